@@ -19,17 +19,20 @@ function(kavri_warnings target)
     -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
 endfunction()
 
-# A static library whose sources are every .cpp below src/. Headers sit beside the
-# sources and are included from the repository root ("dorvik/src/effects/svf.h").
+# A static library whose sources are every .cpp below src/, linked to the libraries named
+# after it. Headers sit beside the sources and are included from the repository root
+# ("dorvik/src/effects/svf.h").
 function(kavri_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
     kavri_warnings(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
 endfunction()
 
