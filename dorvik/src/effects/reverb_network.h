@@ -36,9 +36,13 @@ inline constexpr float kPlateReferenceRate = 29761.0f;
     return (exponent != 0u && exponent != 0xffu) ? x : 0.0f;
 }
 
-// The sample written `age` writes before the latest one.
+// The sample written `age` writes before the latest one. Every age read here is below the
+// line's length, so one conditional wrap replaces the general read's modulo.
 [[nodiscard]] inline float line_at_age(const DelayLine& line, std::uint64_t age) {
-    return line.at_age(age);
+    const std::uint64_t n = line.samples.size();
+    std::uint64_t idx = line.write_pos + n - 1 - age;
+    if (idx >= n) idx -= n;
+    return line.samples[idx];
 }
 
 struct LineCoeffs {
