@@ -1,0 +1,50 @@
+#include "dorvik/src/effects/delay_line.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dorvik::effects {
+
+float DelayLine::read_cubic(float delay) const noexcept {
+    const std::size_t n = samples.size();
+    if (n == 0) return 0.0f;
+    const float max_delay = n > 4 ? static_cast<float>(n - 3) : 1.0f;
+    // fmax/fmin drop a NaN delay to the lower bound.
+    const float d = std::fmin(std::fmax(delay, 1.0f), max_delay);
+    const auto i = static_cast<std::uint64_t>(d);
+    const float f = d - static_cast<float>(i);
+
+    float sm1, s0, s1, s2;
+    if (n >= 4) {
+        // i - 1 .. i + 2 all lie within 0 .. L - 1 here, so one conditional wrap suffices.
+        std::uint64_t idx = write_pos + n - i;  // age i - 1
+        if (idx >= n) idx -= n;
+        sm1 = samples[idx];
+        idx = idx == 0 ? n - 1 : idx - 1;
+        s0 = samples[idx];
+        idx = idx == 0 ? n - 1 : idx - 1;
+        s1 = samples[idx];
+        idx = idx == 0 ? n - 1 : idx - 1;
+        s2 = samples[idx];
+    } else {
+        sm1 = at_age(i - 1);
+        s0 = at_age(i);
+        s1 = at_age(i + 1);
+        s2 = at_age(i + 2);
+    }
+
+    constexpr float sixth = 0.16666667f;
+    constexpr float half = 0.5f;
+    const float wm1 = -f * (f - 1.0f) * (f - 2.0f) * sixth;
+    const float w0 = (f + 1.0f) * (f - 1.0f) * (f - 2.0f) * half;
+    const float w1 = -(f + 1.0f) * f * (f - 2.0f) * half;
+    const float w2 = (f + 1.0f) * f * (f - 1.0f) * sixth;
+    return ((wm1 * sm1 + w0 * s0) + w1 * s1) + w2 * s2;
+}
+
+void DelayLine::clear() noexcept {
+    std::fill(samples.begin(), samples.end(), 0.0f);
+    write_pos = 0;
+}
+
+}  // namespace dorvik::effects

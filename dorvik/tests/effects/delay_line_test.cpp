@@ -1,0 +1,71 @@
+#include "dorvik/src/effects/delay_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace dorvik::effects {
+namespace {
+
+// A line of length 16 holding 1, 2, ..., 20 (the last 16 of them), so age k holds 20 - k.
+DelayLine ramp_line() {
+    DelayLine line(16);
+    for (int i = 1; i <= 20; ++i) line.write(static_cast<float>(i));
+    return line;
+}
+
+TEST(DelayLine, AgesFollowTheWrites) {
+    const DelayLine line = ramp_line();
+    EXPECT_EQ(line.write_pos, 4u);
+    for (std::uint64_t k = 0; k < 16; ++k) EXPECT_EQ(line.at_age(k), 20.0f - static_cast<float>(k));
+}
+
+TEST(DelayLine, WholeNumberReadsAreExact) {
+    DelayLine line(16);
+    for (int i = 0; i < 23; ++i) line.write(std::sin(0.7f * static_cast<float>(i)) * 3.0f);
+    for (int d = 1; d <= 13; ++d) EXPECT_EQ(line.read_cubic(static_cast<float>(d)), line.at_age(static_cast<std::uint64_t>(d))) << d;
+}
+
+TEST(DelayLine, ReadsAreClampedToOneAndLengthMinusThree) {
+    const DelayLine line = ramp_line();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float delay, as;
+    };
+    const Case cases[] = {{0.5f, 1.0f}, {0.0f, 1.0f}, {-4.0f, 1.0f}, {std::nanf(""), 1.0f},
+                          {16.0f, 13.0f}, {inf, 13.0f}, {1e30f, 13.0f}, {-inf, 1.0f}};
+    for (const Case& c : cases) EXPECT_EQ(line.read_cubic(c.delay), line.read_cubic(c.as)) << c.delay;
+    EXPECT_EQ(line.read_cubic(13.0f), 7.0f);
+}
+
+TEST(DelayLine, FractionalReadsInterpolateCubics) {
+    // Third-order Lagrange is exact on a cubic in the age.
+    DelayLine line(32);
+    const auto cubic = [](float a) { return 0.01f * a * a * a - 0.2f * a * a + a + 2.0f; };
+    for (int i = 31; i >= 0; --i) line.write(cubic(static_cast<float>(i)));
+    for (float d : {1.25f, 2.5f, 7.75f, 20.1f}) EXPECT_NEAR(line.read_cubic(d), cubic(d), 1e-3f) << d;
+    EXPECT_NEAR(ramp_line().read_cubic(2.5f), 17.5f, 1e-5f);
+}
+
+TEST(DelayLine, ClearSilencesEveryRead) {
+    DelayLine line = ramp_line();
+    line.clear();
+    EXPECT_EQ(line.write_pos, 0u);
+    for (float d : {1.0f, 2.5f, 9.0f, 13.0f}) EXPECT_EQ(line.read_cubic(d), 0.0f);
+    EXPECT_EQ(delay_read_cubic(line, 3.3f), 0.0f);
+}
+
+TEST(DelayLine, TinyAndEmptyLinesAreSafe) {
+    DelayLine empty;
+    empty.write(1.0f);
+    EXPECT_EQ(empty.read_cubic(3.0f), 0.0f);
+    DelayLine tiny(2);
+    tiny.write(1.0f);
+    tiny.write(2.0f);
+    EXPECT_TRUE(std::isfinite(tiny.read_cubic(5.0f)));
+    EXPECT_EQ(tiny.read_cubic(5.0f), tiny.at_age(1));
+}
+
+}  // namespace
+}  // namespace dorvik::effects
