@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "framework/src/log/log.h"
+
 namespace framework::state {
 
 FieldMap collect_prefixed_fields(const FieldMap& fields, std::string_view prefix) {
@@ -40,5 +42,14 @@ std::string escape_control_chars(std::string_view key) {
 }
 
 std::string element_suffix(std::size_t n) { return "_" + std::to_string(n); }
+
+void trace_unclaimed_fields(std::string_view target, const FieldMap& fields) {
+    if (fields.empty() || !log::enabled(log::Level::Trace, target)) return;
+    for (const auto& [key, value] : fields) {
+        log::trace(target,
+                   "Unknown serialized field name: {} (this may not be accurate when using nested param structs)",
+                   escape_control_chars(key));
+    }
+}
 
 }  // namespace framework::state

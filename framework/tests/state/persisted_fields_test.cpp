@@ -10,7 +10,7 @@ TEST(PersistedFields, PrefixAndSuffixCutsAreBytewise) {
     EXPECT_EQ(collect_prefixed_fields(fields, "fx_"), (FieldMap{{"delay_time_2", "a"}}));
     EXPECT_EQ(collect_prefixed_fields(fields, "env1_"), (FieldMap{{"", "b"}}));
     EXPECT_EQ(collect_suffixed_fields(fields, element_suffix(2)), (FieldMap{{"fx_delay_time", "a"}}));
-    EXPECT_EQ(collect_suffixed_fields(fields, element_suffix(1)), (FieldMap{{"k_1", "d"}}));
+    EXPECT_TRUE(collect_suffixed_fields(fields, element_suffix(1)).empty());  // k_01 and k_11 reach no element 1
     EXPECT_TRUE(collect_suffixed_fields(fields, element_suffix(0)).empty());
     EXPECT_EQ(element_suffix(10), "_10");
 }
