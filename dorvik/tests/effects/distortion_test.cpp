@@ -151,7 +151,7 @@ TEST(Distortion, ResetGivesAFreshState) {
     EXPECT_EQ(st.shape_now, distortion_shape::soft);
     EXPECT_EQ(st.cached_rate, 0.0f);
     EXPECT_TRUE(std::isnan(st.low_cut.cached_cutoff));
-    EXPECT_EQ(st.up_ring, DistortionFx::Ring{});
+    EXPECT_EQ(st.up_ring, DistortionFx::MirrorRing{});
 }
 
 TEST(DistortionDisplay, TransferIsZeroAtTheOriginForEveryShapeAndBias) {
