@@ -1,0 +1,70 @@
+// FOF grains: exponentially decaying sinusoids with a raised-cosine attack and release, 32 per
+// formant. A bank keeps its grains as structure of arrays so that the per-sample update of all 32
+// runs as straight vector code; every grain keeps its oscillator and envelope as rotating phasors,
+// so the update needs no transcendental function.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "kavri/src/dsp/voice_records.h"
+
+namespace kavri::dsp {
+
+inline constexpr std::size_t grains_per_bank = 32;
+
+// How one grain starts: its counts and its phasors, already placed `offset` samples late.
+struct FofGrainStart {
+  std::uint32_t total = 4;          // grain length in samples
+  std::uint32_t attack = 1;         // attack length in samples
+  std::uint32_t release_start = 3;  // elapsed count at which the release begins
+  std::uint32_t release = 1;        // release length in samples
+  float amplitude = 0.0f;
+  float frequency = 0.0f;  // Hz
+  float bandwidth = 0.0f;  // Hz
+  float offset = 0.0f;     // sub-sample start offset, 0 ... 1
+};
+
+struct FofBank {
+  // A grain is active while elapsed < total; an idle slot has both at 0.
+  alignas(32) std::array<std::uint32_t, grains_per_bank> elapsed{};
+  alignas(32) std::array<std::uint32_t, grains_per_bank> total{};
+  alignas(32) std::array<std::uint32_t, grains_per_bank> attack{};
+  alignas(32) std::array<std::uint32_t, grains_per_bank> release_start{};
+  alignas(32) std::array<float, grains_per_bank> amplitude{};
+  alignas(32) std::array<float, grains_per_bank> osc_re{};  // z = r^(n+f) e^(iω(n+f))
+  alignas(32) std::array<float, grains_per_bank> osc_im{};
+  alignas(32) std::array<float, grains_per_bank> rot_re{};  // r e^(iω)
+  alignas(32) std::array<float, grains_per_bank> rot_im{};
+  alignas(32) std::array<float, grains_per_bank> env_cos{};  // envelope phasor
+  alignas(32) std::array<float, grains_per_bank> env_sin{};
+  alignas(32) std::array<float, grains_per_bank> step_cos{};  // π/attack, then π/release
+  alignas(32) std::array<float, grains_per_bank> step_sin{};
+  alignas(32) std::array<float, grains_per_bank> release_step_cos{};
+  alignas(32) std::array<float, grains_per_bank> release_step_sin{};
+  alignas(32) std::array<float, grains_per_bank> release_start_cos{};  // π·f/release
+  alignas(32) std::array<float, grains_per_bank> release_start_sin{};
+  std::uint32_t live = 0;  // active grains after the last render (an upper bound after a start)
+
+  [[nodiscard]] bool active(std::size_t slot) const noexcept { return elapsed[slot] < total[slot]; }
+  void clear() noexcept;
+
+  // Starts a grain in the first idle slot, or over the oldest one when all 32 run; returns the slot.
+  std::size_t start(const FofGrainStart& grain, float sample_rate) noexcept;
+
+  // Adds this sample of every active grain into `lanes` (eight partial sums, so the compiler may
+  // keep them in vector registers), then advances the grains.
+  void render(std::array<float, 8>& lanes) noexcept;
+};
+
+// The slot to reuse in a full bank: the grain with the largest elapsed count, the later slot
+// among equals.
+[[nodiscard]] std::size_t oldest_grain_slot(const FofBank& bank) noexcept;
+
+// The FOF peak amplitude of each formant for the fundamental f0 (Hz) and the attack time (s): each
+// formant's spectral peak follows its level and the total power is the same for every pitch from
+// 20 to 400 Hz and every bandwidth and attack.
+[[nodiscard]] std::array<float, formant_count> fof_grain_params(const FormantSet& formants, float f0,
+                                                                float attack_time) noexcept;
+
+}  // namespace kavri::dsp

@@ -1,0 +1,52 @@
+// The modulation matrix: eight slot snapshots, the thirteen source values of a voice, and the rule
+// that adds weighted sources into per-destination sums.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "kavri/src/dsp/voice_records.h"
+
+namespace kavri::dsp {
+
+inline constexpr std::size_t mod_slot_count = 8;
+inline constexpr std::size_t mod_source_count = 13;
+inline constexpr std::size_t mod_destination_count = 38;  // None included
+inline constexpr std::size_t mod_sum_count = 64;          // room the display array keeps
+inline constexpr std::uint8_t no_via = 255;
+
+// One slot as the audio road reads it each sample (also read by the modulation views).
+struct ModSlotRecord {
+  float amount = 0.0f;            // -1 ... 1
+  std::uint8_t destination = 0;   // ModDestination index 1 ... 37, 0 = None
+  std::uint8_t via = no_via;      // ModSource index 0 ... 12, 255 = none
+  std::uint8_t source = 0;        // ModSource index 0 ... 12
+  bool flip = false;
+  bool bypass = false;
+};
+
+// A slot record from the raw values of its six parameters, with the range rules: a destination
+// outside 1 ... 37 is None, a Via value outside 1 ... 13 is none (else the source Via − 1), a source
+// outside 0 ... 12 is Env 1.
+[[nodiscard]] ModSlotRecord make_mod_slot_record(float amount, int destination, int via, int source,
+                                                 bool flip, bool bypass) noexcept;
+
+using ModSlots = std::array<ModSlotRecord, mod_slot_count>;
+using ModSourceValues = std::array<float, mod_source_count>;  // in ModSource order
+using ModSums = std::array<float, mod_sum_count>;             // by ModDestination index
+
+// Env 1, Env 2, Velocity, Mod wheel, Aftertouch, Breath, Pedal and Pedal latch run 0 ... 1; the
+// LFOs, Key track, Pitch bend and Random run -1 ... 1.
+[[nodiscard]] bool mod_source_is_bipolar(std::uint8_t source) noexcept;
+
+// Clears `sums` and adds every live slot's amount × (flipped) source × via value.
+void matrix_sum(const ModSlots& slots, const ModSourceValues& sources, ModSums& sums) noexcept;
+
+// True when a live slot reaches an effect destination (15 ... 37).
+[[nodiscard]] bool matrix_moves_effects(const ModSlots& slots) noexcept;
+
+// The renderer's record from the bend ratio and a voice's sums: the ratio times 2^(Pitch sum),
+// then the sums of VowelX ... F2Freq unscaled.
+[[nodiscard]] VoiceModulation make_voice_modulation(float bend_ratio, const ModSums& sums) noexcept;
+
+}  // namespace kavri::dsp
