@@ -14,7 +14,11 @@ float chain_rate(float rate) {
 }  // namespace
 
 FxChain::FxChain(float rate)
-    : chorus(chain_rate(rate)), flanger(chain_rate(rate)), sample_rate(chain_rate(rate)) {
+    : chorus(chain_rate(rate)),
+      flanger(chain_rate(rate)),
+      reverb(chain_rate(rate)),
+      rotary(chain_rate(rate)),
+      sample_rate(chain_rate(rate)) {
     enabled.fill(true);
     for (std::size_t i = 0; i < effect_count; ++i) order[i] = all_effect_kinds[i];
 }
@@ -49,12 +53,12 @@ void effect_reset_by_type(FxChain& chain, EffectKind kind) noexcept {
         case EffectKind::Filter: chain.filter.reset(); break;
         case EffectKind::Chorus: chain.chorus.reset(); break;
         case EffectKind::Flanger: chain.flanger.reset(); break;
+        case EffectKind::Reverb: chain.reverb.reset(); break;
+        case EffectKind::Rotary: chain.rotary.reset(); break;
         // Pass-through effects hold no state until they are wired in.
         case EffectKind::Distortion:
         case EffectKind::Delay:
-        case EffectKind::Reverb:
-        case EffectKind::EQ:
-        case EffectKind::Rotary: break;
+        case EffectKind::EQ: break;
     }
 }
 
@@ -64,12 +68,12 @@ std::pair<float, float> FxChain::process_slot(EffectKind kind, float in_l, float
         case EffectKind::Filter: return filter.process(s, sample_rate, in_l, in_r);
         case EffectKind::Chorus: return chorus.process(s, sample_rate, in_l, in_r);
         case EffectKind::Flanger: return flanger.process(s, sample_rate, in_l, in_r);
+        case EffectKind::Reverb: return reverb.process(in_l, in_r, s);
+        case EffectKind::Rotary: return rotary.process(s, in_l, in_r);
         // Pass-through until each effect is wired in (see chain.h).
         case EffectKind::Distortion: return {in_l, in_r};
         case EffectKind::Delay: return {in_l, in_r};
-        case EffectKind::Reverb: return {in_l, in_r};
         case EffectKind::EQ: return {in_l, in_r};
-        case EffectKind::Rotary: return {in_l, in_r};
     }
     return {in_l, in_r};
 }

@@ -17,6 +17,8 @@
 #include "dorvik/src/effects/filter_fx.h"
 #include "dorvik/src/effects/flanger.h"
 #include "dorvik/src/effects/fx_settings.h"
+#include "dorvik/src/effects/reverb.h"
+#include "dorvik/src/effects/rotary.h"
 
 namespace dorvik::effects {
 
@@ -29,6 +31,8 @@ inline constexpr std::uint32_t distortion_latency_samples = 31;
 struct FxChain {
     ChorusFx chorus;
     FlangerFx flanger;
+    ReverbFx reverb;
+    RotaryFx rotary;
     // Per-effect arrays are indexed by EffectKind; only `order` is indexed by chain position.
     FxSwitches enabled{};       // each On switch as last applied
     FxOrder order{};            // always each kind exactly once
