@@ -79,7 +79,7 @@ double rotary_approach_coeff(double seconds, float sample_rate) {
     return 1.0 - std::exp(kLn005 / (seconds * static_cast<double>(effective_rate(sample_rate))));
 }
 
-float rotary_read_linear(const DelayLine& line, float delay) {
+float rotary_read_linear(const DelayLine& line, float delay) noexcept {
     const std::uint64_t n = line.samples.size();
     if (n == 0) return 0.0f;
     const float d = clamp_or_low(delay, 0.0f, static_cast<float>(n - 1));
@@ -97,7 +97,7 @@ std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_ra
                                        const RotaryTable& coeff_table,
                                        std::array<float, 4>& lobe_state,
                                        const std::array<RotaryMic, 2>& microphones,
-                                       float mic_distance) {
+                                       float mic_distance) noexcept {
     const float theta = 6.2831855f * static_cast<float>(rotor.phase);
     const float c = std::cos(theta);
     const float s = std::sin(theta);
@@ -161,7 +161,7 @@ RotaryFx::RotaryFx(float rate)
                    static_cast<float>(peak.a2)};
 }
 
-RotaryBands RotaryFx::split_bands(float mono) {
+RotaryBands RotaryFx::split_bands(float mono) noexcept {
     // Resonance-0 splits whose low minus high form first-order all-passes, so the three bands
     // sum to an all-pass of the input.
     const float m = std::isfinite(mono) ? mono : 0.0f;
@@ -176,7 +176,7 @@ RotaryBands RotaryFx::split_bands(float mono) {
     return RotaryBands{low.low, -low.high, top.low - top.high};
 }
 
-void RotaryFx::reset() {
+void RotaryFx::reset() noexcept {
     horn_line.clear();
     drum_line.clear();
     bass_line.clear();
@@ -189,7 +189,8 @@ void RotaryFx::reset() {
     treble_lowpass.reset();
 }
 
-std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l, float in_r) {
+std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l,
+                                          float in_r) noexcept {
     // Rotors.
     if (settings.rotary_brake != 0) {
         horn_speed = approach(horn_speed, 0.0, horn_brake);
