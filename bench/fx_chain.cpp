@@ -147,9 +147,9 @@ FxSettings all_effects_at_half_mix() {
 void switch_all_on(FxChain& chain) {
     dorvik::effects::FxSwitches on{};
     on.fill(true);
-    const dorvik::effects::FxOrder order{EffectKind::EQ,     EffectKind::Rotary, EffectKind::Chorus,
-                                         EffectKind::Filter, EffectKind::Reverb, EffectKind::Distortion,
-                                         EffectKind::Delay,  EffectKind::Flanger};
+    const dorvik::effects::FxOrder order{
+        EffectKind::EQ,     EffectKind::Rotary,     EffectKind::Chorus, EffectKind::Filter,
+        EffectKind::Reverb, EffectKind::Distortion, EffectKind::Delay,  EffectKind::Flanger};
     dorvik::effects::fx_order_apply(chain, on, order);
 }
 
@@ -194,10 +194,44 @@ BENCHMARK(BM_FxChainNew)->ArgName("rate")->Arg(192000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// The whole replaceable family, so every new and delete pairs with malloc and free; kept out of
+// line so the compiler does not pair an inlined free with its own idea of operator new.
+namespace {
+void* counted_allocate(std::size_t size) {
     g_allocated.fetch_add(size, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    return std::malloc(size == 0 ? 1 : size);
+}
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (void* p = counted_allocate(size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    if (void* p = counted_allocate(size)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return counted_allocate(size);
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return counted_allocate(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
