@@ -23,4 +23,13 @@ inline void store4(T* p, const V& v) noexcept {
   std::memcpy(p, &v, sizeof v);
 }
 
+// True when any lane of a comparison mask is set.
+template <typename M>
+[[nodiscard]] inline bool any_lane(const M& mask) noexcept {
+  static_assert(sizeof mask == 16);
+  std::uint64_t half[2];
+  std::memcpy(half, &mask, sizeof half);
+  return (half[0] | half[1]) != 0;
+}
+
 }  // namespace kavri::dsp
