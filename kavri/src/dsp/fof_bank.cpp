@@ -1,6 +1,7 @@
 #include "kavri/src/dsp/fof_bank.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -107,14 +108,15 @@ void FofBank::phase_event(std::size_t slot) noexcept {
 float FofBank::render() noexcept {
   if (busy_groups == 0) return 0.0f;
   const f32x4 half = f32x4{} + 0.5f;
-  const u32x4 one = u32x4{} + 1U;
   f32x4 acc{};
   unsigned still_busy = 0;
-  for (std::size_t i = 0; i < grains_per_bank; i += 4) {
-    const unsigned group = 1U << (i / 4);
-    if ((busy_groups & group) == 0) continue;
-    const auto n = load4<u32x4>(&elapsed[i]);
-    const auto end = load4<u32x4>(&total[i]);
+  for (unsigned pending = busy_groups; pending != 0; pending &= pending - 1) {
+    const auto g = static_cast<std::size_t>(std::countr_zero(pending));
+    const unsigned group = 1U << g;
+    const std::size_t i = 4 * g;
+    // Counts never exceed max_event_count, so they compare correctly as signed lanes.
+    const auto n = load4<i32x4>(&elapsed[i]);
+    const auto end = load4<i32x4>(&total[i]);
     const auto ec = load4<f32x4>(&env_cos[i]);
     const auto es = load4<f32x4>(&env_sin[i]);
     const auto sc = load4<f32x4>(&step_cos[i]);
@@ -132,18 +134,18 @@ float FofBank::render() noexcept {
     store4(&osc_re[i], zr * rr - zi * ri);
     store4(&osc_im[i], zr * ri + zi * rr);
 
-    const auto on = n < end;
-    const u32x4 next = n + (on ? one : u32x4{});
+    const auto on = n < end;  // all bits set in an active lane
+    const i32x4 next = n - on;
     store4(&elapsed[i], next);
-    const auto events = on & ((next == load4<u32x4>(&attack[i])) | (next == load4<u32x4>(&release_start[i])) |
+    const auto events = on & ((next == load4<i32x4>(&attack[i])) | (next == load4<i32x4>(&release_start[i])) |
                               (next == end));
     if (any_lane(events)) {
       for (std::size_t j = 0; j < 4; ++j) {
         if (events[j] != 0) phase_event(i + j);
       }
     }
-    const auto stays = next < end;
-    if (any_lane(stays)) still_busy |= group;
+    // A group whose last grain just ended runs once more, adding exact zeros.
+    if (any_lane(on)) still_busy |= group;
   }
   busy_groups = static_cast<std::uint8_t>(still_busy);
   return (acc[0] + acc[2]) + (acc[1] + acc[3]);

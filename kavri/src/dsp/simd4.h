@@ -10,6 +10,7 @@ namespace kavri::dsp {
 
 using f32x4 = float __attribute__((vector_size(16)));
 using u32x4 = std::uint32_t __attribute__((vector_size(16)));
+using i32x4 = std::int32_t __attribute__((vector_size(16)));
 
 template <typename V, typename T>
 [[nodiscard]] inline V load4(const T* p) noexcept {

@@ -74,8 +74,8 @@ TEST(FofBank, AGrainIsADecayingSineUnderARaisedCosineEnvelope) {
   }
   EXPECT_FALSE(bank.active(0));
   EXPECT_EQ(bank.active_count(), 0U);
-  EXPECT_EQ(bank.busy_groups, 0U);
   EXPECT_EQ(bank.render(), 0.0f);
+  EXPECT_EQ(bank.busy_groups, 0U);  // an ended bank stops costing anything
 }
 
 TEST(FofBank, AFullBankOverwritesTheGrainThatRanLongest) {
