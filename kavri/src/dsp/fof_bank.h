@@ -13,7 +13,8 @@ namespace kavri::dsp {
 
 inline constexpr std::size_t grains_per_bank = 32;
 
-// How one grain starts: its counts and its phasors, already placed `offset` samples late.
+// How one grain starts: its counts, its peak amplitude and formant, and how many samples before
+// the first rendered sample it began.
 struct FofGrainStart {
   std::uint32_t total = 4;          // grain length in samples
   std::uint32_t attack = 1;         // attack length in samples
@@ -43,7 +44,7 @@ struct FofBank {
   alignas(32) std::array<float, grains_per_bank> env_cos{};  // envelope phasor
   alignas(32) std::array<float, grains_per_bank> env_sin{};
   alignas(32) std::array<float, grains_per_bank> env_sign{};  // −1 in the attack, else +1
-  alignas(32) std::array<float, grains_per_bank> step_cos{};  // π/attack, 0 while holding, then π/release
+  alignas(32) std::array<float, grains_per_bank> step_cos{};  // π/attack, the identity while holding, then π/release
   alignas(32) std::array<float, grains_per_bank> step_sin{};
   alignas(32) std::array<float, grains_per_bank> release_step_cos{};
   alignas(32) std::array<float, grains_per_bank> release_step_sin{};
@@ -57,16 +58,14 @@ struct FofBank {
   [[nodiscard]] std::size_t active_count() const noexcept;
   void clear() noexcept;
 
- private:
-  void phase_event(std::size_t slot) noexcept;
-
- public:
-
   // Starts a grain in the first idle slot, or over the oldest one when all 32 run; returns the slot.
   std::size_t start(const FofGrainStart& grain, float sample_rate) noexcept;
 
   // This sample of every active grain, summed; then advances the grains.
   [[nodiscard]] float render() noexcept;
+
+ private:
+  void phase_event(std::size_t slot) noexcept;
 };
 
 // The slot to reuse in a full bank: the grain with the largest elapsed count, the later slot
