@@ -1,0 +1,94 @@
+// Waveshapers of the distortion with first-order antiderivative anti-aliasing, and the
+// half-band table shared by its 2x interpolator and decimator. Header-only: every call
+// sits in the per-sample path.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace dorvik::effects {
+
+// The three shapes by the numbering of the settings' shape byte (the parameter enumeration
+// lives with the parameters; any other byte shapes as Soft).
+enum class Shaper : std::uint8_t { Soft = 0, Hard = 1, Fold = 2 };
+
+[[nodiscard]] inline Shaper shaper_from_byte(std::uint8_t shape) {
+    return shape == 1 ? Shaper::Hard : shape == 2 ? Shaper::Fold : Shaper::Soft;
+}
+
+// Odd taps of a 63-tap half-band low-pass at the doubled rate (centre tap 0.5), newest first.
+// Symmetric, alternating in sign, summing to 0.5.
+inline constexpr std::array<float, 32> kHalfBandTaps = [] {
+    constexpr std::array<float, 16> half = {
+        -1.5030151e-5f, 7.864987e-5f,   -0.00022725627f, 0.00051963807f,
+        -0.00103572f,   0.0018792506f,  -0.0031812463f,  0.0051064654f,
+        -0.007867805f,  0.011759299f,   -0.017233156f,   0.025089966f,
+        -0.03700701f,   0.057346255f,   -0.10220145f,    0.31698915f,
+    };
+    std::array<float, 32> taps{};
+    for (std::size_t j = 0; j < 16; ++j) {
+        taps[j] = half[j];
+        taps[31 - j] = half[j];
+    }
+    return taps;
+}();
+
+inline constexpr float kHalfPi = 1.5707964f;
+
+// The drive a shape actually uses: Fold maps the 1..20 drive range onto 1..8 folds.
+[[nodiscard]] inline float shape_drive(Shaper shape, float drive) {
+    return shape == Shaper::Fold ? (drive - 1.0f) * 7.0f / 19.0f + 1.0f : drive;
+}
+
+// The static curve S of a shape (the bias offset subtracted from every shaped value).
+[[nodiscard]] inline float shape_static(Shaper shape, float v) {
+    switch (shape) {
+    case Shaper::Hard: return v;  // callers keep the bias within +-1
+    case Shaper::Fold: return std::sin(kHalfPi * v);
+    case Shaper::Soft:
+    default: return std::tanh(v);
+    }
+}
+
+// ln cosh v up to a constant, in a form that cannot overflow.
+[[nodiscard]] inline float soft_antiderivative(float v) {
+    const float a = std::fabs(v);
+    return a + std::log1p(std::exp(-2.0f * a));
+}
+
+[[nodiscard]] inline float hard_antiderivative(float v) {
+    const float a = std::fabs(v);
+    return a <= 1.0f ? v * v / 2.0f : a - 0.5f;
+}
+
+// Mean of the shape over the segment from x1 to x (the antiderivative method); near-equal
+// arguments fall back to the shape at the midpoint, where the quotient loses its precision.
+[[nodiscard]] inline float shape_antialiased(Shaper shape, float x, float x1) {
+    switch (shape) {
+    case Shaper::Hard: {
+        if (std::fabs(x) <= 1.0f && std::fabs(x1) <= 1.0f) return (x + x1) / 2.0f;
+        if (x >= 1.0f && x1 >= 1.0f) return 1.0f;
+        if (x <= -1.0f && x1 <= -1.0f) return -1.0f;
+        if (std::fabs(x - x1) > 1e-6f) {
+            return (hard_antiderivative(x) - hard_antiderivative(x1)) / (x - x1);
+        }
+        return std::clamp((x + x1) / 2.0f, -1.0f, 1.0f);
+    }
+    case Shaper::Fold: {
+        const float mid = (x + x1) / 2.0f;
+        const float h = (x - x1) * 0.7853982f;
+        const float q = std::fabs(h) < 0.001f ? 1.0f - h * h / 6.0f : std::sin(h) / h;
+        return std::sin(kHalfPi * mid) * q;
+    }
+    case Shaper::Soft:
+    default:
+        if (std::fabs(x - x1) > 0.001f) {
+            return (soft_antiderivative(x) - soft_antiderivative(x1)) / (x - x1);
+        }
+        return std::tanh((x + x1) / 2.0f);
+    }
+}
+
+}  // namespace dorvik::effects

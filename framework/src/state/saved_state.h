@@ -1,0 +1,53 @@
+// The saved state as plain values, and its compact JSON text. The text is what hosts keep
+// in their projects: {"version":...,"params":{id:{kind:value},...},"fields":{...}}.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace framework::state {
+
+// One member of "params". The member name tells the kind.
+struct SavedValue {
+    enum class Kind : std::uint8_t { F32, I32, Bool, String };
+
+    Kind kind = Kind::F32;
+    std::optional<float> f32;  // empty: the text held null or a value past the float range
+    std::int32_t i32 = 0;
+    bool boolean = false;
+    std::string string;
+
+    [[nodiscard]] static SavedValue of_f32(float v) { return {Kind::F32, v, 0, false, {}}; }
+    [[nodiscard]] static SavedValue of_i32(std::int32_t v) { return {Kind::I32, std::nullopt, v, false, {}}; }
+    [[nodiscard]] static SavedValue of_bool(bool v) { return {Kind::Bool, std::nullopt, 0, v, {}}; }
+    [[nodiscard]] static SavedValue of_string(std::string v) {
+        return {Kind::String, std::nullopt, 0, false, std::move(v)};
+    }
+
+    friend bool operator==(const SavedValue&, const SavedValue&) = default;
+};
+
+// Persisted fields: text keys to text values, ordered by the keys' bytes.
+using FieldMap = std::map<std::string, std::string>;
+
+struct SavedState {
+    std::string version;
+    std::map<std::string, SavedValue> params;  // ordered by id bytes, the written order
+    FieldMap fields;
+
+    friend bool operator==(const SavedState&, const SavedState&) = default;
+};
+
+// Compact JSON, members in the fixed order, params and fields in ascending key order. A float
+// that is not finite is written as null.
+[[nodiscard]] std::string write_state_json(const SavedState& state);
+
+// Parses the whole text or nothing. "version" may be missing (taken as empty); "params" and
+// "fields" must be present; other members are skipped. A params member whose kind name or
+// value does not fit fails the whole parse. On failure `error` (when given) says why.
+[[nodiscard]] std::optional<SavedState> parse_state_json(std::string_view text, std::string* error = nullptr);
+
+}  // namespace framework::state

@@ -1,0 +1,94 @@
+#include "framework/src/state/state_stream.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <vector>
+
+namespace framework::state {
+namespace {
+
+// Text is read in chunks so that a large declared count costs memory only as bytes arrive.
+constexpr std::uint64_t chunk_bytes = 64 * 1024;
+
+StateText failure(std::string why) { return {std::nullopt, std::move(why)}; }
+
+// Appends up to `limit` bytes (stopping at the end of the stream); false on a read error.
+// With `refuse_past_limit`, one byte more than the limit fails the read.
+bool read_text(const StreamRead& read, std::uint64_t limit, bool refuse_past_limit, std::string& out,
+               std::string& error) {
+    std::vector<char> chunk(chunk_bytes);
+    for (;;) {
+        const std::uint64_t room = limit - out.size();
+        const std::uint64_t want = refuse_past_limit ? chunk_bytes : std::min<std::uint64_t>(room, chunk_bytes);
+        if (want == 0) return true;
+        const std::int64_t got = read(chunk.data(), want);
+        if (got < 0 || static_cast<std::uint64_t>(got) > want) {
+            error = "reading the state failed";
+            return false;
+        }
+        if (got == 0) return true;
+        if (static_cast<std::uint64_t>(got) > room) {
+            error = "the state is larger than 256 MiB";
+            return false;
+        }
+        try {
+            out.append(chunk.data(), static_cast<std::size_t>(got));
+        } catch (const std::bad_alloc&) {
+            error = "no memory for the state";
+            return false;
+        }
+    }
+}
+
+bool write_all(std::string_view bytes, const StreamWrite& write) {
+    while (!bytes.empty()) {
+        const std::int64_t n = write(bytes.data(), bytes.size());
+        if (n <= 0 || static_cast<std::uint64_t>(n) > bytes.size()) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+StateText read_clap_state(const StreamRead& read) {
+    std::array<unsigned char, 8> count_bytes{};
+    std::size_t have = 0;
+    while (have < count_bytes.size()) {
+        const std::int64_t got = read(count_bytes.data() + have, count_bytes.size() - have);
+        if (got < 0 || static_cast<std::uint64_t>(got) > count_bytes.size() - have) {
+            return failure("reading the state's length failed");
+        }
+        if (got == 0) return failure("the state ends before its length");
+        have += static_cast<std::size_t>(got);
+    }
+    std::uint64_t count = 0;
+    for (std::size_t i = 0; i < count_bytes.size(); ++i) count |= std::uint64_t{count_bytes[i]} << (8 * i);
+    if (count > max_state_bytes) return failure("the state is larger than 256 MiB");
+
+    std::string text;
+    std::string error;
+    if (!read_text(read, count, false, text, error)) return failure(std::move(error));
+    return {std::move(text), {}};
+}
+
+StateText read_vst3_state(const StreamRead& read) {
+    std::string text;
+    std::string error;
+    if (!read_text(read, max_state_bytes, true, text, error)) return failure(std::move(error));
+    return {std::move(text), {}};
+}
+
+bool write_clap_state(std::string_view json, const StreamWrite& write) {
+    std::array<char, 8> count_bytes{};
+    const auto count = static_cast<std::uint64_t>(json.size());
+    for (std::size_t i = 0; i < count_bytes.size(); ++i) {
+        count_bytes[i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    }
+    return write_all({count_bytes.data(), count_bytes.size()}, write) && write_all(json, write);
+}
+
+bool write_vst3_state(std::string_view json, const StreamWrite& write) { return write_all(json, write); }
+
+}  // namespace framework::state

@@ -1,0 +1,347 @@
+#include "tools/kavri-host/clap_instance.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace kavri_host {
+
+namespace clap = framework::clap;
+
+// ---- EventList -----------------------------------------------------------------------------
+
+void EventList::add(const clap::EventHeader& event) {
+    offsets_.push_back(bytes_.size());
+    // Keep every event 8-byte aligned: the records hold doubles and pointers.
+    const std::size_t padded = (event.size + 7) & ~std::size_t{7};
+    const auto* raw = reinterpret_cast<const std::uint8_t*>(&event);
+    bytes_.insert(bytes_.end(), raw, raw + event.size);
+    bytes_.resize(offsets_.back() + padded);
+}
+
+void EventList::add_note(std::uint16_t type, std::uint32_t time, std::int16_t key, double velocity,
+                         std::int16_t channel) {
+    clap::EventNote note{};
+    note.header = {sizeof(note), time, clap::core_event_space, type, 0};
+    note.note_id = -1;
+    note.port_index = 0;
+    note.channel = channel;
+    note.key = key;
+    note.velocity = velocity;
+    add(note.header);
+}
+
+void EventList::add_param_value(std::uint32_t time, clap::clap_id id, double value) {
+    clap::EventParamValue event{};
+    event.header = {sizeof(event), time, clap::core_event_space, clap::event_param_value, 0};
+    event.param_id = id;
+    event.note_id = -1;
+    event.port_index = -1;
+    event.channel = -1;
+    event.key = -1;
+    event.value = value;
+    add(event.header);
+}
+
+void EventList::add_midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    clap::EventMidi event{};
+    event.header = {sizeof(event), time, clap::core_event_space, clap::event_midi, 0};
+    event.port_index = 0;
+    event.data[0] = status;
+    event.data[1] = data1;
+    event.data[2] = data2;
+    add(event.header);
+}
+
+const clap::EventHeader* EventList::get(std::uint32_t index) const {
+    if (index >= offsets_.size()) {
+        return nullptr;
+    }
+    return reinterpret_cast<const clap::EventHeader*>(bytes_.data() + offsets_[index]);
+}
+
+const clap::InputEvents* EventList::input() {
+    input_.ctx = this;
+    input_.size = [](const clap::InputEvents* list) { return static_cast<EventList*>(list->ctx)->size(); };
+    input_.get = [](const clap::InputEvents* list, std::uint32_t index) {
+        return static_cast<EventList*>(list->ctx)->get(index);
+    };
+    return &input_;
+}
+
+// ---- host extensions -----------------------------------------------------------------------
+
+struct HostExtensions {
+    static void log(const clap::Host* host, std::int32_t severity, const char* message) {
+        ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
+        const std::string text = message != nullptr ? message : "(null)";
+        instance.log_lines_.push_back(text);
+        if (severity == clap::log_plugin_misbehaving || severity == clap::log_host_misbehaving) {
+            instance.problem("plug-in reported: " + text);
+        }
+    }
+    static bool is_main_thread(const clap::Host* host) {
+        return static_cast<ClapInstance*>(host->host_data)->on_main_thread();
+    }
+    static bool is_audio_thread(const clap::Host* host) {
+        return static_cast<ClapInstance*>(host->host_data)->on_audio_thread();
+    }
+    static void params_rescan(const clap::Host* host, std::uint32_t) {
+        ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
+        if (!instance.on_main_thread()) instance.problem("params.rescan called off the main thread");
+    }
+    static void params_clear(const clap::Host* host, clap::clap_id, std::uint32_t) {
+        ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
+        if (!instance.on_main_thread()) instance.problem("params.clear called off the main thread");
+    }
+    static void params_request_flush(const clap::Host*) {}
+    static void latency_changed(const clap::Host* host) {
+        ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
+        if (!instance.on_main_thread()) instance.problem("latency.changed called off the main thread");
+        if (instance.active_) instance.problem("latency.changed called while active");
+    }
+    static void state_mark_dirty(const clap::Host* host) {
+        ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
+        if (!instance.on_main_thread()) instance.problem("state.mark_dirty called off the main thread");
+    }
+
+    static constexpr clap::HostLog log_ext{log};
+    static constexpr clap::HostThreadCheck thread_check_ext{is_main_thread, is_audio_thread};
+    static constexpr clap::HostParams params_ext{params_rescan, params_clear, params_request_flush};
+    static constexpr clap::HostLatency latency_ext{latency_changed};
+    static constexpr clap::HostState state_ext{state_mark_dirty};
+};
+
+ClapInstance& ClapInstance::self(const clap::Host* host) { return *static_cast<ClapInstance*>(host->host_data); }
+
+const void* ClapInstance::host_get_extension(const clap::Host*, const char* id) {
+    if (id == nullptr) return nullptr;
+    if (std::strcmp(id, clap::ext_log) == 0) return &HostExtensions::log_ext;
+    if (std::strcmp(id, clap::ext_thread_check) == 0) return &HostExtensions::thread_check_ext;
+    if (std::strcmp(id, clap::ext_params) == 0) return &HostExtensions::params_ext;
+    if (std::strcmp(id, clap::ext_latency) == 0) return &HostExtensions::latency_ext;
+    if (std::strcmp(id, clap::ext_state) == 0) return &HostExtensions::state_ext;
+    return nullptr;
+}
+
+void ClapInstance::host_request_restart(const clap::Host* host) { self(host).restart_requested_ = true; }
+void ClapInstance::host_request_process(const clap::Host*) {}
+void ClapInstance::host_request_callback(const clap::Host* host) { self(host).callback_requested_ = true; }
+
+// ---- ClapInstance ----------------------------------------------------------------------------
+
+ClapInstance::ClapInstance(const clap::PluginFactory& factory, const std::string& plugin_id)
+    : main_thread_(std::this_thread::get_id()) {
+    host_.clap_version = clap::version;
+    host_.host_data = this;
+    host_.name = "kavri-host";
+    host_.vendor = "Vantorell";
+    host_.url = "";
+    host_.version = "0.1.0";
+    host_.get_extension = host_get_extension;
+    host_.request_restart = host_request_restart;
+    host_.request_process = host_request_process;
+    host_.request_callback = host_request_callback;
+    plugin_ = factory.create_plugin(&factory, &host_, plugin_id.c_str());
+    if (plugin_ != nullptr && !plugin_->init(plugin_)) {
+        problem("plugin.init failed");
+        plugin_->destroy(plugin_);
+        plugin_ = nullptr;
+    }
+}
+
+ClapInstance::~ClapInstance() {
+    if (plugin_ == nullptr) return;
+    if (active_) deactivate();
+    plugin_->destroy(plugin_);
+}
+
+void ClapInstance::problem(std::string what) { problems_.push_back(std::move(what)); }
+
+std::vector<ParamDescription> ClapInstance::params() const {
+    std::vector<ParamDescription> out;
+    const auto* ext = extension<clap::PluginParams>(clap::ext_params);
+    if (ext == nullptr) return out;
+    const std::uint32_t count = ext->count(plugin_);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        ParamDescription description{};
+        if (!ext->get_info(plugin_, i, &description.info)) continue;
+        description.info.name[clap::name_size - 1] = '\0';
+        description.info.module[clap::path_size - 1] = '\0';
+        ext->get_value(plugin_, description.info.id, &description.value);
+        out.push_back(description);
+    }
+    return out;
+}
+
+std::optional<std::string> ClapInstance::value_text(clap::clap_id id, double value) const {
+    const auto* ext = extension<clap::PluginParams>(clap::ext_params);
+    char buffer[256] = {};
+    if (ext == nullptr || !ext->value_to_text(plugin_, id, value, buffer, sizeof buffer)) return std::nullopt;
+    buffer[sizeof buffer - 1] = '\0';
+    return std::string(buffer);
+}
+
+std::optional<double> ClapInstance::text_value(clap::clap_id id, const std::string& text) const {
+    const auto* ext = extension<clap::PluginParams>(clap::ext_params);
+    double value = 0.0;
+    if (ext == nullptr || !ext->text_to_value(plugin_, id, text.c_str(), &value)) return std::nullopt;
+    return value;
+}
+
+namespace {
+
+struct OutputCollector {
+    std::vector<std::vector<std::uint8_t>> events;
+    clap::OutputEvents list{};
+
+    OutputCollector() {
+        list.ctx = this;
+        list.try_push = [](const clap::OutputEvents* self, const clap::EventHeader* event) {
+            if (event == nullptr || event->size < sizeof(clap::EventHeader)) return false;
+            const auto* raw = reinterpret_cast<const std::uint8_t*>(event);
+            static_cast<OutputCollector*>(self->ctx)->events.emplace_back(raw, raw + event->size);
+            return true;
+        };
+    }
+};
+
+}  // namespace
+
+std::vector<std::vector<std::uint8_t>> ClapInstance::flush(EventList& events) {
+    const auto* ext = extension<clap::PluginParams>(clap::ext_params);
+    OutputCollector out;
+    if (ext == nullptr) return {};
+    if (processing_) {
+        // While processing, flush belongs to the audio thread.
+        audio_.run([&] { ext->flush(plugin_, events.input(), &out.list); });
+    } else {
+        ext->flush(plugin_, events.input(), &out.list);
+    }
+    return std::move(out.events);
+}
+
+bool ClapInstance::activate(double sample_rate, std::uint32_t max_frames) {
+    if (active_) problem("host error: activate while active");
+    active_ = plugin_->activate(plugin_, sample_rate, 1, max_frames);
+    return active_;
+}
+
+void ClapInstance::deactivate() {
+    if (processing_) {
+        audio_.run([&] { plugin_->stop_processing(plugin_); });
+        processing_ = false;
+    }
+    plugin_->deactivate(plugin_);
+    active_ = false;
+}
+
+std::int32_t ClapInstance::process(EventList& events, std::uint32_t frames, std::optional<double> tempo,
+                                   std::vector<float>& left, std::vector<float>& right) {
+    left.assign(frames, 0.0F);
+    right.assign(frames, 0.0F);
+    float* channels[2] = {left.data(), right.data()};
+    clap::AudioBuffer output{};
+    output.data32 = channels;
+    output.channel_count = 2;
+
+    clap::EventTransport transport{};
+    transport.header = {sizeof(transport), 0, clap::core_event_space, clap::event_transport, 0};
+    if (tempo) {
+        transport.flags = clap::transport_has_tempo | clap::transport_is_playing;
+        transport.tempo = *tempo;
+    }
+
+    OutputCollector out;
+    clap::Process process{};
+    process.steady_time = steady_time_;
+    process.frames_count = frames;
+    process.transport = &transport;
+    process.audio_outputs = &output;
+    process.audio_outputs_count = 1;
+    process.in_events = events.input();
+    process.out_events = &out.list;
+
+    std::int32_t status = clap::process_error;
+    audio_.run([&] {
+        if (!processing_) {
+            processing_ = plugin_->start_processing(plugin_);
+            if (!processing_) problem("start_processing failed");
+        }
+        status = plugin_->process(plugin_, &process);
+    });
+    steady_time_ += frames;
+    return status;
+}
+
+std::uint32_t ClapInstance::latency() const {
+    const auto* ext = extension<clap::PluginLatency>(clap::ext_latency);
+    return ext != nullptr ? ext->get(plugin_) : 0;
+}
+
+bool ClapInstance::take_restart_request() { return std::exchange(restart_requested_, false); }
+
+void ClapInstance::pump_main_thread() {
+    if (std::exchange(callback_requested_, false)) plugin_->on_main_thread(plugin_);
+}
+
+namespace {
+
+struct WriteStream {
+    std::vector<std::uint8_t> bytes;
+    std::size_t chunk = 0;
+    clap::OStream stream{};
+
+    WriteStream() {
+        stream.ctx = this;
+        stream.write = [](const clap::OStream* self, const void* buffer, std::uint64_t size) -> std::int64_t {
+            auto& me = *static_cast<WriteStream*>(self->ctx);
+            std::uint64_t n = size;
+            if (me.chunk != 0) n = std::min<std::uint64_t>(n, me.chunk);
+            const auto* raw = static_cast<const std::uint8_t*>(buffer);
+            me.bytes.insert(me.bytes.end(), raw, raw + n);
+            return static_cast<std::int64_t>(n);
+        };
+    }
+};
+
+struct ReadStream {
+    const std::vector<std::uint8_t>* bytes = nullptr;
+    std::size_t position = 0;
+    std::size_t chunk = 0;
+    clap::IStream stream{};
+
+    ReadStream() {
+        stream.ctx = this;
+        stream.read = [](const clap::IStream* self, void* buffer, std::uint64_t size) -> std::int64_t {
+            auto& me = *static_cast<ReadStream*>(self->ctx);
+            std::uint64_t n = std::min<std::uint64_t>(size, me.bytes->size() - me.position);
+            if (me.chunk != 0) n = std::min<std::uint64_t>(n, me.chunk);
+            std::memcpy(buffer, me.bytes->data() + me.position, n);
+            me.position += n;
+            return static_cast<std::int64_t>(n);
+        };
+    }
+};
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> ClapInstance::save_state(std::size_t chunk) const {
+    const auto* ext = extension<clap::PluginState>(clap::ext_state);
+    if (ext == nullptr) return std::nullopt;
+    WriteStream out;
+    out.chunk = chunk;
+    if (!ext->save(plugin_, &out.stream)) return std::nullopt;
+    return std::move(out.bytes);
+}
+
+bool ClapInstance::load_state(const std::vector<std::uint8_t>& bytes, std::size_t chunk) {
+    const auto* ext = extension<clap::PluginState>(clap::ext_state);
+    if (ext == nullptr) return false;
+    ReadStream in;
+    in.bytes = &bytes;
+    in.chunk = chunk;
+    return ext->load(plugin_, &in.stream);
+}
+
+}  // namespace kavri_host

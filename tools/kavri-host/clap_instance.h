@@ -1,0 +1,109 @@
+// One plug-in instance driven as a strict CLAP host drives it: main-thread calls on the calling
+// thread, audio-thread calls on a thread of their own, streams that move as few bytes per call as
+// asked, and every breach of the rules recorded as a problem.
+#pragma once
+
+#include "framework/src/clap/abi.h"
+#include "tools/kavri-host/audio_thread.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kavri_host {
+
+struct ParamDescription {
+    framework::clap::ParamInfo info;
+    double value = 0.0;
+};
+
+// An event to hand the plug-in: any CLAP event, kept as raw bytes so one list holds every type.
+class EventList {
+public:
+    void add(const framework::clap::EventHeader& event);
+    void add_note(std::uint16_t type, std::uint32_t time, std::int16_t key, double velocity,
+                  std::int16_t channel = 0);
+    void add_param_value(std::uint32_t time, framework::clap::clap_id id, double value);
+    void add_midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    void clear() { offsets_.clear(); bytes_.clear(); }
+    [[nodiscard]] std::uint32_t size() const { return static_cast<std::uint32_t>(offsets_.size()); }
+    [[nodiscard]] const framework::clap::EventHeader* get(std::uint32_t index) const;
+    [[nodiscard]] const framework::clap::InputEvents* input();
+
+private:
+    std::vector<std::size_t> offsets_;
+    std::vector<std::uint8_t> bytes_;
+    framework::clap::InputEvents input_{};
+};
+
+class ClapInstance {
+public:
+    ClapInstance(const framework::clap::PluginFactory& factory, const std::string& plugin_id);
+    ~ClapInstance();
+    ClapInstance(const ClapInstance&) = delete;
+    ClapInstance& operator=(const ClapInstance&) = delete;
+
+    [[nodiscard]] bool ok() const { return plugin_ != nullptr; }
+    [[nodiscard]] const framework::clap::Plugin& plugin() const { return *plugin_; }
+    [[nodiscard]] const std::vector<std::string>& problems() const { return problems_; }
+    [[nodiscard]] const std::vector<std::string>& log_lines() const { return log_lines_; }
+
+    template <class Extension>
+    [[nodiscard]] const Extension* extension(const char* id) const {
+        return static_cast<const Extension*>(plugin_->get_extension(plugin_, id));
+    }
+
+    // Parameters (main thread).
+    [[nodiscard]] std::vector<ParamDescription> params() const;
+    [[nodiscard]] std::optional<std::string> value_text(framework::clap::clap_id id, double value) const;
+    [[nodiscard]] std::optional<double> text_value(framework::clap::clap_id id, const std::string& text) const;
+    // Sends events through params.flush and returns what the plug-in sent back.
+    std::vector<std::vector<std::uint8_t>> flush(EventList& events);
+
+    // Life cycle.
+    bool activate(double sample_rate, std::uint32_t max_frames);
+    void deactivate();
+    // Runs one block on the audio thread (start_processing first when needed). The output is
+    // two channels of `frames` samples.
+    std::int32_t process(EventList& events, std::uint32_t frames, std::optional<double> tempo,
+                         std::vector<float>& left, std::vector<float>& right);
+    [[nodiscard]] bool active() const { return active_; }
+    [[nodiscard]] std::uint32_t latency() const;
+    // True once after the plug-in asked for a restart.
+    bool take_restart_request();
+    // Runs on_main_thread when the plug-in asked for a callback.
+    void pump_main_thread();
+
+    // State through streams that move at most `chunk` bytes per call (0: no limit).
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> save_state(std::size_t chunk) const;
+    [[nodiscard]] bool load_state(const std::vector<std::uint8_t>& bytes, std::size_t chunk);
+
+    void problem(std::string what);
+
+private:
+    static const void* host_get_extension(const framework::clap::Host* host, const char* id);
+    static void host_request_restart(const framework::clap::Host* host);
+    static void host_request_process(const framework::clap::Host* host);
+    static void host_request_callback(const framework::clap::Host* host);
+    static ClapInstance& self(const framework::clap::Host* host);
+    [[nodiscard]] bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+    [[nodiscard]] bool on_audio_thread() const { return std::this_thread::get_id() == audio_.id(); }
+
+    framework::clap::Host host_{};
+    const framework::clap::Plugin* plugin_ = nullptr;
+    std::thread::id main_thread_;
+    AudioThread audio_;
+    bool active_ = false;
+    bool processing_ = false;
+    bool restart_requested_ = false;
+    bool callback_requested_ = false;
+    std::vector<std::string> problems_;
+    std::vector<std::string> log_lines_;
+    std::int64_t steady_time_ = 0;
+
+    friend struct HostExtensions;
+};
+
+}  // namespace kavri_host
