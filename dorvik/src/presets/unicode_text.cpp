@@ -137,25 +137,25 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 std::vector<std::string_view> split_white_space(std::string_view text) {
-  std::vector<std::string_view> pieces;
+  std::vector<std::string_view> words;
   std::size_t start = 0;
-  bool in_piece = false;
+  bool in_word = false;
   for (std::size_t pos = 0; pos < text.size();) {
     const auto d = decode_at(text, pos);
     const bool white = d.code != kNotDecoded && is_white_space(d.code);
-    if (white && in_piece) {
-      pieces.push_back(text.substr(start, pos - start));
-      in_piece = false;
-    } else if (!white && !in_piece) {
+    if (white && in_word) {
+      words.push_back(text.substr(start, pos - start));
+      in_word = false;
+    } else if (!white && !in_word) {
       start = pos;
-      in_piece = true;
+      in_word = true;
     }
     pos += d.size;
   }
-  if (in_piece) {
-    pieces.push_back(text.substr(start));
+  if (in_word) {
+    words.push_back(text.substr(start));
   }
-  return pieces;
+  return words;
 }
 
 }  // namespace dorvik::presets

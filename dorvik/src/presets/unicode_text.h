@@ -17,7 +17,7 @@ namespace dorvik::presets {
 // The text without the white space at both ends.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text);
 
-// The non-empty pieces between runs of white space, in order.
+// The non-empty runs of other characters between runs of white space, in order.
 [[nodiscard]] std::vector<std::string_view> split_white_space(std::string_view text);
 
 }  // namespace dorvik::presets
