@@ -11,7 +11,8 @@ namespace dorvik::presets {
 
 [[nodiscard]] bool is_white_space(char32_t c);
 
-// The text with every character replaced by its full lower-case mapping.
+// The text with every character replaced by its full lower-case mapping (language-independent;
+// a capital sigma that ends a word becomes the final sigma).
 [[nodiscard]] std::string to_lower_full(std::string_view text);
 
 // The text without the white space at both ends.
