@@ -151,6 +151,26 @@ TEST_F(DelayRun, DigitalToBbdAndBackReplaysNoStaleEchoes) {
     for (int n = 0; n < 22050; ++n) ASSERT_EQ(step(0.0f, 0.0f), std::pair(0.0f, 0.0f)) << n;
 }
 
+TEST_F(DelayRun, NonFiniteInputAndMixCountAsZero) {
+    for (std::uint8_t type : {delay_type::digital, delay_type::tape, delay_type::bbd}) {
+        DelayFx a(kRate, 2.5f);
+        DelayFx b(kRate, 2.5f);
+        FxSettings s = fx;
+        s.delay_type = type;
+        s.delay_time = 0.01f;
+        s.delay_feedback = 0.7f;
+        for (int n = 0; n < 3000; ++n) {
+            const float x = std::sin(0.05f * static_cast<float>(n));
+            const bool hole = n % 301 == 7;
+            const auto ya = a.process(s, hole ? 0.0f : x, hole ? 0.0f : -x);
+            const auto yb = b.process(s, hole ? NAN : x, hole ? INFINITY : -x);
+            ASSERT_EQ(ya, yb) << int(type) << " " << n;
+        }
+        s.delay_mix = NAN;
+        EXPECT_EQ(b.process(s, 0.5f, -0.25f), std::pair(0.5f, -0.25f));
+    }
+}
+
 TEST_F(DelayRun, ResetStartsOnTheCurrentTypeAndTime) {
     fx.delay_type = delay_type::tape;
     fx.delay_time = 0.5f;
