@@ -44,6 +44,16 @@ struct DelayLine {
     void clear() noexcept;
 };
 
+// A sample count for a ring from a length in samples given as a float: floored, with NaN and
+// negative values giving 0 and huge values saturating, so no float-to-integer conversion
+// can be undefined.
+[[nodiscard]] inline std::size_t delay_length_floor(float samples) noexcept {
+    constexpr float limit = 268435456.0f;  // 2^28 samples, far beyond any rate times seconds we use
+    if (!(samples > 0.0f)) return 0;
+    if (samples >= limit) return static_cast<std::size_t>(limit);
+    return static_cast<std::size_t>(samples);
+}
+
 // The same read under the name the editor's echo display uses.
 [[nodiscard]] inline float delay_read_cubic(const DelayLine& line, float delay) noexcept {
     return line.read_cubic(delay);
