@@ -395,8 +395,8 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
         const float k = gain * expression_smoothed_ * output_scale;
         l *= k;
         r *= k;
-        l = std::isfinite(l) ? std::clamp(l, -output_limit, output_limit) : 0.0f;
-        r = std::isfinite(r) ? std::clamp(r, -output_limit, output_limit) : 0.0f;
+        l = guard_output_sample(l);
+        r = guard_output_sample(r);
         osc_buffer_->push((l + r) * 0.5f);
         if (left_out != nullptr) left_out[s] = l;
         if (right_out != nullptr) right_out[s] = r;

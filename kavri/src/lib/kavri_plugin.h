@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +28,12 @@ inline constexpr std::size_t voice_count = 8;
 inline constexpr std::uint8_t no_preset_seen = 255;
 // Output samples are held inside this bound whatever the chain and the gain do.
 inline constexpr float output_limit = 4.0f;
+
+// What reaches the host: a sample that is not finite becomes 0, the rest stay inside ±4.
+[[nodiscard]] inline float guard_output_sample(float x) noexcept {
+    if (!std::isfinite(x)) return 0.0f;
+    return x < -output_limit ? -output_limit : (x > output_limit ? output_limit : x);
+}
 
 // The 5 ms one-pole coefficient for a rate; a rate that is zero, negative or not finite gets the
 // 48 kHz value, so no smoothed value can run away from a bad activation.
