@@ -1,6 +1,7 @@
 // Cost of the distortion, the equaliser and the delay alone and in their worst cases, and of
 // the silence after loud input (where subnormal numbers would show up as a rise in cost).
-// Counters: ns per stereo sample and per cent of real time at 44.1 kHz.
+// Counters: ns_per_sample (per stereo sample) and pct_realtime (per cent of one core at
+// 44.1 kHz); Google Benchmark prints both with a trailing "s", being inverted rates.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -33,8 +34,8 @@ const std::vector<float>& noise() {
 
 void report(benchmark::State& state, std::size_t samples_per_iteration) {
     const double samples = static_cast<double>(state.iterations()) * static_cast<double>(samples_per_iteration);
-    state.counters["ns/sample"] = benchmark::Counter(samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["%RT"] =
+    state.counters["ns_per_sample"] = benchmark::Counter(samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["pct_realtime"] =
         benchmark::Counter(samples / kRate / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

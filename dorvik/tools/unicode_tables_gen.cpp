@@ -1,9 +1,11 @@
 // Writes the Unicode tables that the preset search and the preset text reader need (the full
-// lower-case mapping and the White_Space property) as a C++ source, from the Unicode character
-// database files in the given folder. Runs at build time.
+// lower-case mapping with the Cased and Case_Ignorable properties that its final-sigma rule
+// looks at, and the White_Space property) as a C++ source, from the Unicode character database
+// files in the given folder. Runs at build time.
 //
 // usage: unicode_tables_gen UNICODE_DATA_DIR OUTPUT.cpp
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -61,6 +63,39 @@ bool open(std::ifstream& in, const std::string& path) {
   return true;
 }
 
+using Ranges = std::vector<std::pair<unsigned long, unsigned long>>;
+
+// The code point ranges of one binary property, sorted.
+bool read_ranges(const std::string& path, const std::string& property, Ranges& out) {
+  std::ifstream in;
+  if (!open(in, path)) {
+    return false;
+  }
+  for (std::string line; std::getline(in, line);) {
+    const auto fields = split(strip_comment(line), ';');
+    if (fields.size() < 2 || fields[1] != property) {
+      continue;
+    }
+    const auto dots = fields[0].find("..");
+    const auto first = std::stoul(fields[0].substr(0, dots), nullptr, 16);
+    const auto last =
+        dots == std::string::npos ? first : std::stoul(fields[0].substr(dots + 2), nullptr, 16);
+    out.emplace_back(first, last);
+  }
+  std::sort(out.begin(), out.end());
+  return true;
+}
+
+void write_ranges(std::ostream& out, const char* name, const Ranges& ranges) {
+  out << "constexpr CodeRange " << name << "[] = {\n";
+  char buf[64];
+  for (const auto& [first, last] : ranges) {
+    std::snprintf(buf, sizeof buf, "    {0x%05lX, 0x%05lX},\n", first, last);
+    out << buf;
+  }
+  out << "};\n\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,7 +125,8 @@ int main(int argc, char** argv) {
   }
   for (std::string line; std::getline(special, line);) {
     const auto fields = split(strip_comment(line), ';');
-    // code; lower; title; upper; [condition;]
+    // code; lower; title; upper; [condition;]. The only language-independent condition,
+    // Final_Sigma, is applied by the lower-casing code itself.
     if (fields.size() < 4) {
       continue;
     }
@@ -106,23 +142,15 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<std::pair<unsigned long, unsigned long>> white;
-  std::ifstream props;
-  if (!open(props, dir + "/PropList.txt")) {
+  Ranges white;
+  Ranges cased;
+  Ranges case_ignorable;
+  if (!read_ranges(dir + "/PropList.txt", "White_Space", white) ||
+      !read_ranges(dir + "/DerivedCoreProperties.txt", "Cased", cased) ||
+      !read_ranges(dir + "/DerivedCoreProperties.txt", "Case_Ignorable", case_ignorable)) {
     return 1;
   }
-  for (std::string line; std::getline(props, line);) {
-    const auto fields = split(strip_comment(line), ';');
-    if (fields.size() < 2 || fields[1] != "White_Space") {
-      continue;
-    }
-    const auto dots = fields[0].find("..");
-    const auto first = std::stoul(fields[0].substr(0, dots), nullptr, 16);
-    const auto last =
-        dots == std::string::npos ? first : std::stoul(fields[0].substr(dots + 2), nullptr, 16);
-    white.emplace_back(first, last);
-  }
-  if (lower.empty() || white.empty()) {
+  if (lower.empty() || white.empty() || cased.empty() || case_ignorable.empty()) {
     std::cerr << "unicode_tables_gen: no data found in " << dir << "\n";
     return 1;
   }
@@ -143,14 +171,15 @@ int main(int argc, char** argv) {
                   to.size() > 1 ? to[1] : 0UL, to.size() > 2 ? to[2] : 0UL);
     out << buf;
   }
-  out << "};\n\nconstexpr CodeRange kWhite[] = {\n";
-  for (const auto& [first, last] : white) {
-    std::snprintf(buf, sizeof buf, "    {0x%05lX, 0x%05lX},\n", first, last);
-    out << buf;
-  }
-  out << "};\n\n}  // namespace\n\n"
+  out << "};\n\n";
+  write_ranges(out, "kWhite", white);
+  write_ranges(out, "kCased", cased);
+  write_ranges(out, "kCaseIgnorable", case_ignorable);
+  out << "}  // namespace\n\n"
          "std::span<const LowerMapping> lower_mappings() { return kLower; }\n"
-         "std::span<const CodeRange> white_space_ranges() { return kWhite; }\n\n"
+         "std::span<const CodeRange> white_space_ranges() { return kWhite; }\n"
+         "std::span<const CodeRange> cased_ranges() { return kCased; }\n"
+         "std::span<const CodeRange> case_ignorable_ranges() { return kCaseIgnorable; }\n\n"
          "}  // namespace dorvik::presets::unicode\n";
   if (!out) {
     std::cerr << "unicode_tables_gen: cannot write " << argv[2] << "\n";

@@ -50,7 +50,8 @@ struct Options {
 
 bool parse_options(const std::vector<std::string>& args, std::size_t first, Options& out, std::string& error) {
     static const char* const valued[] = {"--out", "--rate", "--block", "--seconds", "--tempo", "--note", "--midi",
-                                         "--set", "--automate", "--state", "--chunk", "--resave", "--id"};
+                                         "--set", "--automate", "--state", "--chunk", "--resave", "--id",
+                                         "--event", "--raw-set"};
     static const char* const boolean[] = {"--json"};
     for (std::size_t i = first; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -293,10 +294,52 @@ struct TimedParam {
     double value = 0.0;
 };
 
-struct TimedMidi {
+// Events as a careless host might send them, for robustness tests: "on|off|choke@SECONDS:KEY:VELOCITY"
+// with any key (-1 is CLAP's wildcard) and any velocity text ("nan" included).
+struct RawNote {
     std::int64_t frame = 0;
-    ScoreEvent event;
+    std::uint16_t type = 0;
+    std::int16_t key = 0;
+    double velocity = 0.0;
 };
+
+std::optional<RawNote> parse_raw_note(const std::string& text, double rate) {
+    const auto at = text.find('@');
+    const auto colon1 = text.find(':', at == std::string::npos ? 0 : at);
+    const auto colon2 = colon1 == std::string::npos ? std::string::npos : text.find(':', colon1 + 1);
+    if (at == std::string::npos || colon2 == std::string::npos) return std::nullopt;
+    const std::string kind = text.substr(0, at);
+    RawNote note;
+    if (kind == "on") note.type = clap::event_note_on;
+    else if (kind == "off") note.type = clap::event_note_off;
+    else if (kind == "choke") note.type = clap::event_note_choke;
+    else return std::nullopt;
+    const auto seconds = number(text.substr(at + 1, colon1 - at - 1));
+    const auto key = number(text.substr(colon1 + 1, colon2 - colon1 - 1));
+    const std::string velocity = text.substr(colon2 + 1);
+    if (!seconds || *seconds < 0 || !key || *key < -32768 || *key > 32767) return std::nullopt;
+    note.frame = std::llround(*seconds * rate);
+    note.key = static_cast<std::int16_t>(*key);
+    note.velocity = velocity == "nan" ? std::nan("") : number(velocity).value_or(std::nan(""));
+    return note;
+}
+
+// "PARAM@SECONDS=NUMBER" sent as the raw CLAP value, unparsed ("nan", "inf" and any size pass).
+std::optional<TimedParam> parse_raw_set(const std::vector<ParamDescription>& params, const std::string& text,
+                                        double rate) {
+    std::string error;
+    const auto point = parse_automation(text, error);
+    if (!point) return std::nullopt;
+    const auto id = find_param(params, point->param);
+    if (!id) return std::nullopt;
+    double value = 0.0;
+    if (point->value == "nan") value = std::nan("");
+    else if (point->value == "inf") value = INFINITY;
+    else if (point->value == "-inf") value = -INFINITY;
+    else if (const auto n = number(point->value)) value = *n;
+    else return std::nullopt;
+    return TimedParam{std::llround(point->seconds * rate), *id, value};
+}
 
 int command_render(const std::string& path, const Options& options) {
     const auto out_path = options.one("--out");
@@ -371,11 +414,29 @@ int command_render(const std::string& path, const Options& options) {
         }
         automation.push_back({std::llround(point->seconds * rate), *id, *value});
     }
+    for (const std::string& text : options.all("--raw-set")) {
+        const auto point = parse_raw_set(params, text, rate);
+        if (!point) {
+            std::fprintf(stderr, "bad --raw-set \"%s\"\n", text.c_str());
+            return report(instance, exit_usage);
+        }
+        automation.push_back(*point);
+    }
     std::stable_sort(automation.begin(), automation.end(),
                      [](const TimedParam& a, const TimedParam& b) { return a.frame < b.frame; });
+    std::vector<RawNote> raw_notes;
+    for (const std::string& text : options.all("--event")) {
+        const auto note = parse_raw_note(text, rate);
+        if (!note) {
+            std::fprintf(stderr, "bad --event \"%s\": on|off|choke@SECONDS:KEY:VELOCITY\n", text.c_str());
+            return report(instance, exit_usage);
+        }
+        raw_notes.push_back(*note);
+    }
 
     double seconds = 2.0;
     if (!score.empty()) seconds = score.back().seconds + 2.0;
+    for (const RawNote& raw : raw_notes) seconds = std::max(seconds, static_cast<double>(raw.frame) / rate + 1.0);
     if (const auto s = options.one("--seconds")) {
         const auto value = number(*s);
         if (!value || *value <= 0 || *value > 3600) {
@@ -430,6 +491,11 @@ int command_render(const std::string& path, const Options& options) {
                 } else {
                     events.add_midi(time, e.status, e.data1, e.data2);
                 }
+            }
+        }
+        for (const RawNote& raw : raw_notes) {
+            if (raw.frame >= start && raw.frame < end) {
+                events.add_note(raw.type, static_cast<std::uint32_t>(raw.frame - start), raw.key, raw.velocity, -1);
             }
         }
         const std::int32_t status = instance.process(events, frames, tempo, left, right);
@@ -527,6 +593,7 @@ void usage() {
                  "  kavri-host render PLUGIN --out FILE.wav [--rate HZ] [--block N] [--seconds S] [--tempo BPM]\n"
                  "                    [--note START:KEY:VEL:LEN]... [--midi FILE] [--set PARAM=VALUE]...\n"
                  "                    [--automate PARAM@SECONDS=VALUE]... [--state FILE]\n"
+                 "                    [--event on|off|choke@SECONDS:KEY:VELOCITY]... [--raw-set PARAM@SECONDS=NUMBER]...\n"
                  "  kavri-host state save PLUGIN FILE [--set PARAM=VALUE]... [--chunk N]\n"
                  "  kavri-host state load PLUGIN FILE [--chunk N] [--resave FILE]\n");
 }

@@ -4,6 +4,7 @@
 //   kavri-host render PLUGIN --out FILE.wav [--rate HZ] [--block N] [--seconds S] [--tempo BPM]
 //                     [--note START:KEY:VEL:LEN]... [--midi FILE] [--set PARAM=VALUE]...
 //                     [--automate PARAM@SECONDS=VALUE]... [--state FILE]
+//                     [--event on|off|choke@SECONDS:KEY:VELOCITY]... [--raw-set PARAM@SECONDS=NUMBER]...
 //   kavri-host state save PLUGIN FILE [--set PARAM=VALUE]... [--chunk N]
 //   kavri-host state load PLUGIN FILE [--chunk N] [--resave FILE]
 //

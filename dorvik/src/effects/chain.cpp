@@ -11,10 +11,19 @@ float chain_rate(float rate) {
     return std::min(rate, 1536000.0f);
 }
 
+// The delay's longest time in seconds; its lines are sized for it once, here.
+constexpr float kDelayMaxTime = 2.5f;
+
+static_assert(distortion_latency_samples == kDistortionLatency);
+
 }  // namespace
 
 FxChain::FxChain(float rate)
-    : chorus(chain_rate(rate)), flanger(chain_rate(rate)), sample_rate(chain_rate(rate)) {
+    : chorus(chain_rate(rate)),
+      flanger(chain_rate(rate)),
+      delay(chain_rate(rate), kDelayMaxTime),
+      eq(chain_rate(rate)),
+      sample_rate(chain_rate(rate)) {
     enabled.fill(true);
     for (std::size_t i = 0; i < effect_count; ++i) order[i] = all_effect_kinds[i];
 }
@@ -49,11 +58,13 @@ void effect_reset_by_type(FxChain& chain, EffectKind kind) noexcept {
         case EffectKind::Filter: chain.filter.reset(); break;
         case EffectKind::Chorus: chain.chorus.reset(); break;
         case EffectKind::Flanger: chain.flanger.reset(); break;
-        // Pass-through effects hold no state until they are wired in.
         case EffectKind::Distortion:
-        case EffectKind::Delay:
+            for (DistortionFx& channel : chain.distortion) channel.reset();
+            break;
+        case EffectKind::Delay: chain.delay.reset(); break;
+        case EffectKind::EQ: chain.eq.reset(); break;
+        // Pass-through effects hold no state until they are wired in.
         case EffectKind::Reverb:
-        case EffectKind::EQ:
         case EffectKind::Rotary: break;
     }
 }
@@ -64,11 +75,16 @@ std::pair<float, float> FxChain::process_slot(EffectKind kind, float in_l, float
         case EffectKind::Filter: return filter.process(s, sample_rate, in_l, in_r);
         case EffectKind::Chorus: return chorus.process(s, sample_rate, in_l, in_r);
         case EffectKind::Flanger: return flanger.process(s, sample_rate, in_l, in_r);
+        case EffectKind::Distortion: {
+            // The distortion mixes inside each channel.
+            const DistortionSettings ds = distortion_settings(s);
+            return {distortion_process(distortion[0], in_l, ds, sample_rate),
+                    distortion_process(distortion[1], in_r, ds, sample_rate)};
+        }
+        case EffectKind::Delay: return delay.process(s, in_l, in_r);
+        case EffectKind::EQ: return eq.process(in_l, in_r, s);
         // Pass-through until each effect is wired in (see chain.h).
-        case EffectKind::Distortion: return {in_l, in_r};
-        case EffectKind::Delay: return {in_l, in_r};
         case EffectKind::Reverb: return {in_l, in_r};
-        case EffectKind::EQ: return {in_l, in_r};
         case EffectKind::Rotary: return {in_l, in_r};
     }
     return {in_l, in_r};

@@ -13,7 +13,10 @@
 #include <utility>
 
 #include "dorvik/src/effects/chorus.h"
+#include "dorvik/src/effects/delay_fx.h"
+#include "dorvik/src/effects/distortion.h"
 #include "dorvik/src/effects/effect_kind.h"
+#include "dorvik/src/effects/eq.h"
 #include "dorvik/src/effects/filter_fx.h"
 #include "dorvik/src/effects/flanger.h"
 #include "dorvik/src/effects/fx_settings.h"
@@ -29,11 +32,14 @@ inline constexpr std::uint32_t distortion_latency_samples = 31;
 struct FxChain {
     ChorusFx chorus;
     FlangerFx flanger;
+    DelayFx delay;  // built for a longest time of 2.5 s
+    EqFx eq;
     // Per-effect arrays are indexed by EffectKind; only `order` is indexed by chain position.
     FxSwitches enabled{};       // each On switch as last applied
     FxOrder order{};            // always each kind exactly once
     FxSwitches running{};       // the slot is started; false implies level 0
     FxSwitches just_enabled{};  // switched off->on and the slot loop has not taken note yet
+    std::array<DistortionFx, 2> distortion{};  // left channel, right channel
     FilterFx filter;
     std::array<float, effect_count> level{};       // output crossfade, 0..1
     std::array<float, effect_count> input_ramp{};  // input gain while fading in, 0..1

@@ -91,8 +91,12 @@ std::pair<float, float> DelayFx::run_line_path(float in_l, float in_r, float fb)
     return {r_l, r_r};
 }
 
-std::pair<float, float> DelayFx::process(const FxSettings& s, float in_l, float in_r) {
+std::pair<float, float> DelayFx::process(const FxSettings& s, float raw_l, float raw_r) {
     const float sr = sample_rate_;
+    // A non-finite input sample counts as silence, so it reaches neither the loops nor the
+    // dry side of the mix.
+    const float in_l = std::isfinite(raw_l) ? raw_l : 0.0f;
+    const float in_r = std::isfinite(raw_r) ? raw_r : 0.0f;
     const std::uint8_t type = s.delay_type;
     const bool is_bbd = type == delay_type::bbd;
 
@@ -154,7 +158,7 @@ std::pair<float, float> DelayFx::process(const FxSettings& s, float in_l, float 
         o_r = channels_[1].process(in_r, current_time_, fb, highcut_coeff_, lowcut_coeff_);
     }
 
-    const float mix = s.delay_mix;
+    const float mix = std::isfinite(s.delay_mix) ? s.delay_mix : 0.0f;
     const float wet_l = r_l + bbd_amount_ * (o_l - r_l);
     const float wet_r = r_r + bbd_amount_ * (o_r - r_r);
     return {in_l + (wet_l - in_l) * mix, in_r + (wet_r - in_r) * mix};

@@ -20,7 +20,7 @@ public:
     // call only while building the chain.
     DelayFx(float sample_rate, float max_time);
 
-    // One stereo sample (audio thread).
+    // One stereo sample (audio thread). A non-finite input sample or mix counts as 0.
     [[nodiscard]] std::pair<float, float> process(const FxSettings& settings, float in_l, float in_r);
 
     // Silences both paths and lets the next sample take the time and type at once.

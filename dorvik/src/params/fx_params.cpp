@@ -48,7 +48,7 @@ void FxPadParams::deserialize_fields(const framework::state::FieldMap& fields) c
     framework::state::trace_unclaimed_fields(fx_log_target, fields);
 }
 
-FxParams FxParams::make(const effects::FxSettings& settings, const FxOrder& order) {
+FxParams FxParams::make(const effects::FxSettings& settings, const FxOrderBytes& order) {
     return FxParams{
         FilterParams::make(settings),
         DistortionParams::make(settings),

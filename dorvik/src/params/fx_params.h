@@ -36,8 +36,8 @@ struct FxPadParams {
     void deserialize_fields(const framework::state::FieldMap& fields) const;
 };
 
-using FxOrder = std::array<std::uint8_t, effects::effect_count>;
-inline constexpr FxOrder identity_fx_order{0, 1, 2, 3, 4, 5, 6, 7};
+using FxOrderBytes = std::array<std::uint8_t, effects::effect_count>;
+inline constexpr FxOrderBytes identity_fx_order_bytes{0, 1, 2, 3, 4, 5, 6, 7};
 
 struct FxParams {
     FilterParams filter;
@@ -54,9 +54,9 @@ struct FxParams {
     std::shared_ptr<shared::SharedFloats> rotor_values;
 
     // Every parameter defaults to its field of `settings`; slot n to order[n - 1] + 1 (on 8 bits).
-    [[nodiscard]] static FxParams make(const effects::FxSettings& settings, const FxOrder& order);
+    [[nodiscard]] static FxParams make(const effects::FxSettings& settings, const FxOrderBytes& order);
     [[nodiscard]] static FxParams from_settings(const effects::FxSettings& settings) {
-        return make(settings, identity_fx_order);
+        return make(settings, identity_fx_order_bytes);
     }
 
     // 94 entries: the effect groups nested under their prefixes, then the slots, then the pads.

@@ -136,6 +136,12 @@ std::vector<ParamChange> fx_order_param_changes(FxParams& fx, std::span<const st
     return out;
 }
 
+effects::FxOrder fx_order_from_params(const FxParams& fx) noexcept {
+    std::array<std::int32_t, effects::effect_count> slots{};
+    for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = fx.order[i].kind.value();
+    return effects::fx_order_from_slots(slots);
+}
+
 std::vector<ParamChange> fx_reset_param_changes(FxParams& fx) {
     std::vector<ParamChange> out;
     out.reserve(fx.order.size() + 4);

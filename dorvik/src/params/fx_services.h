@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "dorvik/src/effects/chain.h"
 #include "dorvik/src/effects/effect_kind.h"
 #include "dorvik/src/effects/fx_settings.h"
 #include "dorvik/src/params/fx_params.h"
@@ -53,6 +54,9 @@ struct FxKnob {
 // the sequence does not reach get 0, bytes past the eighth are ignored.
 [[nodiscard]] std::vector<framework::param_map::ParamChange> fx_order_param_changes(FxParams& fx,
                                                                                     std::span<const std::uint8_t> order);
+
+// GUI thread. The chain order the eight slots name, repaired into one of each effect.
+[[nodiscard]] effects::FxOrder fx_order_from_params(const FxParams& fx) noexcept;
 
 // GUI thread. The changes a preset load adds for what a sound record does not carry: the
 // slots to their defaults, the three syncs to free-running, the reverb pre-delay to 0.

@@ -20,7 +20,9 @@ struct CodeRange {
 
 // Sorted by `from`; only code points whose lower case differs from themselves.
 [[nodiscard]] std::span<const LowerMapping> lower_mappings();
-// Sorted, disjoint ranges.
+// Sorted, disjoint ranges of a property.
 [[nodiscard]] std::span<const CodeRange> white_space_ranges();
+[[nodiscard]] std::span<const CodeRange> cased_ranges();
+[[nodiscard]] std::span<const CodeRange> case_ignorable_ranges();
 
 }  // namespace dorvik::presets::unicode

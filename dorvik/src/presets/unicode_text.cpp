@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 
 #include "dorvik/src/presets/unicode_tables.h"
 
@@ -74,14 +75,50 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace
-
-bool is_white_space(char32_t c) {
-  const auto ranges = unicode::white_space_ranges();
+bool in_ranges(std::span<const unicode::CodeRange> ranges, char32_t c) {
   const auto it = std::lower_bound(ranges.begin(), ranges.end(), c,
                                    [](const unicode::CodeRange& r, char32_t v) { return r.last < v; });
   return it != ranges.end() && it->first <= c;
 }
+
+bool is_cased(char32_t c) { return c != kNotDecoded && in_ranges(unicode::cased_ranges(), c); }
+
+bool is_case_ignorable(char32_t c) {
+  return c != kNotDecoded && in_ranges(unicode::case_ignorable_ranges(), c);
+}
+
+constexpr char32_t kCapitalSigma = 0x03A3;
+constexpr char32_t kSmallSigma = 0x03C3;
+constexpr char32_t kFinalSigma = 0x03C2;
+
+// The capital sigma at [begin, end) ends a word: a cased letter precedes it and none follows
+// it, case-ignorable characters (apostrophes, combining marks) skipped on both sides.
+bool is_final_sigma(std::string_view text, std::size_t begin, std::size_t end) {
+  // Backwards: the code points before `begin`, decoded forwards once (texts are short).
+  char32_t before = kNotDecoded;
+  for (std::size_t pos = 0; pos < begin;) {
+    const auto d = decode_at(text, pos);
+    if (!is_case_ignorable(d.code)) {
+      before = d.code;
+    }
+    pos += d.size;
+  }
+  if (!is_cased(before)) {
+    return false;
+  }
+  for (std::size_t pos = end; pos < text.size();) {
+    const auto d = decode_at(text, pos);
+    if (!is_case_ignorable(d.code)) {
+      return !is_cased(d.code);
+    }
+    pos += d.size;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool is_white_space(char32_t c) { return in_ranges(unicode::white_space_ranges(), c); }
 
 std::string to_lower_full(std::string_view text) {
   const auto table = unicode::lower_mappings();
@@ -95,6 +132,8 @@ std::string to_lower_full(std::string_view text) {
       out.push_back(static_cast<char>(d.code - 'A' + 'a'));
     } else if (d.code < 0x80) {
       out.push_back(static_cast<char>(d.code));
+    } else if (d.code == kCapitalSigma) {
+      append_utf8(out, is_final_sigma(text, pos, pos + d.size) ? kFinalSigma : kSmallSigma);
     } else {
       const auto it = std::lower_bound(
           table.begin(), table.end(), d.code,
@@ -137,25 +176,25 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 std::vector<std::string_view> split_white_space(std::string_view text) {
-  std::vector<std::string_view> pieces;
+  std::vector<std::string_view> words;
   std::size_t start = 0;
-  bool in_piece = false;
+  bool in_word = false;
   for (std::size_t pos = 0; pos < text.size();) {
     const auto d = decode_at(text, pos);
     const bool white = d.code != kNotDecoded && is_white_space(d.code);
-    if (white && in_piece) {
-      pieces.push_back(text.substr(start, pos - start));
-      in_piece = false;
-    } else if (!white && !in_piece) {
+    if (white && in_word) {
+      words.push_back(text.substr(start, pos - start));
+      in_word = false;
+    } else if (!white && !in_word) {
       start = pos;
-      in_piece = true;
+      in_word = true;
     }
     pos += d.size;
   }
-  if (in_piece) {
-    pieces.push_back(text.substr(start));
+  if (in_word) {
+    words.push_back(text.substr(start));
   }
-  return pieces;
+  return words;
 }
 
 }  // namespace dorvik::presets

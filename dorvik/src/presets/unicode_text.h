@@ -11,13 +11,14 @@ namespace dorvik::presets {
 
 [[nodiscard]] bool is_white_space(char32_t c);
 
-// The text with every character replaced by its full lower-case mapping.
+// The text with every character replaced by its full lower-case mapping (language-independent;
+// a capital sigma that ends a word becomes the final sigma).
 [[nodiscard]] std::string to_lower_full(std::string_view text);
 
 // The text without the white space at both ends.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text);
 
-// The non-empty pieces between runs of white space, in order.
+// The non-empty runs of other characters between runs of white space, in order.
 [[nodiscard]] std::vector<std::string_view> split_white_space(std::string_view text);
 
 }  // namespace dorvik::presets

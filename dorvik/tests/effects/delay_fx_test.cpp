@@ -1,5 +1,6 @@
 #include "dorvik/src/effects/delay_fx.h"
 
+#include "dorvik/src/effects/chain.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -151,6 +152,26 @@ TEST_F(DelayRun, DigitalToBbdAndBackReplaysNoStaleEchoes) {
     for (int n = 0; n < 22050; ++n) ASSERT_EQ(step(0.0f, 0.0f), std::pair(0.0f, 0.0f)) << n;
 }
 
+TEST_F(DelayRun, NonFiniteInputAndMixCountAsZero) {
+    for (std::uint8_t type : {delay_type::digital, delay_type::tape, delay_type::bbd}) {
+        DelayFx a(kRate, 2.5f);
+        DelayFx b(kRate, 2.5f);
+        FxSettings s = fx;
+        s.delay_type = type;
+        s.delay_time = 0.01f;
+        s.delay_feedback = 0.7f;
+        for (int n = 0; n < 3000; ++n) {
+            const float x = std::sin(0.05f * static_cast<float>(n));
+            const bool hole = n % 301 == 7;
+            const auto ya = a.process(s, hole ? 0.0f : x, hole ? 0.0f : -x);
+            const auto yb = b.process(s, hole ? NAN : x, hole ? INFINITY : -x);
+            ASSERT_EQ(ya, yb) << int(type) << " " << n;
+        }
+        s.delay_mix = NAN;
+        EXPECT_EQ(b.process(s, 0.5f, -0.25f), std::pair(0.5f, -0.25f));
+    }
+}
+
 TEST_F(DelayRun, ResetStartsOnTheCurrentTypeAndTime) {
     fx.delay_type = delay_type::tape;
     fx.delay_time = 0.5f;
@@ -192,6 +213,39 @@ TEST_F(DelayRun, LoudInputThenSilenceDecays) {
             EXPECT_EQ(tail, 0.0f) << int(type);
         }
     }
+}
+
+// A chain with only the named effect switched on.
+FxChain chain_with_only(EffectKind kind) {
+    FxChain chain(44100.0f);
+    FxSwitches on{};
+    on[effect_index(kind)] = true;
+    fx_order_apply(chain, on, chain.order);
+    return chain;
+}
+
+TEST(DelayInChain, ImpulseAfterTheFadeComesOutOnceOnItsOwnChannel) {
+    FxChain chain = chain_with_only(EffectKind::Delay);
+    FxSettings fx;
+    fx.delay_mix = 1.0f;
+    fx.delay_feedback = 0.0f;
+    fx.delay_time = 0.25f;
+    for (int n = 0; n < 1000 + 11025 + 500; ++n) {
+        const auto [l, r] = chain.process(n == 1000 ? 1.0f : 0.0f, 0.0f, fx);
+        ASSERT_EQ(l, n == 1000 + 11025 ? 1.0f : 0.0f) << n;
+        ASSERT_EQ(r, 0.0f) << n;
+    }
+}
+
+TEST(DelayInChain, ChainResetDropsPendingEchoes) {
+    FxChain chain = chain_with_only(EffectKind::Delay);
+    FxSettings fx;
+    fx.delay_mix = 1.0f;
+    fx.delay_feedback = 0.8f;
+    fx.delay_time = 0.05f;
+    for (int n = 0; n < 1000; ++n) (void)chain.process(n == 10 ? 1.0f : 0.0f, 0.0f, fx);
+    chain.reset();
+    for (int n = 0; n < 44100; ++n) ASSERT_EQ(chain.process(0.0f, 0.0f, fx), std::pair(0.0f, 0.0f)) << n;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "dorvik/src/effects/distortion.h"
 
+#include "dorvik/src/effects/chain.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -198,6 +199,25 @@ TEST(DistortionDisplay, EffectFollowsTheLowCutCurve) {
         if (n > 22050) peak = std::max(peak, std::fabs(y));
     }
     EXPECT_NEAR(peak, highpass_magnitude(20.0f, 1000.0f, kRate), 2e-3f);
+}
+
+// A chain with only the named effect switched on.
+FxChain chain_with_only(EffectKind kind) {
+    FxChain chain(44100.0f);
+    FxSwitches on{};
+    on[effect_index(kind)] = true;
+    fx_order_apply(chain, on, chain.order);
+    return chain;
+}
+
+TEST(DistortionInChain, MixZeroStillRunsAndDelaysTheSignalBy31Samples) {
+    FxChain chain = chain_with_only(EffectKind::Distortion);
+    EXPECT_EQ(chain.latency(), 31u);
+    const FxSettings fx;
+    std::vector<float> out;
+    for (int n = 0; n < 1200; ++n) out.push_back(chain.process(n == 1000 ? 1.0f : 0.0f, 0.0f, fx).first);
+    for (int n = 0; n < 1031; ++n) ASSERT_EQ(out[n], 0.0f) << n;
+    EXPECT_GT(out[1031], 0.9f);  // the low cut and the all-pass keep an impulse's first sample near 1
 }
 
 }  // namespace

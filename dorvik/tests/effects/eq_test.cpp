@@ -1,5 +1,6 @@
 #include "dorvik/src/effects/eq.h"
 
+#include "dorvik/src/effects/chain.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -207,6 +208,30 @@ TEST_F(EqRun, ResetIdlesEverySectionAndFadesInAgain) {
     EXPECT_EQ(eq.sections()[3].spec.filter_type, BiquadType::Off);
     (void)step(0.5f, 0.5f);
     EXPECT_NEAR(eq.sections()[3].fade, 1.0 / 441.0, 1e-9);
+}
+
+// A chain with only the named effect switched on.
+FxChain chain_with_only(EffectKind kind) {
+    FxChain chain(44100.0f);
+    FxSwitches on{};
+    on[effect_index(kind)] = true;
+    fx_order_apply(chain, on, chain.order);
+    return chain;
+}
+
+TEST(EqInChain, MidPeakLiftsASine) {
+    FxChain chain = chain_with_only(EffectKind::EQ);
+    EXPECT_EQ(chain.latency(), 0u);
+    FxSettings fx;
+    fx.eq_mix = 1.0f;
+    fx.eq_mid_gain = -12.0f;
+    float peak = 0.0f;
+    for (int n = 0; n < 22050; ++n) {
+        const float x = 0.5f * std::sin(static_cast<float>(2.0 * kPi * 1000.0 * n / 44100.0));
+        const float y = chain.process(x, x, fx).second;
+        if (n > 11025) peak = std::max(peak, std::fabs(y));
+    }
+    EXPECT_NEAR(20.0f * std::log10(peak / 0.5f), -12.0f, 0.05f);
 }
 
 }  // namespace

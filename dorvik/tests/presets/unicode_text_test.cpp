@@ -18,6 +18,11 @@ TEST(UnicodeText, LowerCaseUsesTheFullMapping) {
       {"\xE2\x84\xAA" "EYS", "keys"},                       // KELVIN SIGN -> k
       {"\xC4\xB0", "i\xCC\x87"},                           // İ -> i + combining dot above
       {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},            // ΣΑ -> σα
+      {"\xCE\x91\xCE\xA3", "\xCE\xB1\xCF\x82"},            // ΑΣ -> ας (final)
+      {"\xCE\x91\xCE\xA3 x", "\xCE\xB1\xCF\x82 x"},        // final before a space
+      {"\xCE\x91\xCE\xA3'\xCE\x91", "\xCE\xB1\xCF\x83'\xCE\xB1"},  // apostrophe skipped
+      {"\xCE\xA3", "\xCF\x83"},                          // alone: not final
+      {"1\xCE\xA3", "1\xCF\x83"},                        // after a digit: not final
       {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},            // DESERET CAPITAL LONG I
       {"\xE1\xBE\x88", "\xE1\xBE\x80"},                    // ᾈ -> ᾀ
       {"a\xFF" "B\xC3", "a\xFF" "b\xC3"},                  // malformed bytes pass through

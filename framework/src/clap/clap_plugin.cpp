@@ -2,6 +2,7 @@
 
 #include "framework/src/clap/clap_log_sink.h"
 #include "framework/src/clap/event_translation.h"
+#include "framework/src/clap/param_values.h"
 #include "framework/src/log/log.h"
 #include "framework/src/plugin/denormals.h"
 #include "framework/src/state/state_stream.h"
@@ -79,13 +80,15 @@ bool ClapPlugin::init() {
         log_sink_ = std::make_shared<ClapLogSink>(host_, *host_log_);
         log::set_sink(log_sink_);
     }
-    if (!plugin_->params().error().empty()) {
-        log::error(log_target, "{}", plugin_->params().error());
-        return false;
-    }
     order_.reserve(max_sorted_events);
     notes_.resize(max_notes_per_stretch);
     return true;
+}
+
+params::Param* ClapPlugin::param_by_number(std::uint32_t number) const noexcept {
+    const auto index = plugin_->params().index_of_number(number);
+    if (!index) return nullptr;
+    return &plugin_->params().entries()[*index].param.param();
 }
 
 void ClapPlugin::warn_unless_main_thread(const char* call) const {
@@ -99,9 +102,9 @@ bool ClapPlugin::activate(double sample_rate, std::uint32_t) {
     if (!std::isfinite(sample_rate) || sample_rate <= 0.0) return false;
     const auto rate = static_cast<float>(sample_rate);
     if (!plugin_->initialize(rate)) return false;
-    for (const HostParam& p : plugin_->params().all()) {
-        p.param->set_sample_rate(rate);
-        p.param->snap_smoother();
+    for (const param_map::ParamMapEntry& entry : plugin_->params().entries()) {
+        entry.param->set_sample_rate(rate);
+        entry.param->snap_smoother();
     }
     reported_latency_ = latency_.current();
     (void)latency_.take_changed();
@@ -143,18 +146,18 @@ void ClapPlugin::reset() {
 void ClapPlugin::apply_param_event(const EventHeader& event) noexcept {
     if (event.type == event_param_value && event.size >= sizeof(EventParamValue)) {
         const auto& value = reinterpret_cast<const EventParamValue&>(event);
-        const HostParam* p = plugin_->params().by_number(value.param_id);
-        if (p == nullptr) return;
-        if (const auto normalized = normalized_from_clap_value(*p->param, value.value)) {
-            p->param->set_normalized_value(*normalized);
+        params::Param* param = param_by_number(value.param_id);
+        if (param == nullptr) return;
+        if (const auto normalized = normalized_from_clap_value(*param, value.value)) {
+            param->set_normalized_value(*normalized);
         }
     } else if (event.type == event_param_mod && event.size >= sizeof(EventParamMod)) {
         const auto& mod = reinterpret_cast<const EventParamMod&>(event);
-        const HostParam* p = plugin_->params().by_number(mod.param_id);
-        if (p == nullptr || !std::isfinite(mod.amount)) return;
-        const std::int32_t steps = p->param->step_count();
+        params::Param* param = param_by_number(mod.param_id);
+        if (param == nullptr || !std::isfinite(mod.amount)) return;
+        const std::int32_t steps = param->step_count();
         const double offset = steps > 0 ? mod.amount / steps : mod.amount;
-        p->param->set_modulation_offset(static_cast<float>(std::clamp(offset, -1.0, 1.0)));
+        param->set_modulation_offset(static_cast<float>(std::clamp(offset, -1.0, 1.0)));
     }
 }
 
@@ -162,8 +165,8 @@ void ClapPlugin::send_gestures(const OutputEvents* out) noexcept {
     while (const auto gesture = gui_context_.next_event()) {
         if (out == nullptr || out->try_push == nullptr) continue;
         if (gesture->kind == GestureEvent::Kind::value) {
-            const HostParam* p = plugin_->params().by_number(gesture->number);
-            if (p == nullptr) continue;
+            const params::Param* param = param_by_number(gesture->number);
+            if (param == nullptr) continue;
             EventParamValue event{};
             event.header = {sizeof(event), 0, core_event_space, event_param_value, 0};
             event.param_id = gesture->number;
@@ -171,7 +174,7 @@ void ClapPlugin::send_gestures(const OutputEvents* out) noexcept {
             event.port_index = -1;
             event.channel = -1;
             event.key = -1;
-            event.value = clap_value_of(*p->param, gesture->normalized);
+            event.value = clap_value_of(*param, gesture->normalized);
             out->try_push(out, &event.header);
         } else {
             EventParamGesture event{};
@@ -333,47 +336,45 @@ const PluginNotePorts ClapPlugin::note_ports_ext{
 const PluginParams ClapPlugin::params_ext{
     [](const Plugin* p) { return static_cast<std::uint32_t>(self(p).plugin_->params().size()); },
     [](const Plugin* p, std::uint32_t index, ParamInfo* info) {
-        const HostParam* hp = self(p).plugin_->params().by_index(index);
-        if (hp == nullptr || info == nullptr) return false;
-        const params::Param& param = *hp->param;
+        const param_map::HostParamInfo* facts = self(p).plugin_->params().info(index);
+        if (facts == nullptr || info == nullptr) return false;
         *info = {};
-        info->id = hp->number;
-        const std::int32_t steps = param.step_count();
-        std::uint32_t flags = steps > 0 ? param_is_stepped : 0u;
-        if (param.is_hidden()) {
+        info->id = facts->number;
+        std::uint32_t flags = facts->stepped ? param_is_stepped : 0u;
+        if (facts->hidden) {
             flags |= param_is_hidden | param_is_readonly;
-        } else if (param.is_automatable()) {
+        } else if (facts->automatable) {
             flags |= param_is_automatable | param_is_modulatable;
         }
         info->flags = flags;
         info->cookie = nullptr;
-        copy_text(info->name, sizeof info->name, param.name());
-        copy_text(info->module, sizeof info->module, hp->group);
-        info->min_value = 0.0;
-        info->max_value = steps > 0 ? steps : 1.0;
-        info->default_value = clap_value_of(param, param.default_normalized_value());
+        copy_text(info->name, sizeof info->name, facts->name);
+        copy_text(info->module, sizeof info->module, facts->group);
+        info->min_value = facts->clap_min;
+        info->max_value = facts->clap_max;
+        info->default_value = facts->clap_default;
         return true;
     },
     [](const Plugin* p, clap_id id, double* value) {
-        const HostParam* hp = self(p).plugin_->params().by_number(id);
-        if (hp == nullptr || value == nullptr) return false;
-        *value = clap_value_of(*hp->param, hp->param->unmodulated_normalized_value());
+        const params::Param* param = self(p).param_by_number(id);
+        if (param == nullptr || value == nullptr) return false;
+        *value = clap_value_of(*param, param->unmodulated_normalized_value());
         return true;
     },
     [](const Plugin* p, clap_id id, double value, char* buffer, std::uint32_t capacity) {
-        const HostParam* hp = self(p).plugin_->params().by_number(id);
-        if (hp == nullptr || buffer == nullptr || capacity == 0) return false;
-        const auto normalized = normalized_from_clap_value(*hp->param, value);
+        const params::Param* param = self(p).param_by_number(id);
+        if (param == nullptr || buffer == nullptr || capacity == 0) return false;
+        const auto normalized = normalized_from_clap_value(*param, value);
         if (!normalized) return false;
-        copy_text(buffer, capacity, hp->param->normalized_value_to_string(*normalized, true));
+        copy_text(buffer, capacity, param->normalized_value_to_string(*normalized, true));
         return true;
     },
     [](const Plugin* p, clap_id id, const char* text, double* value) {
-        const HostParam* hp = self(p).plugin_->params().by_number(id);
-        if (hp == nullptr || text == nullptr || value == nullptr) return false;
-        const auto normalized = hp->param->string_to_normalized_value(text);
+        const params::Param* param = self(p).param_by_number(id);
+        if (param == nullptr || text == nullptr || value == nullptr) return false;
+        const auto normalized = param->string_to_normalized_value(text);
         if (!normalized) return false;
-        *value = clap_value_of(*hp->param, *normalized);
+        *value = clap_value_of(*param, *normalized);
         return true;
     },
     [](const Plugin* p, const InputEvents* in, const OutputEvents* out) { self(p).flush(in, out); },

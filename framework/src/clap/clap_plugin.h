@@ -50,6 +50,8 @@ private:
     bool load(const IStream& stream);
 
     void warn_unless_main_thread(const char* call) const;
+    // Any thread; no allocation.
+    [[nodiscard]] params::Param* param_by_number(std::uint32_t number) const noexcept;
 
     static const PluginAudioPorts audio_ports_ext;
     static const PluginNotePorts note_ports_ext;

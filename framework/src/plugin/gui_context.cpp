@@ -4,22 +4,30 @@
 
 namespace framework {
 
-GuiContext::GuiContext(const HostParamTable& params, std::function<void()> request_flush)
+GuiContext::GuiContext(const param_map::HostParams& params, std::function<void()> request_flush)
     : params_(params), request_flush_(std::move(request_flush)) {}
 
 void GuiContext::begin_set_parameter(const params::Param& param) {
-    if (const HostParam* p = params_.by_param(param)) send({GestureEvent::Kind::begin, p->number, 0.0F});
+    if (const auto* p = info_of(param)) send({GestureEvent::Kind::begin, p->number, 0.0F});
 }
 
 void GuiContext::set_parameter_normalized(params::Param& param, float normalized) {
-    const HostParam* p = params_.by_param(param);
+    const auto* p = info_of(param);
     if (p == nullptr || !std::isfinite(normalized)) return;
     param.set_normalized_value(normalized);
     send({GestureEvent::Kind::value, p->number, param.unmodulated_normalized_value()});
 }
 
 void GuiContext::end_set_parameter(const params::Param& param) {
-    if (const HostParam* p = params_.by_param(param)) send({GestureEvent::Kind::end, p->number, 0.0F});
+    if (const auto* p = info_of(param)) send({GestureEvent::Kind::end, p->number, 0.0F});
+}
+
+const param_map::HostParamInfo* GuiContext::info_of(const params::Param& param) const {
+    const param_map::ParamMap& entries = params_.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (&entries[i].param.param() == &param) return params_.info(i);
+    }
+    return nullptr;
 }
 
 void GuiContext::send(const GestureEvent& event) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/src/params/param.h"
-#include "framework/src/plugin/host_param_table.h"
+#include "framework/src/param_map/host_params.h"
 #include "framework/src/util/spsc_ring.h"
 
 #include <atomic>
@@ -24,7 +24,7 @@ class GuiContext {
 public:
     // `request_flush` asks the host for a flush or process call soon; it must be callable from the
     // GUI thread.
-    GuiContext(const HostParamTable& params, std::function<void()> request_flush);
+    GuiContext(const param_map::HostParams& params, std::function<void()> request_flush);
 
     // GUI thread. Parameters the host table does not hold are ignored.
     void begin_set_parameter(const params::Param& param);
@@ -38,8 +38,9 @@ public:
 
 private:
     void send(const GestureEvent& event);
+    [[nodiscard]] const param_map::HostParamInfo* info_of(const params::Param& param) const;
 
-    const HostParamTable& params_;
+    const param_map::HostParams& params_;
     std::function<void()> request_flush_;
     SpscRing<GestureEvent, 4096> events_;
     std::atomic<std::uint64_t> dropped_{0};

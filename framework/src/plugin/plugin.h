@@ -2,7 +2,7 @@
 // the host sees. The wrappers own the threading: the calls below never overlap.
 #pragma once
 
-#include "framework/src/plugin/host_param_table.h"
+#include "framework/src/param_map/host_params.h"
 #include "framework/src/plugin/process_context.h"
 
 #include <array>
@@ -34,7 +34,7 @@ public:
     virtual ~Plugin() = default;
 
     // Main thread; the table lives as long as the plug-in and never changes shape.
-    [[nodiscard]] virtual HostParamTable& params() = 0;
+    [[nodiscard]] virtual const param_map::HostParams& params() const = 0;
     // Main thread: the host activated the instance at this rate.
     virtual bool initialize(float sample_rate) = 0;
     // Audio thread: the host started processing or asked for a reset.

@@ -29,7 +29,7 @@ bool read_text(const StreamRead& read, std::uint64_t limit, bool refuse_past_lim
         }
         if (got == 0) return true;
         if (static_cast<std::uint64_t>(got) > room) {
-            error = "the state is larger than 256 MiB";
+            error = "the state is larger than the cap";
             return false;
         }
         try {
@@ -73,10 +73,10 @@ StateText read_clap_state(const StreamRead& read) {
     return {std::move(text), {}};
 }
 
-StateText read_vst3_state(const StreamRead& read) {
+StateText read_vst3_state(const StreamRead& read, std::uint64_t max_bytes) {
     std::string text;
     std::string error;
-    if (!read_text(read, max_state_bytes, true, text, error)) return failure(std::move(error));
+    if (!read_text(read, max_bytes, true, text, error)) return failure(std::move(error));
     return {std::move(text), {}};
 }
 

@@ -28,7 +28,7 @@ struct StateText {
 // Main thread. A stream that ends inside the text yields the bytes read so far.
 [[nodiscard]] StateText read_clap_state(const StreamRead& read);
 // Main thread. Every byte to the end of the stream, refused past the cap.
-[[nodiscard]] StateText read_vst3_state(const StreamRead& read);
+[[nodiscard]] StateText read_vst3_state(const StreamRead& read, std::uint64_t max_bytes = max_state_bytes);
 
 // Main thread. False when the stream refuses bytes.
 [[nodiscard]] bool write_clap_state(std::string_view json, const StreamWrite& write);

@@ -27,9 +27,11 @@ public:
     TestPlugin()
         : level_("Level", 0.25F, params::FloatRange::linear(0.0F, 1.0F)),
           on_("Switch", false),
-          table_({{"level", "", params::ParamRef(level_)}, {"switch", "Group/Inner", params::ParamRef(on_)}}) {}
+          table_(*param_map::HostParams::build(
+              {{params::ParamKind::Float, params::ParamRef(level_), "level", ""},
+               {params::ParamKind::Bool, params::ParamRef(on_), "switch", "Group/Inner"}})) {}
 
-    HostParamTable& params() override { return table_; }
+    const param_map::HostParams& params() const override { return table_; }
     bool initialize(float rate) override {
         rate_ = rate;
         return true;
@@ -52,7 +54,7 @@ public:
 
     params::FloatParam level_;
     params::BoolParam on_;
-    HostParamTable table_;
+    param_map::HostParams table_;
     float rate_ = 0;
     int resets_ = 0;
     std::vector<Block> blocks_;

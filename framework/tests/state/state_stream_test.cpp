@@ -126,12 +126,16 @@ TEST(StateStream, Vst3ReadsToTheEndWithTheSameCap) {
 }
 
 TEST(StateStream, Vst3PastTheCapFails) {
-    std::uint64_t served = 0;
-    const auto at = read_vst3_state(spaces(max_state_bytes, served));
-    ASSERT_TRUE(at.json);
-    EXPECT_EQ(at.json->size(), max_state_bytes);
-    const auto past = read_vst3_state(spaces(max_state_bytes + 1, served));
-    EXPECT_FALSE(past.json);
+    // The cap works the same at any size; a small one keeps the test cheap.
+    for (const std::uint64_t cap : {std::uint64_t{1}, std::uint64_t{70000}, std::uint64_t{200000}}) {
+        std::uint64_t served = 0;
+        const auto at = read_vst3_state(spaces(cap, served), cap);
+        ASSERT_TRUE(at.json) << cap;
+        EXPECT_EQ(at.json->size(), cap);
+        const auto past = read_vst3_state(spaces(cap + 1, served), cap);
+        EXPECT_FALSE(past.json) << cap;
+    }
+    EXPECT_EQ(max_state_bytes, 268435456u);
 }
 
 }  // namespace

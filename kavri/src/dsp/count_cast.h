@@ -8,8 +8,9 @@
 
 namespace kavri::dsp {
 
-// Longest grain or train count the renderer accepts (about 6 hours at 96 kHz).
-inline constexpr std::uint32_t max_event_count = 1U << 31;
+// Longest grain or train count the renderer accepts (about 3 hours at 96 kHz); it leaves the
+// sign bit free so the grain update may compare counts as signed lanes.
+inline constexpr std::uint32_t max_event_count = 1U << 30;
 
 [[nodiscard]] inline std::uint32_t floor_count(double x, std::uint32_t lower,
                                                std::uint32_t cap = max_event_count) noexcept {

@@ -1,6 +1,7 @@
 #include "kavri/src/dsp/fof_bank.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -13,9 +14,19 @@ constexpr float pi = std::numbers::pi_v<float>;
 }  // namespace
 
 void FofBank::clear() noexcept {
+  // An idle slot must add nothing when its group of four runs for a neighbour.
   elapsed.fill(0);
   total.fill(0);
-  live = 0;
+  amplitude.fill(0.0f);
+  osc_re.fill(0.0f);
+  osc_im.fill(0.0f);
+  busy_groups = 0;
+}
+
+std::size_t FofBank::active_count() const noexcept {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < grains_per_bank; ++i) n += active(i) ? 1 : 0;
+  return n;
 }
 
 std::size_t oldest_grain_slot(const FofBank& bank) noexcept {
@@ -55,66 +66,89 @@ std::size_t FofBank::start(const FofGrainStart& grain, float sample_rate) noexce
   rot_im[slot] = r * std::sin(omega);
   env_cos[slot] = std::cos(pi * f / attack_len);
   env_sin[slot] = std::sin(pi * f / attack_len);
+  env_sign[slot] = -1.0f;
   step_cos[slot] = std::cos(pi / attack_len);
   step_sin[slot] = std::sin(pi / attack_len);
   release_step_cos[slot] = std::cos(pi / release_len);
   release_step_sin[slot] = std::sin(pi / release_len);
   release_start_cos[slot] = std::cos(pi * f / release_len);
   release_start_sin[slot] = std::sin(pi * f / release_len);
-  live = std::min<std::uint32_t>(live + 1, grains_per_bank);
+  busy_groups = static_cast<std::uint8_t>(busy_groups | (1U << (slot / 4)));
   return slot;
 }
 
-void FofBank::render(std::array<float, 8>& lanes) noexcept {
-  if (live == 0) return;
-  const f32x4 zero{};
-  const f32x4 one = zero + 1.0f;
-  const f32x4 half = zero + 0.5f;
-  const u32x4 none{};
-  const u32x4 step = none + 1U;
-  std::array<f32x4, 2> acc{};
-  u32x4 still_live{};
-  // Every grain takes the same path, selected by its phase, four at a time.
-  for (std::size_t i = 0; i < grains_per_bank; i += 4) {
-    const auto n = load4<u32x4>(&elapsed[i]);
-    const auto end = load4<u32x4>(&total[i]);
-    const auto rel = load4<u32x4>(&release_start[i]);
-    const auto on = n < end;
-    const auto release_begins = n == rel;
-    const auto in_attack = n < load4<u32x4>(&attack[i]);
-    const auto in_release = n >= rel;
+// Runs after the sample in which `slot` reached its new elapsed count.
+void FofBank::phase_event(std::size_t slot) noexcept {
+  const std::uint32_t n = elapsed[slot];
+  if (n == total[slot]) {  // ended: silent and inert until the slot is reused
+    amplitude[slot] = 0.0f;
+    osc_re[slot] = osc_im[slot] = 0.0f;
+    env_cos[slot] = 1.0f;
+    env_sin[slot] = 0.0f;
+    step_cos[slot] = 1.0f;
+    step_sin[slot] = 0.0f;
+    return;
+  }
+  if (n == attack[slot]) {  // hold at 1
+    env_cos[slot] = 1.0f;
+    env_sin[slot] = 0.0f;
+    env_sign[slot] = 1.0f;
+    step_cos[slot] = 1.0f;
+    step_sin[slot] = 0.0f;
+  }
+  if (n == release_start[slot]) {
+    env_cos[slot] = release_start_cos[slot];
+    env_sin[slot] = release_start_sin[slot];
+    env_sign[slot] = 1.0f;
+    step_cos[slot] = release_step_cos[slot];
+    step_sin[slot] = release_step_sin[slot];
+  }
+}
 
-    // At the release start the phasor and its step switch to the release's own.
-    const f32x4 ec = release_begins ? load4<f32x4>(&release_start_cos[i]) : load4<f32x4>(&env_cos[i]);
-    const f32x4 es = release_begins ? load4<f32x4>(&release_start_sin[i]) : load4<f32x4>(&env_sin[i]);
-    const f32x4 sc = release_begins ? load4<f32x4>(&release_step_cos[i]) : load4<f32x4>(&step_cos[i]);
-    const f32x4 ss = release_begins ? load4<f32x4>(&release_step_sin[i]) : load4<f32x4>(&step_sin[i]);
-    f32x4 env = in_release ? half * (one + ec) : one;
-    env = in_attack ? half * (one - ec) : env;
-    const auto rotates = in_attack | in_release;
-    store4(&env_cos[i], rotates ? ec * sc - es * ss : ec);
-    store4(&env_sin[i], rotates ? ec * ss + es * sc : es);
-    store4(&step_cos[i], sc);
-    store4(&step_sin[i], ss);
-
+float FofBank::render() noexcept {
+  if (busy_groups == 0) return 0.0f;
+  const f32x4 half = f32x4{} + 0.5f;
+  f32x4 acc{};
+  unsigned still_busy = 0;
+  for (unsigned pending = busy_groups; pending != 0; pending &= pending - 1) {
+    const auto g = static_cast<std::size_t>(std::countr_zero(pending));
+    const unsigned group = 1U << g;
+    const std::size_t i = 4 * g;
+    // Counts never exceed max_event_count, so they compare correctly as signed lanes.
+    const auto n = load4<i32x4>(&elapsed[i]);
+    const auto end = load4<i32x4>(&total[i]);
+    const auto ec = load4<f32x4>(&env_cos[i]);
+    const auto es = load4<f32x4>(&env_sin[i]);
+    const auto sc = load4<f32x4>(&step_cos[i]);
+    const auto ss = load4<f32x4>(&step_sin[i]);
     const auto zr = load4<f32x4>(&osc_re[i]);
     const auto zi = load4<f32x4>(&osc_im[i]);
     const auto rr = load4<f32x4>(&rot_re[i]);
     const auto ri = load4<f32x4>(&rot_im[i]);
-    acc[(i / 4) % 2] += on ? env * load4<f32x4>(&amplitude[i]) * zi : zero;
-    const u32x4 next = n + (on ? step : none);
+
+    // (1 ∓ cos)/2 rounds exactly like 1/2 ± cos/2: halving is exact.
+    const f32x4 env = half + half * (load4<f32x4>(&env_sign[i]) * ec);
+    acc += env * load4<f32x4>(&amplitude[i]) * zi;
+    store4(&env_cos[i], ec * sc - es * ss);
+    store4(&env_sin[i], ec * ss + es * sc);
+    store4(&osc_re[i], zr * rr - zi * ri);
+    store4(&osc_im[i], zr * ri + zi * rr);
+
+    const auto on = n < end;  // all bits set in an active lane
+    const i32x4 next = n - on;
     store4(&elapsed[i], next);
-    // An ended grain's oscillator is zeroed so the idle state never decays into denormals.
-    const auto stays = next < end;
-    store4(&osc_re[i], stays ? zr * rr - zi * ri : zero);
-    store4(&osc_im[i], stays ? zr * ri + zi * rr : zero);
-    still_live += stays ? step : none;
+    const auto events = on & ((next == load4<i32x4>(&attack[i])) | (next == load4<i32x4>(&release_start[i])) |
+                              (next == end));
+    if (any_lane(events)) {
+      for (std::size_t j = 0; j < 4; ++j) {
+        if (events[j] != 0) phase_event(i + j);
+      }
+    }
+    // A group whose last grain just ended runs once more, adding exact zeros.
+    if (any_lane(on)) still_busy |= group;
   }
-  for (std::size_t j = 0; j < 4; ++j) {
-    lanes[j] += acc[0][j];
-    lanes[j + 4] += acc[1][j];
-  }
-  live = still_live[0] + still_live[1] + still_live[2] + still_live[3];
+  busy_groups = static_cast<std::uint8_t>(still_busy);
+  return (acc[0] + acc[2]) + (acc[1] + acc[3]);
 }
 
 std::array<float, formant_count> fof_grain_params(const FormantSet& formants, float f0,

@@ -13,7 +13,8 @@ namespace kavri::dsp {
 
 inline constexpr std::size_t grains_per_bank = 32;
 
-// How one grain starts: its counts and its phasors, already placed `offset` samples late.
+// How one grain starts: its counts, its peak amplitude and formant, and how many samples before
+// the first rendered sample it began.
 struct FofGrainStart {
   std::uint32_t total = 4;          // grain length in samples
   std::uint32_t attack = 1;         // attack length in samples
@@ -25,6 +26,10 @@ struct FofGrainStart {
   float offset = 0.0f;     // sub-sample start offset, 0 ... 1
 };
 
+// The envelope runs as one phasor e = (1 + sign · cos)/2: sign −1 with the attack phasor, then the
+// identity phasor (1, 0) with sign +1 while it holds at 1, then the release phasor. The phase
+// changes are rare events handled slot by slot, so the per-sample update of every grain is the
+// same straight-line arithmetic; an ended grain keeps amplitude 0 and oscillator 0.
 struct FofBank {
   // A grain is active while elapsed < total; an idle slot has both at 0.
   alignas(32) std::array<std::uint32_t, grains_per_bank> elapsed{};
@@ -38,23 +43,29 @@ struct FofBank {
   alignas(32) std::array<float, grains_per_bank> rot_im{};
   alignas(32) std::array<float, grains_per_bank> env_cos{};  // envelope phasor
   alignas(32) std::array<float, grains_per_bank> env_sin{};
-  alignas(32) std::array<float, grains_per_bank> step_cos{};  // π/attack, then π/release
+  alignas(32) std::array<float, grains_per_bank> env_sign{};  // −1 in the attack, else +1
+  alignas(32) std::array<float, grains_per_bank> step_cos{};  // π/attack, the identity while holding, then π/release
   alignas(32) std::array<float, grains_per_bank> step_sin{};
   alignas(32) std::array<float, grains_per_bank> release_step_cos{};
   alignas(32) std::array<float, grains_per_bank> release_step_sin{};
   alignas(32) std::array<float, grains_per_bank> release_start_cos{};  // π·f/release
   alignas(32) std::array<float, grains_per_bank> release_start_sin{};
-  std::uint32_t live = 0;  // active grains after the last render (an upper bound after a start)
+  // Bit c set: slots 4c ... 4c + 3 may hold an active grain. Idle groups of four are skipped, and
+  // grains fill the lowest idle slots first, so a sparse bank costs little.
+  std::uint8_t busy_groups = 0;
 
   [[nodiscard]] bool active(std::size_t slot) const noexcept { return elapsed[slot] < total[slot]; }
+  [[nodiscard]] std::size_t active_count() const noexcept;
   void clear() noexcept;
 
   // Starts a grain in the first idle slot, or over the oldest one when all 32 run; returns the slot.
   std::size_t start(const FofGrainStart& grain, float sample_rate) noexcept;
 
-  // Adds this sample of every active grain into `lanes` (eight partial sums, so the compiler may
-  // keep them in vector registers), then advances the grains.
-  void render(std::array<float, 8>& lanes) noexcept;
+  // This sample of every active grain, summed; then advances the grains.
+  [[nodiscard]] float render() noexcept;
+
+ private:
+  void phase_event(std::size_t slot) noexcept;
 };
 
 // The slot to reuse in a full bank: the grain with the largest elapsed count, the later slot

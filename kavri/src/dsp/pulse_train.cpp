@@ -9,23 +9,6 @@
 
 namespace kavri::dsp {
 
-float PulseTrain::render() noexcept {
-  if (!active) return 0.0f;
-  float out = 0.0f;
-  if (phase < width) {
-    const float s = std::sin(std::numbers::pi_v<float> * phase / width);
-    out = s * s * amplitude;
-  }
-  phase += increment;
-  if (phase >= 1.0f) {
-    phase -= 1.0f;
-    ++index;
-    amplitude *= decay;
-    if (index >= count) active = false;
-  }
-  return out;
-}
-
 PulseTrainStart pulse_train_params(float frequency, float bandwidth, float level, float f0,
                                    float length, float rise, float period_amplitude,
                                    float sample_rate) noexcept {

@@ -2,7 +2,9 @@
 // one before, restarted at every pitch period.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace kavri::dsp {
 
@@ -17,7 +19,22 @@ struct PulseTrain {
   bool active = false;
 
   // This sample's pulse value; then advances the train.
-  [[nodiscard]] float render() noexcept;
+  [[nodiscard]] float render() noexcept {
+    if (!active) return 0.0f;
+    float out = 0.0f;
+    if (phase < width) {
+      const float s = std::sin(std::numbers::pi_v<float> * phase / width);
+      out = s * s * amplitude;
+    }
+    phase += increment;
+    if (phase >= 1.0f) {
+      phase -= 1.0f;
+      ++index;
+      amplitude *= decay;
+      if (index >= count) active = false;
+    }
+    return out;
+  }
 };
 
 // How a train restarts for one formant at a period start.

@@ -177,9 +177,8 @@ float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation&
   }
 
   // 6., 7. Events.
-  std::array<float, 8> lanes{};
-  for (FofBank& bank : grains) bank.render(lanes);
-  float sum = ((lanes[0] + lanes[4]) + (lanes[2] + lanes[6])) + ((lanes[1] + lanes[5]) + (lanes[3] + lanes[7]));
+  float sum = 0.0f;
+  for (FofBank& bank : grains) sum += bank.render();
   for (PulseTrain& train : trains) sum += train.render();
 
   // 8. Breath.

@@ -60,10 +60,7 @@ TEST(FofBank, AGrainIsADecayingSineUnderARaisedCosineEnvelope) {
   bank.start(g, sr);
   const double pi = std::numbers::pi;
   for (std::uint32_t n = 0; n < g.total; ++n) {
-    std::array<float, 8> lanes{};
-    bank.render(lanes);
-    float got = 0.0f;
-    for (float x : lanes) got += x;
+    const float got = bank.render();
     const double t = static_cast<double>(n) + g.offset;
     const double attack = g.attack;
     const double release = g.release;
@@ -76,10 +73,9 @@ TEST(FofBank, AGrainIsADecayingSineUnderARaisedCosineEnvelope) {
     ASSERT_NEAR(got, want, 2e-4) << n;
   }
   EXPECT_FALSE(bank.active(0));
-  EXPECT_EQ(bank.live, 0U);
-  std::array<float, 8> lanes{};
-  bank.render(lanes);
-  for (float x : lanes) EXPECT_EQ(x, 0.0f);
+  EXPECT_EQ(bank.active_count(), 0U);
+  EXPECT_EQ(bank.render(), 0.0f);
+  EXPECT_EQ(bank.busy_groups, 0U);  // an ended bank stops costing anything
 }
 
 TEST(FofBank, AFullBankOverwritesTheGrainThatRanLongest) {
@@ -93,10 +89,9 @@ TEST(FofBank, AFullBankOverwritesTheGrainThatRanLongest) {
   g.frequency = 500;
   g.bandwidth = 50;
   g.amplitude = 1;
-  std::array<float, 8> lanes{};
   for (std::size_t i = 0; i < grains_per_bank; ++i) {
     EXPECT_EQ(bank.start(g, sr), i);  // idle slots first, in index order
-    for (std::size_t s = 0; s <= i % 3; ++s) bank.render(lanes);
+    for (std::size_t s = 0; s <= i % 3; ++s) (void)bank.render();
   }
   // Slot 0 has run longest.
   EXPECT_EQ(oldest_grain_slot(bank), 0U);

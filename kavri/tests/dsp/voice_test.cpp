@@ -27,7 +27,7 @@ TEST(Voice, TheFirstSampleBeginsAPeriodAndStartsGrainsAtOnce) {
   (void)v.render_sample(s, VoiceModulation{}, sr, 0.999f);
   EXPECT_EQ(v.period_counter, 1U);
   EXPECT_TRUE(v.snapshot.valid);
-  for (const FofBank& bank : v.grains) EXPECT_EQ(bank.live, 1U);
+  for (const FofBank& bank : v.grains) EXPECT_EQ(bank.active_count(), 1U);
   EXPECT_NEAR(v.period_phase, 220.0f / sr, 1e-6);
 }
 

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+#include <string_view>
+
+#include "framework/src/state/state_io.h"
+
+namespace framework::state {
+namespace {
+
+using params::BoolParam;
+using params::EnumParam;
+using params::FloatParam;
+using params::FloatRange;
+using params::IntParam;
+using params::IntRange;
+using params::SmoothingStyle;
+
+constexpr std::array<std::string_view, 3> names = {"One", "Two", "Three"};
+constexpr std::array<std::string_view, 3> ids = {"one", "two", "three"};
+
+struct StateIo : ::testing::Test {
+    FloatParam f = FloatParam("F", 0.5f, FloatRange::linear(0.0f, 2.0f)).with_smoother(SmoothingStyle::linear(20.0f));
+    IntParam i = IntParam("I", 3, IntRange{1, 5});
+    BoolParam b = BoolParam("B", false);
+    EnumParam e = EnumParam("E", 1, names, ids);
+    EnumParam bare = EnumParam("Bare", 2, names, {});  // choices without ids
+    param_map::ParamMap map = {param_map::param_entry(f, "f"), param_map::param_entry(i, "i"),
+                               param_map::param_entry(b, "b"), param_map::param_entry(e, "e"),
+                               param_map::param_entry(bare, "bare")};
+    int field_calls = 0;
+    FieldMap seen_fields;
+    FieldsRestore restore_fields = [this](const FieldMap& fields) {
+        ++field_calls;
+        seen_fields = fields;
+    };
+
+    std::string save() { return write_state_json(collect_state(map, "9.9", {})); }
+};
+
+TEST_F(StateIo, WritesEveryKindUnmodulated) {
+    f.set_modulation_offset(0.25f);
+    EXPECT_EQ(save(), R"({"version":"9.9","params":{"b":{"bool":false},"bare":{"i32":2},"e":{"string":"two"},)"
+                      R"("f":{"f32":0.5},"i":{"i32":3}},"fields":{}})");
+}
+
+TEST_F(StateIo, RestoreAppliesByKindAndHandsOverTheFields) {
+    ASSERT_TRUE(restore_state_json(R"({"params":{"f":{"f32":7},"i":{"i32":-4},"b":{"bool":true},)"
+                                   R"("e":{"string":"three"},"bare":{"i32":0}},"fields":{"k":"v"}})",
+                                   map, restore_fields));
+    EXPECT_EQ(f.value(), 2.0f);  // clamped
+    EXPECT_EQ(i.value(), 1);
+    EXPECT_TRUE(b.value());
+    EXPECT_EQ(e.index(), 2);
+    EXPECT_EQ(bare.index(), 0);
+    EXPECT_EQ(field_calls, 1);
+    EXPECT_EQ(seen_fields, (FieldMap{{"k", "v"}}));
+
+    // Enumerations by index, ids exactly; a float with no value and an unknown id are skipped.
+    ASSERT_TRUE(restore_state_json(R"({"params":{"e":{"string":"One"},"f":{"f32":null},"zz":{"i32":1}},"fields":{}})",
+                                   map, restore_fields));
+    EXPECT_EQ(e.index(), 2);
+    EXPECT_EQ(f.value(), 2.0f);
+    ASSERT_TRUE(restore_state_json(R"({"params":{"e":{"i32":0},"f":{"f32":-1e300}},"fields":{}})", map, restore_fields));
+    EXPECT_EQ(e.index(), 0);
+    EXPECT_EQ(f.value(), 2.0f);
+}
+
+TEST_F(StateIo, KindMismatchesAreSkipped) {
+    ASSERT_TRUE(restore_state_json(R"({"params":{"f":{"i32":1},"i":{"f32":2.0},"b":{"string":"on"},)"
+                                   R"("e":{"bool":true}},"fields":{}})",
+                                   map, restore_fields));
+    EXPECT_EQ(f.value(), 0.5f);
+    EXPECT_EQ(i.value(), 3);
+    EXPECT_FALSE(b.value());
+    EXPECT_EQ(e.index(), 1);
+}
+
+TEST_F(StateIo, ParseFailureAppliesNothing) {
+    std::string error;
+    EXPECT_FALSE(restore_state_json(R"({"params":{"f":{"f32":1.5},"i":{"bad":1}},"fields":{}})", map, restore_fields,
+                                    {}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(f.value(), 0.5f);
+    EXPECT_EQ(field_calls, 0);
+}
+
+TEST_F(StateIo, SmoothersJumpOnlyWhenAsked) {
+    f.set_sample_rate(1000.0f);
+    ASSERT_TRUE(restore_state_json(R"({"params":{"f":{"f32":1.5}},"fields":{}})", map, restore_fields,
+                                   RestoreOptions{false}));
+    EXPECT_LT(f.next_smoothed(), 1.5f);  // a 20 ms ramp towards the new value
+    ASSERT_TRUE(restore_state_json(R"({"params":{"f":{"f32":1.0}},"fields":{}})", map, restore_fields,
+                                   RestoreOptions{true}));
+    EXPECT_EQ(f.next_smoothed(), 1.0f);
+}
+
+TEST_F(StateIo, ClapAndVst3RoundTrips) {
+    e.set_index(2);
+    std::string clap;
+    std::string vst3;
+    const auto sink = [](std::string& out) {
+        return [&out](const void* buf, std::uint64_t size) -> std::int64_t {
+            out.append(static_cast<const char*>(buf), size);
+            return static_cast<std::int64_t>(size);
+        };
+    };
+    ASSERT_TRUE(save_clap_state(sink(clap), map, "1", {}));
+    ASSERT_TRUE(save_vst3_state(sink(vst3), map, "1", {}));
+    EXPECT_EQ(clap.substr(8), vst3);
+    e.set_index(0);
+    const auto source = [](const std::string& bytes) {
+        return [&bytes, pos = std::size_t{0}](void* buf, std::uint64_t size) mutable -> std::int64_t {
+            const auto n = std::min<std::size_t>(static_cast<std::size_t>(size), bytes.size() - pos);
+            std::copy_n(bytes.data() + pos, n, static_cast<char*>(buf));
+            pos += n;
+            return static_cast<std::int64_t>(n);
+        };
+    };
+    ASSERT_TRUE(restore_clap_state(source(clap), map, restore_fields));
+    EXPECT_EQ(e.index(), 2);
+    e.set_index(0);
+    ASSERT_TRUE(restore_vst3_state(source(vst3), map, restore_fields));
+    EXPECT_EQ(e.index(), 2);
+    std::string error;
+    EXPECT_FALSE(restore_clap_state(source(vst3), map, restore_fields, {}, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace framework::state
