@@ -15,10 +15,12 @@ namespace toolkit::widget {
 template <class Message>
 class Element {
  public:
+  // Takes the widget over, also from the lvalue that a chain of builder calls returns
+  // (`Button(x).on_press(m)`), so that views read as one expression.
   template <class W>
-    requires std::derived_from<std::remove_cvref_t<W>, Widget<Message>>
+    requires std::derived_from<std::remove_cvref_t<W>, Widget<Message>> && (!std::is_const_v<std::remove_reference_t<W>>)
   Element(W&& w)  // NOLINT: any widget is an element
-      : widget_(std::make_unique<std::remove_cvref_t<W>>(std::forward<W>(w))) {}
+      : widget_(std::make_unique<std::remove_cvref_t<W>>(std::move(w))) {}
   explicit Element(std::unique_ptr<Widget<Message>> w) : widget_(std::move(w)) {}
 
   [[nodiscard]] Widget<Message>& widget() { return *widget_; }

@@ -1,5 +1,5 @@
 // A child at a fixed position inside the pin's own bounds (which fill by default):
-// for layers of a stack that sit at given coordinates.
+// for layers of a stack that sit at given coordinates. It never makes the stack fill.
 #pragma once
 
 #include "toolkit/src/widget/widget.h"
@@ -33,6 +33,8 @@ class Pin final : public widget::Widget<Message> {
   }
 
   layout::Sizing size() const override { return {width_, height_}; }
+  // A pinned layer fills what it is given but asks its parent for nothing.
+  layout::Sizing size_hint() const override { return {layout::Length::shrink(), layout::Length::shrink()}; }
   std::vector<widget::Tree> children() const override { return widget::make_trees(content_.widget()); }
   void diff(widget::Tree& tree) const override {
     if (tree.children.size() != 1) tree.children = children();
