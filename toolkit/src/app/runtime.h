@@ -40,6 +40,7 @@ class Runtime {
     ui_->draw(renderer, theme, theme::InheritedStyle{theme.palette.text}, cursor_);
     dirty_ = false;
   }
+  [[nodiscard]] core::Color theme_background() const { return program_.theme().palette.background; }
   [[nodiscard]] core::MouseInteraction mouse_interaction() { return ui_->mouse_interaction(cursor_); }
   [[nodiscard]] core::Size size() const { return size_; }
   [[nodiscard]] core::Cursor cursor() const { return cursor_; }
