@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,10 +14,15 @@ namespace toolkit::x11::testing {
 bool have_display() {
   const char* d = std::getenv("DISPLAY");
   if (!d || !*d) return false;
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return false;
-  XCloseDisplay(dpy);
-  return true;
+  // A server that resets after its last client left refuses connections for a moment.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (Display* dpy = XOpenDisplay(nullptr)) {
+      XCloseDisplay(dpy);
+      return true;
+    }
+    usleep(50'000);
+  }
+  return false;
 }
 
 bool have_tool(const char* name) {
