@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <optional>
+#include <type_traits>
 
 #include "toolkit/src/app/program.h"
 #include "toolkit/src/app/user_interface.h"
@@ -21,7 +22,7 @@ class Runtime {
   void queue_event(core::Event e) { events_.push_back(std::move(e)); }
 
   // Handles every queued event; the messages each one produced, in order, are returned
-  // (for tests) after `update` has seen them.
+  // (for tests, when messages can be copied) after `update` has seen them.
   std::vector<Message> process() {
     std::vector<Message> all;
     while (!events_.empty()) {
@@ -62,7 +63,7 @@ class Runtime {
     subscription_.deliver(e, result.status, core::WindowId{}, messages);
     std::vector<Task<Message>> tasks;
     for (auto& m : messages) {
-      all.push_back(m);
+      if constexpr (std::is_copy_constructible_v<Message>) all.push_back(m);
       tasks.push_back(program_.update(std::move(m)));
     }
     if (!messages.empty()) subscription_ = program_.subscription();

@@ -9,6 +9,7 @@
 #include "toolkit/src/widgets/container.h"
 #include "toolkit/src/widgets/mouse_area.h"
 #include "toolkit/src/widgets/pick_list.h"
+#include "toolkit/src/widgets/responsive.h"
 #include "toolkit/src/widgets/row.h"
 #include "toolkit/src/widgets/scrollable.h"
 #include "toolkit/src/widgets/space.h"
@@ -275,6 +276,33 @@ TEST(SubscriptionEvents, ListenersSeeCapturedEventsWithTheirStatus) {
   EXPECT_EQ(f.run({move(200, 100), press()}), Strings{"press seen"});
   EXPECT_EQ(seen, (std::vector{core::Status::Captured, core::Status::Ignored}));
   EXPECT_EQ(f.run({core::WindowMoved{{0, 0}}, core::WindowMoved{{5, 0}}}), Strings{"tick"});
+}
+
+}  // namespace
+}  // namespace toolkit::widgets
+
+namespace toolkit::widgets {
+namespace {
+
+TEST(ResponsiveEvents, BuildsFromTheAvailableSizeAndKeepsStateAcrossBuilds) {
+  std::vector<core::Size> sizes;
+  Fixture f(
+      [&] {
+        return El(Responsive<Msg>([&](core::Size s) {
+          sizes.push_back(s);
+          Column<Msg> col;
+          for (int i = 0; i < 10; ++i) col.push(Button<Msg>(box(100, 50)).padding(0).on_press("row " + std::to_string(i)));
+          return El(Scrollable<Msg>(std::move(col)));
+        }));
+      },
+      {300, 200});
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back(), (core::Size{300, 200}));
+  (void)f.run({move(50, 10), testing::wheel(-1)});
+  (void)f.run({core::WindowResized{{320, 240}}});
+  EXPECT_EQ(sizes.back(), (core::Size{320, 240}));
+  // The scroll offset (60 px) lived through the rebuilds.
+  EXPECT_EQ(f.run({press(), release()}), Strings{"row 1"});
 }
 
 }  // namespace
