@@ -1,12 +1,16 @@
 #include "toolkit/src/app/offscreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace toolkit::app {
 
 const Image& Offscreen::finish(core::Size size, float scale, core::Color background) {
-  const int w = static_cast<int>(std::lround(size.width * scale));
-  const int h = static_cast<int>(std::lround(size.height * scale));
+  auto device = [&](float logical) {
+    float v = std::round(logical * scale);
+    return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0f, 16384.0f)) : 1;
+  };
+  const int w = device(size.width), h = device(size.height);
   backend_.render(renderer_.scene(), w, h, scale, background);
   render::PixelView px = backend_.pixels();
   image_.width = px.width;

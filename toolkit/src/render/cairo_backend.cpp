@@ -261,11 +261,15 @@ void CairoBackend::draw_shadow(cairo_t* cr, const Quad& quad) {
   core::Rectangle b = quad.bounds.translate(s.offset);
   double x0 = b.x, y0 = b.y;
   cairo_user_to_device(cr, &x0, &y0);
+  // Checked before any conversion to int: a huge or non-finite shadow is not drawn.
+  if (!finite(b) || !std::isfinite(x0) || !std::isfinite(y0) || std::fabs(x0) > 1e6 || std::fabs(y0) > 1e6 ||
+      b.width * scale_ > 8192.0f || b.height * scale_ > 8192.0f)
+    return;
   const float blur = std::isfinite(s.blur_radius) ? std::clamp(s.blur_radius, 0.0f, 100.0f) * scale_ : 0.0f;
   const int pad = static_cast<int>(std::ceil(blur * 1.5f)) + 1;
   const int w = static_cast<int>(std::ceil(b.width * scale_)) + 2 * pad;
   const int h = static_cast<int>(std::ceil(b.height * scale_)) + 2 * pad;
-  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return;
+  if (w <= 0 || h <= 0) return;
   const auto& rc = quad.border.radius.corners;
   auto key = std::make_tuple(w, h, static_cast<int>(blur * 4), static_cast<int>(rc[0] * 4), static_cast<int>(rc[1] * 4),
                              static_cast<int>(rc[2] * 4), static_cast<int>(rc[3] * 4));
@@ -306,9 +310,12 @@ cairo_font_face_t* CairoBackend::font_face(const text::Face* face) {
 }
 
 void CairoBackend::draw_text(cairo_t* cr, const TextCommand& t) {
-  if (!finite(t.position) || !finite(t.clip)) return;
+  if (!finite(t.position) || !finite(t.clip) || !std::isfinite(t.text.size) || t.text.size <= 0 ||
+      t.text.size > 10000)
+    return;
   auto line = text::shape(t.text.content, t.text.font, t.text.size);
   core::Point origin = text::baseline_origin(t.text, *line, t.position);
+  if (!finite(origin)) return;
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_rectangle(cr, t.clip.x, t.clip.y, std::max(t.clip.width, 0.0f), std::max(t.clip.height, 0.0f));
@@ -360,6 +367,7 @@ void CairoBackend::draw_geometry(cairo_t* cr, const GeometryCommand& g) {
   }
   double dx = g.offset.x, dy = g.offset.y;
   cairo_user_to_device(cr, &dx, &dy);
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return;
   const double ix = std::floor(dx), iy = std::floor(dy);
   const double fx = dx - ix, fy = dy - iy;
   auto& slot = layers_[&data];
@@ -370,8 +378,12 @@ void CairoBackend::draw_geometry(cairo_t* cr, const GeometryCommand& g) {
     slot->frac_x = fx;
     slot->frac_y = fy;
     slot->scale = scale_;
-    int w = std::clamp(static_cast<int>(std::ceil(data.size.width * scale_ + fx)), 1, 16384);
-    int h = std::clamp(static_cast<int>(std::ceil(data.size.height * scale_ + fy)), 1, 16384);
+    auto extent = [&](float logical, double frac) {
+      double v = std::ceil(static_cast<double>(logical) * scale_ + frac);
+      return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0, 16384.0)) : 1;
+    };
+    int w = extent(data.size.width, fx);
+    int h = extent(data.size.height, fy);
     slot->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* lc = cairo_create(slot->surface);
     cairo_set_antialias(lc, antialias_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);

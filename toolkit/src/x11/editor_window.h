@@ -103,8 +103,8 @@ class EditorWindow {
   }
 
   static int physical(float logical, float scale) {
-    float v = logical * (std::isfinite(scale) && scale > 0 ? scale : 1.0f);
-    return std::isfinite(v) ? static_cast<int>(std::clamp(std::lround(v), 1L, 16384L)) : 900;
+    float v = std::round(logical * (std::isfinite(scale) && scale > 0 ? scale : 1.0f));
+    return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0f, 16384.0f)) : 900;
   }
   [[nodiscard]] core::Size logical_size() const {
     return {static_cast<float>(window_->width()) / window_->scale(),

@@ -181,3 +181,27 @@ TEST(RenderRobustness, NonFiniteInputDrawsNothingAndLaterShapesStillShow) {
 
 }  // namespace
 }  // namespace toolkit::render
+
+namespace toolkit::render {
+namespace {
+
+TEST(RenderRobustness, HugeAndNonFiniteSizesAreRefusedNotConverted) {
+  testing::load_fonts();
+  app::Offscreen o;
+  Renderer& r = o.renderer();
+  r.reset({20, 20});
+  const float inf = std::numeric_limits<float>::infinity();
+  r.fill_quad(Quad({0, 0, 1e30f, 1e30f}, {}, {Color::black(), {0, 0}, 5}), Color::hex(0x00ff00));
+  r.fill_quad(Quad({0, 0, 5, 5}, {}, {Color::black(), {inf, 0}, 5}), Color::hex(0x00ff00));
+  r.fill_text(text::Text{"x", std::numeric_limits<float>::quiet_NaN(), 1.3f, {}, {}, {}}, {5, 5}, Color::white(), {0, 0, 20, 20});
+  r.fill_text(text::Text{"x", 16, inf, {}, {}, {}}, {5, 5}, Color::white(), {0, 0, 20, 20});
+  Cache cache;
+  r.draw_geometry(cache.draw({1e30f, 1e30f}, [](Frame& f) { f.fill_rectangle({0, 0, 1, 1}, Color::white()); }));
+  r.fill_quad(Quad({10, 10, 5, 5}), Color::hex(0xff0000));
+  const app::Image& img = o.present({20, 20}, 1.0f, Color::black());
+  EXPECT_EQ(img.rgba[(12 * 20 + 12) * 4], 255);
+  EXPECT_EQ(img.rgba[(12 * 20 + 12) * 4 + 1], 0) << "the huge green quad fills its clip, the red one still shows";
+}
+
+}  // namespace
+}  // namespace toolkit::render
