@@ -57,6 +57,8 @@ class PickList final : public widget::Widget<Message> {
   PickList& width(layout::Length w) { return set(width_, w); }
   PickList& padding(core::Padding p) { return set(padding_, p); }
   PickList& handle(PickListHandle h) { return set(handle_, h); }
+  // The chevron's text size; the list's text size unless set.
+  PickList& handle_size(float s) { return set(handle_size_, std::optional<float>(s)); }
   PickList& placeholder(std::string p) { return set(placeholder_, std::move(p)); }
   PickList& style(StyleFn f) { return set(style_, std::move(f)); }
   PickList& menu_style(MenuStyleFn f) { return set(menu_style_, std::move(f)); }
@@ -74,7 +76,7 @@ class PickList final : public widget::Widget<Message> {
     float widest = 0;
     for (const auto& o : options_) widest = std::max(widest, measure(label_(o)));
     if (!placeholder_.empty()) widest = std::max(widest, measure(placeholder_));
-    const float handle = handle_ == PickListHandle::Arrow ? text_size_ : 0.0f;
+    const float handle = handle_width();
     core::Size content{widest + handle + padding_.horizontal(), row_height()};
     return layout::Node(limits.resolve(width_, layout::Length::shrink(), content));
   }
@@ -88,7 +90,7 @@ class PickList final : public widget::Widget<Message> {
                                                 : PickListStatus::Active;
     PickListStyle look = style_ ? style_(theme, status) : PickListStyle{};
     r.fill_quad({b, look.border}, look.background);
-    const float handle = handle_ == PickListHandle::Arrow ? text_size_ : 0.0f;
+    const float handle = handle_width();
     core::Rectangle clip{b.x + padding_.left, b.y, std::max(b.width - padding_.horizontal() - handle, 0.0f), b.height};
     if (selected_) {
       r.fill_text(text_of(label_(*selected_), core::Horizontal::Left), {clip.x, b.center().y}, look.text_color,
@@ -100,8 +102,9 @@ class PickList final : public widget::Widget<Message> {
     if (handle_ == PickListHandle::Arrow) {
       std::string chevron;
       text::append_utf8(chevron, text::chevron_down);
-      r.fill_text(text_of(chevron, core::Horizontal::Right), {b.right() - padding_.right, b.center().y},
-                  look.handle_color, b.intersection(viewport));
+      text::Text arrow = text_of(chevron, core::Horizontal::Right);
+      arrow.size = handle_size_.value_or(text_size_);
+      r.fill_text(arrow, {b.right() - padding_.right, b.center().y}, look.handle_color, b.intersection(viewport));
     }
   }
 
@@ -219,6 +222,10 @@ class PickList final : public widget::Widget<Message> {
     core::Rectangle field_;
   };
 
+  // Room for the chevron (its advance) and a small gap before it.
+  [[nodiscard]] float handle_width() const {
+    return handle_ == PickListHandle::Arrow ? handle_size_.value_or(text_size_) : 0.0f;
+  }
   [[nodiscard]] float row_height() const { return text_size_ * 1.3f + padding_.vertical(); }
   [[nodiscard]] text::Text text_of(std::string s, core::Horizontal align) const {
     return text::Text{std::move(s), text_size_, 1.3f, font_, align, core::Vertical::Center};
@@ -242,6 +249,7 @@ class PickList final : public widget::Widget<Message> {
   layout::Length width_ = layout::Length::shrink();
   core::Padding padding_{5, 10};
   PickListHandle handle_ = PickListHandle::Arrow;
+  std::optional<float> handle_size_;
   StyleFn style_;
   MenuStyleFn menu_style_;
 };

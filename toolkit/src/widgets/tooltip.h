@@ -138,8 +138,8 @@ class Tooltip final : public widget::Widget<Message> {
   widget::Element<Message> content_;
   widget::Element<Message> tip_;
   TooltipPosition position_;
-  float gap_ = 4.0f;
-  float padding_ = 6.0f;
+  float gap_ = 0.0f;
+  float padding_ = 5.0f;
   bool snap_ = true;
   std::chrono::milliseconds delay_{0};
   ContainerStyle style_{std::nullopt, theme::Palette{}.surface_strong, {theme::Palette{}.border, 1, 4}, {}, true};
