@@ -31,6 +31,8 @@ class Focusable {
 class Operation {
  public:
   virtual ~Operation() = default;
+  // Called on the GUI thread for every widget that holds others, before its children.
+  virtual void container(const Id*, const core::Rectangle&) {}
   // Called on the GUI thread for every focusable widget, with its id if it has one.
   virtual void focusable(const Id* id, const core::Rectangle& bounds, Focusable& state) = 0;
 };

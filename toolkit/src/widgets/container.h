@@ -89,6 +89,7 @@ class Container final : public widget::Widget<Message> {
   }
 
   void operate(widget::Tree& tree, layout::Layout l, widget::Operation& op) override {
+    op.container(nullptr, l.bounds());
     content_.widget().operate(tree.children[0], l.child(0), op);
   }
   void update(widget::Tree& tree, const core::Event& e, layout::Layout l, core::Cursor c, core::Clipboard& cb,

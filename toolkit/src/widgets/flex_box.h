@@ -65,6 +65,7 @@ class FlexBox : public widget::Widget<Message> {
   }
 
   void operate(widget::Tree& tree, layout::Layout l, widget::Operation& op) override {
+    op.container(nullptr, l.bounds());
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i].widget().operate(tree.children[i], l.child(i), op);
   }
 

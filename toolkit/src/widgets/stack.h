@@ -58,6 +58,7 @@ class Stack final : public widget::Widget<Message> {
   }
 
   void operate(widget::Tree& tree, layout::Layout l, widget::Operation& op) override {
+    op.container(nullptr, l.bounds());
     for (std::size_t i = 0; i < layers_.size(); ++i) layers_[i].widget().operate(tree.children[i], l.child(i), op);
   }
 
