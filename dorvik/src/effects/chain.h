@@ -13,27 +13,35 @@
 #include <utility>
 
 #include "dorvik/src/effects/chorus.h"
+#include "dorvik/src/effects/delay_fx.h"
+#include "dorvik/src/effects/distortion.h"
 #include "dorvik/src/effects/effect_kind.h"
+#include "dorvik/src/effects/eq.h"
 #include "dorvik/src/effects/filter_fx.h"
 #include "dorvik/src/effects/flanger.h"
 #include "dorvik/src/effects/fx_settings.h"
+#include "dorvik/src/effects/reverb.h"
 
 namespace dorvik::effects {
 
 using FxOrder = std::array<EffectKind, effect_count>;
 using FxSwitches = std::array<bool, effect_count>;
 
-// The distortion's oversampling delay, which the chain reports while the distortion is on.
-inline constexpr std::uint32_t distortion_latency_samples = 31;
+// The longest echo the delay effect is built for, in seconds.
+inline constexpr float chain_delay_max_time = 2.5f;
 
 struct FxChain {
     ChorusFx chorus;
     FlangerFx flanger;
+    DelayFx delay;
+    ReverbFx reverb;
+    EqFx eq;
     // Per-effect arrays are indexed by EffectKind; only `order` is indexed by chain position.
     FxSwitches enabled{};       // each On switch as last applied
     FxOrder order{};            // always each kind exactly once
     FxSwitches running{};       // the slot is started; false implies level 0
     FxSwitches just_enabled{};  // switched off->on and the slot loop has not taken note yet
+    std::array<DistortionFx, 2> distortion{};  // left, right
     FilterFx filter;
     std::array<float, effect_count> level{};       // output crossfade, 0..1
     std::array<float, effect_count> input_ramp{};  // input gain while fading in, 0..1
