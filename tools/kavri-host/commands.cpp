@@ -1,5 +1,6 @@
 #include "tools/kavri-host/commands.h"
 
+#include "framework/src/param_map/host_number.h"
 #include "tools/kavri-host/clap_instance.h"
 #include "tools/kavri-host/clap_module.h"
 #include "tools/kavri-host/score.h"
@@ -82,15 +83,8 @@ std::optional<double> number(const std::string& text) {
     return value;
 }
 
-// The framework's host number of a string id, so parameters can be named by id on the command line.
-std::uint32_t host_number(const std::string& id) {
-    std::uint32_t h = 0;
-    for (const unsigned char byte : id) h = h * 31 + byte;
-    return h & 0x7FFFFFFF;
-}
-
 std::optional<clap::clap_id> find_param(const std::vector<ParamDescription>& params, const std::string& name) {
-    const std::uint32_t hashed = host_number(name);
+    const std::uint32_t hashed = framework::param_map::host_number(name);
     const auto numeric = number(name);
     for (const ParamDescription& p : params) {
         if (p.info.id == hashed || name == p.info.name) return p.info.id;

@@ -44,10 +44,46 @@ void update_rate_constants(DistortionFx& st, float sample_rate) {
     st.dc_pole = std::exp(-62.831856f / sr);
 }
 
-float dot_taps(const DistortionFx::Ring& ring, std::uint64_t newest) {
-    float acc = 0.0f;
-    for (std::uint64_t j = 0; j < 32; ++j) acc += kHalfBandTaps[j] * ring[(newest - j) & kRingMask];
-    return acc;
+// Stores v at ring position pos and its mirror.
+void mirror_write(DistortionFx::MirrorRing& ring, std::uint64_t pos, float v) {
+    ring[pos] = v;
+    ring[pos + 32] = v;
+}
+
+// Sum of h[j] times the value stored j samples ago, j = 0..31, for the newest value at pos.
+// The taps are symmetric, so pairs of values share a multiply; four partial sums keep the
+// additions independent.
+float dot_taps(const DistortionFx::MirrorRing& ring, std::uint64_t pos) {
+    const float* oldest = ring.data() + pos + 1;  // oldest[31 - j] is the value of age j
+    std::array<float, 4> acc{};
+    for (std::size_t j = 0; j < 16; ++j) acc[j & 3] += kHalfBandTaps[j] * (oldest[31 - j] + oldest[j]);
+    return (acc[0] + acc[1]) + (acc[2] + acc[3]);
+}
+
+// Keyed on the argument only: each shape has its own memo, cleared when its shape changes.
+template <typename F>
+float memoised(ShapeMemo& memo, float v, F f) {
+    if (v == memo.arg[0]) return memo.value[0];
+    if (v == memo.arg[1]) return memo.value[1];
+    const float out = f(v);
+    memo.arg[memo.next] = v;
+    memo.value[memo.next] = out;
+    memo.next ^= 1;
+    return out;
+}
+
+// The antiderivative-smoothed shape, with Soft's two logarithmic antiderivatives memoised.
+float shape_segment(Shaper shape, float x, float x1, ShapeMemo& memo) {
+    if (shape == Shaper::Soft && std::fabs(x - x1) > 0.001f) {
+        const float fx = memoised(memo, x, soft_antiderivative);
+        const float fx1 = memoised(memo, x1, soft_antiderivative);
+        return (fx - fx1) / (x - x1);
+    }
+    return shape_antialiased(shape, x, x1);
+}
+
+float shape_at_bias(Shaper shape, float bias, ShapeMemo& memo) {
+    return memoised(memo, bias, [shape](float v) { return shape_static(shape, v); });
 }
 
 }  // namespace
@@ -86,6 +122,10 @@ float distortion_process(DistortionFx& st, float x, const DistortionSettings& se
         st.old_shape = st.shape_now;
         st.shape_now = shape_byte;
         st.prev_in_old = st.prev_in;
+        st.memo_old = st.memo_now;
+        st.bias_old = st.bias_now;
+        st.memo_now = ShapeMemo{};
+        st.bias_now = ShapeMemo{};
         st.fade = std::min(st.fade_step, 1.0f);
     } else if (st.fade < 1.0f) {
         st.fade = std::min(st.fade + st.fade_step, 1.0f);
@@ -101,7 +141,7 @@ float distortion_process(DistortionFx& st, float x, const DistortionSettings& se
 
     const float u = high + (1.0f - keep) * low;
     st.up_pos = (st.up_pos + 1) & kRingMask;
-    st.up_ring[st.up_pos] = u;
+    mirror_write(st.up_ring, st.up_pos, u);
 
     // Interpolated point between the base-rate samples 15 and 16 back, and the base-rate
     // point itself, 15 back, so both sit at the filter's centre.
@@ -112,7 +152,7 @@ float distortion_process(DistortionFx& st, float x, const DistortionSettings& se
     const float d_shape = shape_drive(shape, drive);
     const float za = d_shape * mid + bias;
     const float zb = d_shape * centre + bias;
-    const float f0 = shape_static(shape, bias);
+    const float f0 = shape_at_bias(shape, bias, st.bias_now);
 
     if (st.first) {
         st.first = false;
@@ -120,16 +160,16 @@ float distortion_process(DistortionFx& st, float x, const DistortionSettings& se
         st.prev_in_old = za;
     }
 
-    float ya = shape_antialiased(shape, za, st.prev_in) - f0;
-    float yb = shape_antialiased(shape, zb, za) - f0;
+    float ya = shape_segment(shape, za, st.prev_in, st.memo_now) - f0;
+    float yb = shape_segment(shape, zb, za, st.memo_now) - f0;
     if (st.fade < 1.0f) {
         const Shaper old = static_cast<Shaper>(st.old_shape);
         const float d_old = shape_drive(old, drive);
         const float zao = d_old * mid + bias;
         const float zbo = d_old * centre + bias;
-        const float f0_old = shape_static(old, bias);
-        const float yao = shape_antialiased(old, zao, st.prev_in_old) - f0_old;
-        const float ybo = shape_antialiased(old, zbo, zao) - f0_old;
+        const float f0_old = shape_at_bias(old, bias, st.bias_old);
+        const float yao = shape_segment(old, zao, st.prev_in_old, st.memo_old) - f0_old;
+        const float ybo = shape_segment(old, zbo, zao, st.memo_old) - f0_old;
         ya = yao + (ya - yao) * st.fade;
         yb = ybo + (yb - ybo) * st.fade;
         st.prev_in_old = zbo;
@@ -137,7 +177,7 @@ float distortion_process(DistortionFx& st, float x, const DistortionSettings& se
     st.prev_in = zb;
 
     st.down_pos = (st.down_pos + 1) & kRingMask;
-    st.down_odd[st.down_pos] = ya;
+    mirror_write(st.down_odd, st.down_pos, ya);
     st.down_even[st.down_pos] = yb;
     const float s = 0.5f * st.down_even[(st.down_pos - 16) & kRingMask] + dot_taps(st.down_odd, st.down_pos);
 

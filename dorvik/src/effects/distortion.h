@@ -41,16 +41,27 @@ struct ToneFilterCoeffs {
 
 [[nodiscard]] ToneFilterCoeffs tone_filter_new(const BiquadSpec& spec, float sample_rate);
 
+// Remembers the last two values of a pure per-shape function, so an argument that comes back
+// on the next call (the previous sample's shaper argument) is not evaluated again.
+struct ShapeMemo {
+    std::array<float, 2> arg{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    std::array<float, 2> value{};
+    std::uint8_t next = 0;
+};
+
 // State of one channel. Fixed storage only; a default-constructed state is fresh.
 struct DistortionFx {
     using Ring = std::array<float, 32>;
+    // The oversampler's rings hold every value twice (at p and p + 32), so the 32 newest
+    // values always lie side by side for the filter's dot product.
+    using MirrorRing = std::array<float, 64>;
 
     Ring align_low{};
     Ring align_dry{};
     Ring align_in{};
-    Ring up_ring{};
+    MirrorRing up_ring{};
     std::uint64_t up_pos = 0;
-    Ring down_odd{};
+    MirrorRing down_odd{};
     Ring down_even{};
     std::uint64_t down_pos = 0;
     float presence_key_gain = std::numeric_limits<float>::quiet_NaN();
@@ -75,6 +86,12 @@ struct DistortionFx {
     std::uint8_t shape_now = distortion_shape::soft;
     std::uint8_t old_shape = distortion_shape::soft;
     bool first = true;
+    // Antiderivative values of the current and the faded-out shape, and the shapes' values
+    // at the bias (which changes far more rarely than every sample).
+    ShapeMemo memo_now{};
+    ShapeMemo memo_old{};
+    ShapeMemo bias_now{};
+    ShapeMemo bias_old{};
 
     // Back to the fresh state (the chain's reset of the effect).
     void reset() { *this = DistortionFx{}; }

@@ -71,7 +71,7 @@ void EqFx::update_sections(const EqSettings& settings) {
         sec.fading_out = spec.filter_type == BiquadType::Off;
         // A switched-off section keeps its last coefficients while it fades out.
         if (sec.fading_out || same_design(spec, sec.spec)) continue;
-        const BiquadCoeffs c = eq_section_design(spec, design_rate_);
+        const BiquadCoeffs c = eq_section_design(spec, design_rate_, sec.corner);
         set_coeffs(sec.left, c);
         set_coeffs(sec.right, c);
         sec.spec = spec;

@@ -24,6 +24,7 @@ struct EqSection {
     EqBiquad right{};  // always the left channel's coefficients
     double fade = 0.0;
     bool fading_out = false;
+    ShelfCorner corner{};  // the shelves' corner terms, kept across gain changes
 };
 
 class EqFx {

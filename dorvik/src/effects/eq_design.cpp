@@ -23,6 +23,9 @@ Phi phi_at(double w) {
     return {p0, p1, 4.0 * p0 * p1};
 }
 
+// 10^(dB / 20), through exp, which is several times cheaper than pow.
+double db_to_gain(float db) { return std::exp(static_cast<double>(db) * 0.11512925464970229); }
+
 double design_frequency(float frequency, double sr) { return std::clamp(static_cast<double>(frequency), 10.0, 0.49 * sr); }
 
 bool all_finite(const BiquadCoeffs& c) {
@@ -61,7 +64,7 @@ std::optional<BiquadCoeffs> matched_lowpass(double w, const Phi& phi) {
 
 // Matched peak: exactly gain G at the centre and 1 at 0 Hz.
 std::optional<BiquadCoeffs> matched_peak(double w, const Phi& phi, float db_gain, float q) {
-    const double g = std::pow(10.0, static_cast<double>(db_gain) / 20.0);
+    const double g = db_to_gain(db_gain);
     const double qq = std::max(static_cast<double>(q), 0.1);
     const double zeta = 1.0 / (2.0 * qq * std::sqrt(g));
     BiquadCoeffs c{};
@@ -122,28 +125,38 @@ EqSpecs eq_coeffs(const EqSettings& s) {
     return specs;
 }
 
-std::optional<BiquadCoeffs> shelf_section_design(float frequency, float gain_db, float sample_rate, bool high) {
-    const double g_lin = std::pow(10.0, static_cast<double>(gain_db) / 20.0);
-    if (std::fabs(1.0 - g_lin) < 1e-6) return BiquadCoeffs{1.0, 0.0, 0.0, 0.0, 0.0};
-    const double g = high ? g_lin : 1.0 / g_lin;
+ShelfCorner shelf_corner(float frequency, float sample_rate) {
+    ShelfCorner c;
+    c.frequency = frequency;
+    c.sample_rate = sample_rate;
     const double sr = sample_rate;
     const double v = design_frequency(frequency, sr) / (sr / 2.0);
     const double v2 = v * v;
-    const double v4 = v2 * v2;
-    const auto target = [&](double p) {
-        const double p2 = p * p;
-        const double p4 = p2 * p2;
-        return (g * p4 + v4) / (p4 / g + v4);
-    };
+    c.v4 = v2 * v2;
     const double p0 = v / std::sqrt(1.543 * v2 + 0.16);
     const double p1 = v / std::sqrt(3.806 * v2 + 0.947);
+    c.p0_4 = (p0 * p0) * (p0 * p0);
+    c.p1_4 = (p1 * p1) * (p1 * p1);
+    const double s0 = std::sin(kPi * p0 / 2.0);
+    const double s1 = std::sin(kPi * p1 / 2.0);
+    c.s0 = s0 * s0;
+    c.s1 = s1 * s1;
+    return c;
+}
+
+std::optional<BiquadCoeffs> shelf_section_design(const ShelfCorner& corner, float gain_db, bool high) {
+    const double g_lin = db_to_gain(gain_db);
+    if (std::fabs(1.0 - g_lin) < 1e-6) return BiquadCoeffs{1.0, 0.0, 0.0, 0.0, 0.0};
+    const double g = high ? g_lin : 1.0 / g_lin;
+    const double v4 = corner.v4;
+    // The target squared magnitude at a matching point given as p^4: 1 at 0 Hz, g at the
+    // corner, g^2 far above it.
+    const auto target = [&](double p4) { return (g * p4 + v4) / (p4 / g + v4); };
     const double m0 = target(1.0);
-    const double m1 = target(p0);
-    const double m2 = target(p1);
-    const double s0a = std::sin(kPi * p0 / 2.0);
-    const double s1a = std::sin(kPi * p1 / 2.0);
-    const double s0 = s0a * s0a;
-    const double s1 = s1a * s1a;
+    const double m1 = target(corner.p0_4);
+    const double m2 = target(corner.p1_4);
+    const double s0 = corner.s0;
+    const double s1 = corner.s1;
     const double t1 = (1.0 - s0) * (m1 - 1.0);
     const double t2 = (1.0 - s1) * (m2 - 1.0);
     const double c = ((m0 - m2) * s1 * s1 * t1 - (m0 - m1) * s0 * s0 * t2) /
@@ -161,14 +174,25 @@ std::optional<BiquadCoeffs> shelf_section_design(float frequency, float gain_db,
     return BiquadCoeffs{r0 * k, (1.0 - h0) * k, -e0 / (4.0 * r0) * k, (1.0 - h1) / r1, -e1 / (4.0 * r1 * r1)};
 }
 
+std::optional<BiquadCoeffs> shelf_section_design(float frequency, float gain_db, float sample_rate, bool high) {
+    return shelf_section_design(shelf_corner(frequency, sample_rate), gain_db, high);
+}
+
 BiquadCoeffs eq_section_design(const BiquadSpec& spec, float sample_rate) {
+    ShelfCorner scratch;
+    return eq_section_design(spec, sample_rate, scratch);
+}
+
+BiquadCoeffs eq_section_design(const BiquadSpec& spec, float sample_rate, ShelfCorner& corner_cache) {
     const double sr = sample_rate;
     std::optional<BiquadCoeffs> matched;
     switch (spec.filter_type) {
     case BiquadType::LowShelf:
     case BiquadType::HighShelf:
-        matched = shelf_section_design(spec.frequency, spec.db_gain, sample_rate,
-                                       spec.filter_type == BiquadType::HighShelf);
+        if (!(corner_cache.frequency == spec.frequency && corner_cache.sample_rate == sample_rate)) {
+            corner_cache = shelf_corner(spec.frequency, sample_rate);
+        }
+        matched = shelf_section_design(corner_cache, spec.db_gain, spec.filter_type == BiquadType::HighShelf);
         break;
     case BiquadType::LowPass:
     case BiquadType::Peak: {

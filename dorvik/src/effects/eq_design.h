@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <optional>
 
 #include "dorvik/src/effects/biquad.h"
@@ -39,6 +40,24 @@ using EqSpecs = std::array<BiquadSpec, kEqSections>;
 // The matched shelf (high selects a high shelf); empty when the design has no real solution.
 [[nodiscard]] std::optional<BiquadCoeffs> shelf_section_design(float frequency, float gain_db, float sample_rate,
                                                                bool high);
+
+// The part of a shelf design that depends only on its corner and rate: the matching points
+// and their warping. A section keeps one, so moving only the gain costs no sine or root.
+struct ShelfCorner {
+    float frequency = std::numeric_limits<float>::quiet_NaN();
+    float sample_rate = std::numeric_limits<float>::quiet_NaN();
+    double v4 = 0.0;  // corner over Nyquist, to the fourth power
+    double p0_4 = 0.0;
+    double p1_4 = 0.0;  // the two matching points, to the fourth power
+    double s0 = 0.0;
+    double s1 = 0.0;  // sin^2(pi p / 2) at the two matching points
+};
+
+[[nodiscard]] ShelfCorner shelf_corner(float frequency, float sample_rate);
+[[nodiscard]] std::optional<BiquadCoeffs> shelf_section_design(const ShelfCorner& corner, float gain_db, bool high);
+
+// eq_section_design with the shelf's corner terms taken from (and kept in) the cache.
+[[nodiscard]] BiquadCoeffs eq_section_design(const BiquadSpec& spec, float sample_rate, ShelfCorner& corner_cache);
 
 // Designed gain in dB at a frequency; fades and the mix do not enter it.
 [[nodiscard]] float eq_response(const EqSettings& settings, float frequency, float sample_rate);

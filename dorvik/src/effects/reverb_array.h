@@ -9,9 +9,10 @@ namespace dorvik::effects {
 
 template <std::size_t N, typename Make>
 [[nodiscard]] auto reverb_make_array(Make make) {
-  return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<decltype(make(std::size_t{0})), N>{make(I)...};
-  }(std::make_index_sequence<N>{});
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<decltype(make(std::size_t{0})), N>{make(I)...};
+    }
+    (std::make_index_sequence<N>{});
 }
 
 }  // namespace dorvik::effects

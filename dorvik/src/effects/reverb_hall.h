@@ -11,22 +11,22 @@
 namespace dorvik::effects {
 
 struct ReverbHall {
-  // Built silent and untuned for `sample_rate` Hz.
-  explicit ReverbHall(float sample_rate);
+    // Built silent and untuned for `sample_rate` Hz.
+    explicit ReverbHall(float sample_rate);
 
-  // Sets `coeffs` and `wet_gain` from size and damp (0..1); touches no signal state.
-  void tune(float size, float damp, float sample_rate);
+    // Sets `coeffs` and `wet_gain` from size and damp (0..1); touches no signal state.
+    void tune(float size, float damp, float sample_rate);
 
-  [[nodiscard]] std::pair<float, float> process(float xl, float xr);
+    [[nodiscard]] std::pair<float, float> process(float xl, float xr);
 
-  std::array<DelayLine, 8> lines;
-  std::array<ReverbAllpass, 8> allpasses;  // 0..3 left chain, 4..7 right chain
-  std::array<std::uint64_t, 8> lengths{};  // prime delays of the lines
-  std::array<float, 8> damping{};
-  std::array<LineCoeffs, 8> coeffs{};
-  std::array<ReverbLfo, 8> lfos{};
-  float depth = 0.0f;  // modulation depth in samples
-  float wet_gain = 0.0f;
+    std::array<DelayLine, 8> lines;
+    std::array<ReverbAllpass, 8> allpasses;  // 0..3 left chain, 4..7 right chain
+    std::array<std::uint64_t, 8> lengths{};  // prime delays of the lines
+    std::array<float, 8> damping{};
+    std::array<LineCoeffs, 8> coeffs{};
+    std::array<ReverbLfo, 8> lfos{};
+    float depth = 0.0f;  // modulation depth in samples
+    float wet_gain = 0.0f;
 };
 
 // Clears buffers and damping states; the oscillators keep their phase.

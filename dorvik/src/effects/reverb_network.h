@@ -30,45 +30,45 @@ inline constexpr float kPlateReferenceRate = 29761.0f;
 // Only normal numbers are stored; zero, subnormals, infinities and NaN become 0. Checking the
 // exponent bits keeps it branch-free on the per-sample path.
 [[nodiscard]] inline float reverb_flush(float x) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  const std::uint32_t exponent = (bits >> 23) & 0xffu;
-  return (exponent != 0u && exponent != 0xffu) ? x : 0.0f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const std::uint32_t exponent = (bits >> 23) & 0xffu;
+    return (exponent != 0u && exponent != 0xffu) ? x : 0.0f;
 }
 
 // The sample written `age` writes before the latest one.
 [[nodiscard]] inline float line_at_age(const DelayLine& line, std::uint64_t age) {
-  return line.at_age(age);
+    return line.at_age(age);
 }
 
 struct LineCoeffs {
-  float gain = 0.0f;           // loop gain g
-  float high_gain = 0.0f;      // high band relative to the low band
-  float damping_coeff = 0.0f;  // lowpass coefficient r
+    float gain = 0.0f;           // loop gain g
+    float high_gain = 0.0f;      // high band relative to the low band
+    float damping_coeff = 0.0f;  // lowpass coefficient r
 };
 
 // Low band times g, high band times g * h; `lp` is the loop's lowpass state.
 [[nodiscard]] inline float damped_loop_gain(float z, const LineCoeffs& c, float& lp) {
-  lp = reverb_flush((1.0f - c.damping_coeff) * z + lp * c.damping_coeff);
-  return ((1.0f - c.high_gain) * lp + z * c.high_gain) * c.gain;
+    lp = reverb_flush((1.0f - c.damping_coeff) * z + lp * c.damping_coeff);
+    return ((1.0f - c.high_gain) * lp + z * c.high_gain) * c.gain;
 }
 
 struct ReverbComb {
-  DelayLine line;
-  std::uint64_t length = 0;
-  float damping = 0.0f;
+    DelayLine line;
+    std::uint64_t length = 0;
+    float damping = 0.0f;
 };
 
 // Fixed gain 0.5.
 struct RoomAllpass {
-  DelayLine line;
-  std::uint64_t length = 0;
+    DelayLine line;
+    std::uint64_t length = 0;
 };
 
 struct ReverbAllpass {
-  DelayLine line;
-  std::uint64_t length = 0;
-  float gain = 0.0f;
+    DelayLine line;
+    std::uint64_t length = 0;
+    float gain = 0.0f;
 };
 
 [[nodiscard]] ReverbComb reverb_comb_new(std::uint64_t length);
@@ -78,53 +78,53 @@ struct ReverbAllpass {
 
 // Schroeder allpass with its own gain.
 [[nodiscard]] inline float reverb_allpass_step(ReverbAllpass& ap, float y) {
-  const float z = line_at_age(ap.line, ap.length - 1);
-  const float w = y + z * ap.gain;
-  ap.line.write(reverb_flush(w));
-  return z - ap.gain * w;
+    const float z = line_at_age(ap.line, ap.length - 1);
+    const float w = y + z * ap.gain;
+    ap.line.write(reverb_flush(w));
+    return z - ap.gain * w;
 }
 
 [[nodiscard]] inline float room_allpass_step(RoomAllpass& ap, float y) {
-  const float z = line_at_age(ap.line, ap.length - 1);
-  ap.line.write(reverb_flush(y + z * 0.5f));
-  return z - y;
+    const float z = line_at_age(ap.line, ap.length - 1);
+    ap.line.write(reverb_flush(y + z * 0.5f));
+    return z - y;
 }
 
 // A point turning on the unit circle by rotation; renormalised every 4096 steps so the
 // radius cannot drift.
 struct ReverbLfo {
-  float sin = 0.0f;
-  float cos = 1.0f;
-  float sin_step = 0.0f;
-  float cos_step = 1.0f;
-  std::uint32_t count = 0;
+    float sin = 0.0f;
+    float cos = 1.0f;
+    float sin_step = 0.0f;
+    float cos_step = 1.0f;
+    std::uint32_t count = 0;
 };
 
 [[nodiscard]] ReverbLfo reverb_lfo_new(float start_phase_radians, float step_radians);
 
 inline void reverb_lfo_step(ReverbLfo& lfo) {
-  float s = lfo.sin * lfo.cos_step + lfo.cos * lfo.sin_step;
-  float c = lfo.cos * lfo.cos_step - lfo.sin * lfo.sin_step;
-  if (++lfo.count >= 4096u) {
-    lfo.count = 0;
-    const float q = 1.0f / std::sqrt(s * s + c * c);
-    s *= q;
-    c *= q;
-  }
-  lfo.sin = s;
-  lfo.cos = c;
+    float s = lfo.sin * lfo.cos_step + lfo.cos * lfo.sin_step;
+    float c = lfo.cos * lfo.cos_step - lfo.sin * lfo.sin_step;
+    if (++lfo.count >= 4096u) {
+        lfo.count = 0;
+        const float q = 1.0f / std::sqrt(s * s + c * c);
+        s *= q;
+        c *= q;
+    }
+    lfo.sin = s;
+    lfo.cos = c;
 }
 
 // One half of the plate's tank: modulated allpass, delay, damping, allpass, delay.
 struct PlateTank {
-  ReverbAllpass allpass1;
-  DelayLine delay1;
-  ReverbAllpass allpass2;
-  DelayLine delay2;
-  std::uint64_t delay1_length = 0;
-  std::uint64_t delay2_length = 0;
-  float damping = 0.0f;
-  float output = 0.0f;
+    ReverbAllpass allpass1;
+    DelayLine delay1;
+    ReverbAllpass allpass2;
+    DelayLine delay2;
+    std::uint64_t delay1_length = 0;
+    std::uint64_t delay2_length = 0;
+    float damping = 0.0f;
+    float output = 0.0f;
 };
 
 // `lengths` at the plate's reference rate, in the order allpass1, delay1, allpass2, delay2;
@@ -137,7 +137,7 @@ void damped_feedback_delay(PlateTank& tank, float x, float modulation, const Lin
 
 // The same step under the name the editor's echo display uses.
 inline void delay_tank_step(PlateTank& tank, float x, float modulation, const LineCoeffs& coeffs) {
-  damped_feedback_delay(tank, x, modulation, coeffs);
+    damped_feedback_delay(tank, x, modulation, coeffs);
 }
 
 // Decay time to loop gain for one line of `length` samples.

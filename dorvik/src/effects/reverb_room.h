@@ -11,19 +11,19 @@
 namespace dorvik::effects {
 
 struct ReverbRoom {
-  // Built silent and untuned for `sample_rate` Hz.
-  explicit ReverbRoom(float sample_rate);
+    // Built silent and untuned for `sample_rate` Hz.
+    explicit ReverbRoom(float sample_rate);
 
-  // Sets `coeffs` and `wet_gain` from size and damp (0..1); touches no signal state.
-  void tune(float size, float damp, float sample_rate);
+    // Sets `coeffs` and `wet_gain` from size and damp (0..1); touches no signal state.
+    void tune(float size, float damp, float sample_rate);
 
-  // One mono input sample to a left and right output.
-  [[nodiscard]] std::pair<float, float> process(float x);
+    // One mono input sample to a left and right output.
+    [[nodiscard]] std::pair<float, float> process(float x);
 
-  std::array<ReverbComb, 16> combs;       // 0..7 left bank, 8..15 right bank
-  std::array<RoomAllpass, 8> allpasses;   // 0..3 left chain, 4..7 right chain
-  std::array<LineCoeffs, 16> coeffs{};    // one per comb
-  float wet_gain = 0.0f;
+    std::array<ReverbComb, 16> combs;      // 0..7 left bank, 8..15 right bank
+    std::array<RoomAllpass, 8> allpasses;  // 0..3 left chain, 4..7 right chain
+    std::array<LineCoeffs, 16> coeffs{};   // one per comb
+    float wet_gain = 0.0f;
 };
 
 // Clears buffers and comb damping states; lengths and coefficients stay.

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <system_error>
 
 namespace framework::params {
@@ -25,12 +26,40 @@ char lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(
 
 std::string format_shortest(float value) {
   if (auto text = non_finite_text(value)) return *text;
-  // Fixed notation of a float's shortest digits needs at most 39 integer digits plus 46
-  // fractional ones; 128 leaves room.
-  std::array<char, 128> buffer{};
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-  return std::string(buffer.data(), result.ptr);
+  // The shortest round-trip digits come in scientific form ("1e+20", "-1.2345e-07"); fixed
+  // notation of them pads with zeros rather than printing the binary value's exact digits
+  // ("100000000000000000000", never "100000002004087734272").
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::scientific);
+  const std::string_view sci(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  const std::size_t e = sci.find('e');
+  std::string_view mantissa = sci.substr(0, e);
+  const int exponent = std::stoi(std::string(sci.substr(e + 1)));
+  std::string text;
+  if (!mantissa.empty() && mantissa.front() == '-') {
+    text += '-';
+    mantissa.remove_prefix(1);
+  }
+  std::string digits;
+  for (char c : mantissa) {
+    if (c != '.') digits += c;
+  }
+  // The point sits after the first digit, moved by the exponent.
+  const int point = 1 + exponent;
+  if (point <= 0) {
+    text += "0.";
+    text.append(static_cast<std::size_t>(-point), '0');
+    text += digits;
+  } else if (static_cast<std::size_t>(point) >= digits.size()) {
+    text += digits;
+    text.append(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    text += digits.substr(0, static_cast<std::size_t>(point));
+    text += '.';
+    text += digits.substr(static_cast<std::size_t>(point));
+  }
+  return text;
 }
 
 std::string format_fixed(double value, int decimals) {

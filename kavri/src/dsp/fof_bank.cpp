@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "kavri/src/dsp/simd4.h"
+
 namespace kavri::dsp {
 
 namespace {
@@ -65,40 +67,54 @@ std::size_t FofBank::start(const FofGrainStart& grain, float sample_rate) noexce
 
 void FofBank::render(std::array<float, 8>& lanes) noexcept {
   if (live == 0) return;
-  alignas(32) std::array<float, grains_per_bank> out{};
-  std::uint32_t still_live = 0;
-  // Branch-free on purpose: every grain takes the same path, masked by its phase.
-  for (std::size_t i = 0; i < grains_per_bank; ++i) {
-    const std::uint32_t n = elapsed[i];
-    const bool on = n < total[i];
-    const bool release_begins = n == release_start[i];
-    const bool in_attack = n < attack[i];
-    const bool in_release = n >= release_start[i];
+  const f32x4 zero{};
+  const f32x4 one = zero + 1.0f;
+  const f32x4 half = zero + 0.5f;
+  const u32x4 none{};
+  const u32x4 step = none + 1U;
+  std::array<f32x4, 2> acc{};
+  u32x4 still_live{};
+  // Every grain takes the same path, selected by its phase, four at a time.
+  for (std::size_t i = 0; i < grains_per_bank; i += 4) {
+    const auto n = load4<u32x4>(&elapsed[i]);
+    const auto end = load4<u32x4>(&total[i]);
+    const auto rel = load4<u32x4>(&release_start[i]);
+    const auto on = n < end;
+    const auto release_begins = n == rel;
+    const auto in_attack = n < load4<u32x4>(&attack[i]);
+    const auto in_release = n >= rel;
 
-    const float ec = release_begins ? release_start_cos[i] : env_cos[i];
-    const float es = release_begins ? release_start_sin[i] : env_sin[i];
-    const float sc = release_begins ? release_step_cos[i] : step_cos[i];
-    const float ss = release_begins ? release_step_sin[i] : step_sin[i];
-    const float env = in_attack ? 0.5f * (1.0f - ec) : (in_release ? 0.5f * (1.0f + ec) : 1.0f);
-    const bool rotates = in_attack || in_release;
-    env_cos[i] = rotates ? ec * sc - es * ss : ec;
-    env_sin[i] = rotates ? ec * ss + es * sc : es;
-    step_cos[i] = sc;
-    step_sin[i] = ss;
+    // At the release start the phasor and its step switch to the release's own.
+    const f32x4 ec = release_begins ? load4<f32x4>(&release_start_cos[i]) : load4<f32x4>(&env_cos[i]);
+    const f32x4 es = release_begins ? load4<f32x4>(&release_start_sin[i]) : load4<f32x4>(&env_sin[i]);
+    const f32x4 sc = release_begins ? load4<f32x4>(&release_step_cos[i]) : load4<f32x4>(&step_cos[i]);
+    const f32x4 ss = release_begins ? load4<f32x4>(&release_step_sin[i]) : load4<f32x4>(&step_sin[i]);
+    f32x4 env = in_release ? half * (one + ec) : one;
+    env = in_attack ? half * (one - ec) : env;
+    const auto rotates = in_attack | in_release;
+    store4(&env_cos[i], rotates ? ec * sc - es * ss : ec);
+    store4(&env_sin[i], rotates ? ec * ss + es * sc : es);
+    store4(&step_cos[i], sc);
+    store4(&step_sin[i], ss);
 
-    const float zr = osc_re[i];
-    const float zi = osc_im[i];
-    out[i] = on ? env * amplitude[i] * zi : 0.0f;
-    osc_re[i] = on ? zr * rot_re[i] - zi * rot_im[i] : zr;
-    osc_im[i] = on ? zr * rot_im[i] + zi * rot_re[i] : zi;
-    const std::uint32_t next = on ? n + 1 : n;
-    elapsed[i] = next;
-    still_live += next < total[i] ? 1U : 0U;
+    const auto zr = load4<f32x4>(&osc_re[i]);
+    const auto zi = load4<f32x4>(&osc_im[i]);
+    const auto rr = load4<f32x4>(&rot_re[i]);
+    const auto ri = load4<f32x4>(&rot_im[i]);
+    acc[(i / 4) % 2] += on ? env * load4<f32x4>(&amplitude[i]) * zi : zero;
+    const u32x4 next = n + (on ? step : none);
+    store4(&elapsed[i], next);
+    // An ended grain's oscillator is zeroed so the idle state never decays into denormals.
+    const auto stays = next < end;
+    store4(&osc_re[i], stays ? zr * rr - zi * ri : zero);
+    store4(&osc_im[i], stays ? zr * ri + zi * rr : zero);
+    still_live += stays ? step : none;
   }
-  for (std::size_t i = 0; i < grains_per_bank; i += lanes.size()) {
-    for (std::size_t j = 0; j < lanes.size(); ++j) lanes[j] += out[i + j];
+  for (std::size_t j = 0; j < 4; ++j) {
+    lanes[j] += acc[0][j];
+    lanes[j + 4] += acc[1][j];
   }
-  live = still_live;
+  live = still_live[0] + still_live[1] + still_live[2] + still_live[3];
 }
 
 std::array<float, formant_count> fof_grain_params(const FormantSet& formants, float f0,

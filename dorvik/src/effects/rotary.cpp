@@ -1,0 +1,253 @@
+#include "dorvik/src/effects/rotary.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "dorvik/src/effects/biquad.h"
+
+namespace dorvik::effects {
+namespace {
+
+constexpr float kMinRate = 8000.0f;
+constexpr float kSpeedOfSound = 343.0f;
+// Below this a filter or lobe state is flushed, so silence decays to exact zeros.
+constexpr float kTiny = 1e-24f;
+// Stop and brake settle to an exact standstill below this speed (turns per second).
+constexpr double kStandstill = 0.01;
+
+constexpr float kHornRadius = 0.15f;
+constexpr float kHornRearWeight = 0.5f;
+constexpr float kDrumRadius = 0.05f;
+
+struct TargetSpeeds {
+    double horn;
+    double drum;
+};
+// Stop, Slow (44 and 42 per minute), Fast (402 and 372 per minute).
+constexpr std::array<TargetSpeeds, 3> kTargets{
+    {{0.0, 0.0}, {0.7333333333333333, -0.7}, {6.7, -6.2}}};
+
+float clamp_or_low(float value, float lo, float hi) {
+    // fmax maps NaN to the lower bound, so a broken setting lands on a safe end.
+    return std::fmin(std::fmax(value, lo), hi);
+}
+
+void flush_pair(float& a, float& b) {
+    if (std::fabs(a) < kTiny && std::fabs(b) < kTiny) {
+        a = 0.0f;
+        b = 0.0f;
+    }
+}
+
+void flush_states(Svf& svf) {
+    flush_pair(svf.s1, svf.s2);
+}
+
+float effective_rate(float sample_rate) {
+    return std::fmax(sample_rate, kMinRate);
+}
+
+double approach(double speed, double target, double coeff) {
+    const double next = speed + (target - speed) * coeff;
+    return (target == 0.0 && std::fabs(next) < kStandstill) ? 0.0 : next;
+}
+
+double advance_phase(double phase, double speed, float rate) {
+    double p = phase + speed / static_cast<double>(rate);
+    p -= std::floor(p);
+    // A tiny negative phase can round up to exactly 1.
+    return p >= 1.0 ? 0.0 : p;
+}
+
+// Linear interpolation in a directivity table at position x in 0..64.
+float table_at(const RotaryTable& table, std::size_t i, float f) {
+    return table[i] + (table[i + 1] - table[i]) * f;
+}
+
+}  // namespace
+
+std::size_t rotary_line_length(float sample_rate) {
+    const float reach = std::ceil(effective_rate(sample_rate) * 0.017492711f);
+    const float capped = std::fmin(reach, 1073741824.0f);  // keeps bit_ceil defined
+    return std::bit_ceil(static_cast<std::size_t>(capped) + 8);
+}
+
+double rotary_approach_coeff(double seconds, float sample_rate) {
+    constexpr double kLn005 = -2.995732273553991;
+    return 1.0 - std::exp(kLn005 / (seconds * static_cast<double>(effective_rate(sample_rate))));
+}
+
+float rotary_read_linear(const DelayLine& line, float delay) {
+    const float last = static_cast<float>(line.size() == 0 ? 0 : line.size() - 1);
+    const float d = std::fmin(std::fmax(delay, 0.0f), last);
+    const auto i = static_cast<std::uint64_t>(d);
+    const float s0 = line.at_age(i);
+    const float s1 = line.at_age(i + 1);
+    return s0 + (s1 - s0) * (d - static_cast<float>(i));
+}
+
+std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_rate,
+                                       const RotaryTable& gain_table,
+                                       const RotaryTable& coeff_table,
+                                       std::array<float, 4>& lobe_state,
+                                       const std::array<RotaryMic, 2>& microphones,
+                                       float mic_distance) {
+    const float theta = 6.2831855f * static_cast<float>(rotor.phase);
+    const float c = std::cos(theta);
+    const float s = std::sin(theta);
+    const float r = rotor.radius;
+    // The rear image is the front source mirrored about x = -0.26 m.
+    const std::array<RotaryMic, 2> sources{{{r * c, r * s}, {-0.52f - r * c, r * s}}};
+    const std::array<RotaryMic, 2> facings{{{c, s}, {-c, s}}};
+
+    std::array<float, 2> out{0.0f, 0.0f};
+    const std::size_t images = rotor.rear_weight > 0.0f ? 2 : 1;
+    for (std::size_t j = 0; j < 2; ++j) {
+        const RotaryMic& p = microphones[j];
+        for (std::size_t k = 0; k < images; ++k) {
+            const float dx = p.x - sources[k].x;
+            const float dy = p.y - sources[k].y;
+            const float dist = std::fmax(std::sqrt(dx * dx + dy * dy), 0.001f);
+            const float u =
+                clamp_or_low((dx * facings[k].x + dy * facings[k].y) / dist, -1.0f, 1.0f);
+            const float x = clamp_or_low((1.0f - u) * 0.5f, 0.0f, 1.0f) * 64.0f;
+            const std::size_t i = std::min(static_cast<std::size_t>(x), std::size_t{63});
+            const float f = x - static_cast<float>(i);
+            const float gain = table_at(gain_table, i, f);
+            const float coeff = table_at(coeff_table, i, f);
+
+            const float delay = dist * sample_rate / kSpeedOfSound;
+            const float v = rotor.four_point ? rotor.line.read_cubic(delay)
+                                             : rotary_read_linear(rotor.line, delay);
+            float& state = lobe_state[j * 2 + k];
+            state += (v - state) * coeff;
+            if (std::fabs(state) < kTiny) state = 0.0f;
+            const float level = (mic_distance / dist) * gain * state;
+            out[j] += k == 0 ? level : level * rotor.rear_weight;
+        }
+    }
+    return {out[0], out[1]};
+}
+
+RotaryFx::RotaryFx(float rate)
+    : horn_line(rotary_line_length(rate)),
+      drum_line(rotary_line_length(rate)),
+      bass_line(rotary_line_length(rate)),
+      horn_accel(rotary_approach_coeff(1.8, rate)),
+      horn_decel(rotary_approach_coeff(2.4, rate)),
+      horn_brake(rotary_approach_coeff(0.6, rate)),
+      drum_accel(rotary_approach_coeff(7.0, rate)),
+      drum_decel(rotary_approach_coeff(5.5, rate)),
+      drum_brake(rotary_approach_coeff(1.375, rate)),
+      sample_rate(effective_rate(rate)) {
+    const double sr = static_cast<double>(sample_rate);
+    for (std::size_t i = 0; i < kRotaryTableSize; ++i) {
+        const double x = static_cast<double>(i) / 64.0;
+        // -8 dB and 16 kHz down to about 3 kHz from facing the microphone to facing away.
+        gain_table[i] = static_cast<float>(std::pow(10.0, -8.0 * x / 20.0));
+        const double fc = std::fmin(16000.0 * std::pow(2.0, -2.4 * x), 0.45 * sr);
+        coeff_table[i] = static_cast<float>(1.0 - std::exp(-2.0 * 3.141592653589793 * fc / sr));
+    }
+    const BiquadCoeffs peak =
+        biquad_design(BiquadSpec{BiquadType::Peak, 2000.0f, 5.0f, 1.0f}, sample_rate);
+    peak_coeffs = {static_cast<float>(peak.b0), static_cast<float>(peak.b1),
+                   static_cast<float>(peak.b2), static_cast<float>(peak.a1),
+                   static_cast<float>(peak.a2)};
+}
+
+RotaryBands RotaryFx::split_bands(float mono) {
+    // Resonance-0 splits whose low minus high form first-order all-passes, so the three bands
+    // sum to an all-pass of the input.
+    const float m = std::isfinite(mono) ? mono : 0.0f;
+    const float high_fc = std::fmin(800.0f, 0.45f * sample_rate);
+    const float low_fc = std::fmin(200.0f, 0.45f * sample_rate);
+    const SvfOutputs first = split_high.step(m, high_fc, 2.0f, sample_rate);
+    flush_states(split_high);
+    const SvfOutputs low = split_low.step(first.low, low_fc, 2.0f, sample_rate);
+    flush_states(split_low);
+    const SvfOutputs top = split_top.step(-first.high, low_fc, 2.0f, sample_rate);
+    flush_states(split_top);
+    return RotaryBands{low.low, -low.high, top.low - top.high};
+}
+
+void RotaryFx::reset() {
+    horn_line.clear();
+    drum_line.clear();
+    bass_line.clear();
+    horn_lobe_state.fill(0.0f);
+    drum_lobe_state.fill(0.0f);
+    peak_state.fill(0.0f);
+    split_high.reset();
+    split_low.reset();
+    split_top.reset();
+    treble_lowpass.reset();
+}
+
+std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l, float in_r) {
+    // Rotors.
+    if (settings.rotary_brake != 0) {
+        horn_speed = approach(horn_speed, 0.0, horn_brake);
+        drum_speed = approach(drum_speed, 0.0, drum_brake);
+    } else {
+        // A speed the enumeration does not have counts as Stop.
+        const TargetSpeeds target =
+            kTargets[settings.rotary_speed <= 2 ? settings.rotary_speed : 0];
+        const double hc = target.horn > std::fabs(horn_speed) ? horn_accel : horn_decel;
+        horn_speed = approach(horn_speed, target.horn, hc);
+        const double dc = std::fabs(target.drum) > std::fabs(drum_speed) ? drum_accel : drum_decel;
+        drum_speed = approach(drum_speed, target.drum, dc);
+    }
+    horn_phase = advance_phase(horn_phase, horn_speed, sample_rate);
+    drum_phase = advance_phase(drum_phase, drum_speed, sample_rate);
+
+    const auto [bass, middle, treble_in] = split_bands((in_l + in_r) * 0.5f);
+
+    // Horn shaping: a +5 dB presence peak at 2 kHz, then a Butterworth low-pass at 5.5 kHz.
+    const auto& [b0, b1, b2, a1, a2] = peak_coeffs;
+    const float y = b0 * treble_in + peak_state[0];
+    peak_state[0] = b1 * treble_in - a1 * y + peak_state[1];
+    peak_state[1] = b2 * treble_in - a2 * y;
+    const float treble = treble_lowpass.process(y, 5500.0f, 0.29289323f, sample_rate);
+    flush_pair(peak_state[0], peak_state[1]);
+    flush_states(treble_lowpass);
+
+    horn_line.write(treble);
+    drum_line.write(middle);
+    bass_line.write(bass);
+
+    const float d = clamp_or_low(settings.rotary_distance, 0.4f, 2.0f);
+    const float spread = clamp_or_low(settings.rotary_spread, 0.0f, 180.0f);
+    if (d != cache.distance || spread != cache.spread) {
+        cache.distance = d;
+        cache.spread = spread;
+        const float h = spread * 0.017453292f / 2.0f;
+        cache.mics = {{{d * std::cos(h), d * std::sin(h)}, {d * std::cos(h), -d * std::sin(h)}}};
+    }
+    const std::array<RotaryMic, 2>& mics = cache.mics;
+
+    const auto [h_l, h_r] =
+        rotary_doppler(RotorSource{horn_line, horn_phase, kHornRadius, kHornRearWeight, true},
+                       sample_rate, gain_table, coeff_table, horn_lobe_state, mics, d);
+    const auto [d_l, d_r] =
+        rotary_doppler(RotorSource{drum_line, drum_phase, kDrumRadius, 0.0f, false}, sample_rate,
+                       gain_table, coeff_table, drum_lobe_state, mics, d);
+    const float b = rotary_read_linear(bass_line, d * sample_rate / kSpeedOfSound);
+
+    const float mix = clamp_or_low(settings.rotary_mix, 0.0f, 1.0f);
+    const float bal = clamp_or_low(settings.rotary_balance, -1.0f, 1.0f);
+    if (bal != cache.balance) {
+        // Up to 6 dB from one rotor to the other.
+        cache.balance = bal;
+        cache.g_horn = std::pow(10.0f, 6.0f * bal / 20.0f);
+        cache.g_drum = std::pow(10.0f, -6.0f * bal / 20.0f);
+    }
+    const float g_horn = cache.g_horn;
+    const float g_drum = cache.g_drum;
+
+    const float wet_l = h_l * g_horn + b + d_l * g_drum;
+    const float wet_r = h_r * g_horn + b + d_r * g_drum;
+    return {in_l + (wet_l - in_l) * mix, in_r + (wet_r - in_r) * mix};
+}
+
+}  // namespace dorvik::effects

@@ -1,0 +1,112 @@
+// The rotary speaker: the mono input split into bass, middle and treble; the treble radiated
+// from a circling horn (with a mirrored rear image), the middle from a counter-rotating drum,
+// the bass from the centre, all heard through two microphones with time of flight (Doppler)
+// and a directivity table. The rotors keep turning across resets.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "dorvik/src/effects/delay_line.h"
+#include "dorvik/src/effects/fx_settings.h"
+#include "dorvik/src/effects/svf.h"
+
+namespace dorvik::effects {
+
+inline constexpr std::size_t kRotaryTableSize = 65;
+using RotaryTable = std::array<float, kRotaryTableSize>;
+
+struct RotaryMic {
+    float x = 0.0f;  // m, along the axis towards the microphones
+    float y = 0.0f;  // m
+};
+
+// One rotating source as `rotary_doppler` sees it.
+struct RotorSource {
+    const DelayLine& line;
+    double phase;       // turns
+    float radius;       // m
+    float rear_weight;  // 0: no rear image
+    bool four_point;    // four-point reads, else linear
+};
+
+// One rotating source heard by both microphones; `lobe_state` holds the directivity lowpass
+// memories (mic 0 front, mic 0 rear, mic 1 front, mic 1 rear). Returns (mic 0, mic 1).
+[[nodiscard]] std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_rate,
+                                                     const RotaryTable& gain_table,
+                                                     const RotaryTable& coeff_table,
+                                                     std::array<float, 4>& lobe_state,
+                                                     const std::array<RotaryMic, 2>& microphones,
+                                                     float mic_distance);
+
+// Linear read at a fractional age, clamped to 0 .. L - 1 (NaN reads age 0).
+[[nodiscard]] float rotary_read_linear(const DelayLine& line, float delay);
+
+// Length of each of the three lines: room for 6 m of sound travel, a power of two.
+[[nodiscard]] std::size_t rotary_line_length(float sample_rate);
+
+// Per-sample coefficient that covers 95 % of a speed change in `seconds`.
+[[nodiscard]] double rotary_approach_coeff(double seconds, float sample_rate);
+
+// The three bands of the crossover; bass + middle + treble_in is an all-pass of the input.
+struct RotaryBands {
+    float bass = 0.0f;
+    float middle = 0.0f;
+    float treble_in = 0.0f;
+};
+
+struct RotaryFx {
+    // Allocates the lines and computes the tables; call off the audio thread. Rates below
+    // 8 kHz are treated as 8 kHz throughout.
+    explicit RotaryFx(float sample_rate);
+
+    // One sample; the result is already mixed with the input by `rotary_mix`.
+    [[nodiscard]] std::pair<float, float> process(const FxSettings& settings, float in_l,
+                                                  float in_r);
+
+    // One crossover step on the mono input (non-finite counts as 0).
+    [[nodiscard]] RotaryBands split_bands(float mono);
+
+    // Clears lines and filter states; the rotors keep their positions and speeds.
+    void reset();
+
+    DelayLine horn_line;
+    DelayLine drum_line;
+    DelayLine bass_line;
+    RotaryTable gain_table{};
+    RotaryTable coeff_table{};
+    double horn_phase = 0.0;
+    double horn_speed = 0.0;
+    double horn_accel;
+    double horn_decel;
+    double horn_brake;
+    double drum_phase = 0.0;
+    double drum_speed = 0.0;  // negative: the drum turns the other way
+    double drum_accel;
+    double drum_decel;
+    double drum_brake;
+    std::array<float, 4> horn_lobe_state{};
+    std::array<float, 4> drum_lobe_state{};
+    Svf split_high;
+    Svf split_low;
+    Svf split_top;
+    Svf treble_lowpass{svf_mode::lowpass};
+    float sample_rate;
+    std::array<float, 5> peak_coeffs{};  // b0, b1, b2, a1, a2
+    std::array<float, 2> peak_state{};
+
+    // Balance gains and microphone positions, cached against the clamped settings that made them.
+    struct SettingsCache {
+        float balance = 0.0f;
+        float g_horn = 1.0f;
+        float g_drum = 1.0f;
+        float distance = -1.0f;  // matches no clamped distance
+        float spread = -1.0f;
+        std::array<RotaryMic, 2> mics{};
+    };
+    SettingsCache cache{};
+};
+
+}  // namespace dorvik::effects

@@ -1,0 +1,26 @@
+// The Unicode tables behind the preset search and the preset text reader: the full lower-case
+// mapping and the White_Space property. The definitions are generated at build time from the
+// Unicode character database (dorvik/tools/unicode_tables_gen.cpp).
+#pragma once
+
+#include <span>
+
+namespace dorvik::presets::unicode {
+
+// One code point and its lower case (one to three code points; unused ones are 0).
+struct LowerMapping {
+  char32_t from;
+  char32_t to[3];
+};
+
+struct CodeRange {
+  char32_t first;
+  char32_t last;
+};
+
+// Sorted by `from`; only code points whose lower case differs from themselves.
+[[nodiscard]] std::span<const LowerMapping> lower_mappings();
+// Sorted, disjoint ranges.
+[[nodiscard]] std::span<const CodeRange> white_space_ranges();
+
+}  // namespace dorvik::presets::unicode

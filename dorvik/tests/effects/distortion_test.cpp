@@ -1,0 +1,204 @@
+#include "dorvik/src/effects/distortion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "dorvik/src/effects/distortion_display.h"
+#include "dorvik/src/effects/svf.h"
+
+namespace dorvik::effects {
+namespace {
+
+constexpr float kRate = 44100.0f;
+
+std::vector<float> noise(std::size_t n, float amplitude, unsigned seed = 7) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<float> dist(-amplitude, amplitude);
+    std::vector<float> out(n);
+    for (float& v : out) v = dist(gen);
+    return out;
+}
+
+std::vector<float> render(DistortionFx& st, const std::vector<float>& in, const DistortionSettings& s) {
+    std::vector<float> out;
+    out.reserve(in.size());
+    for (float x : in) out.push_back(distortion_process(st, x, s, kRate));
+    return out;
+}
+
+TEST(Distortion, DefaultsPassTheLowCutAndAllPassExactly31SamplesLate) {
+    const std::vector<float> in = noise(4000, 0.8f);
+    DistortionFx st;
+    const std::vector<float> out = render(st, in, distortion_settings(FxSettings{}));
+
+    // Reference: 20 Hz Butterworth high-pass, then the crossover's 150 Hz second-order all-pass.
+    Svf low_cut;
+    Svf xover;
+    const float k = 1.4142135f;
+    std::vector<float> ref;
+    for (float x : in) {
+        const float hp = low_cut.step(x, 20.0f, k, kRate).high;
+        const float band = xover.step(hp, 150.0f, k, kRate).band;
+        ref.push_back(hp - 2.828427f * band);
+    }
+    for (std::size_t n = 0; n < kDistortionLatency; ++n) ASSERT_EQ(out[n], 0.0f) << n;
+    for (std::size_t n = kDistortionLatency; n < in.size(); ++n) {
+        ASSERT_EQ(out[n], ref[n - kDistortionLatency]) << n;
+    }
+}
+
+TEST(Distortion, BiasOnSilenceGivesExactZeroForEveryShape) {
+    for (std::uint8_t shape : {distortion_shape::soft, distortion_shape::hard, distortion_shape::fold}) {
+        DistortionFx st;
+        DistortionSettings s;
+        s.dist_bias = 0.5f;
+        s.dist_mix = 1.0f;
+        s.dist_drive = 7.0f;
+        s.dist_shape = shape;
+        for (int n = 0; n < 3000; ++n) ASSERT_EQ(distortion_process(st, 0.0f, s, kRate), 0.0f) << int(shape);
+    }
+}
+
+TEST(Distortion, ShapeChangeCrossfadesOver441Samples) {
+    DistortionFx st;
+    DistortionSettings s;
+    s.dist_mix = 1.0f;
+    for (int n = 0; n < 100; ++n) (void)distortion_process(st, 0.3f, s, kRate);
+    s.dist_shape = distortion_shape::fold;
+    for (int n = 1; n <= 441; ++n) {
+        (void)distortion_process(st, 0.3f, s, kRate);
+        if (n < 441) {
+            ASSERT_LT(st.fade, 1.0f) << n;
+        }
+    }
+    EXPECT_EQ(st.fade, 1.0f);
+    EXPECT_EQ(st.shape_now, distortion_shape::fold);
+    EXPECT_EQ(st.old_shape, distortion_shape::soft);
+}
+
+TEST(Distortion, NonFiniteInputAndSettingsActAsTheirFallbacks) {
+    const std::vector<float> in = noise(2000, 0.5f, 3);
+    DistortionSettings plain;
+    plain.dist_mix = 1.0f;
+    plain.dist_drive = 1.0f;
+    plain.dist_xover = 150.0f;
+    DistortionSettings nans = plain;
+    nans.dist_drive = NAN;
+    nans.dist_xover = NAN;
+    nans.dist_presence = INFINITY;  // acts as 0 dB
+
+    DistortionFx a;
+    DistortionFx b;
+    for (std::size_t n = 0; n < in.size(); ++n) {
+        const bool hole = n % 97 == 5;
+        const float ya = distortion_process(a, hole ? 0.0f : in[n], plain, kRate);
+        const float yb = distortion_process(b, hole ? NAN : in[n], nans, kRate);
+        ASSERT_EQ(ya, yb) << n;
+    }
+}
+
+TEST(Distortion, PresenceRoundsToSteps) {
+    struct Case {
+        float presence;
+        float key;  // NaN: the shelf stays bypassed
+    };
+    for (const Case c : {Case{0.02f, NAN}, Case{0.03f, 0.05f}, Case{20.0f, 12.0f}, Case{-0.03f, -0.05f}}) {
+        DistortionFx st;
+        DistortionSettings s;
+        s.dist_presence = c.presence;
+        (void)distortion_process(st, 0.1f, s, kRate);
+        if (std::isnan(c.key)) {
+            EXPECT_TRUE(std::isnan(st.presence_key_gain)) << c.presence;
+        } else {
+            EXPECT_FLOAT_EQ(st.presence_key_gain, c.key) << c.presence;
+        }
+    }
+}
+
+TEST(Distortion, LoudInputThenSilenceSettlesToExactZero) {
+    DistortionFx st;
+    DistortionSettings s;
+    s.dist_drive = 20.0f;
+    s.dist_mix = 1.0f;
+    s.dist_presence = 6.0f;
+    s.dist_tone = 0.2f;
+    s.dist_keep = 0.5f;
+    s.dist_low_cut = 80.0f;
+    s.dist_bias = 0.3f;
+    s.dist_shape = distortion_shape::hard;
+    for (float x : noise(44100, 50.0f)) (void)distortion_process(st, x, s, kRate);
+    float last = 1.0f;
+    for (int n = 0; n < 5 * 44100; ++n) last = distortion_process(st, 0.0f, s, kRate);
+    EXPECT_EQ(last, 0.0f);
+    for (float v : {st.dc_y1, st.tone_lp, st.pres_s1, st.pres_s2, st.low_cut.s1, st.xover2.s2, st.env_slow_out}) {
+        EXPECT_EQ(v, 0.0f);
+    }
+    EXPECT_TRUE(std::isfinite(st.log_gain));
+}
+
+TEST(Distortion, ResetGivesAFreshState) {
+    DistortionFx st;
+    DistortionSettings s;
+    s.dist_mix = 1.0f;
+    s.dist_shape = distortion_shape::fold;
+    for (float x : noise(500, 1.0f)) (void)distortion_process(st, x, s, kRate);
+    st.reset();
+    EXPECT_TRUE(st.first);
+    EXPECT_EQ(st.fade, 1.0f);
+    EXPECT_EQ(st.shape_now, distortion_shape::soft);
+    EXPECT_EQ(st.cached_rate, 0.0f);
+    EXPECT_TRUE(std::isnan(st.low_cut.cached_cutoff));
+    EXPECT_EQ(st.up_ring, DistortionFx::MirrorRing{});
+}
+
+TEST(DistortionDisplay, TransferIsZeroAtTheOriginForEveryShapeAndBias) {
+    for (std::uint8_t shape = 0; shape < 3; ++shape) {
+        for (float bias : {-1.0f, -0.3f, 0.0f, 0.5f, 1.0f}) {
+            EXPECT_EQ(distortion_transfer(shape, 5.0f, bias, 0.0f), 0.0f);
+        }
+    }
+    EXPECT_FLOAT_EQ(distortion_transfer(distortion_shape::hard, 4.0f, 0.0f, 0.5f), 1.0f);
+    // Fold drive 20 folds with 8: sin(pi/2 * 8 * 0.25) = sin(pi) = 0.
+    EXPECT_NEAR(distortion_transfer(distortion_shape::fold, 20.0f, 0.0f, 0.25f), 0.0f, 1e-6f);
+}
+
+TEST(DistortionDisplay, LowCutAndCrossoverMagnitudes) {
+    EXPECT_NEAR(highpass_magnitude(20.0f, 1000.0f, 48000.0f), 1.0f, 1e-6f);
+    EXPECT_NEAR(highpass_magnitude(300.0f, 300.0f, 48000.0f), 1.0f / std::sqrt(2.0f), 1e-6f);
+    EXPECT_EQ(highpass_magnitude(5.0f, 40.0f, 48000.0f), highpass_magnitude(20.0f, 40.0f, 48000.0f));
+    const CrossoverMagnitudes at = crossover_magnitudes(150.0f, 150.0f, 48000.0f);
+    EXPECT_NEAR(at.low, 0.5f, 1e-6f);
+    EXPECT_NEAR(at.high, 0.5f, 1e-6f);
+    const CrossoverMagnitudes top = crossover_magnitudes(150.0f, 24000.0f, 48000.0f);
+    EXPECT_TRUE(std::isfinite(top.low) && std::isfinite(top.high));
+    EXPECT_NEAR(top.low + top.high, 1.0f, 1e-6f);
+}
+
+TEST(DistortionDisplay, ToneResponse) {
+    // Tone 1 and no presence: flat.
+    for (float f : {20.0f, 1000.0f, 15000.0f}) EXPECT_NEAR(distortion_tone_response(1.0f, 0.0f, f, 48000.0f), 1.0f, 1e-5f);
+    // Tone 0: the 1 kHz one-pole, unity at DC, falling above.
+    EXPECT_NEAR(distortion_tone_response(0.0f, 0.0f, 0.0f, 48000.0f), 1.0f, 1e-5f);
+    EXPECT_LT(distortion_tone_response(0.0f, 0.0f, 10000.0f, 48000.0f), 0.2f);
+    // Presence +12 dB lifts the top by about 4x and leaves the bottom alone.
+    EXPECT_NEAR(distortion_tone_response(1.0f, 12.0f, 20000.0f, 48000.0f), 3.98f, 0.1f);
+    EXPECT_NEAR(distortion_tone_response(1.0f, 12.0f, 50.0f, 48000.0f), 1.0f, 0.01f);
+}
+
+TEST(DistortionDisplay, EffectFollowsTheLowCutCurve) {
+    // A 1 kHz sine through the default path keeps the low cut's magnitude (the all-pass is flat).
+    DistortionFx st;
+    const DistortionSettings s = distortion_settings(FxSettings{});
+    float peak = 0.0f;
+    for (int n = 0; n < 44100; ++n) {
+        const float y = distortion_process(st, std::sin(6.2831853f * 1000.0f * static_cast<float>(n) / kRate), s, kRate);
+        if (n > 22050) peak = std::max(peak, std::fabs(y));
+    }
+    EXPECT_NEAR(peak, highpass_magnitude(20.0f, 1000.0f, kRate), 2e-3f);
+}
+
+}  // namespace
+}  // namespace dorvik::effects

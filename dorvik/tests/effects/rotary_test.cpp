@@ -1,0 +1,346 @@
+// The rotary speaker: line lengths and directivity tables, rotor speed laws, microphones,
+// balance, the crossover's all-pass sum, resets that keep the rotors, and clean decay.
+#include "dorvik/src/effects/rotary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "dorvik/src/effects/fx_settings.h"
+
+namespace dorvik::effects {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+FxSettings rotary_settings(std::uint8_t speed, float mix = 1.0f) {
+    FxSettings s;
+    s.rotary_speed = speed;
+    s.rotary_mix = mix;
+    return s;
+}
+
+void run(RotaryFx& rotary, const FxSettings& s, int samples, float input = 0.0f) {
+    for (int n = 0; n < samples; ++n) (void)rotary.process(s, input, input);
+}
+
+TEST(RotaryFx, LineLengthsArePowersOfTwoForSixMetres) {
+    const std::vector<std::pair<float, std::size_t>> cases{
+        {44100.0f, 1024}, {48000.0f, 1024}, {96000.0f, 2048}, {192000.0f, 4096},
+        {8000.0f, 256},   {4000.0f, 256},   {kNaN, 256}};
+    for (const auto& [rate, length] : cases) {
+        EXPECT_EQ(rotary_line_length(rate), length) << rate;
+        const RotaryFx rotary(rate);
+        EXPECT_EQ(rotary.horn_line.size(), length);
+        EXPECT_EQ(rotary.drum_line.size(), length);
+        EXPECT_EQ(rotary.bass_line.size(), length);
+    }
+    EXPECT_EQ(RotaryFx(4000.0f).sample_rate, 8000.0f);
+}
+
+TEST(RotaryFx, DirectivityTables) {
+    const RotaryFx rotary(44100.0f);
+    EXPECT_EQ(rotary.gain_table[0], 1.0f);
+    EXPECT_FLOAT_EQ(rotary.gain_table[64], 0.39810717f);
+    EXPECT_FLOAT_EQ(rotary.gain_table[32], std::pow(10.0f, -0.2f));
+    const auto coeff = [](double fc, double sr) {
+        return static_cast<float>(1.0 - std::exp(-2.0 * 3.141592653589793 * fc / sr));
+    };
+    EXPECT_FLOAT_EQ(rotary.coeff_table[0], coeff(16000.0, 44100.0));
+    EXPECT_NEAR(rotary.coeff_table[64], coeff(3031.4329, 44100.0), 1e-6f);
+    for (std::size_t i = 1; i < kRotaryTableSize; ++i) {
+        EXPECT_LT(rotary.gain_table[i], rotary.gain_table[i - 1]);
+        EXPECT_LT(rotary.coeff_table[i], rotary.coeff_table[i - 1]);
+    }
+    // At the lowest rate the brightest lobe is limited to 0.45 of the rate.
+    const RotaryFx slow(8000.0f);
+    EXPECT_FLOAT_EQ(slow.coeff_table[0], coeff(3600.0, 8000.0));
+}
+
+// With a constant signal in the line the lobe filters settle and each path contributes
+// (mic distance / path length) * directivity gain: a facing source at full level, a source
+// facing away at -8 dB, the rear image at half weight.
+TEST(RotaryDoppler, PathLevelsFollowGeometryAndDirectivity) {
+    const RotaryFx tables(48000.0f);
+    DelayLine line(1024);
+    for (int n = 0; n < 1024; ++n) line.write(1.0f);
+    const float d = 0.6f;
+    const std::array<RotaryMic, 2> mics{{{d, 0.0f}, {d, 0.0f}}};
+    const float away = 0.39810717f;
+    struct Case {
+        double phase;
+        float rear_weight;
+        float expected;
+    };
+    const std::vector<Case> cases{
+        {0.0, 0.0f, d / 0.45f},
+        {0.5, 0.0f, d / 0.75f * away},
+        {0.0, 0.5f, d / 0.45f + d / 1.27f * away * 0.5f},
+        {0.5, 0.5f, d / 0.75f * away + d / 0.97f * 0.5f},
+    };
+    for (const Case& c : cases) {
+        std::array<float, 4> lobes{};
+        std::pair<float, float> out;
+        for (int n = 0; n < 2000; ++n) {
+            out = rotary_doppler(RotorSource{line, c.phase, 0.15f, c.rear_weight, true}, 48000.0f,
+                                 tables.gain_table, tables.coeff_table, lobes, mics, d);
+        }
+        EXPECT_NEAR(out.first, c.expected, 1e-4f) << c.phase << " " << c.rear_weight;
+        EXPECT_EQ(out.first, out.second);
+        EXPECT_EQ(lobes[1] != 0.0f, c.rear_weight > 0.0f);
+    }
+}
+
+TEST(RotaryDoppler, LinearReadClampsToTheLine) {
+    DelayLine line(8);
+    for (int n = 1; n <= 8; ++n) line.write(static_cast<float>(n));  // age k holds 8 - k
+    EXPECT_FLOAT_EQ(rotary_read_linear(line, 0.0f), 8.0f);
+    EXPECT_FLOAT_EQ(rotary_read_linear(line, 2.25f), 5.75f);
+    EXPECT_FLOAT_EQ(rotary_read_linear(line, 7.0f), 1.0f);
+    EXPECT_FLOAT_EQ(rotary_read_linear(line, 100.0f), 1.0f);
+    EXPECT_FLOAT_EQ(rotary_read_linear(line, -3.0f), 8.0f);
+    EXPECT_FLOAT_EQ(rotary_read_linear(line, kNaN), 8.0f);
+}
+
+TEST(RotaryFx, FastFromStandstillReachesNinetyFivePercent) {
+    const float sr = 44100.0f;
+    RotaryFx rotary(sr);
+    const FxSettings fast = rotary_settings(rotary_speed::fast);
+    run(rotary, fast, static_cast<int>(1.8f * sr));
+    EXPECT_NEAR(rotary.horn_speed, 6.365, 1e-6);
+    run(rotary, fast, static_cast<int>(7.0f * sr) - static_cast<int>(1.8f * sr));
+    EXPECT_NEAR(rotary.drum_speed, -6.2 * 0.95, 1e-6);
+    EXPECT_NEAR(rotary.horn_speed, 6.7, 1e-3);
+}
+
+TEST(RotaryFx, BrakeStopsExactlyAndReleaseSpinsUpAgain) {
+    const float sr = 44100.0f;
+    RotaryFx rotary(sr);
+    rotary.horn_speed = 6.7;
+    rotary.drum_speed = -6.2;
+    FxSettings s = rotary_settings(rotary_speed::fast);
+    s.rotary_brake = 1;
+    run(rotary, s, static_cast<int>(0.6f * sr));
+    EXPECT_NEAR(rotary.horn_speed, 0.05 * 6.7, 1e-6);
+    run(rotary, s, static_cast<int>(1.375f * sr) - static_cast<int>(0.6f * sr));
+    EXPECT_NEAR(rotary.drum_speed, -0.05 * 6.2, 1e-4);  // 1.375 s is not a whole sample count
+    run(rotary, s, static_cast<int>(4.0f * sr));
+    EXPECT_EQ(rotary.horn_speed, 0.0);
+    EXPECT_EQ(rotary.drum_speed, 0.0);
+    const double phase = rotary.horn_phase;
+    run(rotary, s, 100);
+    EXPECT_EQ(rotary.horn_phase, phase);
+
+    s.rotary_brake = 0;
+    run(rotary, s, 1);
+    EXPECT_DOUBLE_EQ(rotary.horn_speed, 6.7 * rotary.horn_accel);
+    EXPECT_DOUBLE_EQ(rotary.drum_speed, -6.2 * rotary.drum_accel);
+}
+
+TEST(RotaryFx, StopSettlesToExactStandstillWithDecelCoefficients) {
+    RotaryFx rotary(48000.0f);
+    rotary.horn_speed = 0.7333333333333333;
+    rotary.drum_speed = -0.7;
+    const FxSettings stop = rotary_settings(rotary_speed::stop);
+    run(rotary, stop, 1);
+    EXPECT_DOUBLE_EQ(rotary.horn_speed, 0.7333333333333333 * (1.0 - rotary.horn_decel));
+    EXPECT_DOUBLE_EQ(rotary.drum_speed, -0.7 * (1.0 - rotary.drum_decel));
+    run(rotary, stop, 48000 * 20);
+    EXPECT_EQ(rotary.horn_speed, 0.0);
+    EXPECT_EQ(rotary.drum_speed, 0.0);
+    // An unknown speed counts as Stop.
+    rotary.horn_speed = 1.0;
+    run(rotary, rotary_settings(9), 48000 * 10);
+    EXPECT_EQ(rotary.horn_speed, 0.0);
+}
+
+TEST(RotaryFx, RotorsTurnOppositeWaysAndStayInOneTurn) {
+    RotaryFx rotary(48000.0f);
+    rotary.horn_speed = 6.7;
+    rotary.drum_speed = -6.2;
+    const FxSettings fast = rotary_settings(rotary_speed::fast);
+    run(rotary, fast, 1);
+    EXPECT_NEAR(rotary.horn_phase, 6.7 / 48000.0, 1e-12);
+    EXPECT_NEAR(rotary.drum_phase, 1.0 - 6.2 / 48000.0, 1e-12);
+    for (int n = 0; n < 48000 * 3; ++n) {
+        (void)rotary.process(fast, 0.0f, 0.0f);
+        ASSERT_GE(rotary.horn_phase, 0.0);
+        ASSERT_LT(rotary.horn_phase, 1.0);
+        ASSERT_GE(rotary.drum_phase, 0.0);
+        ASSERT_LT(rotary.drum_phase, 1.0);
+    }
+}
+
+TEST(RotaryFx, CrossoverBandsSumToAnAllPass) {
+    RotaryFx rotary(48000.0f);
+    std::vector<float> response;
+    for (int n = 0; n < 48000; ++n) {
+        const RotaryBands b = rotary.split_bands(n == 0 ? 1.0f : 0.0f);
+        response.push_back(b.bass + b.middle + b.treble_in);
+    }
+    double energy = 0.0;
+    for (float v : response) energy += static_cast<double>(v) * v;
+    EXPECT_NEAR(energy, 1.0, 1e-4);  // flat magnitude: all of the impulse's energy
+
+    RotaryFx dc(48000.0f);
+    float sum = 0.0f;
+    for (int n = 0; n < 48000; ++n) {
+        const RotaryBands b = dc.split_bands(1.0f);
+        sum = b.bass + b.middle + b.treble_in;
+    }
+    EXPECT_NEAR(sum, 1.0f, 1e-5f);
+}
+
+TEST(RotaryFx, ZeroSpreadGivesMono) {
+    RotaryFx rotary(48000.0f);
+    FxSettings s = rotary_settings(rotary_speed::fast);
+    s.rotary_spread = 0.0f;
+    rotary.horn_speed = 6.7;
+    rotary.drum_speed = -6.2;
+    std::mt19937 rng(2);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    float level = 0.0f;
+    // Equal inputs, so the dry side of the mix cannot tell the channels apart either.
+    for (int n = 0; n < 48000; ++n) {
+        const float x = noise(rng);
+        const auto [l, r] = rotary.process(s, x, x);
+        ASSERT_EQ(l, r) << n;
+        level = std::fmax(level, std::fabs(l));
+    }
+    EXPECT_GT(level, 0.01f);
+    // A negative spread is clamped to 0.
+    RotaryFx negative(48000.0f);
+    s.rotary_spread = -30.0f;
+    for (int n = 0; n < 2000; ++n) {
+        const float x = noise(rng);
+        const auto [l, r] = negative.process(s, x, x);
+        ASSERT_EQ(l, r);
+    }
+}
+
+TEST(RotaryFx, BalanceMovesSixDecibelsBetweenTheRotors) {
+    RotaryFx rotary(48000.0f);
+    FxSettings s = rotary_settings(rotary_speed::slow);
+    s.rotary_balance = 1.0f;
+    (void)rotary.process(s, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(rotary.cache.g_horn, 1.9952623f);
+    EXPECT_FLOAT_EQ(rotary.cache.g_drum, 0.5011872f);
+    s.rotary_balance = 5.0f;
+    (void)rotary.process(s, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(rotary.cache.g_horn, 1.9952623f);
+
+    // The wet signal is horn * G + bass + drum / G: three balances fix the three parts, a fourth
+    // must agree, and the bass part comes out the same whatever the balance.
+    const std::array<float, 4> balances{-1.0f, 0.0f, 1.0f, 0.5f};
+    std::array<RotaryFx, 4> fx{RotaryFx(48000.0f), RotaryFx(48000.0f), RotaryFx(48000.0f),
+                               RotaryFx(48000.0f)};
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    const double g = std::pow(10.0, 0.3);
+    for (int n = 0; n < 3000; ++n) {
+        const float x = noise(rng);
+        std::array<double, 4> out{};
+        for (std::size_t i = 0; i < 4; ++i) {
+            FxSettings si = s;
+            si.rotary_balance = balances[i];
+            out[i] = fx[i].process(si, x, x).first;
+        }
+        // out0 = h/g + b + d*g, out1 = h + b + d, out2 = h*g + b + d/g.
+        const double h_plus_d_g = (out[2] - out[1]) / (g - 1.0);     // h - d/g
+        const double h_minus = (out[1] - out[0]) / (1.0 - 1.0 / g);  // h - d*g
+        const double d = (h_plus_d_g - h_minus) / (g - 1.0 / g);
+        const double h = h_plus_d_g + d / g;
+        const double b = out[1] - h - d;
+        const double g_half = std::pow(10.0, 0.15);
+        ASSERT_NEAR(out[3], h * g_half + b + d / g_half, 1e-5) << n;
+    }
+}
+
+TEST(RotaryFx, OutOfRangeSettingsAreClamped) {
+    RotaryFx a(44100.0f);
+    RotaryFx b(44100.0f);
+    FxSettings wild = rotary_settings(rotary_speed::fast, 1.5f);
+    wild.rotary_distance = 3.0f;
+    wild.rotary_spread = 400.0f;
+    wild.rotary_balance = -7.0f;
+    FxSettings tame = rotary_settings(rotary_speed::fast, 1.0f);
+    tame.rotary_distance = 2.0f;
+    tame.rotary_spread = 180.0f;
+    tame.rotary_balance = -1.0f;
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    for (int n = 0; n < 5000; ++n) {
+        const float l = noise(rng);
+        const float r = noise(rng);
+        ASSERT_EQ(a.process(wild, l, r), b.process(tame, l, r));
+    }
+}
+
+TEST(RotaryFx, ResetClearsTheSoundButKeepsTheRotors) {
+    RotaryFx rotary(48000.0f);
+    const FxSettings fast = rotary_settings(rotary_speed::fast);
+    run(rotary, fast, 48000, 0.5f);
+    const double horn_phase = rotary.horn_phase;
+    const double horn_speed = rotary.horn_speed;
+    const double drum_phase = rotary.drum_phase;
+    const double drum_speed = rotary.drum_speed;
+    rotary.reset();
+    EXPECT_EQ(rotary.horn_phase, horn_phase);
+    EXPECT_EQ(rotary.horn_speed, horn_speed);
+    EXPECT_EQ(rotary.drum_phase, drum_phase);
+    EXPECT_EQ(rotary.drum_speed, drum_speed);
+    EXPECT_EQ(rotary.split_high.s1, 0.0f);
+    EXPECT_EQ(rotary.treble_lowpass.s2, 0.0f);
+    EXPECT_EQ(rotary.horn_lobe_state, (std::array<float, 4>{}));
+    for (int n = 0; n < 2000; ++n) {
+        const auto [l, r] = rotary.process(fast, 0.0f, 0.0f);
+        ASSERT_EQ(l, 0.0f);
+        ASSERT_EQ(r, 0.0f);
+    }
+    EXPECT_GT(rotary.horn_speed, horn_speed);  // still spinning up where it was
+}
+
+// Non-finite input and settings never enter the state; loud input then silence decays to
+// exact zeros.
+TEST(RotaryFx, NonFiniteAndLoudInputLeaveTheStateClean) {
+    RotaryFx rotary(44100.0f);
+    FxSettings s = rotary_settings(rotary_speed::fast);
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<float> noise(-100.0f, 100.0f);
+    for (int n = 0; n < 44100; ++n) {
+        const float x = n % 500 == 3   ? kNaN
+                        : n % 500 == 4 ? std::numeric_limits<float>::infinity()
+                                       : noise(rng);
+        (void)rotary.process(s, x, noise(rng));
+    }
+    FxSettings broken = s;
+    broken.rotary_distance = kNaN;
+    broken.rotary_spread = kNaN;
+    broken.rotary_balance = std::numeric_limits<float>::infinity();
+    broken.rotary_mix = kNaN;
+    for (int n = 0; n < 1000; ++n) {
+        const auto [l, r] = rotary.process(broken, 0.25f, -0.25f);
+        ASSERT_TRUE(std::isfinite(l) && std::isfinite(r));
+    }
+    bool zero = false;
+    int n = 0;
+    for (; n < 44100 * 10 && !zero; ++n) {
+        const auto [l, r] = rotary.process(s, 0.0f, 0.0f);
+        ASSERT_TRUE(std::isfinite(l) && std::isfinite(r));
+        zero = l == 0.0f && r == 0.0f && rotary.split_high.s1 == 0.0f &&
+               rotary.treble_lowpass.s1 == 0.0f && rotary.peak_state[0] == 0.0f &&
+               rotary.horn_lobe_state == std::array<float, 4>{};
+    }
+    EXPECT_TRUE(zero);
+    for (int k = 0; k < 44100; ++k) {
+        const auto [l, r] = rotary.process(s, 0.0f, 0.0f);
+        ASSERT_EQ(l, 0.0f);
+        ASSERT_EQ(r, 0.0f);
+    }
+}
+
+}  // namespace
+}  // namespace dorvik::effects

@@ -1,0 +1,399 @@
+#include "framework/src/clap/clap_plugin.h"
+
+#include "framework/src/clap/clap_log_sink.h"
+#include "framework/src/clap/event_translation.h"
+#include "framework/src/log/log.h"
+#include "framework/src/plugin/denormals.h"
+#include "framework/src/state/state_stream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace framework::clap {
+namespace {
+
+constexpr std::string_view log_target = "framework::clap";
+// Events beyond this in one block are applied in the order the host gave them, unsorted.
+constexpr std::size_t max_sorted_events = 16384;
+// Note events gathered for one stretch between parameter changes.
+constexpr std::size_t max_notes_per_stretch = 8192;
+constexpr std::size_t max_channels = 8;
+
+void copy_text(char* out, std::size_t capacity, std::string_view text) {
+    if (capacity == 0) return;
+    const std::size_t n = std::min(capacity - 1, text.size());
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+bool is_param_event(const EventHeader& event) {
+    return event.space_id == core_event_space && (event.type == event_param_value || event.type == event_param_mod);
+}
+
+}  // namespace
+
+ClapPlugin::ClapPlugin(const Host& host, const PluginDescriptor& descriptor, std::unique_ptr<framework::Plugin> plugin)
+    : host_(host),
+      plugin_(std::move(plugin)),
+      gui_context_(plugin_->params(), [this] {
+          // Outside processing the host must call flush for our gestures to reach it.
+          if (!processing_.load(std::memory_order_acquire) && host_params_ext_ != nullptr) {
+              host_params_ext_->request_flush(&host_);
+          }
+      }) {
+    clap_.desc = &descriptor;
+    clap_.plugin_data = this;
+    clap_.init = [](const Plugin* p) { return self(p).init(); };
+    clap_.destroy = [](const Plugin* p) { delete &self(p); };
+    clap_.activate = [](const Plugin* p, double rate, std::uint32_t, std::uint32_t max_frames) {
+        return self(p).activate(rate, max_frames);
+    };
+    clap_.deactivate = [](const Plugin* p) { self(p).deactivate(); };
+    clap_.start_processing = [](const Plugin* p) { return self(p).start_processing(); };
+    clap_.stop_processing = [](const Plugin* p) { self(p).processing_.store(false, std::memory_order_release); };
+    clap_.reset = [](const Plugin* p) { self(p).reset(); };
+    clap_.process = [](const Plugin* p, const Process* process) {
+        return process != nullptr ? self(p).process(*process) : std::int32_t{process_error};
+    };
+    clap_.get_extension = [](const Plugin* p, const char* id) { return self(p).extension(id); };
+    clap_.on_main_thread = [](const Plugin* p) { self(p).on_main_thread(); };
+}
+
+ClapPlugin::~ClapPlugin() {
+    // The host's log dies with the host's view of us; fall back to standard error.
+    if (log_sink_ != nullptr && log::sink() == log_sink_) log::set_sink(log::make_stderr_sink());
+}
+
+// ---- main thread ---------------------------------------------------------------------------
+
+bool ClapPlugin::init() {
+    const auto host_extension = [this](const char* id) {
+        return host_.get_extension != nullptr ? host_.get_extension(&host_, id) : nullptr;
+    };
+    host_params_ext_ = static_cast<const HostParams*>(host_extension(ext_params));
+    host_latency_ = static_cast<const HostLatency*>(host_extension(ext_latency));
+    host_thread_check_ = static_cast<const HostThreadCheck*>(host_extension(ext_thread_check));
+    host_log_ = static_cast<const HostLog*>(host_extension(ext_log));
+    if (host_log_ != nullptr && host_log_->log != nullptr) {
+        log_sink_ = std::make_shared<ClapLogSink>(host_, *host_log_);
+        log::set_sink(log_sink_);
+    }
+    if (!plugin_->params().error().empty()) {
+        log::error(log_target, "{}", plugin_->params().error());
+        return false;
+    }
+    order_.reserve(max_sorted_events);
+    notes_.resize(max_notes_per_stretch);
+    return true;
+}
+
+void ClapPlugin::warn_unless_main_thread(const char* call) const {
+    if (host_thread_check_ != nullptr && !host_thread_check_->is_main_thread(&host_)) {
+        log::warn(log_target, "{} called off the main thread", call);
+    }
+}
+
+bool ClapPlugin::activate(double sample_rate, std::uint32_t) {
+    warn_unless_main_thread("activate");
+    if (!std::isfinite(sample_rate) || sample_rate <= 0.0) return false;
+    const auto rate = static_cast<float>(sample_rate);
+    if (!plugin_->initialize(rate)) return false;
+    for (const HostParam& p : plugin_->params().all()) {
+        p.param->set_sample_rate(rate);
+        p.param->snap_smoother();
+    }
+    reported_latency_ = latency_.current();
+    (void)latency_.take_changed();
+    active_.store(true, std::memory_order_release);
+    return true;
+}
+
+void ClapPlugin::deactivate() {
+    warn_unless_main_thread("deactivate");
+    active_.store(false, std::memory_order_release);
+}
+
+void ClapPlugin::on_main_thread() {
+    // A latency change recorded by process: CLAP lets an active plug-in report it only through a
+    // restart, after which activate reports the new value.
+    if (latency_.current() != reported_latency_) {
+        if (active_.load(std::memory_order_acquire)) {
+            host_.request_restart(&host_);
+        } else {
+            reported_latency_ = latency_.current();
+            if (host_latency_ != nullptr) host_latency_->changed(&host_);
+        }
+    }
+}
+
+// ---- audio thread --------------------------------------------------------------------------
+
+bool ClapPlugin::start_processing() {
+    reset();
+    processing_.store(true, std::memory_order_release);
+    return true;
+}
+
+void ClapPlugin::reset() {
+    const ScopedFlushDenormals flush_denormals;
+    plugin_->reset();
+}
+
+void ClapPlugin::apply_param_event(const EventHeader& event) noexcept {
+    if (event.type == event_param_value && event.size >= sizeof(EventParamValue)) {
+        const auto& value = reinterpret_cast<const EventParamValue&>(event);
+        const HostParam* p = plugin_->params().by_number(value.param_id);
+        if (p == nullptr) return;
+        if (const auto normalized = normalized_from_clap_value(*p->param, value.value)) {
+            p->param->set_normalized_value(*normalized);
+        }
+    } else if (event.type == event_param_mod && event.size >= sizeof(EventParamMod)) {
+        const auto& mod = reinterpret_cast<const EventParamMod&>(event);
+        const HostParam* p = plugin_->params().by_number(mod.param_id);
+        if (p == nullptr || !std::isfinite(mod.amount)) return;
+        const std::int32_t steps = p->param->step_count();
+        const double offset = steps > 0 ? mod.amount / steps : mod.amount;
+        p->param->set_modulation_offset(static_cast<float>(std::clamp(offset, -1.0, 1.0)));
+    }
+}
+
+void ClapPlugin::send_gestures(const OutputEvents* out) noexcept {
+    while (const auto gesture = gui_context_.next_event()) {
+        if (out == nullptr || out->try_push == nullptr) continue;
+        if (gesture->kind == GestureEvent::Kind::value) {
+            const HostParam* p = plugin_->params().by_number(gesture->number);
+            if (p == nullptr) continue;
+            EventParamValue event{};
+            event.header = {sizeof(event), 0, core_event_space, event_param_value, 0};
+            event.param_id = gesture->number;
+            event.note_id = -1;
+            event.port_index = -1;
+            event.channel = -1;
+            event.key = -1;
+            event.value = clap_value_of(*p->param, gesture->normalized);
+            out->try_push(out, &event.header);
+        } else {
+            EventParamGesture event{};
+            const auto type = gesture->kind == GestureEvent::Kind::begin ? event_param_gesture_begin
+                                                                         : event_param_gesture_end;
+            event.header = {sizeof(event), 0, core_event_space, type, 0};
+            event.param_id = gesture->number;
+            out->try_push(out, &event.header);
+        }
+    }
+}
+
+void ClapPlugin::flush(const InputEvents* in, const OutputEvents* out) noexcept {
+    if (in != nullptr && in->size != nullptr && in->get != nullptr) {
+        const std::uint32_t count = in->size(in);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const EventHeader* event = in->get(in, i);
+            if (event != nullptr && is_param_event(*event)) apply_param_event(*event);
+        }
+    }
+    send_gestures(out);
+}
+
+void ClapPlugin::run_block(const Process& process, std::uint32_t start, std::uint32_t end,
+                           std::optional<double> tempo) {
+    float* channels[max_channels] = {};
+    std::size_t channel_count = 0;
+    if (process.audio_outputs_count > 0 && process.audio_outputs != nullptr &&
+        process.audio_outputs[0].data32 != nullptr) {
+        const AudioBuffer& buffer = process.audio_outputs[0];
+        channel_count = std::min<std::size_t>(buffer.channel_count, max_channels);
+        for (std::size_t c = 0; c < channel_count; ++c) {
+            channels[c] = buffer.data32[c] != nullptr ? buffer.data32[c] + start : nullptr;
+        }
+        // A host that hands us null channel pointers gets nothing written to them.
+        while (channel_count > 0 && channels[channel_count - 1] == nullptr) --channel_count;
+    }
+    // Notes due at `end` itself belong to the next stretch, after the parameter change there.
+    const bool last = end == process.frames_count;
+    std::size_t due = 0;
+    while (due < note_count_ && (last || notes_[due].timing < end)) ++due;
+    for (std::size_t i = 0; i < due; ++i) {
+        notes_[i].timing = notes_[i].timing > start ? notes_[i].timing - start : 0;
+    }
+    AudioOutput output{std::span<float* const>(channels, channel_count), end - start};
+    ProcessContext context{std::span<const NoteEvent>(notes_.data(), due), tempo, &latency_};
+    plugin_->process(output, context);
+    std::copy(notes_.begin() + static_cast<std::ptrdiff_t>(due),
+              notes_.begin() + static_cast<std::ptrdiff_t>(note_count_), notes_.begin());
+    note_count_ -= due;
+}
+
+std::int32_t ClapPlugin::process(const Process& process) {
+    const ScopedFlushDenormals flush_denormals;
+    const std::uint32_t frames = process.frames_count;
+    std::optional<double> tempo;
+    if (process.transport != nullptr) tempo = transport_tempo(*process.transport);
+
+    // The events in time order; a host that sends more than we can sort keeps its own order.
+    const InputEvents* in = process.in_events;
+    const std::uint32_t count = (in != nullptr && in->size != nullptr && in->get != nullptr) ? in->size(in) : 0;
+    order_.clear();
+    const bool sorted = count <= order_.capacity();
+    if (sorted) {
+        for (std::uint32_t i = 0; i < count; ++i) order_.push_back(i);
+        std::stable_sort(order_.begin(), order_.end(), [in](std::uint32_t a, std::uint32_t b) {
+            const EventHeader* ea = in->get(in, a);
+            const EventHeader* eb = in->get(in, b);
+            return (ea != nullptr ? ea->time : 0) < (eb != nullptr ? eb->time : 0);
+        });
+    }
+
+    // Parameter changes split the block so that each takes effect at its own sample.
+    std::uint32_t start = 0;
+    note_count_ = 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const EventHeader* event = in->get(in, sorted ? order_[k] : k);
+        if (event == nullptr || event->size < sizeof(EventHeader)) continue;
+        const std::uint32_t time = frames == 0 ? 0 : std::min(event->time, frames - 1);
+        if (is_param_event(*event)) {
+            if (time > start) {
+                run_block(process, start, time, tempo);
+                start = time;
+            }
+            apply_param_event(*event);
+        } else if (event->space_id == core_event_space && event->type == event_transport &&
+                   event->size >= sizeof(EventTransport)) {
+            if (const auto t = transport_tempo(reinterpret_cast<const EventTransport&>(*event))) tempo = t;
+        } else if (const auto note = translate_note_event(*event, frames)) {
+            if (note_count_ == notes_.size()) {
+                if (time > start) {
+                    run_block(process, start, time, tempo);
+                    start = time;
+                } else {
+                    continue;  // thousands of notes on one sample: the rest cannot be told apart
+                }
+            }
+            notes_[note_count_++] = *note;
+        }
+    }
+    run_block(process, start, frames, tempo);
+
+    send_gestures(process.out_events);
+    if (latency_.take_changed() && host_.request_callback != nullptr) host_.request_callback(&host_);
+    return process_continue;
+}
+
+// ---- state ---------------------------------------------------------------------------------
+
+bool ClapPlugin::save(const OStream& stream) {
+    warn_unless_main_thread("state.save");
+    if (stream.write == nullptr) return false;
+    const std::string json = plugin_->save_state();
+    return state::write_clap_state(json, [&stream](const void* buffer, std::uint64_t size) {
+        return stream.write(&stream, buffer, size);
+    });
+}
+
+bool ClapPlugin::load(const IStream& stream) {
+    warn_unless_main_thread("state.load");
+    if (stream.read == nullptr) return false;
+    const state::StateText text = state::read_clap_state(
+        [&stream](void* buffer, std::uint64_t size) { return stream.read(&stream, buffer, size); });
+    if (!text.json) {
+        log::warn(log_target, "state not loaded: {}", text.error);
+        return false;
+    }
+    return plugin_->restore_state(*text.json);
+}
+
+// ---- extensions ----------------------------------------------------------------------------
+
+const PluginAudioPorts ClapPlugin::audio_ports_ext{
+    [](const Plugin*, bool is_input) -> std::uint32_t { return is_input ? 0 : 1; },
+    [](const Plugin*, std::uint32_t index, bool is_input, AudioPortInfo* info) {
+        if (is_input || index != 0 || info == nullptr) return false;
+        *info = {};
+        info->id = 0;
+        copy_text(info->name, sizeof info->name, "Output");
+        info->flags = audio_port_is_main;
+        info->channel_count = 2;
+        info->port_type = port_stereo;
+        info->in_place_pair = invalid_id;
+        return true;
+    }};
+
+const PluginNotePorts ClapPlugin::note_ports_ext{
+    [](const Plugin*, bool is_input) -> std::uint32_t { return is_input ? 1 : 0; },
+    [](const Plugin*, std::uint32_t index, bool is_input, NotePortInfo* info) {
+        if (!is_input || index != 0 || info == nullptr) return false;
+        *info = {};
+        info->id = 0;
+        info->supported_dialects = note_dialect_clap | note_dialect_midi;
+        info->preferred_dialect = note_dialect_clap;
+        copy_text(info->name, sizeof info->name, "Note Input");
+        return true;
+    }};
+
+const PluginParams ClapPlugin::params_ext{
+    [](const Plugin* p) { return static_cast<std::uint32_t>(self(p).plugin_->params().size()); },
+    [](const Plugin* p, std::uint32_t index, ParamInfo* info) {
+        const HostParam* hp = self(p).plugin_->params().by_index(index);
+        if (hp == nullptr || info == nullptr) return false;
+        const params::Param& param = *hp->param;
+        *info = {};
+        info->id = hp->number;
+        const std::int32_t steps = param.step_count();
+        std::uint32_t flags = steps > 0 ? param_is_stepped : 0u;
+        if (param.is_hidden()) {
+            flags |= param_is_hidden | param_is_readonly;
+        } else if (param.is_automatable()) {
+            flags |= param_is_automatable | param_is_modulatable;
+        }
+        info->flags = flags;
+        info->cookie = nullptr;
+        copy_text(info->name, sizeof info->name, param.name());
+        copy_text(info->module, sizeof info->module, hp->group);
+        info->min_value = 0.0;
+        info->max_value = steps > 0 ? steps : 1.0;
+        info->default_value = clap_value_of(param, param.default_normalized_value());
+        return true;
+    },
+    [](const Plugin* p, clap_id id, double* value) {
+        const HostParam* hp = self(p).plugin_->params().by_number(id);
+        if (hp == nullptr || value == nullptr) return false;
+        *value = clap_value_of(*hp->param, hp->param->unmodulated_normalized_value());
+        return true;
+    },
+    [](const Plugin* p, clap_id id, double value, char* buffer, std::uint32_t capacity) {
+        const HostParam* hp = self(p).plugin_->params().by_number(id);
+        if (hp == nullptr || buffer == nullptr || capacity == 0) return false;
+        const auto normalized = normalized_from_clap_value(*hp->param, value);
+        if (!normalized) return false;
+        copy_text(buffer, capacity, hp->param->normalized_value_to_string(*normalized, true));
+        return true;
+    },
+    [](const Plugin* p, clap_id id, const char* text, double* value) {
+        const HostParam* hp = self(p).plugin_->params().by_number(id);
+        if (hp == nullptr || text == nullptr || value == nullptr) return false;
+        const auto normalized = hp->param->string_to_normalized_value(text);
+        if (!normalized) return false;
+        *value = clap_value_of(*hp->param, *normalized);
+        return true;
+    },
+    [](const Plugin* p, const InputEvents* in, const OutputEvents* out) { self(p).flush(in, out); },
+};
+
+const PluginState ClapPlugin::state_ext{
+    [](const Plugin* p, const OStream* stream) { return stream != nullptr && self(p).save(*stream); },
+    [](const Plugin* p, const IStream* stream) { return stream != nullptr && self(p).load(*stream); },
+};
+
+const PluginLatency ClapPlugin::latency_ext{[](const Plugin* p) { return self(p).reported_latency_; }};
+
+const void* ClapPlugin::extension(const char* id) const {
+    if (id == nullptr) return nullptr;
+    if (std::strcmp(id, ext_audio_ports) == 0) return &audio_ports_ext;
+    if (std::strcmp(id, ext_note_ports) == 0) return &note_ports_ext;
+    if (std::strcmp(id, ext_params) == 0) return &params_ext;
+    if (std::strcmp(id, ext_state) == 0) return &state_ext;
+    if (std::strcmp(id, ext_latency) == 0) return &latency_ext;
+    return nullptr;
+}
+
+}  // namespace framework::clap

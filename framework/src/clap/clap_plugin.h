@@ -1,0 +1,81 @@
+// One CLAP plug-in instance around a framework::Plugin: the host's calls, on the threads CLAP
+// assigns them, turned into the plug-in's initialise, reset and process, with parameter events
+// applied at their sample, the editor's gestures reported back and latency changes sent through a
+// restart from the main thread.
+#pragma once
+
+#include "framework/src/clap/abi.h"
+#include "framework/src/log/log.h"
+#include "framework/src/plugin/gui_context.h"
+#include "framework/src/plugin/plugin.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace framework::clap {
+
+class ClapPlugin {
+public:
+    ClapPlugin(const Host& host, const PluginDescriptor& descriptor, std::unique_ptr<framework::Plugin> plugin);
+    ~ClapPlugin();
+    ClapPlugin(const ClapPlugin&) = delete;
+    ClapPlugin& operator=(const ClapPlugin&) = delete;
+
+    [[nodiscard]] const Plugin* clap_plugin() const noexcept { return &clap_; }
+    [[nodiscard]] GuiContext& gui_context() noexcept { return gui_context_; }
+
+private:
+    static ClapPlugin& self(const Plugin* plugin) { return *static_cast<ClapPlugin*>(plugin->plugin_data); }
+
+    // Main thread.
+    bool init();
+    bool activate(double sample_rate, std::uint32_t max_frames);
+    void deactivate();
+    void on_main_thread();
+    const void* extension(const char* id) const;
+    // Audio thread.
+    bool start_processing();
+    void reset();
+    std::int32_t process(const Process& process);
+
+    // Parameters: main thread, or the audio thread while processing.
+    void apply_param_event(const EventHeader& event) noexcept;
+    void send_gestures(const OutputEvents* out) noexcept;
+    void flush(const InputEvents* in, const OutputEvents* out) noexcept;
+    void run_block(const Process& process, std::uint32_t start, std::uint32_t end, std::optional<double> tempo);
+
+    // State: main thread.
+    bool save(const OStream& stream);
+    bool load(const IStream& stream);
+
+    void warn_unless_main_thread(const char* call) const;
+
+    static const PluginAudioPorts audio_ports_ext;
+    static const PluginNotePorts note_ports_ext;
+    static const PluginParams params_ext;
+    static const PluginState state_ext;
+    static const PluginLatency latency_ext;
+
+    Plugin clap_{};
+    const Host& host_;
+    std::unique_ptr<framework::Plugin> plugin_;
+    GuiContext gui_context_;
+    LatencyChannel latency_;
+    std::uint32_t reported_latency_ = 0;
+    std::atomic<bool> active_{false};
+    std::atomic<bool> processing_{false};
+
+    const HostParams* host_params_ext_ = nullptr;  // the CLAP host extension, not the table
+    const HostLatency* host_latency_ = nullptr;
+    const HostThreadCheck* host_thread_check_ = nullptr;
+    const HostLog* host_log_ = nullptr;
+    std::shared_ptr<log::Sink> log_sink_;
+
+    // Audio-thread scratch, sized at init so process never allocates.
+    std::vector<std::uint32_t> order_;
+    std::vector<NoteEvent> notes_;
+    std::size_t note_count_ = 0;
+};
+
+}  // namespace framework::clap

@@ -1,0 +1,48 @@
+// How the editor changes parameters: begin, set and end one parameter at a time. Values take effect
+// at once; the host hears of each step through events that the wrapper sends from its next
+// process or flush call.
+#pragma once
+
+#include "framework/src/params/param.h"
+#include "framework/src/plugin/host_param_table.h"
+#include "framework/src/util/spsc_ring.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace framework {
+
+struct GestureEvent {
+    enum class Kind : std::uint8_t { begin, value, end };
+    Kind kind = Kind::value;
+    std::uint32_t number = 0;  // host number
+    float normalized = 0.0F;
+};
+
+class GuiContext {
+public:
+    // `request_flush` asks the host for a flush or process call soon; it must be callable from the
+    // GUI thread.
+    GuiContext(const HostParamTable& params, std::function<void()> request_flush);
+
+    // GUI thread. Parameters the host table does not hold are ignored.
+    void begin_set_parameter(const params::Param& param);
+    void set_parameter_normalized(params::Param& param, float normalized);
+    void end_set_parameter(const params::Param& param);
+
+    // The wrapper's process or flush thread: the next event for the host, oldest first.
+    [[nodiscard]] std::optional<GestureEvent> next_event() noexcept { return events_.pop(); }
+    // Events that did not fit while the host was not reading them; the ring keeps the newest order.
+    [[nodiscard]] std::uint64_t dropped() const noexcept { return dropped_.load(std::memory_order_relaxed); }
+
+private:
+    void send(const GestureEvent& event);
+
+    const HostParamTable& params_;
+    std::function<void()> request_flush_;
+    SpscRing<GestureEvent, 4096> events_;
+    std::atomic<std::uint64_t> dropped_{0};
+};
+
+}  // namespace framework

@@ -1,0 +1,59 @@
+// The one interface through which both host standards drive a plug-in object, and the identity
+// the host sees. The wrappers own the threading: the calls below never overlap.
+#pragma once
+
+#include "framework/src/plugin/host_param_table.h"
+#include "framework/src/plugin/process_context.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace framework {
+
+class GuiContext;
+
+struct PluginInfo {
+    const char* name;
+    const char* vendor;
+    const char* version;
+    const char* url;
+    const char* email;
+    const char* clap_id;
+    const char* clap_description;
+    const char* const* clap_features;  // ends with nullptr
+    std::array<char, 16> vst3_class_id;
+    const char* vst3_subcategories;
+};
+
+class Plugin {
+public:
+    virtual ~Plugin() = default;
+
+    // Main thread; the table lives as long as the plug-in and never changes shape.
+    [[nodiscard]] virtual HostParamTable& params() = 0;
+    // Main thread: the host activated the instance at this rate.
+    virtual bool initialize(float sample_rate) = 0;
+    // Audio thread: the host started processing or asked for a reset.
+    virtual void reset() = 0;
+    // Audio thread, once per block.
+    virtual void process(const AudioOutput& output, const ProcessContext& context) = 0;
+
+    // Main thread: the saved state's JSON text, and restoring one (false leaves every value as it
+    // was).
+    [[nodiscard]] virtual std::string save_state() = 0;
+    [[nodiscard]] virtual bool restore_state(std::string_view json) = 0;
+};
+
+struct PluginDefinition {
+    const PluginInfo& info;
+    std::unique_ptr<Plugin> (*create)();
+};
+
+// Provided by the plug-in module: what its wrappers create.
+const PluginDefinition& plugin_definition();
+
+}  // namespace framework

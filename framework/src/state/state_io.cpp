@@ -1,0 +1,120 @@
+#include "framework/src/state/state_io.h"
+
+#include <unordered_map>
+
+namespace framework::state {
+
+using params::ParamKind;
+
+SavedState collect_state(const param_map::ParamMap& map, std::string_view version, FieldMap fields) {
+    SavedState state;
+    state.version = std::string(version);
+    for (const auto& e : map) {
+        SavedValue v;
+        switch (e.kind) {
+            case ParamKind::Float:
+                v = SavedValue::of_f32(e.param.as_float()->unmodulated_value());
+                break;
+            case ParamKind::Int:
+                v = SavedValue::of_i32(e.param.as_int()->unmodulated_value());
+                break;
+            case ParamKind::Bool:
+                v = SavedValue::of_bool(e.param.as_bool()->unmodulated_value());
+                break;
+            case ParamKind::Enum: {
+                const auto* p = e.param.as_enum();
+                // Ids keep a state valid when choices are added; bare indices are the fallback.
+                v = p->has_ids() ? SavedValue::of_string(std::string(p->current_id()))
+                                 : SavedValue::of_i32(p->unmodulated_index());
+                break;
+            }
+        }
+        state.params.insert_or_assign(e.id, std::move(v));
+    }
+    state.fields = std::move(fields);
+    return state;
+}
+
+namespace {
+
+void apply_value(params::ParamRef param, const SavedValue& v) {
+    switch (v.kind) {
+        case SavedValue::Kind::F32:
+            if (auto* p = param.as_float(); p && v.f32) p->set_value(*v.f32);
+            break;
+        case SavedValue::Kind::I32:
+            if (auto* p = param.as_int()) {
+                p->set_value(v.i32);
+            } else if (auto* e = param.as_enum()) {
+                e->set_index(v.i32);
+            }
+            break;
+        case SavedValue::Kind::Bool:
+            if (auto* p = param.as_bool()) p->set_value(v.boolean);
+            break;
+        case SavedValue::Kind::String:
+            // An id that no choice has leaves the parameter as it was.
+            if (auto* e = param.as_enum()) (void)e->set_by_id(v.string);
+            break;
+    }
+}
+
+}  // namespace
+
+void apply_state(const param_map::ParamMap& map, const SavedState& state, const FieldsRestore& restore_fields,
+                 const RestoreOptions& options) {
+    std::unordered_map<std::string_view, params::ParamRef> by_id;
+    by_id.reserve(map.size());
+    for (const auto& e : map) by_id.emplace(e.id, e.param);
+
+    for (const auto& [id, value] : state.params) {
+        const auto it = by_id.find(id);
+        if (it == by_id.end()) continue;
+        apply_value(it->second, value);
+        if (options.snap_smoothers) it->second->snap_smoother();
+    }
+    if (restore_fields) restore_fields(state.fields);
+}
+
+bool restore_state_json(std::string_view json, const param_map::ParamMap& map, const FieldsRestore& restore_fields,
+                        const RestoreOptions& options, std::string* error) {
+    const auto state = parse_state_json(json, error);
+    if (!state) return false;
+    apply_state(map, *state, restore_fields, options);
+    return true;
+}
+
+bool save_clap_state(const StreamWrite& write, const param_map::ParamMap& map, std::string_view version,
+                     FieldMap fields) {
+    return write_clap_state(write_state_json(collect_state(map, version, std::move(fields))), write);
+}
+
+bool save_vst3_state(const StreamWrite& write, const param_map::ParamMap& map, std::string_view version,
+                     FieldMap fields) {
+    return write_vst3_state(write_state_json(collect_state(map, version, std::move(fields))), write);
+}
+
+namespace {
+
+bool restore_text(const StateText& text, const param_map::ParamMap& map, const FieldsRestore& restore_fields,
+                  const RestoreOptions& options, std::string* error) {
+    if (!text.json) {
+        if (error) *error = text.error;
+        return false;
+    }
+    return restore_state_json(*text.json, map, restore_fields, options, error);
+}
+
+}  // namespace
+
+bool restore_clap_state(const StreamRead& read, const param_map::ParamMap& map, const FieldsRestore& restore_fields,
+                        const RestoreOptions& options, std::string* error) {
+    return restore_text(read_clap_state(read), map, restore_fields, options, error);
+}
+
+bool restore_vst3_state(const StreamRead& read, const param_map::ParamMap& map, const FieldsRestore& restore_fields,
+                        const RestoreOptions& options, std::string* error) {
+    return restore_text(read_vst3_state(read), map, restore_fields, options, error);
+}
+
+}  // namespace framework::state

@@ -1,0 +1,312 @@
+// Drives the CLAP wrapper through its entry point with a small plug-in of its own, as a host would.
+#include "framework/src/clap/clap_entry.h"
+#include "framework/src/clap/clap_plugin.h"
+#include "framework/src/params/bool_param.h"
+#include "framework/src/params/float_param.h"
+#include "framework/src/plugin/plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace framework {
+namespace {
+
+namespace clap = framework::clap;
+
+struct Block {
+    std::uint32_t frames;
+    float level;  // the level parameter's value while the block ran
+    std::vector<NoteEvent> events;
+};
+
+// Writes its level parameter as a constant, and records a latency of 31 while "Switch" is on.
+class TestPlugin final : public Plugin {
+public:
+    TestPlugin()
+        : level_("Level", 0.25F, params::FloatRange::linear(0.0F, 1.0F)),
+          on_("Switch", false),
+          table_({{"level", "", params::ParamRef(level_)}, {"switch", "Group/Inner", params::ParamRef(on_)}}) {}
+
+    HostParamTable& params() override { return table_; }
+    bool initialize(float rate) override {
+        rate_ = rate;
+        return true;
+    }
+    void reset() override { ++resets_; }
+    void process(const AudioOutput& output, const ProcessContext& context) override {
+        blocks_.push_back({output.frames, level_.value(), {context.events.begin(), context.events.end()}});
+        tempo_ = context.tempo;
+        for (float* channel : output.channels) {
+            for (std::uint32_t i = 0; i < output.frames; ++i) channel[i] = level_.value();
+        }
+        context.latency->record(on_.value() ? 31 : 0);
+    }
+    std::string save_state() override { return level_.value() > 0.5F ? "high" : "low"; }
+    bool restore_state(std::string_view json) override {
+        if (json != "high" && json != "low") return false;
+        level_.set_normalized_value(json == "high" ? 1.0F : 0.0F);
+        return true;
+    }
+
+    params::FloatParam level_;
+    params::BoolParam on_;
+    HostParamTable table_;
+    float rate_ = 0;
+    int resets_ = 0;
+    std::vector<Block> blocks_;
+    std::optional<double> tempo_;
+};
+
+TestPlugin* last_created = nullptr;
+
+const char* const features[] = {"instrument", nullptr};
+const PluginInfo info{"Test", "Vendor", "1.0", "https://example.invalid", "a@example.invalid", "com.example.test",
+                      "A test", features, {}, "Instrument"};
+
+std::unique_ptr<Plugin> create() {
+    auto plugin = std::make_unique<TestPlugin>();
+    last_created = plugin.get();
+    return plugin;
+}
+
+const PluginDefinition definition{info, create};
+
+}  // namespace
+
+const PluginDefinition& plugin_definition() { return definition; }
+
+namespace {
+
+struct FakeHost {
+    clap::Host host{};
+    int restarts = 0;
+    int callbacks = 0;
+
+    FakeHost() {
+        host.clap_version = clap::version;
+        host.host_data = this;
+        host.name = "test";
+        host.get_extension = [](const clap::Host*, const char*) -> const void* { return nullptr; };
+        host.request_restart = [](const clap::Host* h) { ++static_cast<FakeHost*>(h->host_data)->restarts; };
+        host.request_process = [](const clap::Host*) {};
+        host.request_callback = [](const clap::Host* h) { ++static_cast<FakeHost*>(h->host_data)->callbacks; };
+    }
+};
+
+struct Events {
+    std::vector<std::vector<std::uint8_t>> raw;
+    clap::InputEvents list{this, [](const clap::InputEvents* l) {
+                               return static_cast<std::uint32_t>(static_cast<Events*>(l->ctx)->raw.size());
+                           },
+                           [](const clap::InputEvents* l, std::uint32_t i) {
+                               return reinterpret_cast<const clap::EventHeader*>(
+                                   static_cast<Events*>(l->ctx)->raw[i].data());
+                           }};
+    template <class E>
+    void add(const E& e) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&e);
+        raw.emplace_back(p, p + sizeof(E));
+    }
+    void note_on(std::uint32_t time, std::int16_t key) {
+        clap::EventNote e{};
+        e.header = {sizeof(e), time, 0, clap::event_note_on, 0};
+        e.note_id = -1;
+        e.channel = 0;
+        e.key = key;
+        e.velocity = 1.0;
+        add(e);
+    }
+    void param(std::uint32_t time, clap::clap_id id, double value) {
+        clap::EventParamValue e{};
+        e.header = {sizeof(e), time, 0, clap::event_param_value, 0};
+        e.param_id = id;
+        e.value = value;
+        add(e);
+    }
+};
+
+struct Collected {
+    std::vector<std::vector<std::uint8_t>> events;
+    clap::OutputEvents list{this, [](const clap::OutputEvents* l, const clap::EventHeader* e) {
+                                const auto* p = reinterpret_cast<const std::uint8_t*>(e);
+                                static_cast<Collected*>(l->ctx)->events.emplace_back(p, p + e->size);
+                                return true;
+                            }};
+};
+
+class ClapWrapperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(clap::plugin_entry.init("/test"));
+        factory_ = static_cast<const clap::PluginFactory*>(clap::plugin_entry.get_factory(clap::plugin_factory_id));
+        ASSERT_NE(factory_, nullptr);
+        plugin_ = factory_->create_plugin(factory_, &host_.host, "com.example.test");
+        ASSERT_NE(plugin_, nullptr);
+        ASSERT_TRUE(plugin_->init(plugin_));
+        params_ = static_cast<const clap::PluginParams*>(plugin_->get_extension(plugin_, clap::ext_params));
+        ASSERT_NE(params_, nullptr);
+    }
+    void TearDown() override {
+        if (plugin_ != nullptr) plugin_->destroy(plugin_);
+        clap::plugin_entry.deinit();
+    }
+
+    std::int32_t process(Events& events, std::uint32_t frames, Collected* out = nullptr) {
+        left_.assign(frames, -1.0F);
+        right_.assign(frames, -1.0F);
+        float* channels[2] = {left_.data(), right_.data()};
+        clap::AudioBuffer buffer{};
+        buffer.data32 = channels;
+        buffer.channel_count = 2;
+        clap::Process p{};
+        p.frames_count = frames;
+        p.audio_outputs = &buffer;
+        p.audio_outputs_count = 1;
+        p.in_events = &events.list;
+        p.out_events = out != nullptr ? &out->list : nullptr;
+        return plugin_->process(plugin_, &p);
+    }
+
+    FakeHost host_;
+    const clap::PluginFactory* factory_ = nullptr;
+    const clap::Plugin* plugin_ = nullptr;
+    const clap::PluginParams* params_ = nullptr;
+    std::vector<float> left_, right_;
+};
+
+TEST_F(ClapWrapperTest, FactoryListsOnePluginAndRefusesOtherIds) {
+    EXPECT_EQ(factory_->get_plugin_count(factory_), 1u);
+    EXPECT_STREQ(factory_->get_plugin_descriptor(factory_, 0)->id, "com.example.test");
+    EXPECT_EQ(factory_->get_plugin_descriptor(factory_, 1), nullptr);
+    EXPECT_EQ(factory_->create_plugin(factory_, &host_.host, "com.example.other"), nullptr);
+    EXPECT_EQ(clap::plugin_entry.get_factory("clap.other-factory"), nullptr);
+}
+
+TEST_F(ClapWrapperTest, ParamInfoShowsStepsFlagsGroupsAndDefaults) {
+    ASSERT_EQ(params_->count(plugin_), 2u);
+    clap::ParamInfo level{};
+    clap::ParamInfo on{};
+    ASSERT_TRUE(params_->get_info(plugin_, 0, &level));
+    ASSERT_TRUE(params_->get_info(plugin_, 1, &on));
+    EXPECT_FALSE(params_->get_info(plugin_, 2, &on));
+    EXPECT_STREQ(level.name, "Level");
+    EXPECT_EQ(level.flags, clap::param_is_automatable | clap::param_is_modulatable);
+    EXPECT_EQ(level.max_value, 1.0);
+    EXPECT_DOUBLE_EQ(level.default_value, 0.25);
+    EXPECT_STREQ(on.module, "Group/Inner");
+    EXPECT_EQ(on.flags & clap::param_is_stepped, clap::param_is_stepped);
+    EXPECT_EQ(on.max_value, 1.0);
+
+    char text[64];
+    ASSERT_TRUE(params_->value_to_text(plugin_, on.id, 1.0, text, sizeof text));
+    EXPECT_STREQ(text, "On");
+    double value = -1;
+    ASSERT_TRUE(params_->text_to_value(plugin_, on.id, "off", &value));
+    EXPECT_EQ(value, 0.0);
+    EXPECT_FALSE(params_->text_to_value(plugin_, 12345, "1", &value));
+}
+
+TEST_F(ClapWrapperTest, ParameterChangesTakeEffectAtTheirSample) {
+    ASSERT_TRUE(plugin_->activate(plugin_, 48000.0, 1, 512));
+    ASSERT_TRUE(plugin_->start_processing(plugin_));
+    clap::ParamInfo level{};
+    ASSERT_TRUE(params_->get_info(plugin_, 0, &level));
+    Events events;
+    events.note_on(2, 60);
+    events.param(8, level.id, 0.75);
+    events.note_on(8, 62);  // same sample as the change: it belongs after it
+    events.note_on(500, 64);  // past the block's end: lands on its last sample
+    ASSERT_EQ(process(events, 16), clap::process_continue);
+
+    const auto& blocks = last_created->blocks_;
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].frames, 8u);
+    EXPECT_FLOAT_EQ(blocks[0].level, 0.25F);
+    ASSERT_EQ(blocks[0].events.size(), 1u);
+    EXPECT_EQ(blocks[0].events[0].timing, 2u);
+    EXPECT_EQ(blocks[1].frames, 8u);
+    EXPECT_FLOAT_EQ(blocks[1].level, 0.75F);
+    ASSERT_EQ(blocks[1].events.size(), 2u);
+    EXPECT_EQ(blocks[1].events[0].timing, 0u);
+    EXPECT_EQ(blocks[1].events[0].note, 62);
+    EXPECT_EQ(blocks[1].events[1].timing, 7u);
+    EXPECT_EQ(left_[7], 0.25F);
+    EXPECT_EQ(right_[8], 0.75F);
+}
+
+TEST_F(ClapWrapperTest, LatencyChangeIsReportedThroughARestartFromTheMainThread) {
+    const auto* latency = static_cast<const clap::PluginLatency*>(plugin_->get_extension(plugin_, clap::ext_latency));
+    ASSERT_NE(latency, nullptr);
+    ASSERT_TRUE(plugin_->activate(plugin_, 44100.0, 1, 64));
+    EXPECT_EQ(latency->get(plugin_), 0u);
+    clap::ParamInfo on{};
+    ASSERT_TRUE(params_->get_info(plugin_, 1, &on));
+    Events events;
+    events.param(0, on.id, 1.0);
+    process(events, 32);
+    EXPECT_EQ(host_.callbacks, 1);
+    EXPECT_EQ(host_.restarts, 0);  // never from the audio thread
+    plugin_->on_main_thread(plugin_);
+    EXPECT_EQ(host_.restarts, 1);
+    EXPECT_EQ(latency->get(plugin_), 0u);  // the old value until re-activation
+    plugin_->deactivate(plugin_);
+    ASSERT_TRUE(plugin_->activate(plugin_, 44100.0, 1, 64));
+    EXPECT_EQ(latency->get(plugin_), 31u);
+    Events none;
+    process(none, 32);
+    EXPECT_EQ(host_.callbacks, 1);  // unchanged latency: nothing to report
+}
+
+TEST_F(ClapWrapperTest, GuiGesturesReachTheHostThroughFlush) {
+    GuiContext& gui = static_cast<clap::ClapPlugin*>(plugin_->plugin_data)->gui_context();
+    gui.begin_set_parameter(last_created->level_);
+    gui.set_parameter_normalized(last_created->level_, 0.5F);
+    gui.end_set_parameter(last_created->level_);
+    EXPECT_FLOAT_EQ(last_created->level_.value(), 0.5F);  // set at once, on the GUI thread
+
+    Events none;
+    Collected out;
+    params_->flush(plugin_, &none.list, &out.list);
+    ASSERT_EQ(out.events.size(), 3u);
+    const auto type = [&](std::size_t i) { return reinterpret_cast<const clap::EventHeader*>(out.events[i].data())->type; };
+    EXPECT_EQ(type(0), clap::event_param_gesture_begin);
+    EXPECT_EQ(type(1), clap::event_param_value);
+    EXPECT_EQ(type(2), clap::event_param_gesture_end);
+    const auto& value = *reinterpret_cast<const clap::EventParamValue*>(out.events[1].data());
+    EXPECT_DOUBLE_EQ(value.value, 0.5);
+    params_->flush(plugin_, &none.list, &out.list);
+    EXPECT_EQ(out.events.size(), 3u);  // each gesture is sent once
+}
+
+TEST_F(ClapWrapperTest, StateRoundTripsThroughPartialStreams) {
+    const auto* state = static_cast<const clap::PluginState*>(plugin_->get_extension(plugin_, clap::ext_state));
+    ASSERT_NE(state, nullptr);
+    last_created->level_.set_normalized_value(0.9F);
+    struct Buffer {
+        std::vector<std::uint8_t> bytes;
+        std::size_t at = 0;
+    } buffer;
+    const clap::OStream out{&buffer, [](const clap::OStream* s, const void* data, std::uint64_t size) -> std::int64_t {
+                                auto& b = *static_cast<Buffer*>(s->ctx);
+                                if (size == 0) return 0;
+                                b.bytes.push_back(*static_cast<const std::uint8_t*>(data));
+                                return 1;  // one byte at a time
+                            }};
+    ASSERT_TRUE(state->save(plugin_, &out));
+    ASSERT_EQ(buffer.bytes.size(), 8u + 4u);
+    EXPECT_EQ(buffer.bytes[0], 4u);
+    last_created->level_.set_normalized_value(0.1F);
+    const clap::IStream in{&buffer, [](const clap::IStream* s, void* data, std::uint64_t size) -> std::int64_t {
+                               auto& b = *static_cast<Buffer*>(s->ctx);
+                               if (size == 0 || b.at == b.bytes.size()) return 0;
+                               *static_cast<std::uint8_t*>(data) = b.bytes[b.at++];
+                               return 1;
+                           }};
+    ASSERT_TRUE(state->load(plugin_, &in));
+    EXPECT_FLOAT_EQ(last_created->level_.value(), 1.0F);
+}
+
+}  // namespace
+}  // namespace framework
