@@ -18,6 +18,7 @@ FxChain::FxChain(float rate)
       flanger(chain_rate(rate)),
       delay(chain_rate(rate), chain_delay_max_time),
       reverb(chain_rate(rate)),
+      rotary(chain_rate(rate)),
       eq(chain_rate(rate)),
       sample_rate(chain_rate(rate)) {
     enabled.fill(true);
@@ -61,8 +62,7 @@ void effect_reset_by_type(FxChain& chain, EffectKind kind) noexcept {
         case EffectKind::Delay: chain.delay.reset(); break;
         case EffectKind::Reverb: chain.reverb.reset(); break;
         case EffectKind::EQ: chain.eq.reset(); break;
-        // Pass-through until it is wired in: no state to clear.
-        case EffectKind::Rotary: break;
+        case EffectKind::Rotary: chain.rotary.reset(); break;
     }
 }
 
@@ -80,8 +80,7 @@ std::pair<float, float> FxChain::process_slot(EffectKind kind, float in_l, float
         case EffectKind::Delay: return delay.process(s, in_l, in_r);
         case EffectKind::Reverb: return reverb.process(in_l, in_r, s);
         case EffectKind::EQ: return eq.process(in_l, in_r, s);
-        // Pass-through until it is wired in (see chain.h).
-        case EffectKind::Rotary: return {in_l, in_r};
+        case EffectKind::Rotary: return rotary.process(s, in_l, in_r);
     }
     return {in_l, in_r};
 }

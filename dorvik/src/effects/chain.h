@@ -21,6 +21,7 @@
 #include "dorvik/src/effects/flanger.h"
 #include "dorvik/src/effects/fx_settings.h"
 #include "dorvik/src/effects/reverb.h"
+#include "dorvik/src/effects/rotary.h"
 
 namespace dorvik::effects {
 
@@ -35,6 +36,7 @@ struct FxChain {
     FlangerFx flanger;
     DelayFx delay;
     ReverbFx reverb;
+    RotaryFx rotary;
     EqFx eq;
     // Per-effect arrays are indexed by EffectKind; only `order` is indexed by chain position.
     FxSwitches enabled{};       // each On switch as last applied
