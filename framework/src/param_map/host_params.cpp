@@ -1,5 +1,6 @@
 #include "framework/src/param_map/host_params.h"
 
+#include <cmath>
 #include <map>
 
 #include "framework/src/param_map/host_number.h"
@@ -49,7 +50,9 @@ std::optional<HostParams> HostParams::build(ParamMap map, std::string* error) {
         info.step_count = info.stepped ? p.step_count() : 0;
         info.default_normalized = p.default_normalized_value();
         info.clap_max = info.stepped ? static_cast<double>(info.step_count) : 1.0;
-        info.clap_default = info.stepped ? info.default_normalized * info.step_count : info.default_normalized;
+        // Stepped defaults are whole steps; the float normalised value would leave a residue.
+        info.clap_default =
+            info.stepped ? std::round(info.default_normalized * info.step_count) : info.default_normalized;
         info.vst3_unit = unit_for(e.group, out.units_, unit_ids);
 
         if (info.number >= first_reserved_host_number) {

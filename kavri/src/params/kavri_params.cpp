@@ -58,6 +58,10 @@ dorvik::params::ModMatrixParams default_matrix() {
 
 }  // namespace
 
+framework::params::IntParam bend_range_param() {
+    return framework::params::IntParam("Bend Range", 2, framework::params::IntRange{0, 24}).with_unit(" st");
+}
+
 KavriParams KavriParams::make_default() {
     using namespace dorvik::params;
     using framework::params::rounded_value_to_string;

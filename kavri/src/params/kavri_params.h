@@ -24,6 +24,9 @@ namespace kavri::params {
 
 inline constexpr std::size_t formant_count = 5;
 
+// "Bend Range": 0..24 semitones, default 2, unit " st", the framework's integer text.
+[[nodiscard]] framework::params::IntParam bend_range_param();
+
 struct KavriParams {
     framework::params::EnumParam preset;  // FactoryPreset: the sound loaded last
     framework::params::EnumParam model;   // VoiceModel

@@ -1,0 +1,19 @@
+#include "kavri/src/params/kavri_state.h"
+
+#include "framework/src/state/state_io.h"
+
+namespace kavri::params {
+
+std::string save_state_json(const KavriParams& params, const framework::param_map::ParamMap& map) {
+    return framework::state::write_state_json(
+        framework::state::collect_state(map, state_version, params.serialize_fields()));
+}
+
+bool restore_state_json(const KavriParams& params, const framework::param_map::ParamMap& map, std::string_view json,
+                        bool activated, std::string* error) {
+    return framework::state::restore_state_json(
+        json, map, [&params](const framework::state::FieldMap& fields) { params.deserialize_fields(fields); },
+        framework::state::RestoreOptions{activated}, error);
+}
+
+}  // namespace kavri::params
