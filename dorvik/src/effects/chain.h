@@ -2,9 +2,8 @@
 // the eight effects, each effect's on/off crossfade, latency and resets. The plug-in object
 // owns exactly one; it is built off the audio thread and only processed on it.
 //
-// Wiring an effect into the chain takes four edits, all in this file and chain.cpp: a member
-// below built in the constructor from the sample rate, its reset in effect_reset_by_type, its
-// case in FxChain::process_slot, and (for a latency of its own) FxChain::latency.
+// Each effect is a member built in the constructor from the sample rate, cleared by its case
+// in effect_reset_by_type and stepped by its case in FxChain::process_slot.
 #pragma once
 
 #include <array>
