@@ -192,13 +192,16 @@ TEST(KavriClap, QtractorScannerReadsTheModule) {
     const char* scanner = "/usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan";
     if (std::ifstream(scanner).fail()) GTEST_SKIP() << "qtractor is not installed";
     TempDir dir;
-    const std::string script = std::string("printf 'CLAP:%s\\n' '") + KAVRI_CLAP_PATH + "' | QT_QPA_PLATFORM=offscreen HOME=" +
-                               dir.file("") + " timeout 60 " + scanner + " > " + dir.file("out") + " 2>&1";
+    const std::string preload = KAVRI_SANITIZER_PRELOAD;
+    const std::string environment = (preload.empty() ? "" : "LD_PRELOAD=" + preload + " ASAN_OPTIONS=detect_leaks=0 ") +
+                                    "QT_QPA_PLATFORM=offscreen HOME=" + dir.file("");
+    const std::string script = "printf 'CLAP:%s\\n' '" + std::string(KAVRI_CLAP_PATH) + "' | " + environment +
+                               " timeout 60 " + scanner + " > " + dir.file("out") + " 2>&1";
     const int status = std::system(script.c_str());
     const auto out = read_bytes(dir.file("out"));
     const std::string text(out.begin(), out.end());
     EXPECT_EQ(status, 0) << text;
-    EXPECT_NE(text.find("Kavri"), std::string::npos) << text;
+    EXPECT_NE(text.find("CLAP|Kavri|"), std::string::npos) << text;
 }
 
 }  // namespace

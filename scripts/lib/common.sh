@@ -14,6 +14,8 @@ kavri_packages=(
   xvfb xauth imagemagick xdotool xclip
   unicode-data
   npm
+  # a real host's plug-in scanner for the smoke test
+  qtractor
 )
 
 as_root() {
