@@ -14,6 +14,8 @@ TEST(Concurrency, ProcessAgainstEditorNotesParameterChangesAndDisplayReads) {
     TestHost host;
     const EditorHandles handles = host.plugin().editor_handles();
     std::atomic<bool> done{false};
+    std::atomic<std::uint32_t> rounds{0};
+    std::atomic<float> sink{0.0f};  // keeps the editor's reads from being optimised away
 
     std::thread editor([&] {
         std::uint32_t i = 0;
@@ -34,19 +36,24 @@ TEST(Concurrency, ProcessAgainstEditorNotesParameterChangesAndDisplayReads) {
             const auto flags = held_note_flags(*handles.note_queue);
             checksum += flags[60] ? 1.0f : 0.0f;
             ++i;
+            rounds.store(i);
             std::this_thread::yield();
         }
-        EXPECT_TRUE(std::isfinite(checksum) || !std::isfinite(checksum));  // keeps the reads alive
+        sink.store(checksum);
     });
 
+    float loudest = 0.0f;
     for (int block = 0; block < 400; ++block) {
         const auto n = static_cast<std::uint8_t>(60 + block % 12);
-        (void)host.run(64, {note_on(n, 0.7f, 1), note_off(static_cast<std::uint8_t>(60 + (block + 6) % 12), 30)});
+        const Stereo out =
+            host.run(64, {note_on(n, 0.7f, 1), note_off(static_cast<std::uint8_t>(60 + (block + 6) % 12), 30)});
+        loudest = std::max(loudest, peak(out.left));
         (void)host.plugin().redraw_flag().exchange(false);
     }
     done = true;
     editor.join();
-    EXPECT_GE(host.latency().current(), 0U);
+    EXPECT_GT(rounds.load(), 0U);
+    EXPECT_LE(loudest, output_limit);
 }
 
 }  // namespace
