@@ -12,7 +12,7 @@
 #include "kavri/src/dsp/envelope.h"
 #include "kavri/src/dsp/lfo.h"
 #include "kavri/src/dsp/mod_matrix.h"
-#include "kavri/src/lib/fx_road.h"
+#include "dorvik/src/effects/snapshot.h"
 #include "kavri/src/lib/plugin_info.h"
 #include "kavri/src/lib/shared_store.h"
 #include "kavri/src/lib/voice_display.h"
@@ -231,7 +231,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     const float sr = sample_rate_;
     const float tempo = context.tempo ? static_cast<float>(*context.tempo) : default_tempo;
 
-    fx_block_apply(p.fx, *fx_chain_);
+    p.fx.apply_to_chain(*fx_chain_);
     if (context.latency != nullptr) context.latency->record(fx_chain_->latency());
 
     const float expression_coeff = smoothing_coeff_5ms(sr);
@@ -280,7 +280,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
         const dsp::LfoRate lfo1_rate = lfo_group_rate(p.lfo1, tempo, sr);
         const dsp::LfoRate lfo2_rate = lfo_group_rate(p.lfo2, tempo, sr);
         const dsp::ModSlots slots = matrix_snapshot(p.mod);
-        FxSettings fx_settings = fx_sample_settings(p.fx, tempo);
+        FxSettings fx_settings = dorvik::effects::fx_params_snapshot(p.fx, tempo);
 
         // 6.
         const bool fx_mod = dsp::matrix_moves_effects(slots);
