@@ -16,6 +16,7 @@
 #include "kavri/src/lib/plugin_info.h"
 #include "kavri/src/lib/shared_store.h"
 #include "kavri/src/lib/voice_display.h"
+#include "kavri/src/lib/voice_settings.h"
 
 namespace kavri::lib {
 
@@ -82,27 +83,6 @@ dsp::ModSlots matrix_snapshot(dorvik::params::ModMatrixParams& mod) noexcept {
                                              s.byp.value());
     }
     return slots;
-}
-
-dsp::VoiceSettings voice_settings_snapshot(params::KavriParams& p) noexcept {
-    dsp::VoiceSettings s;
-    for (std::size_t k = 0; k < dsp::formant_count; ++k) s.formant_hz[k] = p.formants[k].hz.next_smoothed();
-    for (std::size_t k = 0; k < dsp::formant_count; ++k) s.formant_db[k] = p.formants[k].db.next_smoothed();
-    s.rise = p.rise.next_smoothed() * 0.001f;
-    s.decay = p.g_dec.next_smoothed();
-    s.length = p.len.next_smoothed() * 0.001f;
-    s.octave = p.oct.next_smoothed();
-    s.pad_x = p.vx.next_smoothed();
-    s.pad_y = p.vy.next_smoothed();
-    s.vibrato_rate = p.vib_r.next_smoothed();
-    s.vibrato_depth = p.vib_d.next_smoothed();
-    s.jitter = p.jitter.next_smoothed();
-    s.breath = p.breath.next_smoothed();
-    s.glide = p.glide.next_smoothed();
-    const std::int32_t table = p.table.index();
-    s.table = table >= 0 && table < 4 ? static_cast<std::uint8_t>(table) : 0;
-    s.vosim = p.model.index() == static_cast<std::int32_t>(dorvik::params::VoiceModel::Vosim);
-    return s;
 }
 
 // One step of a one-pole towards `target`; a result that is not finite or as good as there
@@ -273,7 +253,8 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
         }
 
         // 2.-5. Per-sample snapshots.
-        const dsp::VoiceSettings settings = voice_settings_snapshot(p);
+        const dsp::VoiceSettings settings =
+            voice_settings_from(p, [](framework::params::FloatParam& f) { return f.next_smoothed(); });
         const float spread = p.spread.next_smoothed();
         const dsp::EnvelopeSettings env1_settings = envelope_snapshot(p.env1);
         const dsp::EnvelopeSettings env2_settings = envelope_snapshot(p.env2);

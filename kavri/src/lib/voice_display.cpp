@@ -8,30 +8,12 @@
 #include "kavri/src/dsp/interpolate_formants.h"
 #include "kavri/src/lib/kavri_plugin.h"
 #include "kavri/src/lib/shared_store.h"
+#include "kavri/src/lib/voice_settings.h"
 
 namespace kavri::lib {
 
 dsp::VoiceSettings voice_params_snapshot(const params::KavriParams& p) noexcept {
-    dsp::VoiceSettings s;
-    for (std::size_t k = 0; k < dsp::formant_count; ++k) {
-        s.formant_hz[k] = p.formants[k].hz.value();
-        s.formant_db[k] = p.formants[k].db.value();
-    }
-    s.rise = p.rise.value() * 0.001f;
-    s.decay = p.g_dec.value();
-    s.length = p.len.value() * 0.001f;
-    s.octave = p.oct.value();
-    s.pad_x = p.vx.value();
-    s.pad_y = p.vy.value();
-    s.vibrato_rate = p.vib_r.value();
-    s.vibrato_depth = p.vib_d.value();
-    s.jitter = p.jitter.value();
-    s.breath = p.breath.value();
-    s.glide = p.glide.value();
-    const std::int32_t table = p.table.index();
-    s.table = table >= 0 && table < 4 ? static_cast<std::uint8_t>(table) : 0;
-    s.vosim = p.model.index() == static_cast<std::int32_t>(dorvik::params::VoiceModel::Vosim);
-    return s;
+    return voice_settings_from(p, [](const framework::params::FloatParam& f) { return f.value(); });
 }
 
 namespace {
