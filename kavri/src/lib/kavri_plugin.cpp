@@ -4,7 +4,6 @@
 #include <cmath>
 #include <tuple>
 
-#include "dorvik/src/params/enums/voice_model.h"
 #include "dorvik/src/params/fx_services.h"
 #include "framework/src/log/log.h"
 #include "framework/src/state/state_io.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "dorvik/src/params/enums/voice_model.h"
 #include "kavri/src/dsp/clamp.h"
 #include "kavri/src/dsp/interpolate_formants.h"
 #include "kavri/src/lib/kavri_plugin.h"
