@@ -13,6 +13,7 @@ kavri_packages=(
   libx11-dev libxext-dev libxfixes-dev
   xvfb xauth imagemagick xdotool xclip
   unicode-data
+  juce-modules-source-data
 )
 
 as_root() {
