@@ -2,6 +2,7 @@
 #include "framework/src/vst3/sdk.h"
 
 namespace Steinberg {
+DEF_CLASS_IID(FUnknown)
 DEF_CLASS_IID(IPluginBase)
 DEF_CLASS_IID(IPluginFactory)
 DEF_CLASS_IID(IPluginFactory2)

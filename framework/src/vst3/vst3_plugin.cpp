@@ -434,6 +434,7 @@ tresult PLUGIN_API Vst3Plugin::getParameterInfo(int32 index, ParameterInfo& info
     if (index < 0) return kInvalidArgument;
     const auto i = static_cast<std::size_t>(index);
     const param_map::HostParams& table = plugin_->params();
+    if (i >= table.size() + midi_param_count) return kInvalidArgument;
     info = ParameterInfo();
     if (const param_map::HostParamInfo* facts = table.info(i)) {
         info.id = facts->number;
@@ -453,7 +454,6 @@ tresult PLUGIN_API Vst3Plugin::getParameterInfo(int32 index, ParameterInfo& info
         return kResultOk;
     }
     const std::size_t midi_index = i - table.size();
-    if (midi_index >= midi_param_count) return kInvalidArgument;
     const std::uint32_t number = param_map::first_reserved_host_number + static_cast<std::uint32_t>(midi_index);
     info.id = number;
     const std::string title = midi_param_title(number);
