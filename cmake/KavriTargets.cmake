@@ -13,10 +13,12 @@ if(KAVRI_TSAN)
 endif()
 
 # Our own code builds warning-free; third-party headers come in through -isystem.
+# -Wno-restrict: g++ 12 at -O3 reports false overlaps inside std::string's operator+.
 function(kavri_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
-    -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
+    -Wnon-virtual-dtor -Woverloaded-virtual -Werror
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # A static library whose sources are every .cpp below src/, linked to the libraries named

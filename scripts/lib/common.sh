@@ -13,6 +13,7 @@ kavri_packages=(
   libx11-dev libxext-dev libxfixes-dev
   xvfb xauth imagemagick xdotool xclip
   unicode-data
+  npm
   juce-modules-source-data
 )
 

@@ -11,17 +11,14 @@ float chain_rate(float rate) {
     return std::min(rate, 1536000.0f);
 }
 
-// The delay's longest time in seconds; its lines are sized for it once, here.
-constexpr float kDelayMaxTime = 2.5f;
-
-static_assert(distortion_latency_samples == kDistortionLatency);
-
 }  // namespace
 
 FxChain::FxChain(float rate)
     : chorus(chain_rate(rate)),
       flanger(chain_rate(rate)),
-      delay(chain_rate(rate), kDelayMaxTime),
+      delay(chain_rate(rate), chain_delay_max_time),
+      reverb(chain_rate(rate)),
+      rotary(chain_rate(rate)),
       eq(chain_rate(rate)),
       sample_rate(chain_rate(rate)) {
     enabled.fill(true);
@@ -36,7 +33,7 @@ void FxChain::reset() noexcept {
 }
 
 std::uint32_t FxChain::latency() const noexcept {
-    return enabled[effect_index(EffectKind::Distortion)] ? distortion_latency_samples : 0;
+    return enabled[effect_index(EffectKind::Distortion)] ? kDistortionLatency : 0;
 }
 
 float effect_mix(EffectKind kind, const FxSettings& s) noexcept {
@@ -56,16 +53,16 @@ float effect_mix(EffectKind kind, const FxSettings& s) noexcept {
 void effect_reset_by_type(FxChain& chain, EffectKind kind) noexcept {
     switch (kind) {
         case EffectKind::Filter: chain.filter.reset(); break;
+        case EffectKind::Distortion:
+            chain.distortion[0].reset();
+            chain.distortion[1].reset();
+            break;
         case EffectKind::Chorus: chain.chorus.reset(); break;
         case EffectKind::Flanger: chain.flanger.reset(); break;
-        case EffectKind::Distortion:
-            for (DistortionFx& channel : chain.distortion) channel.reset();
-            break;
         case EffectKind::Delay: chain.delay.reset(); break;
+        case EffectKind::Reverb: chain.reverb.reset(); break;
         case EffectKind::EQ: chain.eq.reset(); break;
-        // Pass-through effects hold no state until they are wired in.
-        case EffectKind::Reverb:
-        case EffectKind::Rotary: break;
+        case EffectKind::Rotary: chain.rotary.reset(); break;
     }
 }
 
@@ -73,19 +70,17 @@ std::pair<float, float> FxChain::process_slot(EffectKind kind, float in_l, float
                                               const FxSettings& s) noexcept {
     switch (kind) {
         case EffectKind::Filter: return filter.process(s, sample_rate, in_l, in_r);
+        case EffectKind::Distortion: {
+            const DistortionSettings d = distortion_settings(s);
+            return {distortion_process(distortion[0], in_l, d, sample_rate),
+                    distortion_process(distortion[1], in_r, d, sample_rate)};
+        }
         case EffectKind::Chorus: return chorus.process(s, sample_rate, in_l, in_r);
         case EffectKind::Flanger: return flanger.process(s, sample_rate, in_l, in_r);
-        case EffectKind::Distortion: {
-            // The distortion mixes inside each channel.
-            const DistortionSettings ds = distortion_settings(s);
-            return {distortion_process(distortion[0], in_l, ds, sample_rate),
-                    distortion_process(distortion[1], in_r, ds, sample_rate)};
-        }
         case EffectKind::Delay: return delay.process(s, in_l, in_r);
+        case EffectKind::Reverb: return reverb.process(in_l, in_r, s);
         case EffectKind::EQ: return eq.process(in_l, in_r, s);
-        // Pass-through until each effect is wired in (see chain.h).
-        case EffectKind::Reverb: return {in_l, in_r};
-        case EffectKind::Rotary: return {in_l, in_r};
+        case EffectKind::Rotary: return rotary.process(s, in_l, in_r);
     }
     return {in_l, in_r};
 }

@@ -2,9 +2,8 @@
 // the eight effects, each effect's on/off crossfade, latency and resets. The plug-in object
 // owns exactly one; it is built off the audio thread and only processed on it.
 //
-// Wiring an effect into the chain takes four edits, all in this file and chain.cpp: a member
-// below built in the constructor from the sample rate, its reset in effect_reset_by_type, its
-// case in FxChain::process_slot, and (for a latency of its own) FxChain::latency.
+// Each effect is a member built in the constructor from the sample rate, cleared by its case
+// in effect_reset_by_type and stepped by its case in FxChain::process_slot.
 #pragma once
 
 #include <array>
@@ -20,26 +19,30 @@
 #include "dorvik/src/effects/filter_fx.h"
 #include "dorvik/src/effects/flanger.h"
 #include "dorvik/src/effects/fx_settings.h"
+#include "dorvik/src/effects/reverb.h"
+#include "dorvik/src/effects/rotary.h"
 
 namespace dorvik::effects {
 
 using FxOrder = std::array<EffectKind, effect_count>;
 using FxSwitches = std::array<bool, effect_count>;
 
-// The distortion's oversampling delay, which the chain reports while the distortion is on.
-inline constexpr std::uint32_t distortion_latency_samples = 31;
+// The longest echo the delay effect is built for, in seconds.
+inline constexpr float chain_delay_max_time = 2.5f;
 
 struct FxChain {
     ChorusFx chorus;
     FlangerFx flanger;
-    DelayFx delay;  // built for a longest time of 2.5 s
+    DelayFx delay;
+    ReverbFx reverb;
+    RotaryFx rotary;
     EqFx eq;
     // Per-effect arrays are indexed by EffectKind; only `order` is indexed by chain position.
     FxSwitches enabled{};       // each On switch as last applied
     FxOrder order{};            // always each kind exactly once
     FxSwitches running{};       // the slot is started; false implies level 0
     FxSwitches just_enabled{};  // switched off->on and the slot loop has not taken note yet
-    std::array<DistortionFx, 2> distortion{};  // left channel, right channel
+    std::array<DistortionFx, 2> distortion{};  // left, right
     FilterFx filter;
     std::array<float, effect_count> level{};       // output crossfade, 0..1
     std::array<float, effect_count> input_ramp{};  // input gain while fading in, 0..1

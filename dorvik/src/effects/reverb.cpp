@@ -34,7 +34,7 @@ ReverbFx::ReverbFx(float rate)
       predelay_step(1.0f / (0.02f * rate)),
       quiet_limit(reverb_saturating_count32(std::trunc(0.1f * rate))) {}
 
-void ReverbFx::set_predelay(float seconds) {
+void ReverbFx::set_predelay(float seconds) noexcept {
     if (!std::isfinite(seconds)) return;
     const float t = std::min(std::max(seconds, 0.0f), 0.25f);
     const std::uint64_t samples = reverb_saturating_count(std::round(t * sample_rate));
@@ -42,7 +42,7 @@ void ReverbFx::set_predelay(float seconds) {
     predelay_target = std::min(samples, n > 4 ? n - 4 : 0);
 }
 
-void ReverbFx::update_part(std::size_t part) {
+void ReverbFx::update_part(std::size_t part) noexcept {
     switch (part) {
         case 0: room.tune(smoothed_size, smoothed_damp, sample_rate); break;
         case 1: hall.tune(smoothed_size, smoothed_damp, sample_rate); break;
@@ -51,7 +51,7 @@ void ReverbFx::update_part(std::size_t part) {
     }
 }
 
-void ReverbFx::reset() {
+void ReverbFx::reset() noexcept {
     reverb_part_reset(room);
     reverb_part_reset(hall);
     reverb_part_reset(plate);
@@ -60,7 +60,7 @@ void ReverbFx::reset() {
     starting = true;
 }
 
-std::pair<float, float> ReverbFx::advance_predelay(float xl, float xr) {
+std::pair<float, float> ReverbFx::advance_predelay(float xl, float xr) noexcept {
     predelay_left.write(xl);
     predelay_right.write(xr);
     const std::uint64_t last = predelay_length() - 1;
@@ -88,7 +88,7 @@ std::pair<float, float> ReverbFx::advance_predelay(float xl, float xr) {
 }
 
 std::pair<float, float> ReverbFx::process_parts(float left, float right,
-                                                const FxSettings& settings) {
+                                                const FxSettings& settings) noexcept {
     const float size_target = clamp01_or(settings.reverb_size, smoothed_size);
     const float damp_target = clamp01_or(settings.reverb_damp, smoothed_damp);
     // A type the enumeration does not have counts as its first value, Room.
@@ -172,7 +172,8 @@ std::pair<float, float> ReverbFx::process_parts(float left, float right,
     return {acc_l, acc_r};
 }
 
-std::pair<float, float> ReverbFx::process(float left, float right, const FxSettings& settings) {
+std::pair<float, float> ReverbFx::process(float left, float right,
+                                          const FxSettings& settings) noexcept {
     const float width =
         std::isfinite(settings.reverb_width) ? std::clamp(settings.reverb_width, 0.0f, 1.0f) : 1.0f;
     const float mix = settings.reverb_mix;

@@ -22,27 +22,27 @@ struct ReverbFx {
     explicit ReverbFx(float sample_rate);
 
     // Pre-delay in seconds, clamped to 0..0.25 s; a non-finite value is ignored.
-    void set_predelay(float seconds);
+    void set_predelay(float seconds) noexcept;
 
     // Retunes part 0 (Room), 1 (Hall) or 2 (Plate) from the smoothed size and damping; any other
     // part number does nothing.
-    void update_part(std::size_t part);
+    void update_part(std::size_t part) noexcept;
 
     // Clears all three parts and both pre-delay lines; the next sample starts afresh on the
     // current type without a crossfade.
-    void reset();
+    void reset() noexcept;
 
     // Writes one (finite) input pair into the pre-delay lines and returns the pair read from
     // them, crossfading over 20 ms whenever the target delay has changed.
-    [[nodiscard]] std::pair<float, float> advance_predelay(float xl, float xr);
+    [[nodiscard]] std::pair<float, float> advance_predelay(float xl, float xr) noexcept;
 
     // One sample up to the summed network outputs (before width and mix).
     [[nodiscard]] std::pair<float, float> process_parts(float left, float right,
-                                                        const FxSettings& settings);
+                                                        const FxSettings& settings) noexcept;
 
     // One sample with width and the dry/wet mix applied.
     [[nodiscard]] std::pair<float, float> process(float left, float right,
-                                                  const FxSettings& settings);
+                                                  const FxSettings& settings) noexcept;
 
     // Samples in each pre-delay line.
     [[nodiscard]] std::uint64_t predelay_length() const { return predelay_left.size(); }

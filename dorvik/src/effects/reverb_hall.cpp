@@ -55,7 +55,7 @@ ReverbHall::ReverbHall(float sample_rate)
     }
 }
 
-void ReverbHall::tune(float size, float damp, float sample_rate) {
+void ReverbHall::tune(float size, float damp, float sample_rate) noexcept {
     const float rt60 = std::pow(12.0f, size);
     const float r = reverb_damping_coeff(damp, sample_rate);
     for (std::size_t k = 0; k < 8; ++k) {
@@ -66,7 +66,7 @@ void ReverbHall::tune(float size, float damp, float sample_rate) {
     wet_gain = 1.95f / std::sqrt(reverb_band_level(coeffs, sample_rate, false));
 }
 
-std::pair<float, float> ReverbHall::process(float xl, float xr) {
+std::pair<float, float> ReverbHall::process(float xl, float xr) noexcept {
     float dl = xl;
     for (std::size_t a = 0; a < 4; ++a) dl = reverb_allpass_step(allpasses[a], dl);
     float dr = xr;
@@ -93,7 +93,7 @@ std::pair<float, float> ReverbHall::process(float xl, float xr) {
     return {(mixed[1] * kInvSqrt8) * wet_gain, (mixed[2] * kInvSqrt8) * wet_gain};
 }
 
-void reverb_part_reset(ReverbHall& hall) {
+void reverb_part_reset(ReverbHall& hall) noexcept {
     for (DelayLine& line : hall.lines) line.clear();
     for (ReverbAllpass& ap : hall.allpasses) ap.line.clear();
     hall.damping.fill(0.0f);

@@ -15,9 +15,9 @@ struct ReverbHall {
     explicit ReverbHall(float sample_rate);
 
     // Sets `coeffs` and `wet_gain` from size and damp (0..1); touches no signal state.
-    void tune(float size, float damp, float sample_rate);
+    void tune(float size, float damp, float sample_rate) noexcept;
 
-    [[nodiscard]] std::pair<float, float> process(float xl, float xr);
+    [[nodiscard]] std::pair<float, float> process(float xl, float xr) noexcept;
 
     std::array<DelayLine, 8> lines;
     std::array<ReverbAllpass, 8> allpasses;  // 0..3 left chain, 4..7 right chain
@@ -30,7 +30,7 @@ struct ReverbHall {
 };
 
 // Clears buffers and damping states; the oscillators keep their phase.
-void reverb_part_reset(ReverbHall& hall);
+void reverb_part_reset(ReverbHall& hall) noexcept;
 
 // Smallest prime at or above n (2 and 3 count as prime).
 [[nodiscard]] std::uint64_t reverb_next_prime(std::uint64_t n);

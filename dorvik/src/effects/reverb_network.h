@@ -29,16 +29,20 @@ inline constexpr float kPlateReferenceRate = 29761.0f;
 
 // Only normal numbers are stored; zero, subnormals, infinities and NaN become 0. Checking the
 // exponent bits keeps it branch-free on the per-sample path.
-[[nodiscard]] inline float reverb_flush(float x) {
+[[nodiscard]] inline float reverb_flush(float x) noexcept {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &x, sizeof bits);
     const std::uint32_t exponent = (bits >> 23) & 0xffu;
     return (exponent != 0u && exponent != 0xffu) ? x : 0.0f;
 }
 
-// The sample written `age` writes before the latest one.
-[[nodiscard]] inline float line_at_age(const DelayLine& line, std::uint64_t age) {
-    return line.at_age(age);
+// The sample written `age` writes before the latest one. Every age read here is below the
+// line's length, so one conditional wrap replaces the general read's modulo.
+[[nodiscard]] inline float line_at_age(const DelayLine& line, std::uint64_t age) noexcept {
+    const std::uint64_t n = line.samples.size();
+    std::uint64_t idx = line.write_pos + n - 1 - age;
+    if (idx >= n) idx -= n;
+    return line.samples[idx];
 }
 
 struct LineCoeffs {
@@ -48,7 +52,7 @@ struct LineCoeffs {
 };
 
 // Low band times g, high band times g * h; `lp` is the loop's lowpass state.
-[[nodiscard]] inline float damped_loop_gain(float z, const LineCoeffs& c, float& lp) {
+[[nodiscard]] inline float damped_loop_gain(float z, const LineCoeffs& c, float& lp) noexcept {
     lp = reverb_flush((1.0f - c.damping_coeff) * z + lp * c.damping_coeff);
     return ((1.0f - c.high_gain) * lp + z * c.high_gain) * c.gain;
 }
@@ -77,14 +81,14 @@ struct ReverbAllpass {
                                                std::uint64_t extra = 0);
 
 // Schroeder allpass with its own gain.
-[[nodiscard]] inline float reverb_allpass_step(ReverbAllpass& ap, float y) {
+[[nodiscard]] inline float reverb_allpass_step(ReverbAllpass& ap, float y) noexcept {
     const float z = line_at_age(ap.line, ap.length - 1);
     const float w = y + z * ap.gain;
     ap.line.write(reverb_flush(w));
     return z - ap.gain * w;
 }
 
-[[nodiscard]] inline float room_allpass_step(RoomAllpass& ap, float y) {
+[[nodiscard]] inline float room_allpass_step(RoomAllpass& ap, float y) noexcept {
     const float z = line_at_age(ap.line, ap.length - 1);
     ap.line.write(reverb_flush(y + z * 0.5f));
     return z - y;
@@ -102,7 +106,7 @@ struct ReverbLfo {
 
 [[nodiscard]] ReverbLfo reverb_lfo_new(float start_phase_radians, float step_radians);
 
-inline void reverb_lfo_step(ReverbLfo& lfo) {
+inline void reverb_lfo_step(ReverbLfo& lfo) noexcept {
     float s = lfo.sin * lfo.cos_step + lfo.cos * lfo.sin_step;
     float c = lfo.cos * lfo.cos_step - lfo.sin * lfo.sin_step;
     if (++lfo.count >= 4096u) {
@@ -133,10 +137,12 @@ struct PlateTank {
                                         float sample_rate, std::uint64_t allpass1_extra);
 
 // One sample of a tank half; the result is left in `tank.output`.
-void damped_feedback_delay(PlateTank& tank, float x, float modulation, const LineCoeffs& coeffs);
+void damped_feedback_delay(PlateTank& tank, float x, float modulation,
+                           const LineCoeffs& coeffs) noexcept;
 
 // The same step under the name the editor's echo display uses.
-inline void delay_tank_step(PlateTank& tank, float x, float modulation, const LineCoeffs& coeffs) {
+inline void delay_tank_step(PlateTank& tank, float x, float modulation,
+                            const LineCoeffs& coeffs) noexcept {
     damped_feedback_delay(tank, x, modulation, coeffs);
 }
 

@@ -85,7 +85,7 @@ ReverbPlate::ReverbPlate(float sample_rate)
       lfo(reverb_lfo_new(0.0f, 6.2831855f / sample_rate)),
       excursion(plate_excursion(sample_rate)) {}
 
-void ReverbPlate::tune(float size, float damp, float sample_rate) {
+void ReverbPlate::tune(float size, float damp, float sample_rate) noexcept {
     const float rt60 = 0.8f * std::pow(10.0f, size);
     const float g = std::pow(10.0f, -0.60390586f / rt60);
     const float g2 = g * g;
@@ -98,7 +98,7 @@ void ReverbPlate::tune(float size, float damp, float sample_rate) {
     wet_gain = 1.0f / std::sqrt(0.354f * rt60 + 0.82f);
 }
 
-std::pair<float, float> ReverbPlate::process(float x) {
+std::pair<float, float> ReverbPlate::process(float x) noexcept {
     float d = x;
     for (ReverbAllpass& diffuser : diffusers) d = reverb_allpass_step(diffuser, d);
 
@@ -113,7 +113,7 @@ std::pair<float, float> ReverbPlate::process(float x) {
     return {(tl * 0.6f) * wet_gain, (tr * 0.6f) * wet_gain};
 }
 
-void reverb_part_reset(ReverbPlate& plate) {
+void reverb_part_reset(ReverbPlate& plate) noexcept {
     for (ReverbAllpass& diffuser : plate.diffusers) diffuser.line.clear();
     for (PlateTank* tank : {&plate.tank_a, &plate.tank_b}) {
         tank->allpass1.line.clear();

@@ -22,9 +22,9 @@ struct ReverbPlate {
     explicit ReverbPlate(float sample_rate);
 
     // Sets `coeffs`, `decay`, both tank halves' second allpass gain and `wet_gain`.
-    void tune(float size, float damp, float sample_rate);
+    void tune(float size, float damp, float sample_rate) noexcept;
 
-    [[nodiscard]] std::pair<float, float> process(float x);
+    [[nodiscard]] std::pair<float, float> process(float x) noexcept;
 
     std::array<ReverbAllpass, 4> diffusers;
     PlateTank tank_a;
@@ -39,6 +39,6 @@ struct ReverbPlate {
 };
 
 // Clears buffers, damping and tank outputs; the oscillator keeps its phase.
-void reverb_part_reset(ReverbPlate& plate);
+void reverb_part_reset(ReverbPlate& plate) noexcept;
 
 }  // namespace dorvik::effects

@@ -23,7 +23,7 @@ ReverbRoom::ReverbRoom(float sample_rate)
               reverb_scaled_length(kAllpassLengths[i], sample_rate, kRoomHallReferenceRate));
       })) {}
 
-void ReverbRoom::tune(float size, float damp, float sample_rate) {
+void ReverbRoom::tune(float size, float damp, float sample_rate) noexcept {
     // The log form keeps a comb of the left bank's mean length (1378 samples at 44.1 kHz) at a
     // loop gain of 0.28 * size + 0.7.
     const float rt60 = -4134.0f / (std::log10(0.28f * size + 0.7f) * 44100.0f);
@@ -38,7 +38,7 @@ void ReverbRoom::tune(float size, float damp, float sample_rate) {
     wet_gain = 0.0637f / std::sqrt(level);
 }
 
-std::pair<float, float> ReverbRoom::process(float x) {
+std::pair<float, float> ReverbRoom::process(float x) noexcept {
     float left = 0.0f;
     float right = 0.0f;
     for (std::size_t c = 0; c < combs.size(); ++c) {
@@ -53,7 +53,7 @@ std::pair<float, float> ReverbRoom::process(float x) {
     return {left * wet_gain, right * wet_gain};
 }
 
-void reverb_part_reset(ReverbRoom& room) {
+void reverb_part_reset(ReverbRoom& room) noexcept {
     for (ReverbComb& comb : room.combs) {
         comb.line.clear();
         comb.damping = 0.0f;

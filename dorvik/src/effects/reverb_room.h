@@ -15,10 +15,10 @@ struct ReverbRoom {
     explicit ReverbRoom(float sample_rate);
 
     // Sets `coeffs` and `wet_gain` from size and damp (0..1); touches no signal state.
-    void tune(float size, float damp, float sample_rate);
+    void tune(float size, float damp, float sample_rate) noexcept;
 
     // One mono input sample to a left and right output.
-    [[nodiscard]] std::pair<float, float> process(float x);
+    [[nodiscard]] std::pair<float, float> process(float x) noexcept;
 
     std::array<ReverbComb, 16> combs;      // 0..7 left bank, 8..15 right bank
     std::array<RoomAllpass, 8> allpasses;  // 0..3 left chain, 4..7 right chain
@@ -27,6 +27,6 @@ struct ReverbRoom {
 };
 
 // Clears buffers and comb damping states; lengths and coefficients stay.
-void reverb_part_reset(ReverbRoom& room);
+void reverb_part_reset(ReverbRoom& room) noexcept;
 
 }  // namespace dorvik::effects

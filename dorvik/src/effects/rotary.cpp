@@ -29,8 +29,9 @@ constexpr std::array<TargetSpeeds, 3> kTargets{
     {{0.0, 0.0}, {0.7333333333333333, -0.7}, {6.7, -6.2}}};
 
 float clamp_or_low(float value, float lo, float hi) {
-    // fmax maps NaN to the lower bound, so a broken setting lands on a safe end.
-    return std::fmin(std::fmax(value, lo), hi);
+    // NaN fails the first test and lands on the lower bound, so a broken setting ends up on a
+    // safe end; plain comparisons also keep libm calls off the per-sample path.
+    return value > lo ? (value < hi ? value : hi) : lo;
 }
 
 void flush_pair(float& a, float& b) {
@@ -78,12 +79,16 @@ double rotary_approach_coeff(double seconds, float sample_rate) {
     return 1.0 - std::exp(kLn005 / (seconds * static_cast<double>(effective_rate(sample_rate))));
 }
 
-float rotary_read_linear(const DelayLine& line, float delay) {
-    const float last = static_cast<float>(line.size() == 0 ? 0 : line.size() - 1);
-    const float d = std::fmin(std::fmax(delay, 0.0f), last);
+float rotary_read_linear(const DelayLine& line, float delay) noexcept {
+    const std::uint64_t n = line.samples.size();
+    if (n == 0) return 0.0f;
+    const float d = clamp_or_low(delay, 0.0f, static_cast<float>(n - 1));
     const auto i = static_cast<std::uint64_t>(d);
-    const float s0 = line.at_age(i);
-    const float s1 = line.at_age(i + 1);
+    // Ages i and i + 1 (the latter wraps to age 0 only at the clamped end, where its weight is 0).
+    std::uint64_t idx = line.write_pos + n - 1 - i;
+    if (idx >= n) idx -= n;
+    const float s0 = line.samples[idx];
+    const float s1 = line.samples[idx == 0 ? n - 1 : idx - 1];
     return s0 + (s1 - s0) * (d - static_cast<float>(i));
 }
 
@@ -92,7 +97,7 @@ std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_ra
                                        const RotaryTable& coeff_table,
                                        std::array<float, 4>& lobe_state,
                                        const std::array<RotaryMic, 2>& microphones,
-                                       float mic_distance) {
+                                       float mic_distance) noexcept {
     const float theta = 6.2831855f * static_cast<float>(rotor.phase);
     const float c = std::cos(theta);
     const float s = std::sin(theta);
@@ -108,7 +113,7 @@ std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_ra
         for (std::size_t k = 0; k < images; ++k) {
             const float dx = p.x - sources[k].x;
             const float dy = p.y - sources[k].y;
-            const float dist = std::fmax(std::sqrt(dx * dx + dy * dy), 0.001f);
+            const float dist = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
             const float u =
                 clamp_or_low((dx * facings[k].x + dy * facings[k].y) / dist, -1.0f, 1.0f);
             const float x = clamp_or_low((1.0f - u) * 0.5f, 0.0f, 1.0f) * 64.0f;
@@ -156,12 +161,12 @@ RotaryFx::RotaryFx(float rate)
                    static_cast<float>(peak.a2)};
 }
 
-RotaryBands RotaryFx::split_bands(float mono) {
+RotaryBands RotaryFx::split_bands(float mono) noexcept {
     // Resonance-0 splits whose low minus high form first-order all-passes, so the three bands
     // sum to an all-pass of the input.
     const float m = std::isfinite(mono) ? mono : 0.0f;
-    const float high_fc = std::fmin(800.0f, 0.45f * sample_rate);
-    const float low_fc = std::fmin(200.0f, 0.45f * sample_rate);
+    const float high_fc = std::min(800.0f, 0.45f * sample_rate);
+    const float low_fc = std::min(200.0f, 0.45f * sample_rate);
     const SvfOutputs first = split_high.step(m, high_fc, 2.0f, sample_rate);
     flush_states(split_high);
     const SvfOutputs low = split_low.step(first.low, low_fc, 2.0f, sample_rate);
@@ -171,7 +176,7 @@ RotaryBands RotaryFx::split_bands(float mono) {
     return RotaryBands{low.low, -low.high, top.low - top.high};
 }
 
-void RotaryFx::reset() {
+void RotaryFx::reset() noexcept {
     horn_line.clear();
     drum_line.clear();
     bass_line.clear();
@@ -184,7 +189,8 @@ void RotaryFx::reset() {
     treble_lowpass.reset();
 }
 
-std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l, float in_r) {
+std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l,
+                                          float in_r) noexcept {
     // Rotors.
     if (settings.rotary_brake != 0) {
         horn_speed = approach(horn_speed, 0.0, horn_brake);

@@ -39,10 +39,10 @@ struct RotorSource {
                                                      const RotaryTable& coeff_table,
                                                      std::array<float, 4>& lobe_state,
                                                      const std::array<RotaryMic, 2>& microphones,
-                                                     float mic_distance);
+                                                     float mic_distance) noexcept;
 
 // Linear read at a fractional age, clamped to 0 .. L - 1 (NaN reads age 0).
-[[nodiscard]] float rotary_read_linear(const DelayLine& line, float delay);
+[[nodiscard]] float rotary_read_linear(const DelayLine& line, float delay) noexcept;
 
 // Length of each of the three lines: room for 6 m of sound travel, a power of two.
 [[nodiscard]] std::size_t rotary_line_length(float sample_rate);
@@ -64,13 +64,13 @@ struct RotaryFx {
 
     // One sample; the result is already mixed with the input by `rotary_mix`.
     [[nodiscard]] std::pair<float, float> process(const FxSettings& settings, float in_l,
-                                                  float in_r);
+                                                  float in_r) noexcept;
 
     // One crossover step on the mono input (non-finite counts as 0).
-    [[nodiscard]] RotaryBands split_bands(float mono);
+    [[nodiscard]] RotaryBands split_bands(float mono) noexcept;
 
     // Clears lines and filter states; the rotors keep their positions and speeds.
-    void reset();
+    void reset() noexcept;
 
     DelayLine horn_line;
     DelayLine drum_line;

@@ -13,6 +13,8 @@
 #include "dorvik/src/shared/shared_floats.h"
 #include "framework/src/params/int_param.h"
 
+namespace dorvik::effects { struct FxChain; }
+
 namespace dorvik::params {
 
 // One chain position: the EffectKind plus one of the effect there; 0 and 9..15 name none.
@@ -63,6 +65,9 @@ struct FxParams {
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
     void deserialize_fields(const framework::state::FieldMap& fields) const;
+
+    // Audio thread, once per block before any sample (defined with the effects chain).
+    void apply_to_chain(effects::FxChain& chain) const noexcept;
 };
 
 }  // namespace dorvik::params

@@ -75,6 +75,33 @@ TEST(FxChain, LatencyFollowsTheDistortionSwitchOnly) {
     EXPECT_EQ(chain.latency(), 0u);
 }
 
+TEST(FxChain, ADistortionAtMixZeroDelaysTheSignalBy31Samples) {
+    FxChain chain(44100.0f);
+    fx_order_apply(chain, only({}), identity_order());
+    fx_order_apply(chain, only({EffectKind::Distortion}), identity_order());
+    FxSettings s;  // dist_mix 0
+    std::vector<float> in, out;
+    for (int n = 0; n < 3000; ++n) {
+        in.push_back(sine(n, 6000.0f));
+        out.push_back(chain.process(in.back(), in.back(), s).first);
+    }
+    EXPECT_EQ(chain.level[effect_index(EffectKind::Distortion)], 1.0f);
+    // The dry path is an all-pass of the input, so look for the lag that matches best at a
+    // frequency far above the distortion's crossover.
+    int best_lag = -1;
+    float best = 1e9f;
+    for (int lag = 20; lag < 43; ++lag) {
+        float err = 0.0f;
+        for (int n = 1000; n < 3000; ++n) err += std::fabs(out[n] - in[n - lag]);
+        if (err < best) {
+            best = err;
+            best_lag = lag;
+        }
+    }
+    EXPECT_EQ(best_lag, 31);
+    EXPECT_EQ(chain.latency(), 31u);
+}
+
 TEST(FxOrder, FromSlots) {
     struct Case {
         std::vector<std::int32_t> slots;

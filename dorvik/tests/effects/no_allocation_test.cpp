@@ -9,6 +9,9 @@
 #include <new>
 
 #include "dorvik/src/effects/chain.h"
+#include "dorvik/src/effects/snapshot.h"
+#include "dorvik/src/params/enums/sync_division.h"
+#include "dorvik/src/params/fx_params.h"
 
 namespace {
 
@@ -119,6 +122,31 @@ TEST(NoAllocation, ProcessingTheChainNeverAllocates) {
             if (n % 1000 == 999) effect_reset_by_type(chain, static_cast<EffectKind>(n / 1000 % 8));
         }
         sink += static_cast<float>(chain.latency());
+    }
+    EXPECT_EQ(window.count(), 0);
+    EXPECT_TRUE(std::isfinite(sink));
+}
+
+TEST(NoAllocation, TheBlockAndSampleHandOverNeverAllocates) {
+    params::FxParams fx = params::FxParams::from_settings(default_fx_settings);
+    fx.chorus.sync.set_index(static_cast<std::int32_t>(params::SyncDivision::Quarter));
+    fx.delay.sync.set_index(static_cast<std::int32_t>(params::SyncDivision::Eighth));
+    fx.chorus.on.set_value(true);
+    fx.chorus.mix.set_value(0.5f);
+    fx.rotary.on.set_value(true);
+    fx.rotary.mix.set_value(0.5f);
+    FxChain chain(44100.0f);
+
+    AllocationWindow window;
+    float sink = 0.0f;
+    for (int block = 0; block < 20; ++block) {
+        fx.filter.cutoff.set_value(500.0f + 100.0f * static_cast<float>(block));
+        fx.reverb.pre.set_value(0.01f * static_cast<float>(block));
+        fx.apply_to_chain(chain);
+        for (int i = 0; i < 128; ++i) {
+            const auto [l, r] = chain.process(0.1f, -0.1f, fx_params_snapshot(fx, 128.0f));
+            sink += l + r;
+        }
     }
     EXPECT_EQ(window.count(), 0);
     EXPECT_TRUE(std::isfinite(sink));

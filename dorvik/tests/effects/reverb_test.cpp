@@ -54,6 +54,27 @@ TEST(ReverbFx, FirstSampleStartsOnTheTypeWithoutFade) {
     EXPECT_GT(reverb.plate.wet_gain, 0.0f);
 }
 
+// The editor's echo display runs its own instance at 24 kHz; the chain runs at the host's rate.
+TEST(ReverbFx, ImpulseAtOtherRatesEchoesAtTheScaledCombAndDecays) {
+    for (float sr : {8000.0f, 24000.0f, 96000.0f, 192000.0f}) {
+        ReverbFx reverb(sr);
+        const auto first_comb = static_cast<int>(reverb.room.combs[0].length);
+        const FxSettings s = reverb_settings(reverb_type::room);
+        int first = -1;
+        float late_peak = 0.0f;
+        const int samples = static_cast<int>(sr) * 8;
+        for (int n = 0; n < samples; ++n) {
+            const float x = n == 0 ? 1.0f : 0.0f;
+            const auto [l, r] = reverb.process_parts(x, x, s);
+            ASSERT_TRUE(std::isfinite(l) && std::isfinite(r)) << sr;
+            if (first < 0 && l != 0.0f) first = n + 1;
+            if (n > samples - static_cast<int>(sr)) late_peak = std::fmax(late_peak, std::fabs(l));
+        }
+        EXPECT_EQ(first, first_comb + 1) << sr;
+        EXPECT_LT(late_peak, 1e-4f) << sr;
+    }
+}
+
 TEST(ReverbFx, SetPredelayClampsRoundsAndIgnoresNonFinite) {
     ReverbFx reverb(44100.0f);
     const std::vector<std::pair<float, std::uint64_t>> cases{

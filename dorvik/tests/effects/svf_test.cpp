@@ -77,6 +77,30 @@ TEST(Svf, LowpassPassesDcAndHighpassBlocksIt) {
     EXPECT_NEAR(h, 0.0f, 1e-4f);
 }
 
+// Peak level of a rendered sine after the filter has settled.
+float steady_gain(std::uint8_t mode, float freq, float cutoff, float resonance, float sr) {
+    Svf f{mode};
+    float peak = 0.0f;
+    const int n_total = static_cast<int>(sr);  // one second
+    for (int n = 0; n < n_total; ++n) {
+        const float x = std::sin(6.2831855f * freq * static_cast<float>(n) / sr);
+        const float y = f.process(x, cutoff, resonance, sr);
+        if (n > n_total / 2) peak = std::fmax(peak, std::fabs(y));
+    }
+    return peak;
+}
+
+TEST(Svf, RenderedResponseHasItsCornerWhereItShould) {
+    // Resonance 0.29289323 gives damping sqrt 2: a Butterworth low-pass, -3 dB at the cutoff.
+    const float butterworth = 0.29289323f;
+    EXPECT_NEAR(steady_gain(svf_mode::lowpass, 1000.0f, 1000.0f, butterworth, 48000.0f), 0.7071f, 0.01f);
+    EXPECT_NEAR(steady_gain(svf_mode::highpass, 1000.0f, 1000.0f, butterworth, 48000.0f), 0.7071f, 0.01f);
+    EXPECT_LT(steady_gain(svf_mode::lowpass, 8000.0f, 1000.0f, butterworth, 48000.0f), 0.02f);
+    // Band-pass peaks at unity at its centre; the notch removes it.
+    EXPECT_NEAR(steady_gain(svf_mode::bandpass, 2000.0f, 2000.0f, 0.5f, 44100.0f), 1.0f, 0.01f);
+    EXPECT_LT(steady_gain(svf_mode::notch, 2000.0f, 2000.0f, 0.5f, 44100.0f), 0.01f);
+}
+
 TEST(Svf, TangentIsCachedAgainstCutoffAndRate) {
     Svf f;
     f.process(0.1f, 1000.0f, 0.0f, 44100.0f);

@@ -41,13 +41,7 @@ std::string escape_control_chars(std::string_view key) {
     return out;
 }
 
-std::string element_suffix(std::size_t n) {
-    // Appending rather than "_" + std::to_string(n): g++ 12 at -O3 warns falsely of overlapping
-    // copies (-Wrestrict) for the latter.
-    std::string suffix = "_";
-    suffix += std::to_string(n);
-    return suffix;
-}
+std::string element_suffix(std::size_t n) { return "_" + std::to_string(n); }
 
 void trace_unclaimed_fields(std::string_view target, const FieldMap& fields) {
     if (fields.empty() || !log::enabled(log::Level::Trace, target)) return;

@@ -1,55 +1,16 @@
-// Rendering must never allocate. This file replaces the global allocation functions for the whole
-// test program; they count only while a guarded window is open on the calling thread.
+// Rendering must never allocate; the counting allocation functions live in allocation_counter.cpp.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "kavri/src/dsp/interpolate_formants.h"
 #include "kavri/src/dsp/mod_matrix.h"
 #include "kavri/src/dsp/voice.h"
+#include "kavri/tests/lib/allocation_counter.h"
 
-namespace {
-
-thread_local bool counting = false;
-thread_local std::size_t allocations = 0;
-
-void* allocate(std::size_t size, std::size_t alignment = 0) {
-  if (counting) ++allocations;
-  if (size == 0) size = 1;
-  void* p = alignment > alignof(std::max_align_t)
-                ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                : std::malloc(size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-struct CountingWindow {
-  CountingWindow() {
-    allocations = 0;
-    counting = true;
-  }
-  ~CountingWindow() { counting = false; }
-};
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+using kavri::test::counted_allocations;
+using kavri::test::CountingWindow;
 
 namespace kavri::dsp {
 namespace {
@@ -61,7 +22,7 @@ TEST(NoAllocation, TheCounterSeesAnAllocation) {
     escaped = new int(3);
   }
   delete escaped;
-  EXPECT_EQ(allocations, 1U);
+  EXPECT_EQ(counted_allocations(), 1U);
 }
 
 TEST(NoAllocation, StartingModulatingAndRenderingEightVoicesAllocatesNothing) {
@@ -99,7 +60,7 @@ TEST(NoAllocation, StartingModulatingAndRenderingEightVoicesAllocatesNothing) {
     }
   }
   sink += interpolate_formants(fof, VoiceModulation{}).formants[0].frequency;
-  EXPECT_EQ(allocations, 0U);
+  EXPECT_EQ(counted_allocations(), 0U);
   EXPECT_TRUE(std::isfinite(sink));
 }
 

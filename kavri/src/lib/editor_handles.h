@@ -1,0 +1,56 @@
+// What the editor shares with the audio thread, gathered once when the instance is created and
+// handed to the editor each time its window opens.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "dorvik/src/osc_buffer/osc_buffer.h"
+#include "dorvik/src/shared/shared_floats.h"
+#include "kavri/src/lib/note_queue.h"
+#include "kavri/src/params/kavri_params.h"
+
+namespace kavri::lib {
+
+inline constexpr std::size_t voice_display_length = 22;
+inline constexpr std::size_t live_source_length = 13;
+inline constexpr std::size_t live_destination_length = 64;
+
+inline constexpr std::uint32_t editor_logical_width = 900;
+inline constexpr std::uint32_t editor_logical_height = 580;
+
+// The editor window's logical size and scale factor, as the window adapter keeps them.
+struct EditorState {
+    std::atomic<std::uint32_t> width{editor_logical_width};
+    std::atomic<std::uint32_t> height{editor_logical_height};
+    std::atomic<float> scale_factor{1.0f};
+};
+
+struct EditorHandles {
+    std::shared_ptr<params::KavriParams> params;
+    std::shared_ptr<NoteQueue> note_queue;
+    std::shared_ptr<dorvik::osc_buffer::OscBuffer> osc_buffer;
+    std::shared_ptr<dorvik::shared::SharedFloats> voice_display;
+    std::shared_ptr<dorvik::shared::SharedFloats> live_sources;
+    std::shared_ptr<dorvik::shared::SharedFloats> live_destinations;
+};
+
+// Everything a window adapter needs to open the editor, again and again, on the same handles.
+struct EditorFactory {
+    std::shared_ptr<EditorState> state;
+    EditorHandles handles;
+    std::shared_ptr<std::atomic<bool>> redraw_flag;
+};
+
+// Main thread. Sets the scale factor to 1 (the adapter needs one above 0) and asks the window
+// adapter for a factory; until an adapter exists there is none to give.
+[[nodiscard]] std::optional<EditorFactory> create_editor(const std::shared_ptr<EditorState>& state,
+                                                         const EditorHandles& handles,
+                                                         const std::shared_ptr<std::atomic<bool>>& redraw_flag);
+
+// Editor thread, when its window closes: the notes it still holds get their note-off.
+void release_editor_notes(const EditorHandles& handles);
+
+}  // namespace kavri::lib

@@ -1,0 +1,417 @@
+#include "kavri/src/lib/kavri_plugin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "dorvik/src/params/enums/voice_model.h"
+#include "dorvik/src/params/fx_services.h"
+#include "framework/src/state/state_io.h"
+#include "kavri/src/dsp/clamp.h"
+#include "kavri/src/dsp/envelope.h"
+#include "kavri/src/dsp/lfo.h"
+#include "kavri/src/dsp/mod_matrix.h"
+#include "kavri/src/lib/fx_road.h"
+#include "kavri/src/lib/plugin_info.h"
+#include "kavri/src/lib/shared_store.h"
+#include "kavri/src/lib/voice_display.h"
+
+namespace kavri::lib {
+
+using dorvik::effects::FxSettings;
+using dsp::clamp_low;
+
+float smoothing_coeff_5ms(float sample_rate) noexcept {
+    const bool usable = std::isfinite(sample_rate) && sample_rate > 0.0f;
+    const float a = usable ? -1.0f / (std::max(sample_rate, 1.0f) * 0.005f) : -1.0f / 240.0f;
+    return 1.0f - std::exp(a);
+}
+
+namespace {
+
+constexpr float default_tempo = 120.0f;
+constexpr float two_pi_15 = 94.24778f;  // 2π · 15 Hz: the renderer's DC blocker
+constexpr float voice_mix_scale = 0.35355338f;  // 1 / (2√2)
+constexpr float output_scale = 2.645f;
+constexpr float quarter_pi = 0.7853982f;
+constexpr std::size_t first_fx_destination = 15;
+constexpr std::size_t last_fx_destination = 37;
+constexpr std::size_t pan_destination = 2;
+constexpr std::size_t amp_destination = 3;
+
+// The settings field each effect destination moves, in destination order.
+constexpr std::array<float FxSettings::*, last_fx_destination - first_fx_destination + 1> fx_destination_fields{
+    &FxSettings::fxfilter_cutoff, &FxSettings::fxfilter_res,    &FxSettings::fxfilter_mix,
+    &FxSettings::dist_drive,      &FxSettings::dist_tone,       &FxSettings::dist_mix,
+    &FxSettings::chorus_rate,     &FxSettings::chorus_depth,    &FxSettings::chorus_mix,
+    &FxSettings::flanger_rate,    &FxSettings::flanger_depth,   &FxSettings::flanger_feedback,
+    &FxSettings::flanger_mix,     &FxSettings::delay_time,      &FxSettings::delay_feedback,
+    &FxSettings::delay_mix,       &FxSettings::reverb_size,     &FxSettings::reverb_damp,
+    &FxSettings::reverb_mix,      &FxSettings::eq_low_gain,     &FxSettings::eq_mid_freq,
+    &FxSettings::eq_mid_gain,     &FxSettings::eq_high_gain,
+};
+
+// An enumeration index as the byte the runtime's range rules expect: anything outside a byte
+// becomes 255, which every rule treats as out of range.
+std::uint8_t index_byte(std::int32_t index) noexcept {
+    return index >= 0 && index <= 255 ? static_cast<std::uint8_t>(index) : 255;
+}
+
+dsp::EnvelopeSettings envelope_snapshot(dorvik::params::EnvParams& env) noexcept {
+    dsp::EnvelopeSettings s;
+    s.attack = env.atk.next_smoothed();
+    s.decay = env.dec.next_smoothed();
+    s.sustain = env.sus.next_smoothed();
+    s.release = env.rel.next_smoothed();
+    return s;
+}
+
+dsp::LfoRate lfo_group_rate(dorvik::params::LfoParams& lfo, float tempo, float sample_rate) noexcept {
+    const float rate = lfo.rate.next_smoothed();
+    return dsp::lfo_rate(rate, index_byte(lfo.shape.index()), index_byte(lfo.sync.index()), tempo, lfo.sync_enabled,
+                         lfo.delay.value(), lfo.delay_enabled, sample_rate);
+}
+
+dsp::ModSlots matrix_snapshot(dorvik::params::ModMatrixParams& mod) noexcept {
+    dsp::ModSlots slots{};
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        auto& s = mod.slots[i];
+        const float amount = s.amt.next_smoothed();
+        slots[i] = dsp::make_mod_slot_record(amount, s.dst.index(), s.via.index(), s.src.index(), s.flip.value(),
+                                             s.byp.value());
+    }
+    return slots;
+}
+
+dsp::VoiceSettings voice_settings_snapshot(params::KavriParams& p) noexcept {
+    dsp::VoiceSettings s;
+    for (std::size_t k = 0; k < dsp::formant_count; ++k) s.formant_hz[k] = p.formants[k].hz.next_smoothed();
+    for (std::size_t k = 0; k < dsp::formant_count; ++k) s.formant_db[k] = p.formants[k].db.next_smoothed();
+    s.rise = p.rise.next_smoothed() * 0.001f;
+    s.decay = p.g_dec.next_smoothed();
+    s.length = p.len.next_smoothed() * 0.001f;
+    s.octave = p.oct.next_smoothed();
+    s.pad_x = p.vx.next_smoothed();
+    s.pad_y = p.vy.next_smoothed();
+    s.vibrato_rate = p.vib_r.next_smoothed();
+    s.vibrato_depth = p.vib_d.next_smoothed();
+    s.jitter = p.jitter.next_smoothed();
+    s.breath = p.breath.next_smoothed();
+    s.glide = p.glide.next_smoothed();
+    const std::int32_t table = p.table.index();
+    s.table = table >= 0 && table < 4 ? static_cast<std::uint8_t>(table) : 0;
+    s.vosim = p.model.index() == static_cast<std::int32_t>(dorvik::params::VoiceModel::Vosim);
+    return s;
+}
+
+// One step of a one-pole towards `target`; a result that is not finite or as good as there
+// lands on the target, so one bad value never sticks.
+float smooth_towards(float value, float target, float coeff) noexcept {
+    const float next = value + coeff * (target - value);
+    if (!std::isfinite(next) || std::fabs(next - target) <= 1e-5f) return target;
+    return next;
+}
+
+// Starts a stolen voice's pending note; its release while it waited carries over.
+void start_pending(dsp::Voice& v) noexcept {
+    const dsp::NoteStart start = *v.pending;
+    const bool released = v.pending_released;
+    v.pending.reset();
+    v.steal_fade = 1.0f;
+    v.pending_released = false;
+    v.start(start);
+    if (released) v.gate_off = true;
+}
+
+std::vector<framework::HostParamTable::Entry> host_entries(const framework::param_map::ParamMap& map) {
+    std::vector<framework::HostParamTable::Entry> entries;
+    entries.reserve(map.size());
+    for (const auto& e : map) entries.push_back({e.id, e.group, e.param});
+    return entries;
+}
+
+}  // namespace
+
+KavriPlugin::KavriPlugin()
+    : fx_chain_(),
+      params_(params::KavriParams::make_shared_default()),
+      editor_state_(std::make_shared<EditorState>()),
+      redraw_flag_(std::make_shared<std::atomic<bool>>(true)),
+      note_queue_(NoteQueue::create()),
+      osc_buffer_(dorvik::osc_buffer::OscBuffer::create()),
+      voice_display_(dorvik::shared::SharedFloats::create(voice_display_length)),
+      live_sources_(dorvik::shared::SharedFloats::create(live_source_length)),
+      live_destinations_(dorvik::shared::SharedFloats::create(live_destination_length)),
+      param_map_(params_->param_map()),
+      host_params_(host_entries(param_map_)) {
+    fx_chain_ = std::make_unique<dorvik::effects::FxChain>(44100.0f);
+    midi_ = MidiState::make();
+    smooth_coeff_ = smoothing_coeff_5ms(44100.0f);
+    pedal_smoothed_ = 0.0f;
+    pedal_latch_smoothed_ = 0.0f;
+    note_counter_ = 0;
+    sample_rate_ = 44100.0f;
+    dc_coeff_ = 0.99786514f;
+    last_note_hz_.reset();
+    expression_smoothed_ = 1.0f;
+    current_preset_ = no_preset_seen;
+}
+
+bool KavriPlugin::initialize(float sample_rate) {
+    sample_rate_ = sample_rate;
+    fx_chain_ = std::make_unique<dorvik::effects::FxChain>(sample_rate_);
+    dc_coeff_ = std::exp(-two_pi_15 / sample_rate_);
+    smooth_coeff_ = smoothing_coeff_5ms(sample_rate_);
+    initialized_ = true;
+    return true;
+}
+
+void KavriPlugin::reset() {
+    fx_chain_->reset();
+    midi_.reset();
+    pedal_smoothed_ = 0.0f;
+    pedal_latch_smoothed_ = 0.0f;
+}
+
+std::string KavriPlugin::save_state() {
+    return framework::state::write_state_json(
+        framework::state::collect_state(param_map_, plugin_info.version, params_->serialize_fields()));
+}
+
+bool KavriPlugin::restore_state(std::string_view json) {
+    framework::state::RestoreOptions options;
+    options.snap_smoothers = initialized_;
+    const params::KavriParams& p = *params_;
+    return framework::state::restore_state_json(
+        json, param_map_, [&p](const framework::state::FieldMap& fields) { p.deserialize_fields(fields); }, options);
+}
+
+std::optional<EditorFactory> KavriPlugin::editor() {
+    return create_editor(editor_state_, editor_handles(), redraw_flag_);
+}
+
+EditorHandles KavriPlugin::editor_handles() const {
+    return {params_, note_queue_, osc_buffer_, voice_display_, live_sources_, live_destinations_};
+}
+
+void KavriPlugin::silence() noexcept {
+    for (dsp::Voice& v : voices_) {
+        v.active = false;
+        v.pending.reset();
+        v.steal_fade = 1.0f;
+        v.pending_released = false;
+    }
+    fx_chain_->reset();
+}
+
+void KavriPlugin::apply_note_action(NoteAction action) noexcept {
+    while (const auto item = action.next()) {
+        switch (item->kind) {
+            case NoteItem::Kind::note_on:
+                start_note(*this, item->note, item->velocity);
+                break;
+            case NoteItem::Kind::release:
+                release_note(*this, item->note);
+                break;
+            case NoteItem::Kind::choke:
+                choke_note(*this, item->note);
+                break;
+        }
+    }
+}
+
+void KavriPlugin::process(const framework::AudioOutput& output, const framework::ProcessContext& context) {
+    params::KavriParams& p = *params_;
+    // The editor may drop its handles while a block runs; the queue stays alive until the end.
+    const std::shared_ptr<NoteQueue> queue = note_queue_;
+
+    // Block start.
+    const float sr = sample_rate_;
+    const float tempo = context.tempo ? static_cast<float>(*context.tempo) : default_tempo;
+
+    fx_block_apply(p.fx, *fx_chain_);
+    if (context.latency != nullptr) context.latency->record(fx_chain_->latency());
+
+    const float expression_coeff = smoothing_coeff_5ms(sr);
+
+    const std::int32_t preset_index = p.preset.index();
+    const std::uint8_t preset = preset_index >= 1 && preset_index <= 99 ? static_cast<std::uint8_t>(preset_index) : 0;
+    const bool changed = p.sound_changed.exchange(false, std::memory_order_acq_rel);
+    if (changed || (current_preset_ != no_preset_seen && current_preset_ != preset)) silence();
+    current_preset_ = preset;
+
+    bool newest_valid = false;
+    std::uint64_t newest_serial = 0;
+    for (const dsp::Voice& v : voices_) {
+        if (v.active && (!newest_valid || v.serial > newest_serial)) {
+            newest_serial = v.serial;
+            newest_valid = true;
+        }
+    }
+
+    dsp::ModSums published_sums{};
+    dsp::ModSourceValues published_sources = dsp::controller_source_values(
+        {midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch, midi_.breath, pedal_smoothed_, pedal_latch_smoothed_});
+
+    drain_gui_notes(*queue, *this);
+
+    const auto events = context.events;
+    std::size_t next_event = 0;
+    const std::uint32_t n = output.frames;
+    float* const left_out = output.channels.size() > 0 ? output.channels[0] : nullptr;
+    float* const right_out = output.channels.size() > 1 ? output.channels[1] : nullptr;
+
+    for (std::uint32_t s = 0; s < n; ++s) {
+        // 1. Events due now; the last sample also takes any that lie past the block, so no
+        // note-off is ever lost.
+        const bool last_sample = s + 1 == n;
+        while (next_event < events.size() && (events[next_event].timing <= s || last_sample)) {
+            apply_note_action(note_event_dispatch(midi_, events[next_event]));
+            ++next_event;
+        }
+
+        // 2.-5. Per-sample snapshots.
+        const dsp::VoiceSettings settings = voice_settings_snapshot(p);
+        const float spread = p.spread.next_smoothed();
+        const dsp::EnvelopeSettings env1_settings = envelope_snapshot(p.env1);
+        const dsp::EnvelopeSettings env2_settings = envelope_snapshot(p.env2);
+        const dsp::LfoRate lfo1_rate = lfo_group_rate(p.lfo1, tempo, sr);
+        const dsp::LfoRate lfo2_rate = lfo_group_rate(p.lfo2, tempo, sr);
+        const dsp::ModSlots slots = matrix_snapshot(p.mod);
+        FxSettings fx_settings = fx_sample_settings(p.fx, tempo);
+
+        // 6.
+        const bool fx_mod = dsp::matrix_moves_effects(slots);
+
+        // 7. Globals.
+        const float bend_ratio = std::exp2(static_cast<float>(p.bend.value()) * midi_.pitch_bend / 12.0f);
+        const float width = p.width.next_smoothed();
+        const float gain = p.gain.next_smoothed();
+
+        // 8. Pedal sources.
+        pedal_smoothed_ = smooth_towards(pedal_smoothed_, midi_.pedal_down ? 1.0f : 0.0f, smooth_coeff_);
+        pedal_latch_smoothed_ =
+            smooth_towards(pedal_latch_smoothed_, midi_.pedal_latch ? 1.0f : 0.0f, smooth_coeff_);
+        const dsp::ControllerSources controllers{midi_.mod_wheel, midi_.pitch_bend,  midi_.aftertouch,
+                                                 midi_.breath,    pedal_smoothed_, pedal_latch_smoothed_};
+
+        // 10. Voices.
+        float sum_l = 0.0f;
+        float sum_r = 0.0f;
+        bool captured = false;
+        for (dsp::Voice& v : voices_) {
+            if (!v.active) continue;
+
+            float g = 1.0f;
+            if (v.pending) {
+                if (!std::isfinite(sr)) {
+                    start_pending(v);
+                } else {
+                    v.steal_fade -= 1.0f / std::max(0.003f * sr, 1.0f);
+                    if (sr <= 0.0f || v.steal_fade <= 0.0f) {
+                        start_pending(v);
+                    } else {
+                        const float f = v.steal_fade;
+                        g = (3.0f - 2.0f * f) * f * f;
+                    }
+                }
+            }
+            v.steal_gain = g;
+
+            bool choke_done = false;
+            if (v.choking) {
+                v.choke_level -= 1.0f / (0.003f * sr);
+                choke_done = !(v.choke_level > 0.0f);
+            }
+
+            dsp::envelope_step(v.env1, v.gate_off, sr, env1_settings);
+
+            if (choke_done || (v.gate_off && v.env1.stage == dsp::EnvelopeStage::Idle)) {
+                if (!v.pending) {
+                    v.active = false;
+                    continue;
+                }
+                start_pending(v);
+                g = 1.0f;
+                v.steal_gain = 1.0f;
+            }
+
+            v.advance_modulation(env2_settings, lfo1_rate, lfo2_rate, sr);
+
+            const dsp::ModSourceValues sources = v.source_values(controllers);
+            dsp::ModSums sums;
+            dsp::matrix_sum(slots, sources, sums);
+
+            if (newest_valid && v.serial == newest_serial) {
+                published_sources = sources;
+                published_sums = sums;
+                published_sums[0] = 0.0f;
+                captured = true;
+            }
+
+            const dsp::VoiceModulation mod = dsp::make_voice_modulation(bend_ratio, sums);
+            const float x = v.render_sample(settings, mod, sr, dc_coeff_);
+
+            float a = g * clamp_low(sums[amp_destination], 0.0f, 4.0f) * x * v.velocity_gain;
+            if (v.choking) a *= v.choke_level;
+
+            const float q = clamp_low(sums[pan_destination] + v.spread_offset * spread, -1.0f, 1.0f);
+            if (q != v.last_pan) {
+                const float theta = (q + 1.0f) * quarter_pi;
+                v.pan_gains = {std::sqrt(2.0f) * std::cos(theta), std::sqrt(2.0f) * std::sin(theta)};
+                v.last_pan = q;
+            }
+            sum_l += v.pan_gains[0] * a;
+            sum_r += v.pan_gains[1] * a;
+        }
+
+        // 11. Effect destinations, from the newest voice or, without it, the block-start sources.
+        if (fx_mod) {
+            dsp::ModSums recomputed;
+            const dsp::ModSums* m = &published_sums;
+            if (!captured) {
+                dsp::matrix_sum(slots, published_sources, recomputed);
+                m = &recomputed;
+            }
+            for (std::size_t d = first_fx_destination; d <= last_fx_destination; ++d) {
+                const float offset = (*m)[d];
+                if (offset == 0.0f) continue;
+                float& field = fx_settings.*fx_destination_fields[d - first_fx_destination];
+                field = dorvik::params::fx_modulated_value(p.fx, static_cast<std::uint8_t>(d - first_fx_destination),
+                                                           field, offset);
+            }
+        }
+
+        // 12. Output stage.
+        float l = sum_l * voice_mix_scale;
+        float r = sum_r * voice_mix_scale;
+        const float mid = (l + r) * 0.5f;
+        const float side = width * (l - r) * 0.5f;
+        l = mid + side;
+        r = mid - side;
+        std::tie(l, r) = fx_chain_->process(l, r, fx_settings);
+        expression_smoothed_ += expression_coeff * (midi_.expression - expression_smoothed_);
+        if (!std::isfinite(expression_smoothed_)) expression_smoothed_ = midi_.expression;
+        const float k = gain * expression_smoothed_ * output_scale;
+        l *= k;
+        r *= k;
+        l = guard_output_sample(l);
+        r = guard_output_sample(r);
+        osc_buffer_->push((l + r) * 0.5f);
+        if (left_out != nullptr) left_out[s] = l;
+        if (right_out != nullptr) right_out[s] = r;
+    }
+
+    // A block of no samples still takes its events.
+    while (next_event < events.size()) {
+        apply_note_action(note_event_dispatch(midi_, events[next_event]));
+        ++next_event;
+    }
+
+    store_all(*live_sources_, published_sources);
+    store_all(*live_destinations_, published_sums);
+    publish_voice_display(*this);
+    redraw_flag_->store(true, std::memory_order_release);
+}
+
+}  // namespace kavri::lib

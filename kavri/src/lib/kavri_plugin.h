@@ -1,0 +1,135 @@
+// The one object a host creates per instance, whichever standard it speaks: it owns the effects
+// chain, the eight voices, the controller state and a few smoothed globals, and the shared handles
+// through which the editor sees the sound. `process` is the audio road, from note events to the
+// stereo output.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "dorvik/src/effects/chain.h"
+#include "dorvik/src/osc_buffer/osc_buffer.h"
+#include "dorvik/src/shared/shared_floats.h"
+#include "framework/src/param_map/param_map_entry.h"
+#include "framework/src/plugin/plugin.h"
+#include "kavri/src/dsp/voice.h"
+#include "kavri/src/lib/editor_handles.h"
+#include "kavri/src/lib/midi_state.h"
+#include "kavri/src/lib/note_queue.h"
+#include "kavri/src/params/kavri_params.h"
+
+namespace kavri::lib {
+
+inline constexpr std::size_t voice_count = 8;
+inline constexpr std::uint8_t no_preset_seen = 255;
+// Output samples are held inside this bound whatever the chain and the gain do.
+inline constexpr float output_limit = 4.0f;
+
+// What reaches the host: a sample that is not finite becomes 0, the rest stay inside ±4.
+[[nodiscard]] inline float guard_output_sample(float x) noexcept {
+    if (!std::isfinite(x)) return 0.0f;
+    return x < -output_limit ? -output_limit : (x > output_limit ? output_limit : x);
+}
+
+// The 5 ms one-pole coefficient for a rate; a rate that is zero, negative or not finite gets the
+// 48 kHz value, so no smoothed value can run away from a bad activation.
+[[nodiscard]] float smoothing_coeff_5ms(float sample_rate) noexcept;
+
+class KavriPlugin final : public framework::Plugin {
+public:
+    // Main thread: the Init sound, eight idle voices, a chain built for 44100 Hz.
+    KavriPlugin();
+    [[nodiscard]] static std::unique_ptr<KavriPlugin> make_default() { return std::make_unique<KavriPlugin>(); }
+
+    // Main thread.
+    [[nodiscard]] framework::HostParamTable& params() override { return host_params_; }
+    // Main thread: the host activated the instance; rebuilds the chain at this rate. Always true.
+    bool initialize(float sample_rate) override;
+    // Audio thread: clears the chain and the pedal state; sounding voices go on.
+    void reset() override;
+    // Audio thread, once per block.
+    void process(const framework::AudioOutput& output, const framework::ProcessContext& context) override;
+    // Main thread.
+    [[nodiscard]] std::string save_state() override;
+    [[nodiscard]] bool restore_state(std::string_view json) override;
+
+    // Main thread, once right after construction: the editor factory (none until a window adapter
+    // exists), holding its own references to the shared handles.
+    [[nodiscard]] std::optional<EditorFactory> editor();
+    [[nodiscard]] EditorHandles editor_handles() const;
+
+    // Read access for the displays' tests and the framework's adapters.
+    [[nodiscard]] const params::KavriParams& kavri_params() const noexcept { return *params_; }
+    [[nodiscard]] params::KavriParams& kavri_params() noexcept { return *params_; }
+    [[nodiscard]] const std::array<dsp::Voice, voice_count>& voices() const noexcept { return voices_; }
+    [[nodiscard]] const MidiState& midi() const noexcept { return midi_; }
+    [[nodiscard]] NoteQueue& note_queue() noexcept { return *note_queue_; }
+    [[nodiscard]] const dorvik::osc_buffer::OscBuffer& osc_buffer() const noexcept { return *osc_buffer_; }
+    [[nodiscard]] const dorvik::shared::SharedFloats& voice_display() const noexcept { return *voice_display_; }
+    [[nodiscard]] const dorvik::shared::SharedFloats& live_sources() const noexcept { return *live_sources_; }
+    [[nodiscard]] const dorvik::shared::SharedFloats& live_destinations() const noexcept {
+        return *live_destinations_;
+    }
+    [[nodiscard]] std::atomic<bool>& redraw_flag() noexcept { return *redraw_flag_; }
+    [[nodiscard]] const dorvik::effects::FxChain& fx_chain() const noexcept { return *fx_chain_; }
+    [[nodiscard]] float sample_rate() const noexcept { return sample_rate_; }
+    [[nodiscard]] float smooth_coeff() const noexcept { return smooth_coeff_; }
+    [[nodiscard]] float pedal_smoothed() const noexcept { return pedal_smoothed_; }
+    [[nodiscard]] float expression_smoothed() const noexcept { return expression_smoothed_; }
+    [[nodiscard]] std::optional<float> last_note_hz() const noexcept { return last_note_hz_; }
+
+private:
+    friend void start_note(KavriPlugin& plugin, std::uint8_t note, float velocity) noexcept;
+    friend void release_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
+    friend void choke_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
+    friend void drain_gui_notes(NoteQueue& queue, KavriPlugin& plugin) noexcept;
+    friend void publish_voice_display(KavriPlugin& plugin) noexcept;
+
+    void silence() noexcept;
+    void apply_note_action(NoteAction action) noexcept;
+
+    std::unique_ptr<dorvik::effects::FxChain> fx_chain_;
+    std::optional<float> last_note_hz_;
+    std::array<dsp::Voice, voice_count> voices_{};
+    MidiState midi_ = MidiState::make();
+    std::shared_ptr<params::KavriParams> params_;
+    std::shared_ptr<EditorState> editor_state_;
+    std::shared_ptr<std::atomic<bool>> redraw_flag_;
+    std::shared_ptr<NoteQueue> note_queue_;
+    std::shared_ptr<dorvik::osc_buffer::OscBuffer> osc_buffer_;
+    std::shared_ptr<dorvik::shared::SharedFloats> voice_display_;
+    std::shared_ptr<dorvik::shared::SharedFloats> live_sources_;
+    std::shared_ptr<dorvik::shared::SharedFloats> live_destinations_;
+    std::uint64_t note_counter_ = 0;
+    float sample_rate_ = 44100.0f;
+    float dc_coeff_ = 0.99786514f;
+    float smooth_coeff_ = 0.0f;
+    float pedal_smoothed_ = 0.0f;
+    float pedal_latch_smoothed_ = 0.0f;
+    float expression_smoothed_ = 1.0f;
+    std::uint8_t current_preset_ = no_preset_seen;
+
+    framework::param_map::ParamMap param_map_;
+    framework::HostParamTable host_params_;
+    bool initialized_ = false;
+};
+
+// Note handling on the audio thread. A note on takes the first idle voice, or steals one that
+// fades for 3 ms before the new note starts; the host's notes and the editor's take this one road.
+void start_note(KavriPlugin& plugin, std::uint8_t note, float velocity) noexcept;
+inline void gui_note_on(KavriPlugin& plugin, std::uint8_t note, float velocity) noexcept {
+    start_note(plugin, note, velocity);
+}
+void release_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
+void choke_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
+// The editor's queued notes, if its lock is free; they bypass the pedal and the translator.
+void drain_gui_notes(NoteQueue& queue, KavriPlugin& plugin) noexcept;
+
+// The voice to steal when all eight are busy.
+[[nodiscard]] std::size_t voice_choose(const std::array<dsp::Voice, voice_count>& voices) noexcept;
+
+}  // namespace kavri::lib

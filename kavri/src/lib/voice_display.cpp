@@ -1,0 +1,76 @@
+#include "kavri/src/lib/voice_display.h"
+
+#include <algorithm>
+#include <array>
+
+#include "dorvik/src/params/enums/voice_model.h"
+#include "kavri/src/dsp/clamp.h"
+#include "kavri/src/dsp/interpolate_formants.h"
+#include "kavri/src/lib/kavri_plugin.h"
+#include "kavri/src/lib/shared_store.h"
+
+namespace kavri::lib {
+
+dsp::VoiceSettings voice_params_snapshot(const params::KavriParams& p) noexcept {
+    dsp::VoiceSettings s;
+    for (std::size_t k = 0; k < dsp::formant_count; ++k) {
+        s.formant_hz[k] = p.formants[k].hz.value();
+        s.formant_db[k] = p.formants[k].db.value();
+    }
+    s.rise = p.rise.value() * 0.001f;
+    s.decay = p.g_dec.value();
+    s.length = p.len.value() * 0.001f;
+    s.octave = p.oct.value();
+    s.pad_x = p.vx.value();
+    s.pad_y = p.vy.value();
+    s.vibrato_rate = p.vib_r.value();
+    s.vibrato_depth = p.vib_d.value();
+    s.jitter = p.jitter.value();
+    s.breath = p.breath.value();
+    s.glide = p.glide.value();
+    const std::int32_t table = p.table.index();
+    s.table = table >= 0 && table < 4 ? static_cast<std::uint8_t>(table) : 0;
+    s.vosim = p.model.index() == static_cast<std::int32_t>(dorvik::params::VoiceModel::Vosim);
+    return s;
+}
+
+namespace {
+
+void write_formants(std::array<float, voice_display_length>& out, const dsp::FormantSet& f) noexcept {
+    out[5] = f.pad_x;
+    out[6] = f.pad_y;
+    for (std::size_t k = 0; k < dsp::formant_count; ++k) {
+        out[7 + 3 * k] = f.formants[k].frequency;
+        out[8 + 3 * k] = f.formants[k].bandwidth;
+        out[9 + 3 * k] = f.formants[k].level;
+    }
+}
+
+}  // namespace
+
+void publish_voice_display(KavriPlugin& plugin) noexcept {
+    const dsp::Voice* newest = nullptr;
+    for (const dsp::Voice& v : plugin.voices_) {
+        if (v.active && v.snapshot.valid && (newest == nullptr || v.serial > newest->serial)) newest = &v;
+    }
+    std::array<float, voice_display_length> out{};
+    if (newest != nullptr) {
+        out[0] = newest->fundamental;
+        out[1] = 1.0f;
+        out[2] = newest->snapshot.rise;
+        out[3] = newest->snapshot.length;
+        out[4] = newest->snapshot.octave;
+        write_formants(out, newest->snapshot.formants);
+    } else {
+        const dsp::VoiceSettings s = voice_params_snapshot(*plugin.params_);
+        out[0] = plugin.last_note_hz_.value_or(fallback_display_hz);
+        out[1] = 0.0f;
+        out[2] = dsp::clamp_low(s.rise, 0.0003f, 0.02f);
+        out[3] = dsp::clamp_low(s.length, 0.002f, 0.2f);
+        out[4] = dsp::clamp_low(s.octave, 0.0f, 3.0f);
+        write_formants(out, dsp::interpolate_formants(s, dsp::VoiceModulation{}));
+    }
+    store_all(*plugin.voice_display_, out);
+}
+
+}  // namespace kavri::lib

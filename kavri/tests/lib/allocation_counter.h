@@ -1,0 +1,21 @@
+// The test program's one replacement of the global allocation functions: they count only while a
+// CountingWindow is open on the calling thread, so other threads and set-up code never show up.
+#pragma once
+
+#include <cstddef>
+
+namespace kavri::test {
+
+void begin_counting() noexcept;  // resets the count
+void end_counting() noexcept;
+// Allocations on this thread since the last begin_counting.
+[[nodiscard]] std::size_t counted_allocations() noexcept;
+
+struct CountingWindow {
+    CountingWindow() noexcept { begin_counting(); }
+    ~CountingWindow() { end_counting(); }
+    CountingWindow(const CountingWindow&) = delete;
+    CountingWindow& operator=(const CountingWindow&) = delete;
+};
+
+}  // namespace kavri::test

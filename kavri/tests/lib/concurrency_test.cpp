@@ -1,0 +1,53 @@
+// The audio thread runs blocks while the editor thread pushes notes, changes parameters and reads
+// every shared display value. Meant to be run under ThreadSanitizer (KAVRI_TSAN).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "kavri/tests/lib/test_host.h"
+
+namespace kavri::lib::test {
+namespace {
+
+TEST(Concurrency, ProcessAgainstEditorNotesParameterChangesAndDisplayReads) {
+    TestHost host;
+    const EditorHandles handles = host.plugin().editor_handles();
+    std::atomic<bool> done{false};
+
+    std::thread editor([&] {
+        std::uint32_t i = 0;
+        float checksum = 0.0f;
+        while (!done.load()) {
+            const auto note = static_cast<std::uint8_t>(48 + i % 24);
+            handles.note_queue->push(i % 2 == 0 ? GuiNoteEvent::on(note, editor_note_velocity)
+                                                : GuiNoteEvent::off(note));
+            handles.params->vx.set_normalized_value(static_cast<float>(i % 50) / 50.0f);
+            handles.params->fx.dist.on.set_normalized_value(i % 64 < 32 ? 1.0f : 0.0f);
+            if (i % 97 == 0) handles.params->sound_changed.store(true);
+            for (std::size_t k = 0; k < handles.voice_display->size(); ++k) checksum += handles.voice_display->load(k);
+            for (std::size_t k = 0; k < handles.live_sources->size(); ++k) checksum += handles.live_sources->load(k);
+            for (std::size_t k = 0; k < handles.live_destinations->size(); ++k) {
+                checksum += handles.live_destinations->load(k);
+            }
+            checksum += handles.osc_buffer->read()[0];
+            const auto flags = held_note_flags(*handles.note_queue);
+            checksum += flags[60] ? 1.0f : 0.0f;
+            ++i;
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(std::isfinite(checksum) || !std::isfinite(checksum));  // keeps the reads alive
+    });
+
+    for (int block = 0; block < 400; ++block) {
+        const auto n = static_cast<std::uint8_t>(60 + block % 12);
+        (void)host.run(64, {note_on(n, 0.7f, 1), note_off(static_cast<std::uint8_t>(60 + (block + 6) % 12), 30)});
+        (void)host.plugin().redraw_flag().exchange(false);
+    }
+    done = true;
+    editor.join();
+    EXPECT_GE(host.latency().current(), 0U);
+}
+
+}  // namespace
+}  // namespace kavri::lib::test

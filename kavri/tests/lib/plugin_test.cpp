@@ -1,0 +1,260 @@
+// The plug-in object's road as the host hears it: silencing on a new sound, latency, panning,
+// width, the output guard, the display values and the pitch of a rendered note.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "dorvik/src/params/enums/mod_destination.h"
+#include "dorvik/src/params/enums/mod_source.h"
+#include "kavri/src/lib/plugin_info.h"
+#include "kavri/src/lib/voice_display.h"
+#include "kavri/tests/lib/test_host.h"
+
+namespace kavri::lib::test {
+namespace {
+
+using dorvik::params::ModDestination;
+using dorvik::params::ModSource;
+
+TEST(Lifecycle, AFreshInstanceRunsAt44100AndActivationRebuildsTheChainButKeepsVoices) {
+    TestHost host(std::nullopt);
+    EXPECT_EQ(host.plugin().sample_rate(), 44100.0f);
+    EXPECT_EQ(host.plugin().fx_chain().sample_rate, 44100.0f);
+    (void)host.run(64, {note_on(60)});
+    host.activate(48000.0f);
+    EXPECT_EQ(host.plugin().fx_chain().sample_rate, 48000.0f);
+    host.activate(96000.0f);
+    EXPECT_EQ(host.plugin().fx_chain().sample_rate, 96000.0f);
+    EXPECT_EQ(active_voices(host.plugin()), 1U);
+}
+
+TEST(Lifecycle, EverySmoothedGlobalStaysFiniteWhateverTheRate) {
+    for (const float rate : {0.0f, -48000.0f, std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN(), 1e-30f, 1.0f}) {
+        EXPECT_TRUE(std::isfinite(smoothing_coeff_5ms(rate))) << rate;
+        EXPECT_GT(smoothing_coeff_5ms(rate), 0.0f) << rate;
+        TestHost host(rate);
+        const Stereo out = host.run(256, {note_on(60), cc(11, 0.5f), cc(64, 1.0f), note_on(61), note_on(62)});
+        EXPECT_TRUE(std::isfinite(host.plugin().expression_smoothed())) << rate;
+        EXPECT_TRUE(std::isfinite(host.plugin().pedal_smoothed())) << rate;
+        for (const float x : out.left) ASSERT_TRUE(std::isfinite(x)) << rate;
+    }
+    EXPECT_FLOAT_EQ(smoothing_coeff_5ms(0.0f), smoothing_coeff_5ms(48000.0f));
+}
+
+TEST(SoundChange, APresetChangeSilencesBeforeTheBlocksEditorNotesStart) {
+    TestHost host;
+    (void)host.run(64, {note_on(60), note_on(64)});
+    ASSERT_EQ(active_voices(host.plugin()), 2U);
+    host.set_now(host.params().preset, 7);
+    host.plugin().note_queue().push(GuiNoteEvent::on(70, editor_note_velocity));
+    (void)host.run(64);
+    ASSERT_EQ(active_voices(host.plugin()), 1U);
+    EXPECT_EQ(host.plugin().voices()[0].note, 70);
+    // The held bits of the silenced notes stay lit until their note-offs.
+    EXPECT_TRUE(host.plugin().note_queue().is_held(60));
+    (void)host.run(64);
+    EXPECT_EQ(active_voices(host.plugin()), 1U);
+}
+
+TEST(SoundChange, TheFirstBlockSilencesOnlyOnTheFlagAndTheFlagIsTakenOnce) {
+    TestHost host;
+    host.set_now(host.params().preset, 12);
+    host.plugin().note_queue().push(GuiNoteEvent::on(60, editor_note_velocity));
+    (void)host.run(64);
+    EXPECT_EQ(active_voices(host.plugin()), 1U);
+
+    host.params().sound_changed.store(true);
+    (void)host.run(64);
+    EXPECT_EQ(active_voices(host.plugin()), 0U);
+    EXPECT_FALSE(host.params().sound_changed.load());
+    (void)host.run(64, {note_on(62)});
+    EXPECT_EQ(active_voices(host.plugin()), 1U);
+}
+
+TEST(Latency, TheDistortionSwitchIsRecordedOncePerChange) {
+    TestHost host;
+    (void)host.run(32);
+    EXPECT_EQ(host.latency().current(), 0U);
+    EXPECT_FALSE(host.latency().take_changed());
+    host.set_now(host.params().fx.dist.on, 1);
+    (void)host.run(32);
+    EXPECT_EQ(host.latency().current(), 31U);
+    EXPECT_TRUE(host.latency().take_changed());
+    (void)host.run(32);
+    EXPECT_FALSE(host.latency().take_changed());
+    host.set_now(host.params().fx.dist.on, 0);
+    (void)host.run(32);
+    EXPECT_EQ(host.latency().current(), 0U);
+    EXPECT_TRUE(host.latency().take_changed());
+    (void)host.run(32);
+    EXPECT_FALSE(host.latency().take_changed());
+}
+
+// A steady note whose level is a constant 1 from the start: velocity 1 to Amp, no envelope.
+void constant_level_sound(TestHost& host) {
+    host.steady_sound();
+    for (std::size_t slot = 1; slot <= 8; ++slot) host.route(slot, ModSource::Env1, ModDestination::None, 0.0f);
+    host.route(1, ModSource::Velocity, ModDestination::Amp, 1.0f);
+    host.set_now(host.params().spread, 0.0);
+    host.set_now(host.params().vel.sens, 0.0);
+}
+
+TEST(Output, HardLeftPanLeavesTheRightChannelSilentAndWidthZeroIsMono) {
+    TestHost host;
+    constant_level_sound(host);
+    host.route(2, ModSource::Velocity, ModDestination::Pan, -1.0f);
+    const Stereo out = host.run(2048, {note_on(60, 1.0f)});
+    EXPECT_GT(peak(out.left), 0.01f);
+    EXPECT_EQ(peak(out.right), 0.0f);
+    // The left gain is √2 · cos 0 · 1/(2√2) = 0.5 of the voice before the gain stage.
+    EXPECT_FLOAT_EQ(host.plugin().voices()[0].pan_gains[0], std::sqrt(2.0f));
+    EXPECT_NEAR(host.plugin().voices()[0].pan_gains[1], 0.0f, 1e-6f);
+
+    TestHost mono;
+    constant_level_sound(mono);
+    mono.route(2, ModSource::Velocity, ModDestination::Pan, -0.6f);
+    mono.set_now(mono.params().width, 0.0);
+    const Stereo m = mono.run(2048, {note_on(60, 1.0f)});
+    EXPECT_GT(peak(m.left), 0.01f);
+    for (std::size_t s = 0; s < m.left.size(); ++s) ASSERT_EQ(m.left[s], m.right[s]) << s;
+}
+
+TEST(Output, EverySampleStaysInsideFourAndNonFiniteSamplesBecomeZero) {
+    EXPECT_EQ(guard_output_sample(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+    EXPECT_EQ(guard_output_sample(std::numeric_limits<float>::infinity()), 0.0f);
+    EXPECT_EQ(guard_output_sample(-std::numeric_limits<float>::infinity()), 0.0f);
+    EXPECT_EQ(guard_output_sample(5.0f), 4.0f);
+    EXPECT_EQ(guard_output_sample(-9.0f), -4.0f);
+    EXPECT_EQ(guard_output_sample(-3.5f), -3.5f);
+
+    TestHost host;
+    constant_level_sound(host);
+    host.route(1, ModSource::Velocity, ModDestination::Amp, 1.0f);
+    host.route(2, ModSource::Velocity, ModDestination::Amp, 1.0f);
+    host.route(3, ModSource::Velocity, ModDestination::Amp, 1.0f);
+    host.route(4, ModSource::Velocity, ModDestination::Amp, 1.0f);
+    host.set_now(host.params().gain, host.params().gain.range().unnormalize(1.0f));
+    std::vector<NoteEvent> chord;
+    for (std::uint8_t i = 0; i < 8; ++i) chord.push_back(note_on(static_cast<std::uint8_t>(36 + i), 1.0f));
+    const Stereo out = host.run(8192, chord);
+    EXPECT_EQ(peak(out.left), 4.0f);
+    EXPECT_LE(peak(out.right), 4.0f);
+}
+
+TEST(Display, BeforeTheFirstNoteThePitchIs146_83AndTheFormantsFollowThePad) {
+    TestHost host;
+    (void)host.run(16);
+    const auto& d = host.plugin().voice_display();
+    EXPECT_FLOAT_EQ(d.load(0), fallback_display_hz);
+    EXPECT_EQ(d.load(1), 0.0f);
+    EXPECT_NEAR(d.load(7), 652.0f, 0.01f);   // F1 at the default pad
+    EXPECT_NEAR(d.load(10), 1080.0f, 0.01f);  // F2
+    EXPECT_FLOAT_EQ(d.load(2), 0.003f);
+    host.set_now(host.params().vx, 0.5);
+    host.set_now(host.params().vy, 0.5);
+    (void)host.run(16);
+    EXPECT_NEAR(d.load(7), 550.0f, 0.01f);
+    EXPECT_NEAR(d.load(10), 1500.0f, 0.01f);
+    EXPECT_TRUE(host.plugin().redraw_flag().load());
+}
+
+TEST(Display, ASoundingVoiceIsShownAndAfterItEndsTheLastNotesPitch) {
+    TestHost host;
+    host.steady_sound();
+    (void)host.run(256, {note_on(69)});
+    const auto& d = host.plugin().voice_display();
+    EXPECT_NEAR(d.load(0), 440.0f, 0.01f);
+    EXPECT_EQ(d.load(1), 1.0f);
+    // The live sources show the newest voice of the block's start: its velocity.
+    EXPECT_EQ(host.plugin().live_sources().load(4), 0.0f);
+    (void)host.run(16);
+    EXPECT_FLOAT_EQ(host.plugin().live_sources().load(4), 0.8f);
+    (void)host.run(256, {note_off(69)});
+    for (int i = 0; i < 100 && active_voices(host.plugin()) > 0; ++i) (void)host.run(1024);
+    ASSERT_EQ(active_voices(host.plugin()), 0U);
+    (void)host.run(16);
+    EXPECT_NEAR(d.load(0), 440.0f, 0.01f);
+    EXPECT_EQ(d.load(1), 0.0f);
+    EXPECT_EQ(host.plugin().live_sources().load(4), 0.0f);
+    EXPECT_EQ(host.plugin().live_destinations().load(3), 0.0f);
+}
+
+TEST(Display, WithNoVoiceAConstantSourceStillMovesTheEffects) {
+    TestHost host;
+    host.route(8, ModSource::ModWheel, ModDestination::FxFilterMix, 1.0f);
+    (void)host.run(16, {cc(1, 0.75f)});
+    (void)host.run(16);
+    EXPECT_FLOAT_EQ(host.plugin().live_sources().load(6), 0.75f);
+    EXPECT_EQ(host.plugin().live_destinations().load(17), 0.0f);  // no voice: no sums shown
+}
+
+// The period of the strongest autocorrelation peak between lo and hi samples.
+double autocorrelation_period(const std::vector<float>& x, std::size_t lo, std::size_t hi) {
+    double best = -1e30;
+    std::size_t best_lag = lo;
+    std::vector<double> r(hi + 2, 0.0);
+    for (std::size_t lag = lo - 1; lag <= hi + 1; ++lag) {
+        double acc = 0.0;
+        for (std::size_t i = 0; i + lag < x.size(); ++i) acc += static_cast<double>(x[i]) * x[i + lag];
+        r[lag] = acc;
+    }
+    for (std::size_t lag = lo; lag <= hi; ++lag) {
+        if (r[lag] > best) {
+            best = r[lag];
+            best_lag = lag;
+        }
+    }
+    // Parabolic interpolation around the peak.
+    const double a = r[best_lag - 1], b = r[best_lag], c = r[best_lag + 1];
+    const double denom = a - 2.0 * b + c;
+    return static_cast<double>(best_lag) + (denom != 0.0 ? 0.5 * (a - c) / denom : 0.0);
+}
+
+TEST(Sound, ARenderedNoteHasItsPitch) {
+    struct Case {
+        std::uint8_t note;
+        double hz;
+    };
+    for (const Case c : {Case{57, 220.0}, Case{69, 440.0}, Case{45, 110.0}}) {
+        TestHost host;
+        host.steady_sound();
+        Stereo out = host.run(4096, {note_on(c.note, 1.0f)});
+        const Stereo tail = host.run(8192);
+        const double period = autocorrelation_period(tail.left, 30, 600);
+        // The strongest lag may be a multiple of the period when formants line up; fold it.
+        const double expected = 44100.0 / c.hz;
+        const double ratio = period / expected;
+        EXPECT_NEAR(ratio, std::round(ratio), 0.01) << int(c.note);
+        EXPECT_NEAR(44100.0 / (period / std::round(ratio)), c.hz, c.hz * 0.003) << int(c.note);
+    }
+}
+
+TEST(State, SavedValuesComeBackAndABrokenTextChangesNothing) {
+    TestHost host;
+    host.set_now(host.params().vx, 0.25);
+    const std::string saved = host.plugin().save_state();
+    host.set_now(host.params().vx, 0.9);
+    EXPECT_FALSE(host.plugin().restore_state("{not json"));
+    EXPECT_FLOAT_EQ(host.params().vx.value(), 0.9f);
+    EXPECT_TRUE(host.plugin().restore_state(saved));
+    EXPECT_FLOAT_EQ(host.params().vx.value(), 0.25f);
+}
+
+TEST(Identity, TheHostSeesTheInstrumentsTexts) {
+    const auto& info = framework::plugin_definition().info;
+    EXPECT_STREQ(info.clap_id, "com.vantorell.kavri");
+    EXPECT_STREQ(info.name, "Kavri");
+    EXPECT_EQ(std::string(info.clap_description).size(), 50U);
+    EXPECT_EQ(std::string(info.vst3_class_id.data(), 16), "rumolivex_kavri_");
+    EXPECT_STREQ(info.vst3_subcategories, "Instrument|Synth");
+    EXPECT_STREQ(info.clap_features[2], "stereo");
+    EXPECT_EQ(info.clap_features[3], nullptr);
+    const auto plugin = framework::plugin_definition().create();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->params().size(), 188U);
+    EXPECT_TRUE(plugin->params().error().empty());
+}
+
+}  // namespace
+}  // namespace kavri::lib::test

@@ -1,0 +1,48 @@
+// Shapes one line of text into positioned glyphs with HarfBuzz, falling back per
+// character to faces that have it; measures and places lines. Shaped lines are cached.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "toolkit/src/core/geometry.h"
+#include "toolkit/src/text/font_library.h"
+#include "toolkit/src/text/text.h"
+
+namespace toolkit::text {
+
+// The toolkit's own icon: U+E800 is a down-pointing chevron that no font has to provide.
+inline constexpr char32_t chevron_down = 0xE800;
+
+struct Glyph {
+  std::uint32_t index = 0;
+  float x = 0.0f;  // pen position from the line's left edge, in px
+  float y = 0.0f;  // offset from the baseline, in px (down positive)
+};
+
+struct GlyphRun {
+  const Face* face = nullptr;
+  std::vector<Glyph> glyphs;
+};
+
+struct ShapedLine {
+  std::vector<GlyphRun> runs;
+  std::vector<float> chevrons;  // left edges of the toolkit's chevron glyphs
+  float chevron_advance = 0.0f;
+  float width = 0.0f;
+  float ascent = 0.0f;   // px above the baseline
+  float descent = 0.0f;  // px below the baseline
+  // For every character boundary: its byte offset in the text and its x.
+  std::vector<std::pair<std::size_t, float>> carets;
+};
+
+[[nodiscard]] std::shared_ptr<const ShapedLine> shape(const std::string& content, const Font& font, float size);
+
+// The size of the line's box: its width and the line height.
+[[nodiscard]] core::Size measure(const Text& text);
+
+// Where the baseline starts when the text's anchor (by its alignment) is at `anchor`.
+[[nodiscard]] core::Point baseline_origin(const Text& text, const ShapedLine& line, core::Point anchor);
+
+}  // namespace toolkit::text
