@@ -6,7 +6,7 @@
 #include "framework/src/vst3/string16.h"
 #include "framework/src/vst3/vst3_factory.h"
 #include "framework/src/vst3/vst3_plugin.h"
-#include "framework/tests/vst3/vst3_fakes.h"
+#include "tools/kavri-host/vst3_host_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
-using namespace framework::vst3::testing;
+using namespace kavri_host::vst3;
 
 struct Block {
     std::uint32_t frames;

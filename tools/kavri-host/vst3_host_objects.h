@@ -1,4 +1,4 @@
-// Host-side pieces a test needs to drive the VST3 wrapper: a memory stream, parameter queues,
+// The host side of the VST3 interfaces that a test host hands a plug-in: a memory stream, parameter queues,
 // an event list, a component handler and a run loop. Stack objects: reference counts are ignored.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace framework::vst3::testing {
+namespace kavri_host::vst3 {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
@@ -194,4 +194,4 @@ public:
 
 #pragma GCC diagnostic pop
 
-}  // namespace framework::vst3::testing
+}  // namespace kavri_host::vst3
