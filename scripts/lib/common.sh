@@ -13,9 +13,16 @@ kavri_packages=(
   libx11-dev libxext-dev libxfixes-dev
   xvfb xauth imagemagick xdotool xclip
   unicode-data
-  npm
   juce-modules-source-data
+  # a real host's plug-in scanner for the smoke test
+  qtractor
 )
+
+# The fonts are fetched with npm. Machines that carry Node.js from another source already have
+# an npm that Debian's package would conflict with, so install it only when the command is missing.
+ensure_npm() {
+  command -v npm >/dev/null 2>&1 || ensure_packages npm
+}
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -6,6 +6,7 @@
 
 #include "dorvik/src/params/enums/voice_model.h"
 #include "dorvik/src/params/fx_services.h"
+#include "framework/src/log/log.h"
 #include "framework/src/state/state_io.h"
 #include "kavri/src/dsp/clamp.h"
 #include "kavri/src/dsp/envelope.h"
@@ -123,11 +124,13 @@ void start_pending(dsp::Voice& v) noexcept {
     if (released) v.gate_off = true;
 }
 
-std::vector<framework::HostParamTable::Entry> host_entries(const framework::param_map::ParamMap& map) {
-    std::vector<framework::HostParamTable::Entry> entries;
-    entries.reserve(map.size());
-    for (const auto& e : map) entries.push_back({e.id, e.group, e.param});
-    return entries;
+// The host's table of the parameter tree. A tree whose ids clash is a fault of this build; it is
+// logged and the host then sees no parameters rather than wrong ones.
+framework::param_map::HostParams host_table(params::KavriParams& params) {
+    std::string error;
+    if (auto table = framework::param_map::HostParams::build(params.param_map(), &error)) return std::move(*table);
+    framework::log::error("kavri::lib", "parameter table: {}", error);
+    return *framework::param_map::HostParams::build({});
 }
 
 }  // namespace
@@ -142,8 +145,7 @@ KavriPlugin::KavriPlugin()
       voice_display_(dorvik::shared::SharedFloats::create(voice_display_length)),
       live_sources_(dorvik::shared::SharedFloats::create(live_source_length)),
       live_destinations_(dorvik::shared::SharedFloats::create(live_destination_length)),
-      param_map_(params_->param_map()),
-      host_params_(host_entries(param_map_)) {
+      host_params_(host_table(*params_)) {
     fx_chain_ = std::make_unique<dorvik::effects::FxChain>(44100.0f);
     midi_ = MidiState::make();
     smooth_coeff_ = smoothing_coeff_5ms(44100.0f);
@@ -175,7 +177,7 @@ void KavriPlugin::reset() {
 
 std::string KavriPlugin::save_state() {
     return framework::state::write_state_json(
-        framework::state::collect_state(param_map_, plugin_info.version, params_->serialize_fields()));
+        framework::state::collect_state(host_params_->entries(), plugin_info.version, params_->serialize_fields()));
 }
 
 bool KavriPlugin::restore_state(std::string_view json) {
@@ -183,7 +185,7 @@ bool KavriPlugin::restore_state(std::string_view json) {
     options.snap_smoothers = initialized_;
     const params::KavriParams& p = *params_;
     return framework::state::restore_state_json(
-        json, param_map_, [&p](const framework::state::FieldMap& fields) { p.deserialize_fields(fields); }, options);
+        json, host_params_->entries(), [&p](const framework::state::FieldMap& fields) { p.deserialize_fields(fields); }, options);
 }
 
 std::optional<EditorFactory> KavriPlugin::editor() {

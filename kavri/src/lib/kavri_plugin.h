@@ -14,7 +14,7 @@
 #include "dorvik/src/effects/chain.h"
 #include "dorvik/src/osc_buffer/osc_buffer.h"
 #include "dorvik/src/shared/shared_floats.h"
-#include "framework/src/param_map/param_map_entry.h"
+#include "framework/src/param_map/host_params.h"
 #include "framework/src/plugin/plugin.h"
 #include "kavri/src/dsp/voice.h"
 #include "kavri/src/lib/editor_handles.h"
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] static std::unique_ptr<KavriPlugin> make_default() { return std::make_unique<KavriPlugin>(); }
 
     // Main thread.
-    [[nodiscard]] framework::HostParamTable& params() override { return host_params_; }
+    [[nodiscard]] const framework::param_map::HostParams& params() const override { return *host_params_; }
     // Main thread: the host activated the instance; rebuilds the chain at this rate. Always true.
     bool initialize(float sample_rate) override;
     // Audio thread: clears the chain and the pedal state; sounding voices go on.
@@ -113,8 +113,7 @@ private:
     float expression_smoothed_ = 1.0f;
     std::uint8_t current_preset_ = no_preset_seen;
 
-    framework::param_map::ParamMap param_map_;
-    framework::HostParamTable host_params_;
+    std::optional<framework::param_map::HostParams> host_params_;
     bool initialized_ = false;
 };
 

@@ -253,7 +253,6 @@ TEST(Identity, TheHostSeesTheInstrumentsTexts) {
     const auto plugin = framework::plugin_definition().create();
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(plugin->params().size(), 188U);
-    EXPECT_TRUE(plugin->params().error().empty());
 }
 
 }  // namespace

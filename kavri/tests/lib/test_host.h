@@ -71,7 +71,7 @@ public:
     // As a wrapper activates: the plug-in's rate, then every parameter's smoother at that rate.
     void activate(float rate) {
         (void)plugin_->initialize(rate);
-        for (const auto& p : plugin_->params().all()) {
+        for (const auto& p : plugin_->params().entries()) {
             p.param->set_sample_rate(rate);
             p.param->snap_smoother();
         }
