@@ -16,6 +16,8 @@ kavri_packages=(
   juce-modules-source-data
   # a real host's plug-in scanner for the smoke test
   qtractor
+  # the VST3 scanner for the same smoke test
+  ardour
 )
 
 # The fonts are fetched with npm. Machines that carry Node.js from another source already have
