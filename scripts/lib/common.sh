@@ -13,8 +13,11 @@ kavri_packages=(
   libx11-dev libxext-dev libxfixes-dev
   xvfb xauth imagemagick xdotool xclip
   unicode-data
+  juce-modules-source-data
   # a real host's plug-in scanner for the smoke test
   qtractor
+  # the VST3 scanner for the same smoke test
+  ardour
 )
 
 # The fonts are fetched with npm. Machines that carry Node.js from another source already have

@@ -1,0 +1,584 @@
+#include "framework/src/vst3/vst3_plugin.h"
+
+#include "framework/src/log/log.h"
+#include "framework/src/plugin/denormals.h"
+#include "framework/src/state/state_stream.h"
+#include "framework/src/vst3/midi_params.h"
+#include "framework/src/vst3/string16.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace framework::vst3 {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr std::string_view log_target = "framework::vst3";
+// Points and events beyond this in one block are dropped; no host sends that many.
+constexpr std::size_t max_items = 16384;
+constexpr std::size_t max_notes = 8192;
+constexpr std::size_t max_channels = 8;
+constexpr Linux::TimerInterval latency_timer_ms = 50;
+constexpr std::int32_t max_stream_chunk = std::numeric_limits<std::int32_t>::max();
+
+bool same_iid(const TUID a, const TUID b) { return std::memcmp(a, b, sizeof(TUID)) == 0; }
+
+// Value texts carry their unit with its leading space (" Hz"); the units field does not.
+std::string_view trimmed_unit(std::string_view unit) {
+    while (!unit.empty() && unit.front() == ' ') unit.remove_prefix(1);
+    return unit;
+}
+
+std::optional<NoteEvent> translate_event(const Event& event, std::uint32_t timing) noexcept {
+    NoteEvent out;
+    out.timing = timing;
+    const auto clamp_velocity = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0F, 1.0F) : 0.0F; };
+    const auto in_range = [](std::int16_t value, std::int16_t max) { return value >= 0 && value <= max; };
+    if (event.type == Event::kNoteOnEvent) {
+        if (!in_range(event.noteOn.pitch, 127)) return std::nullopt;
+        out.kind = NoteEventKind::note_on;
+        out.note = static_cast<std::uint8_t>(event.noteOn.pitch);
+        if (in_range(event.noteOn.channel, 15)) out.channel = static_cast<std::uint8_t>(event.noteOn.channel);
+        out.velocity = clamp_velocity(event.noteOn.velocity);
+        return out;
+    }
+    if (event.type == Event::kNoteOffEvent) {
+        if (!in_range(event.noteOff.pitch, 127)) return std::nullopt;
+        out.kind = NoteEventKind::note_off;
+        out.note = static_cast<std::uint8_t>(event.noteOff.pitch);
+        if (in_range(event.noteOff.channel, 15)) out.channel = static_cast<std::uint8_t>(event.noteOff.channel);
+        out.velocity = clamp_velocity(event.noteOff.velocity);
+        return out;
+    }
+    return std::nullopt;
+}
+
+std::uint32_t clamp_time(std::int32_t offset, std::int32_t frames) noexcept {
+    if (frames <= 0 || offset <= 0) return 0;
+    return static_cast<std::uint32_t>(std::min(offset, frames - 1));
+}
+
+}  // namespace
+
+Vst3Plugin::Vst3Plugin(std::unique_ptr<framework::Plugin> plugin)
+    : plugin_(std::move(plugin)),
+      gui_context_(plugin_->params(),
+                   [this] {
+                       // The editor runs on the main thread, where the handler may be called.
+                       if (on_main_thread()) send_gestures();
+                   }),
+      main_thread_(std::this_thread::get_id()) {
+    items_.resize(max_items);
+    notes_.resize(max_notes);
+}
+
+Vst3Plugin::~Vst3Plugin() = default;
+
+// ---- FUnknown ------------------------------------------------------------------------------
+
+tresult PLUGIN_API Vst3Plugin::queryInterface(const TUID interface_id, void** obj) {
+    if (obj == nullptr) return kInvalidArgument;
+    void* found = nullptr;
+    if (same_iid(interface_id, FUnknown::iid) || same_iid(interface_id, IComponent::iid) || same_iid(interface_id, IPluginBase::iid)) {
+        found = static_cast<IComponent*>(this);
+    } else if (same_iid(interface_id, IAudioProcessor::iid)) {
+        found = static_cast<IAudioProcessor*>(this);
+    } else if (same_iid(interface_id, IEditController::iid)) {
+        found = static_cast<IEditController*>(this);
+    } else if (same_iid(interface_id, IUnitInfo::iid)) {
+        found = static_cast<IUnitInfo*>(this);
+    } else if (same_iid(interface_id, IMidiMapping::iid)) {
+        found = static_cast<IMidiMapping*>(this);
+    } else if (same_iid(interface_id, Linux::ITimerHandler::iid)) {
+        found = static_cast<Linux::ITimerHandler*>(this);
+    }
+    *obj = found;
+    if (found == nullptr) return kNoInterface;
+    addRef();
+    return kResultOk;
+}
+
+uint32 PLUGIN_API Vst3Plugin::addRef() { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+uint32 PLUGIN_API Vst3Plugin::release() {
+    const uint32 left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+// ---- IPluginBase ---------------------------------------------------------------------------
+
+tresult PLUGIN_API Vst3Plugin::initialize(FUnknown* context) {
+    if (context != nullptr && run_loop_ == nullptr) {
+        void* loop = nullptr;
+        if (context->queryInterface(Linux::IRunLoop::iid, &loop) == kResultOk && loop != nullptr) {
+            run_loop_ = static_cast<Linux::IRunLoop*>(loop);
+            if (run_loop_->registerTimer(this, latency_timer_ms) != kResultOk) {
+                run_loop_->release();
+                run_loop_ = nullptr;
+            }
+        }
+    }
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst3Plugin::terminate() {
+    if (run_loop_ != nullptr) {
+        run_loop_->unregisterTimer(this);
+        run_loop_->release();
+        run_loop_ = nullptr;
+    }
+    setComponentHandler(nullptr);
+    return kResultOk;
+}
+
+// ---- main-thread deliveries ------------------------------------------------------------------
+
+void Vst3Plugin::deliver_latency_change() {
+    if (!on_main_thread() || !latency_pending_.load(std::memory_order_acquire)) return;
+    if (handler_ == nullptr) return;  // kept until a handler can hear it
+    latency_pending_.store(false, std::memory_order_release);
+    handler_->restartComponent(kLatencyChanged);
+}
+
+void Vst3Plugin::send_gestures() {
+    while (const auto gesture = gui_context_.next_event()) {
+        if (handler_ == nullptr) continue;
+        switch (gesture->kind) {
+            case GestureEvent::Kind::begin: handler_->beginEdit(gesture->number); break;
+            case GestureEvent::Kind::value: handler_->performEdit(gesture->number, gesture->normalized); break;
+            case GestureEvent::Kind::end: handler_->endEdit(gesture->number); break;
+        }
+    }
+}
+
+void PLUGIN_API Vst3Plugin::onTimer() {
+    deliver_latency_change();
+    send_gestures();
+}
+
+params::Param* Vst3Plugin::param_by_number(std::uint32_t number) const noexcept {
+    const auto index = plugin_->params().index_of_number(number);
+    if (!index) return nullptr;
+    return &plugin_->params().entries()[*index].param.param();
+}
+
+// ---- IComponent ----------------------------------------------------------------------------
+
+tresult PLUGIN_API Vst3Plugin::getControllerClassId(TUID) {
+    return kNotImplemented;  // the controller is this object
+}
+
+tresult PLUGIN_API Vst3Plugin::setIoMode(IoMode) { return kResultOk; }
+
+int32 PLUGIN_API Vst3Plugin::getBusCount(MediaType type, BusDirection dir) {
+    if (type == kAudio && dir == kOutput) return 1;
+    if (type == kEvent && dir == kInput) return 1;
+    return 0;
+}
+
+tresult PLUGIN_API Vst3Plugin::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) {
+    if (index != 0) return kInvalidArgument;
+    if (type == kAudio && dir == kOutput) {
+        bus.mediaType = kAudio;
+        bus.direction = kOutput;
+        bus.channelCount = 2;
+        copy_utf16(bus.name, 128, "Output");
+        bus.busType = kMain;
+        bus.flags = BusInfo::kDefaultActive;
+        return kResultOk;
+    }
+    if (type == kEvent && dir == kInput) {
+        bus.mediaType = kEvent;
+        bus.direction = kInput;
+        bus.channelCount = static_cast<int32>(midi_channels);
+        copy_utf16(bus.name, 128, "Note Input");
+        bus.busType = kMain;
+        bus.flags = BusInfo::kDefaultActive;
+        return kResultOk;
+    }
+    return kInvalidArgument;
+}
+
+tresult PLUGIN_API Vst3Plugin::getRoutingInfo(RoutingInfo&, RoutingInfo&) { return kNotImplemented; }
+
+tresult PLUGIN_API Vst3Plugin::activateBus(MediaType type, BusDirection dir, int32 index, TBool) {
+    return getBusCount(type, dir) > index && index >= 0 ? kResultOk : kInvalidArgument;
+}
+
+tresult PLUGIN_API Vst3Plugin::setActive(TBool state) {
+    if (state == 0) {
+        active_ = false;
+        deliver_latency_change();
+        return kResultOk;
+    }
+    const auto rate = static_cast<float>(sample_rate_);
+    if (!plugin_->initialize(rate)) return kResultFalse;
+    for (const param_map::ParamMapEntry& entry : plugin_->params().entries()) {
+        entry.param->set_sample_rate(rate);
+        entry.param->snap_smoother();
+    }
+    active_ = true;
+    deliver_latency_change();
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst3Plugin::getState(IBStream* stream) {
+    deliver_latency_change();
+    if (stream == nullptr) return kInvalidArgument;
+    const std::string json = plugin_->save_state();
+    const bool written = state::write_vst3_state(json, [stream](const void* buffer, std::uint64_t size) {
+        const auto chunk = static_cast<int32>(std::min<std::uint64_t>(size, max_stream_chunk));
+        int32 done = 0;
+        if (stream->write(const_cast<void*>(buffer), chunk, &done) != kResultOk) return std::int64_t{-1};
+        return std::int64_t{done};
+    });
+    return written ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API Vst3Plugin::setState(IBStream* stream) {
+    deliver_latency_change();
+    if (stream == nullptr) return kInvalidArgument;
+    const state::StateText text = state::read_vst3_state([stream](void* buffer, std::uint64_t size) {
+        const auto chunk = static_cast<int32>(std::min<std::uint64_t>(size, max_stream_chunk));
+        int32 done = 0;
+        if (stream->read(buffer, chunk, &done) != kResultOk) return std::int64_t{-1};
+        return std::int64_t{done};
+    });
+    if (!text.json) {
+        log::warn(log_target, "state not loaded: {}", text.error);
+        return kResultFalse;
+    }
+    if (!plugin_->restore_state(*text.json)) {
+        log::warn(log_target, "state not loaded: the plug-in refused it");
+        return kResultFalse;
+    }
+    return kResultOk;
+}
+
+// ---- IAudioProcessor -----------------------------------------------------------------------
+
+tresult PLUGIN_API Vst3Plugin::setBusArrangements(SpeakerArrangement*, int32 input_count,
+                                                  SpeakerArrangement* outputs, int32 output_count) {
+    if (input_count != 0 || output_count != 1 || outputs == nullptr) return kResultFalse;
+    return outputs[0] == SpeakerArr::kStereo ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API Vst3Plugin::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) {
+    if (dir != kOutput || index != 0) return kInvalidArgument;
+    arr = SpeakerArr::kStereo;
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst3Plugin::canProcessSampleSize(int32 size) {
+    return size == kSample32 ? kResultOk : kResultFalse;
+}
+
+uint32 PLUGIN_API Vst3Plugin::getLatencySamples() {
+    deliver_latency_change();
+    return latency_.current();
+}
+
+tresult PLUGIN_API Vst3Plugin::setupProcessing(ProcessSetup& setup) {
+    if (setup.symbolicSampleSize != kSample32) return kResultFalse;
+    if (!std::isfinite(setup.sampleRate) || setup.sampleRate <= 0.0) return kResultFalse;
+    sample_rate_ = setup.sampleRate;
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst3Plugin::setProcessing(TBool state) {
+    if (state != 0) {
+        const ScopedFlushDenormals flush_denormals;
+        plugin_->reset();
+    }
+    return kResultOk;
+}
+
+uint32 PLUGIN_API Vst3Plugin::getTailSamples() { return kInfiniteTail; }
+
+std::size_t Vst3Plugin::gather(const ProcessData& data, std::int32_t frames) noexcept {
+    std::size_t count = 0;
+    std::uint32_t sequence = 0;
+    const auto push = [&](const Item& item) {
+        if (count == items_.size()) return;
+        items_[count] = item;
+        items_[count].sequence = sequence++;
+        ++count;
+    };
+    if (data.inputParameterChanges != nullptr) {
+        const int32 queues = data.inputParameterChanges->getParameterCount();
+        for (int32 q = 0; q < queues; ++q) {
+            IParamValueQueue* queue = data.inputParameterChanges->getParameterData(q);
+            if (queue == nullptr) continue;
+            const ParamID number = queue->getParameterId();
+            const bool midi = is_midi_param(number);
+            if (!midi && !plugin_->params().index_of_number(number)) continue;
+            const int32 points = queue->getPointCount();
+            for (int32 p = 0; p < points; ++p) {
+                int32 offset = 0;
+                ParamValue value = 0.0;
+                if (queue->getPoint(p, offset, value) != kResultOk || !std::isfinite(value)) continue;
+                Item item;
+                item.time = static_cast<std::int32_t>(clamp_time(offset, frames));
+                if (midi) {
+                    const auto note = midi_param_event(number, value, 0);
+                    if (!note) continue;
+                    item.note = *note;
+                } else {
+                    item.is_param = true;
+                    item.number = number;
+                    item.value = value;
+                }
+                push(item);
+            }
+        }
+    }
+    if (data.inputEvents != nullptr) {
+        const int32 events = data.inputEvents->getEventCount();
+        for (int32 i = 0; i < events; ++i) {
+            Event event{};
+            if (data.inputEvents->getEvent(i, event) != kResultOk) continue;
+            const auto note = translate_event(event, 0);
+            if (!note) continue;
+            Item item;
+            item.time = static_cast<std::int32_t>(clamp_time(event.sampleOffset, frames));
+            item.note = *note;
+            push(item);
+        }
+    }
+    // A parameter change takes effect before the notes of its own sample.
+    std::sort(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const Item& a, const Item& b) {
+                  if (a.time != b.time) return a.time < b.time;
+                  if (a.is_param != b.is_param) return a.is_param;
+                  return a.sequence < b.sequence;
+              });
+    return count;
+}
+
+void Vst3Plugin::run_stretch(const ProcessData& data, std::uint32_t start, std::uint32_t end,
+                             std::optional<double> tempo) noexcept {
+    float* channels[max_channels] = {};
+    std::size_t channel_count = 0;
+    if (data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].channelBuffers32 != nullptr) {
+        const AudioBusBuffers& bus = data.outputs[0];
+        channel_count = std::min<std::size_t>(static_cast<std::size_t>(std::max(bus.numChannels, 0)), max_channels);
+        for (std::size_t c = 0; c < channel_count; ++c) {
+            channels[c] = bus.channelBuffers32[c] != nullptr ? bus.channelBuffers32[c] + start : nullptr;
+        }
+        while (channel_count > 0 && channels[channel_count - 1] == nullptr) --channel_count;
+    }
+    AudioOutput output{std::span<float* const>(channels, channel_count), end - start};
+    ProcessContext context{std::span<const NoteEvent>(notes_.data(), note_count_), tempo, &latency_};
+    plugin_->process(output, context);
+    note_count_ = 0;
+}
+
+tresult PLUGIN_API Vst3Plugin::process(ProcessData& data) {
+    const ScopedFlushDenormals flush_denormals;
+    if (data.symbolicSampleSize != kSample32) return kResultFalse;
+    const std::int32_t frames = std::max(data.numSamples, 0);
+    std::optional<double> tempo;
+    if (data.processContext != nullptr && (data.processContext->state & Vst::ProcessContext::kTempoValid) != 0 &&
+        std::isfinite(data.processContext->tempo) && data.processContext->tempo > 0.0) {
+        tempo = data.processContext->tempo;
+    }
+
+    const std::size_t count = gather(data, frames);
+    note_count_ = 0;
+    std::uint32_t start = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Item& item = items_[k];
+        if (item.is_param) {
+            const auto time = static_cast<std::uint32_t>(item.time);
+            if (time > start) {
+                run_stretch(data, start, time, tempo);
+                start = time;
+            }
+            if (params::Param* param = param_by_number(item.number)) {
+                param->set_normalized_value(static_cast<float>(std::clamp(item.value, 0.0, 1.0)));
+            }
+        } else if (frames > 0 && note_count_ < notes_.size()) {
+            notes_[note_count_] = item.note;
+            notes_[note_count_].timing = static_cast<std::uint32_t>(item.time) - start;
+            ++note_count_;
+        }
+    }
+    // A call without samples only carries parameter changes.
+    if (frames > 0) {
+        run_stretch(data, start, static_cast<std::uint32_t>(frames), tempo);
+        if (data.numOutputs > 0 && data.outputs != nullptr) data.outputs[0].silenceFlags = 0;
+    }
+    note_count_ = 0;
+    if (latency_.take_changed()) latency_pending_.store(true, std::memory_order_release);
+    return kResultOk;
+}
+
+// ---- IEditController -----------------------------------------------------------------------
+
+tresult PLUGIN_API Vst3Plugin::setComponentState(IBStream*) {
+    return kResultOk;  // the component is this object: its setState already restored everything
+}
+
+int32 PLUGIN_API Vst3Plugin::getParameterCount() {
+    return static_cast<int32>(plugin_->params().size() + midi_param_count);
+}
+
+tresult PLUGIN_API Vst3Plugin::getParameterInfo(int32 index, ParameterInfo& info) {
+    if (index < 0) return kInvalidArgument;
+    const auto i = static_cast<std::size_t>(index);
+    const param_map::HostParams& table = plugin_->params();
+    if (i >= table.size() + midi_param_count) return kInvalidArgument;
+    info = ParameterInfo();
+    if (const param_map::HostParamInfo* facts = table.info(i)) {
+        info.id = facts->number;
+        copy_utf16(info.title, 128, facts->name);
+        copy_utf16(info.shortTitle, 128, facts->name);
+        copy_utf16(info.units, 128, trimmed_unit(facts->unit));
+        info.stepCount = facts->stepped ? facts->step_count : 0;
+        info.defaultNormalizedValue = facts->default_normalized;
+        info.unitId = facts->vst3_unit;
+        if (facts->hidden) {
+            info.flags = ParameterInfo::kIsHidden | ParameterInfo::kIsReadOnly;
+        } else if (facts->automatable) {
+            info.flags = ParameterInfo::kCanAutomate;
+        } else {
+            info.flags = 0;
+        }
+        return kResultOk;
+    }
+    const std::size_t midi_index = i - table.size();
+    const std::uint32_t number = param_map::first_reserved_host_number + static_cast<std::uint32_t>(midi_index);
+    info.id = number;
+    const std::string title = midi_param_title(number);
+    copy_utf16(info.title, 128, title);
+    copy_utf16(info.shortTitle, 128, title);
+    info.stepCount = 0;
+    info.defaultNormalizedValue = midi_param_default(number);
+    info.unitId = kRootUnitId;
+    info.flags = ParameterInfo::kIsHidden | ParameterInfo::kCanAutomate;
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst3Plugin::getParamStringByValue(ParamID id, ParamValue value, String128 text) {
+    if (text == nullptr || !std::isfinite(value)) return kInvalidArgument;
+    const double normalized = std::clamp(value, 0.0, 1.0);
+    if (const params::Param* param = param_by_number(id)) {
+        copy_utf16(text, 128, param->normalized_value_to_string(static_cast<float>(normalized), false));
+        return kResultOk;
+    }
+    if (is_midi_param(id)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.3f", normalized);
+        copy_utf16(text, 128, buffer);
+        return kResultOk;
+    }
+    return kInvalidArgument;
+}
+
+tresult PLUGIN_API Vst3Plugin::getParamValueByString(ParamID id, TChar* text, ParamValue& value) {
+    if (text == nullptr) return kInvalidArgument;
+    const params::Param* param = param_by_number(id);
+    if (param == nullptr) return kInvalidArgument;
+    const auto normalized = param->string_to_normalized_value(utf8_from_utf16(text));
+    if (!normalized) return kResultFalse;
+    value = *normalized;
+    return kResultOk;
+}
+
+ParamValue PLUGIN_API Vst3Plugin::normalizedParamToPlain(ParamID id, ParamValue value) {
+    const params::Param* param = param_by_number(id);
+    if (param == nullptr || !std::isfinite(value)) return value;
+    return param->preview_plain(static_cast<float>(std::clamp(value, 0.0, 1.0)));
+}
+
+ParamValue PLUGIN_API Vst3Plugin::plainParamToNormalized(ParamID id, ParamValue plain) {
+    const params::Param* param = param_by_number(id);
+    if (param == nullptr || !std::isfinite(plain)) return std::isfinite(plain) ? std::clamp(plain, 0.0, 1.0) : 0.0;
+    return param->preview_normalized(plain);
+}
+
+ParamValue PLUGIN_API Vst3Plugin::getParamNormalized(ParamID id) {
+    deliver_latency_change();
+    if (const params::Param* param = param_by_number(id)) return param->unmodulated_normalized_value();
+    return midi_param_default(id);
+}
+
+tresult PLUGIN_API Vst3Plugin::setParamNormalized(ParamID id, ParamValue value) {
+    deliver_latency_change();
+    if (is_midi_param(id)) return kResultOk;  // controllers reach the plug-in only through process
+    params::Param* param = param_by_number(id);
+    if (param == nullptr || !std::isfinite(value)) return kInvalidArgument;
+    param->set_normalized_value(static_cast<float>(std::clamp(value, 0.0, 1.0)));
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst3Plugin::setComponentHandler(IComponentHandler* handler) {
+    if (handler == handler_) return kResultOk;
+    if (handler != nullptr) handler->addRef();
+    if (handler_ != nullptr) handler_->release();
+    handler_ = handler;
+    deliver_latency_change();
+    return kResultOk;
+}
+
+IPlugView* PLUGIN_API Vst3Plugin::createView(FIDString) { return nullptr; }
+
+// ---- IUnitInfo -----------------------------------------------------------------------------
+
+int32 PLUGIN_API Vst3Plugin::getUnitCount() {
+    return static_cast<int32>(plugin_->params().vst3_units().size() + 1);
+}
+
+tresult PLUGIN_API Vst3Plugin::getUnitInfo(int32 index, UnitInfo& info) {
+    const auto& units = plugin_->params().vst3_units();
+    if (index < 0 || static_cast<std::size_t>(index) > units.size()) return kInvalidArgument;
+    info = UnitInfo();
+    info.programListId = kNoProgramListId;
+    if (index == 0) {
+        info.id = kRootUnitId;
+        info.parentUnitId = kNoParentUnitId;
+        copy_utf16(info.name, 128, "Root");
+        return kResultOk;
+    }
+    const param_map::Vst3Unit& unit = units[static_cast<std::size_t>(index) - 1];
+    info.id = unit.id;
+    info.parentUnitId = unit.parent;
+    copy_utf16(info.name, 128, unit.name);
+    return kResultOk;
+}
+
+int32 PLUGIN_API Vst3Plugin::getProgramListCount() { return 0; }
+tresult PLUGIN_API Vst3Plugin::getProgramListInfo(int32, ProgramListInfo&) { return kInvalidArgument; }
+tresult PLUGIN_API Vst3Plugin::getProgramName(ProgramListID, int32, String128) { return kInvalidArgument; }
+tresult PLUGIN_API Vst3Plugin::getProgramInfo(ProgramListID, int32, Vst::CString, String128) { return kInvalidArgument; }
+tresult PLUGIN_API Vst3Plugin::hasProgramPitchNames(ProgramListID, int32) { return kResultFalse; }
+tresult PLUGIN_API Vst3Plugin::getProgramPitchName(ProgramListID, int32, int16, String128) { return kResultFalse; }
+UnitID PLUGIN_API Vst3Plugin::getSelectedUnit() { return kRootUnitId; }
+tresult PLUGIN_API Vst3Plugin::selectUnit(UnitID) { return kResultOk; }
+
+tresult PLUGIN_API Vst3Plugin::getUnitByBus(MediaType, BusDirection, int32, int32, UnitID& unit) {
+    unit = kRootUnitId;
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst3Plugin::setUnitProgramData(int32, int32, IBStream*) { return kNotImplemented; }
+
+// ---- IMidiMapping --------------------------------------------------------------------------
+
+tresult PLUGIN_API Vst3Plugin::getMidiControllerAssignment(int32 bus, int16 channel, CtrlNumber control,
+                                                           ParamID& id) {
+    if (bus != 0) return kResultFalse;
+    const auto number = midi_param_number(channel, control);
+    if (!number) return kResultFalse;
+    id = *number;
+    return kResultOk;
+}
+
+}  // namespace framework::vst3

@@ -1,0 +1,434 @@
+// Drives the VST3 wrapper through its factory with a small plug-in of its own, as a host would.
+#include "framework/src/params/bool_param.h"
+#include "framework/src/params/float_param.h"
+#include "framework/src/plugin/plugin.h"
+#include "framework/src/vst3/midi_params.h"
+#include "framework/src/vst3/string16.h"
+#include "framework/src/vst3/vst3_factory.h"
+#include "framework/src/vst3/vst3_plugin.h"
+#include "tools/kavri-host/vst3_host_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace framework::vst3 {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace kavri_host::vst3;
+
+struct Block {
+    std::uint32_t frames;
+    float level;
+    std::vector<NoteEvent> events;
+};
+
+// Writes its level as a constant and records a latency of 31 while "Switch" is on.
+class TestPlugin final : public Plugin {
+public:
+    TestPlugin()
+        : level_(params::FloatParam("Level", 0.25F, params::FloatRange::linear(0.0F, 1.0F)).with_unit(" dB")),
+          on_("Switch", false),
+          table_(*param_map::HostParams::build(
+              {{params::ParamKind::Float, params::ParamRef(level_), "level", ""},
+               {params::ParamKind::Bool, params::ParamRef(on_), "switch", "Group/Inner"}})) {}
+
+    const param_map::HostParams& params() const override { return table_; }
+    bool initialize(float rate) override {
+        rate_ = rate;
+        return true;
+    }
+    void reset() override { ++resets_; }
+    void process(const AudioOutput& output, const ProcessContext& context) override {
+        blocks_.push_back({output.frames, level_.value(), {context.events.begin(), context.events.end()}});
+        for (float* channel : output.channels) {
+            for (std::uint32_t i = 0; i < output.frames; ++i) channel[i] = level_.value();
+        }
+        context.latency->record(on_.value() ? 31 : 0);
+    }
+    std::string save_state() override { return level_.value() > 0.5F ? "high" : "low"; }
+    bool restore_state(std::string_view json) override {
+        if (json != "high" && json != "low") return false;
+        level_.set_normalized_value(json == "high" ? 1.0F : 0.0F);
+        return true;
+    }
+
+    params::FloatParam level_;
+    params::BoolParam on_;
+    param_map::HostParams table_;
+    float rate_ = 0;
+    int resets_ = 0;
+    std::vector<Block> blocks_;
+};
+
+TestPlugin* last_created = nullptr;
+
+const char* const features[] = {"instrument", nullptr};
+const PluginInfo info{"Test", "Vendor", "1.2.3", "https://example.invalid", "a@example.invalid", "com.example.test",
+                      "A test", features, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'},
+                      "Instrument|Synth"};
+
+const PluginDefinition definition{info, [] {
+                                      auto plugin = std::make_unique<TestPlugin>();
+                                      last_created = plugin.get();
+                                      return std::unique_ptr<Plugin>(std::move(plugin));
+                                  }};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// A host context that offers a run loop.
+class Context final : public FUnknown {
+public:
+    virtual ~Context() = default;
+    RunLoop loop;
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+    tresult PLUGIN_API queryInterface(const TUID interface_id, void** obj) override {
+        if (std::memcmp(interface_id, Linux::IRunLoop::iid, sizeof(TUID)) == 0) {
+            *obj = &loop;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+};
+#pragma GCC diagnostic pop
+
+class Vst3WrapperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        void* obj = nullptr;
+        ASSERT_EQ(factory_.createInstance(info.vst3_class_id.data(), IComponent::iid, &obj), kResultOk);
+        component_ = static_cast<IComponent*>(obj);
+        ASSERT_EQ(component_->queryInterface(IAudioProcessor::iid, &obj), kResultOk);
+        processor_ = static_cast<IAudioProcessor*>(obj);
+        ASSERT_EQ(component_->queryInterface(IEditController::iid, &obj), kResultOk);
+        controller_ = static_cast<IEditController*>(obj);
+        plugin_ = last_created;
+    }
+    void TearDown() override {
+        if (component_ != nullptr) component_->terminate();
+        for (FUnknown* p : std::initializer_list<FUnknown*>{processor_, controller_, component_}) {
+            if (p != nullptr) p->release();
+        }
+    }
+
+    void start(FUnknown* context = nullptr) {
+        ASSERT_EQ(component_->initialize(context), kResultOk);
+        ASSERT_EQ(controller_->setComponentHandler(&handler_), kResultOk);
+        ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+        ASSERT_EQ(processor_->setupProcessing(setup), kResultOk);
+        ASSERT_EQ(component_->setActive(true), kResultOk);
+        ASSERT_EQ(processor_->setProcessing(true), kResultOk);
+    }
+
+    tresult process(std::int32_t frames, Changes* changes = nullptr, EventList* events = nullptr) {
+        left_.assign(static_cast<std::size_t>(frames), -1.0F);
+        right_.assign(static_cast<std::size_t>(frames), -1.0F);
+        float* channels[2] = {left_.data(), right_.data()};
+        AudioBusBuffers out{};
+        out.numChannels = 2;
+        out.channelBuffers32 = channels;
+        ProcessData data{};
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = frames;
+        data.numOutputs = 1;
+        data.outputs = &out;
+        data.inputParameterChanges = changes;
+        data.inputEvents = events;
+        return processor_->process(data);
+    }
+
+    Vst3Factory factory_{definition};
+    Handler handler_;
+    IComponent* component_ = nullptr;
+    IAudioProcessor* processor_ = nullptr;
+    IEditController* controller_ = nullptr;
+    TestPlugin* plugin_ = nullptr;
+    IUnitInfo* units_ = nullptr;
+    std::vector<float> left_, right_;
+};
+
+std::uint32_t number_of(IEditController* controller, int32 index) {
+    ParameterInfo p{};
+    EXPECT_EQ(controller->getParameterInfo(index, p), kResultOk);
+    return p.id;
+}
+
+TEST_F(Vst3WrapperTest, FactoryDescribesOneClassAndCreatesOnlyIt) {
+    PFactoryInfo f{};
+    ASSERT_EQ(factory_.getFactoryInfo(&f), kResultOk);
+    EXPECT_STREQ(f.vendor, "Vendor");
+    EXPECT_STREQ(f.url, "https://example.invalid");
+    EXPECT_STREQ(f.email, "a@example.invalid");
+    EXPECT_EQ(factory_.countClasses(), 1);
+
+    PClassInfo2 c{};
+    ASSERT_EQ(factory_.getClassInfo2(0, &c), kResultOk);
+    EXPECT_EQ(std::memcmp(c.cid, "abcdefghijklmnop", 16), 0);
+    EXPECT_STREQ(c.category, "Audio Module Class");
+    EXPECT_STREQ(c.name, "Test");
+    EXPECT_STREQ(c.subCategories, "Instrument|Synth");
+    EXPECT_STREQ(c.vendor, "Vendor");
+    EXPECT_STREQ(c.version, "1.2.3");
+    PClassInfoW w{};
+    ASSERT_EQ(factory_.getClassInfoUnicode(0, &w), kResultOk);
+    EXPECT_EQ(utf8_from_utf16(w.name), "Test");
+    EXPECT_NE(factory_.getClassInfo2(1, &c), kResultOk);
+
+    void* obj = reinterpret_cast<void*>(1);
+    EXPECT_NE(factory_.createInstance("ponmlkjihgfedcba", IComponent::iid, &obj), kResultOk);
+    EXPECT_EQ(obj, nullptr);
+    void* factory3 = nullptr;
+    EXPECT_EQ(factory_.queryInterface(IPluginFactory3::iid, &factory3), kResultOk);
+}
+
+TEST_F(Vst3WrapperTest, BusesAreOneStereoOutputAndOneEventInput) {
+    EXPECT_EQ(component_->getBusCount(kAudio, kOutput), 1);
+    EXPECT_EQ(component_->getBusCount(kAudio, kInput), 0);
+    EXPECT_EQ(component_->getBusCount(kEvent, kInput), 1);
+    EXPECT_EQ(component_->getBusCount(kEvent, kOutput), 0);
+    BusInfo bus{};
+    ASSERT_EQ(component_->getBusInfo(kAudio, kOutput, 0, bus), kResultOk);
+    EXPECT_EQ(bus.channelCount, 2);
+    EXPECT_EQ(bus.busType, kMain);
+    ASSERT_EQ(component_->getBusInfo(kEvent, kInput, 0, bus), kResultOk);
+    EXPECT_EQ(utf8_from_utf16(bus.name), "Note Input");
+    EXPECT_NE(component_->getBusInfo(kAudio, kOutput, 1, bus), kResultOk);
+
+    SpeakerArrangement stereo = SpeakerArr::kStereo;
+    SpeakerArrangement mono = SpeakerArr::kMono;
+    EXPECT_EQ(processor_->setBusArrangements(nullptr, 0, &stereo, 1), kResultOk);
+    EXPECT_NE(processor_->setBusArrangements(nullptr, 0, &mono, 1), kResultOk);
+    EXPECT_EQ(processor_->canProcessSampleSize(kSample32), kResultOk);
+    EXPECT_NE(processor_->canProcessSampleSize(kSample64), kResultOk);
+}
+
+TEST_F(Vst3WrapperTest, ParametersThenHiddenMidiParametersAndTheUnitTree) {
+    ASSERT_EQ(controller_->getParameterCount(), 2 + 2080);
+    ParameterInfo level{}, on{}, first_midi{}, last_midi{};
+    ASSERT_EQ(controller_->getParameterInfo(0, level), kResultOk);
+    ASSERT_EQ(controller_->getParameterInfo(1, on), kResultOk);
+    ASSERT_EQ(controller_->getParameterInfo(2, first_midi), kResultOk);
+    ASSERT_EQ(controller_->getParameterInfo(2 + 2079, last_midi), kResultOk);
+    EXPECT_NE(controller_->getParameterInfo(2 + 2080, last_midi), kResultOk);
+    EXPECT_NE(controller_->getParameterInfo(-1, last_midi), kResultOk);
+
+    EXPECT_EQ(utf8_from_utf16(level.title), "Level");
+    EXPECT_EQ(utf8_from_utf16(level.units), "dB");
+    EXPECT_EQ(level.stepCount, 0);
+    EXPECT_DOUBLE_EQ(level.defaultNormalizedValue, 0.25);
+    EXPECT_EQ(level.flags, ParameterInfo::kCanAutomate);
+    EXPECT_EQ(level.unitId, kRootUnitId);
+    EXPECT_EQ(on.stepCount, 1);
+
+    EXPECT_EQ(first_midi.id, 0x7FFFF7E0u);
+    EXPECT_EQ(last_midi.id, 0x7FFFFFFFu);
+    EXPECT_EQ(first_midi.flags & ParameterInfo::kIsHidden, ParameterInfo::kIsHidden);
+    EXPECT_EQ(utf8_from_utf16(last_midi.title), "MIDI Ch 16 Pitch Bend");
+    EXPECT_DOUBLE_EQ(last_midi.defaultNormalizedValue, 0.5);
+
+    // Root, "Group" under it, "Inner" under "Group"; the switch sits in "Inner".
+    ASSERT_EQ(component_->queryInterface(IUnitInfo::iid, reinterpret_cast<void**>(&units_)), kResultOk);
+    ASSERT_EQ(units_->getUnitCount(), 3);
+    UnitInfo root{}, group{}, inner{};
+    ASSERT_EQ(units_->getUnitInfo(0, root), kResultOk);
+    ASSERT_EQ(units_->getUnitInfo(1, group), kResultOk);
+    ASSERT_EQ(units_->getUnitInfo(2, inner), kResultOk);
+    EXPECT_NE(units_->getUnitInfo(3, inner), kResultOk);
+    EXPECT_EQ(root.id, kRootUnitId);
+    EXPECT_EQ(root.parentUnitId, kNoParentUnitId);
+    EXPECT_EQ(utf8_from_utf16(group.name), "Group");
+    EXPECT_EQ(group.parentUnitId, kRootUnitId);
+    EXPECT_EQ(utf8_from_utf16(inner.name), "Inner");
+    EXPECT_EQ(inner.parentUnitId, group.id);
+    EXPECT_EQ(on.unitId, inner.id);
+    units_->release();
+}
+
+TEST_F(Vst3WrapperTest, ValuesConvertBetweenTextPlainAndNormalised) {
+    const std::uint32_t level = number_of(controller_, 0);
+    const std::uint32_t on = number_of(controller_, 1);
+    String128 text{};
+    ASSERT_EQ(controller_->getParamStringByValue(on, 1.0, text), kResultOk);
+    EXPECT_EQ(utf8_from_utf16(text), "On");
+    ASSERT_EQ(controller_->getParamStringByValue(level, 0.5, text), kResultOk);
+    EXPECT_EQ(utf8_from_utf16(text).find("dB"), std::string::npos);
+
+    ParamValue value = -1;
+    copy_utf16(text, 128, "off");
+    ASSERT_EQ(controller_->getParamValueByString(on, text, value), kResultOk);
+    EXPECT_EQ(value, 0.0);
+    copy_utf16(text, 128, "loud");
+    EXPECT_NE(controller_->getParamValueByString(level, text, value), kResultOk);
+    EXPECT_NE(controller_->getParamValueByString(12345, text, value), kResultOk);
+
+    EXPECT_DOUBLE_EQ(controller_->normalizedParamToPlain(on, 1.0), 1.0);
+    EXPECT_DOUBLE_EQ(controller_->plainParamToNormalized(level, 0.75), 0.75);
+    EXPECT_EQ(controller_->setParamNormalized(level, 0.75), kResultOk);
+    EXPECT_DOUBLE_EQ(controller_->getParamNormalized(level), 0.75);
+    EXPECT_NE(controller_->setParamNormalized(level, std::numeric_limits<double>::quiet_NaN()), kResultOk);
+    EXPECT_DOUBLE_EQ(controller_->getParamNormalized(level), 0.75);
+}
+
+TEST_F(Vst3WrapperTest, StateRoundTripsAndBadStateIsRefusedWithoutHarm) {
+    start();
+    const std::uint32_t level = number_of(controller_, 0);
+    ASSERT_EQ(controller_->setParamNormalized(level, 0.9), kResultOk);
+    MemoryStream saved;
+    saved.max_chunk = 3;
+    ASSERT_EQ(component_->getState(&saved), kResultOk);
+    EXPECT_EQ(std::string(saved.bytes.begin(), saved.bytes.end()), "high");  // the text alone, no framing
+
+    ASSERT_EQ(controller_->setParamNormalized(level, 0.1), kResultOk);
+    saved.position = 0;
+    ASSERT_EQ(component_->setState(&saved), kResultOk);
+    EXPECT_DOUBLE_EQ(controller_->getParamNormalized(level), 1.0);
+
+    MemoryStream bad;
+    bad.bytes = {'j', 'u', 'n', 'k'};
+    EXPECT_EQ(component_->setState(&bad), kResultFalse);
+    EXPECT_EQ(component_->setState(nullptr), kInvalidArgument);
+    EXPECT_DOUBLE_EQ(controller_->getParamNormalized(level), 1.0);
+    ASSERT_EQ(process(16), kResultOk);
+    EXPECT_EQ(left_[15], 1.0F);
+}
+
+TEST_F(Vst3WrapperTest, LifeCycleReachesInitialiseAndReset) {
+    start();
+    EXPECT_EQ(plugin_->rate_, 48000.0F);
+    EXPECT_EQ(plugin_->resets_, 1);
+    EXPECT_EQ(processor_->setProcessing(false), kResultOk);
+    EXPECT_EQ(plugin_->resets_, 1);
+}
+
+TEST_F(Vst3WrapperTest, ParameterChangesSplitTheBlockAtTheirSample) {
+    start();
+    Changes changes;
+    changes.queue(number_of(controller_, 0)).points = {{10, 1.0}, {30, 0.0}};
+    EventList events;
+    events.note(true, 10, 60);  // after the change at its own sample
+    events.note(false, 40, 60);
+    ASSERT_EQ(process(64, &changes, &events), kResultOk);
+    ASSERT_EQ(plugin_->blocks_.size(), 3u);
+    EXPECT_EQ(plugin_->blocks_[0].frames, 10u);
+    EXPECT_EQ(plugin_->blocks_[1].frames, 20u);
+    EXPECT_EQ(plugin_->blocks_[2].frames, 34u);
+    EXPECT_EQ(plugin_->blocks_[1].level, 1.0F);
+    ASSERT_EQ(plugin_->blocks_[1].events.size(), 1u);
+    EXPECT_EQ(plugin_->blocks_[1].events[0].timing, 0u);
+    EXPECT_EQ(plugin_->blocks_[1].events[0].note, 60);
+    ASSERT_EQ(plugin_->blocks_[2].events.size(), 1u);
+    EXPECT_EQ(plugin_->blocks_[2].events[0].kind, NoteEventKind::note_off);
+    EXPECT_EQ(plugin_->blocks_[2].events[0].timing, 10u);
+    EXPECT_EQ(left_[9], 0.25F);
+    EXPECT_EQ(left_[10], 1.0F);
+    EXPECT_EQ(right_[63], 0.0F);
+}
+
+TEST_F(Vst3WrapperTest, MidiMappingTurnsEveryQueuePointIntoAControllerEvent) {
+    start();
+    IMidiMapping* mapping = nullptr;
+    ASSERT_EQ(component_->queryInterface(IMidiMapping::iid, reinterpret_cast<void**>(&mapping)), kResultOk);
+    ParamID sustain = 0, pressure = 0, bend = 0, all_off = 0, unused = 0;
+    ASSERT_EQ(mapping->getMidiControllerAssignment(0, 2, 64, sustain), kResultOk);
+    ASSERT_EQ(mapping->getMidiControllerAssignment(0, 2, kAfterTouch, pressure), kResultOk);
+    ASSERT_EQ(mapping->getMidiControllerAssignment(0, 15, kPitchBend, bend), kResultOk);
+    ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, 123, all_off), kResultOk);
+    EXPECT_EQ(sustain, 0x7FFFF7E0u + 2 * 130 + 64);
+    EXPECT_EQ(pressure, 0x7FFFF7E0u + 2 * 130 + 128);
+    EXPECT_EQ(bend, 0x7FFFF7E0u + 15 * 130 + 129);
+    EXPECT_NE(mapping->getMidiControllerAssignment(0, 16, 1, unused), kResultOk);
+    EXPECT_NE(mapping->getMidiControllerAssignment(0, 0, kCtrlProgramChange, unused), kResultOk);
+    EXPECT_NE(mapping->getMidiControllerAssignment(1, 0, 1, unused), kResultOk);
+    mapping->release();
+
+    Changes changes;
+    changes.queue(all_off).points = {{5, 0.0}, {6, 0.0}, {6, 0.0}};  // repeats count
+    changes.queue(sustain).points = {{1, 1.0}};
+    changes.queue(bend).points = {{3, 0.5}};
+    changes.queue(pressure).points = {{2, 0.25}};
+    ASSERT_EQ(process(32, &changes), kResultOk);
+    ASSERT_EQ(plugin_->blocks_.size(), 1u);  // controllers do not split the block
+    const auto& e = plugin_->blocks_[0].events;
+    ASSERT_EQ(e.size(), 6u);
+    EXPECT_EQ(e[0].kind, NoteEventKind::midi_cc);
+    EXPECT_EQ(e[0].cc, 64);
+    EXPECT_EQ(e[0].channel, 2);
+    EXPECT_EQ(e[0].timing, 1u);
+    EXPECT_EQ(e[1].kind, NoteEventKind::midi_channel_pressure);
+    EXPECT_FLOAT_EQ(e[1].value, 0.25F);
+    EXPECT_EQ(e[2].kind, NoteEventKind::midi_pitch_bend);
+    EXPECT_EQ(e[2].channel, 15);
+    EXPECT_FLOAT_EQ(e[2].value, 0.5F);
+    for (std::size_t i = 3; i < 6; ++i) {
+        EXPECT_EQ(e[i].cc, 123);
+        EXPECT_EQ(e[i].value, 0.0F);
+    }
+    EXPECT_EQ(e[3].timing, 5u);
+    EXPECT_EQ(e[5].timing, 6u);
+}
+
+TEST_F(Vst3WrapperTest, LatencyIsReportedOnTheMainThreadOnly) {
+    start();
+    EXPECT_EQ(processor_->getLatencySamples(), 0u);
+    ASSERT_EQ(controller_->setParamNormalized(number_of(controller_, 1), 1.0), kResultOk);
+    std::thread audio([this] { EXPECT_EQ(process(16), kResultOk); });
+    audio.join();
+    EXPECT_TRUE(handler_.restart_flags.empty());  // process never restarts
+
+    EXPECT_EQ(processor_->getLatencySamples(), 31u);
+    ASSERT_EQ(handler_.restart_flags.size(), 1u);
+    EXPECT_EQ(handler_.restart_flags[0], kLatencyChanged);
+    EXPECT_EQ(handler_.restart_threads[0], std::this_thread::get_id());
+    (void)controller_->getParamNormalized(0);
+    EXPECT_EQ(handler_.restart_flags.size(), 1u);  // once per change
+}
+
+TEST_F(Vst3WrapperTest, LatencyGoesThroughTheRunLoopTimerWhenOffered) {
+    Context context;
+    start(&context);
+    ASSERT_NE(context.loop.timer, nullptr);
+    ASSERT_EQ(controller_->setParamNormalized(number_of(controller_, 1), 1.0), kResultOk);
+    ASSERT_EQ(process(16), kResultOk);
+    EXPECT_TRUE(handler_.restart_flags.empty());
+    context.loop.timer->onTimer();
+    ASSERT_EQ(handler_.restart_flags.size(), 1u);
+    EXPECT_EQ(handler_.restart_flags[0], kLatencyChanged);
+    component_->terminate();
+    EXPECT_EQ(context.loop.timer, nullptr);
+}
+
+TEST_F(Vst3WrapperTest, EditorGesturesReachTheComponentHandler) {
+    start();
+    auto* wrapper = static_cast<Vst3Plugin*>(component_);
+    wrapper->gui_context().begin_set_parameter(plugin_->level_);
+    wrapper->gui_context().set_parameter_normalized(plugin_->level_, 0.6F);
+    wrapper->gui_context().end_set_parameter(plugin_->level_);
+    const std::uint32_t level = number_of(controller_, 0);
+    ASSERT_EQ(handler_.calls.size(), 3u);
+    EXPECT_EQ(handler_.calls[0].kind, 'b');
+    EXPECT_EQ(handler_.calls[1].kind, 'p');
+    EXPECT_NEAR(handler_.calls[1].value, 0.6, 1e-6);
+    EXPECT_EQ(handler_.calls[2].kind, 'e');
+    for (const auto& call : handler_.calls) EXPECT_EQ(call.id, level);
+}
+
+TEST(Vst3Text, Utf16ConversionsKeepTextAndCutCleanly) {
+    char16 buffer[4];
+    copy_utf16(buffer, 4, "K\xC3\xA4vri");  // "Kävri" cut to three code units
+    EXPECT_EQ(utf8_from_utf16(buffer), "K\xC3\xA4v");
+    char16 pair[3];
+    copy_utf16(pair, 3, "a\xF0\x9F\x8E\xB5");  // no room for both halves of the pair
+    EXPECT_EQ(utf8_from_utf16(pair), "a");
+    char16 lone[] = {0xD800, 'x', 0};
+    EXPECT_EQ(utf8_from_utf16(lone), "\xEF\xBF\xBDx");
+}
+
+}  // namespace
+}  // namespace framework::vst3

@@ -1,0 +1,197 @@
+// The host side of the VST3 interfaces that a test host hands a plug-in: a memory stream, parameter queues,
+// an event list, a component handler and a run loop. Stack objects: reference counts are ignored.
+#pragma once
+
+#include "framework/src/vst3/sdk.h"
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace kavri_host::vst3 {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+template <class Interface>
+class Unknown : public Interface {
+public:
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interface_id, void** obj) override {
+        if (std::memcmp(interface_id, Interface::iid, sizeof(Steinberg::TUID)) == 0 ||
+            std::memcmp(interface_id, Steinberg::FUnknown::iid, sizeof(Steinberg::TUID)) == 0) {
+            *obj = this;
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+class MemoryStream final : public Unknown<Steinberg::IBStream> {
+public:
+    std::vector<char> bytes;
+    std::size_t position = 0;
+    Steinberg::int32 max_chunk = 1 << 30;  // short reads and writes
+
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 n, Steinberg::int32* done) override {
+        const auto count = static_cast<std::size_t>(std::min<Steinberg::int64>(
+            std::min(n, max_chunk), static_cast<Steinberg::int64>(bytes.size() - position)));
+        std::memcpy(buffer, bytes.data() + position, count);
+        position += count;
+        if (done != nullptr) *done = static_cast<Steinberg::int32>(count);
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 n, Steinberg::int32* done) override {
+        const auto count = static_cast<std::size_t>(std::min(n, max_chunk));
+        const auto* p = static_cast<const char*>(buffer);
+        bytes.insert(bytes.end(), p, p + count);
+        if (done != nullptr) *done = static_cast<Steinberg::int32>(count);
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32, Steinberg::int64* result) override {
+        position = static_cast<std::size_t>(pos);
+        if (result != nullptr) *result = pos;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override {
+        if (pos != nullptr) *pos = static_cast<Steinberg::int64>(position);
+        return Steinberg::kResultOk;
+    }
+};
+
+class Queue final : public Unknown<Steinberg::Vst::IParamValueQueue> {
+public:
+    explicit Queue(Steinberg::Vst::ParamID id) : id_(id) {}
+    std::vector<std::pair<Steinberg::int32, double>> points;
+
+    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id_; }
+    Steinberg::int32 PLUGIN_API getPointCount() override { return static_cast<Steinberg::int32>(points.size()); }
+    Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& offset,
+                                           Steinberg::Vst::ParamValue& value) override {
+        if (index < 0 || static_cast<std::size_t>(index) >= points.size()) return Steinberg::kInvalidArgument;
+        offset = points[static_cast<std::size_t>(index)].first;
+        value = points[static_cast<std::size_t>(index)].second;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32 offset, Steinberg::Vst::ParamValue value,
+                                           Steinberg::int32& index) override {
+        index = static_cast<Steinberg::int32>(points.size());
+        points.emplace_back(offset, value);
+        return Steinberg::kResultOk;
+    }
+
+private:
+    Steinberg::Vst::ParamID id_;
+};
+
+class Changes final : public Unknown<Steinberg::Vst::IParameterChanges> {
+public:
+    std::vector<Queue> queues;
+    Queue& queue(Steinberg::Vst::ParamID id) { return queues.emplace_back(id); }
+
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return static_cast<Steinberg::int32>(queues.size()); }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override {
+        return index >= 0 && static_cast<std::size_t>(index) < queues.size() ? &queues[static_cast<std::size_t>(index)]
+                                                                              : nullptr;
+    }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
+                                                                  Steinberg::int32& index) override {
+        index = static_cast<Steinberg::int32>(queues.size());
+        return &queue(id);
+    }
+};
+
+class EventList final : public Unknown<Steinberg::Vst::IEventList> {
+public:
+    std::vector<Steinberg::Vst::Event> events;
+    void note(bool on, Steinberg::int32 offset, Steinberg::int16 pitch, float velocity = 1.0F,
+              Steinberg::int16 channel = 0) {
+        Steinberg::Vst::Event e{};
+        e.sampleOffset = offset;
+        if (on) {
+            e.type = Steinberg::Vst::Event::kNoteOnEvent;
+            e.noteOn.channel = channel;
+            e.noteOn.pitch = pitch;
+            e.noteOn.velocity = velocity;
+            e.noteOn.noteId = -1;
+        } else {
+            e.type = Steinberg::Vst::Event::kNoteOffEvent;
+            e.noteOff.channel = channel;
+            e.noteOff.pitch = pitch;
+            e.noteOff.velocity = velocity;
+            e.noteOff.noteId = -1;
+        }
+        events.push_back(e);
+    }
+
+    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32>(events.size()); }
+    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, Steinberg::Vst::Event& e) override {
+        if (index < 0 || static_cast<std::size_t>(index) >= events.size()) return Steinberg::kInvalidArgument;
+        e = events[static_cast<std::size_t>(index)];
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API addEvent(Steinberg::Vst::Event& e) override {
+        events.push_back(e);
+        return Steinberg::kResultOk;
+    }
+};
+
+class Handler final : public Unknown<Steinberg::Vst::IComponentHandler> {
+public:
+    struct Call {
+        char kind;  // 'b', 'p', 'e'
+        Steinberg::Vst::ParamID id;
+        double value;
+    };
+    std::vector<Call> calls;
+    std::vector<std::thread::id> restart_threads;
+    std::vector<Steinberg::int32> restart_flags;
+
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override {
+        calls.push_back({'b', id, 0});
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue v) override {
+        calls.push_back({'p', id, v});
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override {
+        calls.push_back({'e', id, 0});
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override {
+        restart_flags.push_back(flags);
+        restart_threads.push_back(std::this_thread::get_id());
+        return Steinberg::kResultOk;
+    }
+};
+
+class RunLoop final : public Unknown<Steinberg::Linux::IRunLoop> {
+public:
+    Steinberg::Linux::ITimerHandler* timer = nullptr;
+    Steinberg::Linux::TimerInterval interval = 0;
+
+    Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler*,
+                                                       Steinberg::Linux::FileDescriptor) override {
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler*) override {
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
+                                                Steinberg::Linux::TimerInterval ms) override {
+        timer = handler;
+        interval = ms;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override {
+        if (timer == handler) timer = nullptr;
+        return Steinberg::kResultOk;
+    }
+};
+
+#pragma GCC diagnostic pop
+
+}  // namespace kavri_host::vst3
