@@ -117,9 +117,8 @@ void BM_FlangerMovingDamping(benchmark::State& state) {
     FxSettings s;
     s.flanger_mix = 1.0f;
     s.flanger_feedback = 0.9f;
-    run_chain(state, only(EffectKind::Flanger), s, [](FxSettings& fx, const FxChain&, int n) {
-        fx.flanger_damp = 500.0f + static_cast<float>(n % 8192);
-    });
+    run_chain(state, only(EffectKind::Flanger), s,
+              [](FxSettings& fx, const FxChain&, int n) { fx.flanger_damp = 500.0f + static_cast<float>(n % 8192); });
 }
 
 void rates(benchmark::internal::Benchmark* b) {

@@ -33,8 +33,8 @@ void configure(KavriPlugin& plugin, Sound sound) {
                          &fx.eq.on, &fx.rotary.on}) {
             set_plain(*on, 1.0);
         }
-        for (auto* mix : {&fx.filter.mix, &fx.dist.mix, &fx.chorus.mix, &fx.flanger.mix, &fx.delay.mix,
-                          &fx.reverb.mix, &fx.eq.mix, &fx.rotary.mix}) {
+        for (auto* mix : {&fx.filter.mix, &fx.dist.mix, &fx.chorus.mix, &fx.flanger.mix, &fx.delay.mix, &fx.reverb.mix,
+                          &fx.eq.mix, &fx.rotary.mix}) {
             set_plain(*mix, 0.5);
         }
     }
@@ -95,8 +95,8 @@ void engine(benchmark::State& state, Sound sound) {
     state.counters["pct_realtime"] =
         benchmark::Counter(audio_seconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["worst_block_pct"] = 100.0 * worst / block_seconds;
-    state.counters["voices"] = static_cast<double>(std::count_if(
-        plugin->voices().begin(), plugin->voices().end(), [](const auto& v) { return v.active; }));
+    state.counters["voices"] = static_cast<double>(
+        std::count_if(plugin->voices().begin(), plugin->voices().end(), [](const auto& v) { return v.active; }));
 }
 
 void arguments(benchmark::internal::Benchmark* b) {

@@ -147,9 +147,9 @@ FxSettings all_effects_at_half_mix() {
 void switch_all_on(FxChain& chain) {
     dorvik::effects::FxSwitches on{};
     on.fill(true);
-    const dorvik::effects::FxOrder order{
-        EffectKind::EQ,     EffectKind::Rotary,     EffectKind::Chorus, EffectKind::Filter,
-        EffectKind::Reverb, EffectKind::Distortion, EffectKind::Delay,  EffectKind::Flanger};
+    const dorvik::effects::FxOrder order{EffectKind::EQ,     EffectKind::Rotary, EffectKind::Chorus,
+                                         EffectKind::Filter, EffectKind::Reverb, EffectKind::Distortion,
+                                         EffectKind::Delay,  EffectKind::Flanger};
     dorvik::effects::fx_order_apply(chain, on, order);
 }
 
@@ -217,21 +217,9 @@ void* counted_allocate(std::size_t size) {
 [[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return counted_allocate(size);
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }

@@ -34,7 +34,8 @@ const std::vector<float>& noise() {
 
 void report(benchmark::State& state, std::size_t samples_per_iteration) {
     const double samples = static_cast<double>(state.iterations()) * static_cast<double>(samples_per_iteration);
-    state.counters["ns_per_sample"] = benchmark::Counter(samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["pct_realtime"] =
         benchmark::Counter(samples / kRate / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -162,9 +163,8 @@ void BM_DelayBbd(benchmark::State& state) {
 // The target swings between 0.2 s and 1.2 s every two seconds, so the time always glides and
 // both channels recompute their bandwidth every sample.
 void BM_DelayBbdTimeGlide(benchmark::State& state) {
-    run_delay(state, delay_type::bbd, [](FxSettings& fx, std::size_t t) {
-        fx.delay_time = (t / 88200) % 2 == 0 ? 1.2f : 0.2f;
-    });
+    run_delay(state, delay_type::bbd,
+              [](FxSettings& fx, std::size_t t) { fx.delay_time = (t / 88200) % 2 == 0 ? 1.2f : 0.2f; });
 }
 
 // A type change every 800 samples keeps the 882-sample path crossfade running all the time.
@@ -231,4 +231,8 @@ BENCHMARK(BM_DelayBbdTimeGlide);
 BENCHMARK(BM_DelayDigitalBbdCrossfade);
 BENCHMARK(BM_DecayDistortion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecayEq)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecayDelay)->Arg(delay_type::digital)->Arg(delay_type::tape)->Arg(delay_type::bbd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecayDelay)
+    ->Arg(delay_type::digital)
+    ->Arg(delay_type::tape)
+    ->Arg(delay_type::bbd)
+    ->Unit(benchmark::kMillisecond);

@@ -92,8 +92,9 @@ TEST(KavriClap, ParametersAreTheMapAsTheHostSeesIt) {
         EXPECT_EQ(p["flags"], flags);
         EXPECT_EQ(p["min"], 0.0);
         EXPECT_EQ(p["max"], facts.stepped ? facts.step_count : 1.0);
-        EXPECT_NEAR(p["default"].get<double>(), facts.stepped ? std::round(facts.default_normalized * facts.step_count)
-                                                               : facts.default_normalized, 1e-7);
+        EXPECT_NEAR(p["default"].get<double>(),
+                    facts.stepped ? std::round(facts.default_normalized * facts.step_count) : facts.default_normalized,
+                    1e-7);
         EXPECT_EQ(p["value"], p["default"]);
     }
 
@@ -123,11 +124,11 @@ TEST(KavriClap, ParametersAreTheMapAsTheHostSeesIt) {
 
 TEST(KavriClap, StateRoundTripsByteForByteThroughOneByteStreams) {
     TempDir dir;
-    const HostRun save = run_host({"state", "save", KAVRI_CLAP_PATH, dir.file("a"), "--chunk", "1", "--set",
-                                   "gain=-6", "--set", "table=Soprano", "--set", "fx_dist_on=On"});
+    const HostRun save = run_host({"state", "save", KAVRI_CLAP_PATH, dir.file("a"), "--chunk", "1", "--set", "gain=-6",
+                                   "--set", "table=Soprano", "--set", "fx_dist_on=On"});
     ASSERT_EQ(save.status, 0) << save.err;
-    const HostRun load = run_host({"state", "load", KAVRI_CLAP_PATH, dir.file("a"), "--chunk", "1", "--resave",
-                                   dir.file("b")});
+    const HostRun load =
+        run_host({"state", "load", KAVRI_CLAP_PATH, dir.file("a"), "--chunk", "1", "--resave", dir.file("b")});
     ASSERT_EQ(load.status, 0) << load.err;
     const auto a = read_bytes(dir.file("a"));
     EXPECT_EQ(a, read_bytes(dir.file("b")));
@@ -140,21 +141,22 @@ TEST(KavriClap, GarbageStateIsRejectedAndTheInstanceKeepsWorking) {
     TempDir dir;
     {
         std::ofstream garbage(dir.file("garbage"), std::ios::binary);
-        const unsigned char bytes[] = {12, 0, 0, 0, 0, 0, 0, 0, '{', '"', 'p', 'a', 'r', 'a', 'm', 's', 0xff, 0x00, ']', '}'};
+        const unsigned char bytes[] = {12,  0,   0,   0,   0,   0,   0,    0,    '{', '"',
+                                       'p', 'a', 'r', 'a', 'm', 's', 0xff, 0x00, ']', '}'};
         garbage.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
     }
     const HostRun load = run_host({"state", "load", KAVRI_CLAP_PATH, dir.file("garbage")});
     EXPECT_EQ(load.status, 2);
     EXPECT_NE(load.err.find("rejected"), std::string::npos);
-    const HostRun render = run_host({"render", KAVRI_CLAP_PATH, "--state", dir.file("garbage"), "--out",
-                                     dir.file("x.wav"), "--seconds", "0.1"});
+    const HostRun render = run_host(
+        {"render", KAVRI_CLAP_PATH, "--state", dir.file("garbage"), "--out", dir.file("x.wav"), "--seconds", "0.1"});
     EXPECT_EQ(render.status, 2);  // the host reports the refused state
 }
 
 TEST(KavriClap, RendersANoteAtItsPitch) {
     TempDir dir;
-    const HostRun run = run_host({"render", KAVRI_CLAP_PATH, "--out", dir.file("a4.wav"), "--rate", "48000",
-                                  "--block", "128", "--note", "0:69:100:1.0", "--seconds", "1.2"});
+    const HostRun run = run_host({"render", KAVRI_CLAP_PATH, "--out", dir.file("a4.wav"), "--rate", "48000", "--block",
+                                  "128", "--note", "0:69:100:1.0", "--seconds", "1.2"});
     ASSERT_EQ(run.status, 0) << run.err;
     const StereoWav wav = read_wav(dir.file("a4.wav"));
     ASSERT_EQ(wav.rate, 48000);
@@ -179,11 +181,12 @@ TEST(KavriClap, LatencyFollowsTheDistortionThroughRestarts) {
 
 TEST(KavriClap, CarelessHostInputNeverBreaksTheOutput) {
     TempDir dir;
-    const HostRun run = run_host({"render", KAVRI_CLAP_PATH, "--out", dir.file("bad.wav"), "--seconds", "1.0",
-                                  "--note", "0:60:100:0.8", "--event", "on@0.1:300:1", "--event", "on@0.1:62:nan",
-                                  "--event", "off@0.2:-1:0", "--event", "on@0.3:64:1", "--event",
-                                  "choke@0.4:-1:0", "--raw-set", "gain@0.05=nan", "--raw-set", "vx@0.05=inf",
-                                  "--raw-set", "table@0.06=1e9", "--raw-set", "fx_delay_mix@0.07=-1e30"});
+    const HostRun run = run_host(
+        {"render",    KAVRI_CLAP_PATH,          "--out",     dir.file("bad.wav"), "--seconds", "1.0",
+         "--note",    "0:60:100:0.8",           "--event",   "on@0.1:300:1",      "--event",   "on@0.1:62:nan",
+         "--event",   "off@0.2:-1:0",           "--event",   "on@0.3:64:1",       "--event",   "choke@0.4:-1:0",
+         "--raw-set", "gain@0.05=nan",          "--raw-set", "vx@0.05=inf",       "--raw-set", "table@0.06=1e9",
+         "--raw-set", "fx_delay_mix@0.07=-1e30"});
     // kavri-host fails the run (status 2) on any non-finite or out-of-range sample.
     EXPECT_EQ(run.status, 0) << run.err;
 }

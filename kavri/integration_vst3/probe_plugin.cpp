@@ -44,7 +44,9 @@ public:
         }
         context.latency->record(delay_.value() ? 31 : 0);
     }
-    std::string save_state() override { return "{\"level\":" + std::to_string(level_.unmodulated_normalized_value()) + "}"; }
+    std::string save_state() override {
+        return "{\"level\":" + std::to_string(level_.unmodulated_normalized_value()) + "}";
+    }
     bool restore_state(std::string_view json) override {
         constexpr std::string_view prefix = "{\"level\":";
         if (!json.starts_with(prefix) || !json.ends_with("}")) return false;
@@ -66,8 +68,14 @@ private:
 };
 
 const char* const features[] = {"instrument", nullptr};
-const PluginInfo info{"Probe", "Kavri tests", "0.0.1", "https://example.invalid", "tests@example.invalid",
-                      "com.example.probe", "A probe", features,
+const PluginInfo info{"Probe",
+                      "Kavri tests",
+                      "0.0.1",
+                      "https://example.invalid",
+                      "tests@example.invalid",
+                      "com.example.probe",
+                      "A probe",
+                      features,
                       {'k', 'a', 'v', 'r', 'i', '_', 'v', 's', 't', '3', '_', 'p', 'r', 'o', 'b', 'e'},
                       "Instrument|Synth"};
 

@@ -258,7 +258,7 @@ TEST_F(KavriBundle, ParametersHiddenMidiParametersAndUnits) {
     ASSERT_EQ(c.getParameterInfo(187, last), kResultOk);
     ASSERT_EQ(c.getParameterInfo(188, midi), kResultOk);
     ASSERT_EQ(c.getParameterInfo(163, kind), kResultOk);  // fx_kind_1
-    EXPECT_EQ(first.id, 1167385311u);                      // preset
+    EXPECT_EQ(first.id, 1167385311u);                     // preset
     EXPECT_EQ(first.flags & ParameterInfo::kCanAutomate, 0);
     EXPECT_EQ(last.id, 3165055u);  // gain
     EXPECT_EQ(last.flags, ParameterInfo::kCanAutomate);

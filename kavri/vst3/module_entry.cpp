@@ -15,5 +15,4 @@ SMTG_EXPORT_SYMBOL bool ModuleEntry(void*) { return true; }
 
 // Main thread, before unloading.
 SMTG_EXPORT_SYMBOL bool ModuleExit() { return true; }
-
 }

@@ -23,11 +23,13 @@ struct ParamDescription {
 class EventList {
 public:
     void add(const framework::clap::EventHeader& event);
-    void add_note(std::uint16_t type, std::uint32_t time, std::int16_t key, double velocity,
-                  std::int16_t channel = 0);
+    void add_note(std::uint16_t type, std::uint32_t time, std::int16_t key, double velocity, std::int16_t channel = 0);
     void add_param_value(std::uint32_t time, framework::clap::clap_id id, double value);
     void add_midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
-    void clear() { offsets_.clear(); bytes_.clear(); }
+    void clear() {
+        offsets_.clear();
+        bytes_.clear();
+    }
     [[nodiscard]] std::uint32_t size() const { return static_cast<std::uint32_t>(offsets_.size()); }
     [[nodiscard]] const framework::clap::EventHeader* get(std::uint32_t index) const;
     [[nodiscard]] const framework::clap::InputEvents* input();
@@ -67,8 +69,8 @@ public:
     void deactivate();
     // Runs one block on the audio thread (start_processing first when needed). The output is
     // two channels of `frames` samples.
-    std::int32_t process(EventList& events, std::uint32_t frames, std::optional<double> tempo,
-                         std::vector<float>& left, std::vector<float>& right);
+    std::int32_t process(EventList& events, std::uint32_t frames, std::optional<double> tempo, std::vector<float>& left,
+                         std::vector<float>& right);
     [[nodiscard]] bool active() const { return active_; }
     [[nodiscard]] std::uint32_t latency() const;
     // True once after the plug-in asked for a restart.

@@ -49,9 +49,9 @@ struct Options {
 };
 
 bool parse_options(const std::vector<std::string>& args, std::size_t first, Options& out, std::string& error) {
-    static const char* const valued[] = {"--out", "--rate", "--block", "--seconds", "--tempo", "--note", "--midi",
-                                         "--set", "--automate", "--state", "--chunk", "--resave", "--id",
-                                         "--event", "--raw-set"};
+    static const char* const valued[] = {"--out",   "--rate",   "--block", "--seconds",  "--tempo",
+                                         "--note",  "--midi",   "--set",   "--automate", "--state",
+                                         "--chunk", "--resave", "--id",    "--event",    "--raw-set"};
     static const char* const boolean[] = {"--json"};
     for (std::size_t i = first; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -96,10 +96,14 @@ std::optional<clap::clap_id> find_param(const std::vector<ParamDescription>& par
 
 std::string flag_names(std::uint32_t flags) {
     static const std::pair<std::uint32_t, const char*> names[] = {
-        {clap::param_is_stepped, "stepped"},     {clap::param_is_periodic, "periodic"},
-        {clap::param_is_hidden, "hidden"},       {clap::param_is_readonly, "readonly"},
-        {clap::param_is_bypass, "bypass"},       {clap::param_is_automatable, "automatable"},
-        {clap::param_is_modulatable, "modulatable"}, {clap::param_requires_process, "requires_process"},
+        {clap::param_is_stepped, "stepped"},
+        {clap::param_is_periodic, "periodic"},
+        {clap::param_is_hidden, "hidden"},
+        {clap::param_is_readonly, "readonly"},
+        {clap::param_is_bypass, "bypass"},
+        {clap::param_is_automatable, "automatable"},
+        {clap::param_is_modulatable, "modulatable"},
+        {clap::param_requires_process, "requires_process"},
         {clap::param_is_enum, "enum"},
     };
     std::string out;
@@ -229,8 +233,11 @@ int command_info(const std::string& path, const Options& options) {
                 clap::AudioPortInfo info{};
                 if (!ports->get(&instance.plugin(), i, input, &info)) continue;
                 info.name[clap::name_size - 1] = '\0';
-                audio_ports.push_back({{"input", input}, {"id", info.id}, {"name", info.name},
-                                       {"channels", info.channel_count}, {"flags", info.flags},
+                audio_ports.push_back({{"input", input},
+                                       {"id", info.id},
+                                       {"name", info.name},
+                                       {"channels", info.channel_count},
+                                       {"flags", info.flags},
                                        {"type", info.port_type != nullptr ? info.port_type : ""}});
             }
         }
@@ -244,8 +251,11 @@ int command_info(const std::string& path, const Options& options) {
                 clap::NotePortInfo info{};
                 if (!ports->get(&instance.plugin(), i, input, &info)) continue;
                 info.name[clap::name_size - 1] = '\0';
-                note_ports.push_back({{"input", input}, {"id", info.id}, {"name", info.name},
-                                      {"dialects", info.supported_dialects}, {"preferred", info.preferred_dialect}});
+                note_ports.push_back({{"input", input},
+                                      {"id", info.id},
+                                      {"name", info.name},
+                                      {"dialects", info.supported_dialects},
+                                      {"preferred", info.preferred_dialect}});
             }
         }
     }
@@ -310,10 +320,14 @@ std::optional<RawNote> parse_raw_note(const std::string& text, double rate) {
     if (at == std::string::npos || colon2 == std::string::npos) return std::nullopt;
     const std::string kind = text.substr(0, at);
     RawNote note;
-    if (kind == "on") note.type = clap::event_note_on;
-    else if (kind == "off") note.type = clap::event_note_off;
-    else if (kind == "choke") note.type = clap::event_note_choke;
-    else return std::nullopt;
+    if (kind == "on")
+        note.type = clap::event_note_on;
+    else if (kind == "off")
+        note.type = clap::event_note_off;
+    else if (kind == "choke")
+        note.type = clap::event_note_choke;
+    else
+        return std::nullopt;
     const auto seconds = number(text.substr(at + 1, colon1 - at - 1));
     const auto key = number(text.substr(colon1 + 1, colon2 - colon1 - 1));
     const std::string velocity = text.substr(colon2 + 1);
@@ -333,11 +347,16 @@ std::optional<TimedParam> parse_raw_set(const std::vector<ParamDescription>& par
     const auto id = find_param(params, point->param);
     if (!id) return std::nullopt;
     double value = 0.0;
-    if (point->value == "nan") value = std::nan("");
-    else if (point->value == "inf") value = INFINITY;
-    else if (point->value == "-inf") value = -INFINITY;
-    else if (const auto n = number(point->value)) value = *n;
-    else return std::nullopt;
+    if (point->value == "nan")
+        value = std::nan("");
+    else if (point->value == "inf")
+        value = INFINITY;
+    else if (point->value == "-inf")
+        value = -INFINITY;
+    else if (const auto n = number(point->value))
+        value = *n;
+    else
+        return std::nullopt;
     return TimedParam{std::llround(point->seconds * rate), *id, value};
 }
 
@@ -471,8 +490,7 @@ int command_render(const std::string& path, const Options& options) {
         // Events go in time order, parameter changes before notes at one time.
         while (true) {
             const bool have_param = next_param < automation.size() && automation[next_param].frame < end;
-            const bool have_note =
-                next_note < score.size() && std::llround(score[next_note].seconds * rate) < end;
+            const bool have_note = next_note < score.size() && std::llround(score[next_note].seconds * rate) < end;
             if (!have_param && !have_note) break;
             const std::int64_t param_frame = have_param ? automation[next_param].frame : end;
             const std::int64_t note_frame = have_note ? std::llround(score[next_note].seconds * rate) : end;
@@ -587,15 +605,16 @@ int command_state(const std::vector<std::string>& positional, const Options& opt
 }
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage:\n"
-                 "  kavri-host info PLUGIN [--json]\n"
-                 "  kavri-host render PLUGIN --out FILE.wav [--rate HZ] [--block N] [--seconds S] [--tempo BPM]\n"
-                 "                    [--note START:KEY:VEL:LEN]... [--midi FILE] [--set PARAM=VALUE]...\n"
-                 "                    [--automate PARAM@SECONDS=VALUE]... [--state FILE]\n"
-                 "                    [--event on|off|choke@SECONDS:KEY:VELOCITY]... [--raw-set PARAM@SECONDS=NUMBER]...\n"
-                 "  kavri-host state save PLUGIN FILE [--set PARAM=VALUE]... [--chunk N]\n"
-                 "  kavri-host state load PLUGIN FILE [--chunk N] [--resave FILE]\n");
+    std::fprintf(
+        stderr,
+        "usage:\n"
+        "  kavri-host info PLUGIN [--json]\n"
+        "  kavri-host render PLUGIN --out FILE.wav [--rate HZ] [--block N] [--seconds S] [--tempo BPM]\n"
+        "                    [--note START:KEY:VEL:LEN]... [--midi FILE] [--set PARAM=VALUE]...\n"
+        "                    [--automate PARAM@SECONDS=VALUE]... [--state FILE]\n"
+        "                    [--event on|off|choke@SECONDS:KEY:VELOCITY]... [--raw-set PARAM@SECONDS=NUMBER]...\n"
+        "  kavri-host state save PLUGIN FILE [--set PARAM=VALUE]... [--chunk N]\n"
+        "  kavri-host state load PLUGIN FILE [--chunk N] [--resave FILE]\n");
 }
 
 }  // namespace

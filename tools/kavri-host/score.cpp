@@ -74,15 +74,24 @@ bool read_track(Reader track, std::vector<TickEvent>& out, std::string& error) {
     std::uint8_t running = 0;
     while (!track.done()) {
         const auto delta = track.variable();
-        if (!delta) { error = "truncated delta time"; return false; }
+        if (!delta) {
+            error = "truncated delta time";
+            return false;
+        }
         tick += *delta;
         const auto first = track.fixed(1);
-        if (!first) { error = "truncated event"; return false; }
+        if (!first) {
+            error = "truncated event";
+            return false;
+        }
         std::uint8_t status = static_cast<std::uint8_t>(*first);
         bool have_data1 = false;
         std::uint8_t data1 = 0;
         if (status < 0x80) {
-            if (running == 0) { error = "data byte without a status"; return false; }
+            if (running == 0) {
+                error = "data byte without a status";
+                return false;
+            }
             data1 = status;
             have_data1 = true;
             status = running;
@@ -90,7 +99,10 @@ bool read_track(Reader track, std::vector<TickEvent>& out, std::string& error) {
         if (status == 0xFF) {
             const auto type = track.fixed(1);
             const auto length = track.variable();
-            if (!type || !length || !track.has(*length)) { error = "truncated meta event"; return false; }
+            if (!type || !length || !track.has(*length)) {
+                error = "truncated meta event";
+                return false;
+            }
             if (*type == 0x51 && *length == 3) {
                 TickEvent tempo;
                 tempo.tick = tick;
@@ -105,22 +117,34 @@ bool read_track(Reader track, std::vector<TickEvent>& out, std::string& error) {
         }
         if (status == 0xF0 || status == 0xF7) {
             const auto length = track.variable();
-            if (!length || !track.skip(*length)) { error = "truncated sysex"; return false; }
+            if (!length || !track.skip(*length)) {
+                error = "truncated sysex";
+                return false;
+            }
             continue;
         }
-        if (status >= 0xF0) { error = "unexpected system message in a track"; return false; }
+        if (status >= 0xF0) {
+            error = "unexpected system message in a track";
+            return false;
+        }
         running = status;
         const std::uint8_t kind = status & 0xF0;
         const int data_bytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
         if (!have_data1) {
             const auto byte = track.fixed(1);
-            if (!byte) { error = "truncated channel message"; return false; }
+            if (!byte) {
+                error = "truncated channel message";
+                return false;
+            }
             data1 = static_cast<std::uint8_t>(*byte);
         }
         std::uint8_t data2 = 0;
         if (data_bytes == 2) {
             const auto byte = track.fixed(1);
-            if (!byte) { error = "truncated channel message"; return false; }
+            if (!byte) {
+                error = "truncated channel message";
+                return false;
+            }
             data2 = static_cast<std::uint8_t>(*byte);
         }
         if (kind == 0x80 || kind == 0x90 || kind == 0xB0 || kind == 0xD0 || kind == 0xE0) {
@@ -203,9 +227,8 @@ std::optional<std::vector<ScoreEvent>> read_midi_file(const std::string& path, s
             return std::nullopt;
         }
     }
-    std::stable_sort(events.begin(), events.end(), [](const TickEvent& a, const TickEvent& b) {
-        return a.tick < b.tick;
-    });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TickEvent& a, const TickEvent& b) { return a.tick < b.tick; });
     std::vector<ScoreEvent> out;
     double seconds = 0.0;
     std::uint64_t last_tick = 0;

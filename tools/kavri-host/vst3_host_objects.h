@@ -36,8 +36,8 @@ public:
     Steinberg::int32 max_chunk = 1 << 30;  // short reads and writes
 
     Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 n, Steinberg::int32* done) override {
-        const auto count = static_cast<std::size_t>(std::min<Steinberg::int64>(
-            std::min(n, max_chunk), static_cast<Steinberg::int64>(bytes.size() - position)));
+        const auto count = static_cast<std::size_t>(
+            std::min<Steinberg::int64>(std::min(n, max_chunk), static_cast<Steinberg::int64>(bytes.size() - position)));
         std::memcpy(buffer, bytes.data() + position, count);
         position += count;
         if (done != nullptr) *done = static_cast<Steinberg::int32>(count);
@@ -94,7 +94,7 @@ public:
     Steinberg::int32 PLUGIN_API getParameterCount() override { return static_cast<Steinberg::int32>(queues.size()); }
     Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override {
         return index >= 0 && static_cast<std::size_t>(index) < queues.size() ? &queues[static_cast<std::size_t>(index)]
-                                                                              : nullptr;
+                                                                             : nullptr;
     }
     Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
                                                                   Steinberg::int32& index) override {

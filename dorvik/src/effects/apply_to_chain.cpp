@@ -13,9 +13,8 @@ void FxParams::apply_to_chain(effects::FxChain& chain) const noexcept {
     for (std::size_t p = 0; p < effects::effect_count; ++p) slots[p] = order[p].kind.value();
     const effects::FxOrder chain_order = effects::fx_order_from_slots(slots);
 
-    const effects::FxSwitches switches{filter.on.value(), dist.on.value(),   chorus.on.value(),
-                                       flanger.on.value(), delay.on.value(), reverb.on.value(),
-                                       eq.on.value(),      rotary.on.value()};
+    const effects::FxSwitches switches{filter.on.value(), dist.on.value(),   chorus.on.value(), flanger.on.value(),
+                                       delay.on.value(),  reverb.on.value(), eq.on.value(),     rotary.on.value()};
     effects::fx_order_apply(chain, switches, chain_order);
 
     // The plain value, not the smoothed one: the reverb crossfades a pre-delay change itself.

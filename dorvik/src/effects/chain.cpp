@@ -38,49 +38,48 @@ std::uint32_t FxChain::latency() const noexcept {
 
 float effect_mix(EffectKind kind, const FxSettings& s) noexcept {
     switch (kind) {
-        case EffectKind::Filter: return s.fxfilter_mix;
-        case EffectKind::Distortion: return s.dist_mix;
-        case EffectKind::Chorus: return s.chorus_mix;
-        case EffectKind::Flanger: return s.flanger_mix;
-        case EffectKind::Delay: return s.delay_mix;
-        case EffectKind::Reverb: return s.reverb_mix;
-        case EffectKind::EQ: return s.eq_mix;
-        case EffectKind::Rotary: return s.rotary_mix;
+    case EffectKind::Filter: return s.fxfilter_mix;
+    case EffectKind::Distortion: return s.dist_mix;
+    case EffectKind::Chorus: return s.chorus_mix;
+    case EffectKind::Flanger: return s.flanger_mix;
+    case EffectKind::Delay: return s.delay_mix;
+    case EffectKind::Reverb: return s.reverb_mix;
+    case EffectKind::EQ: return s.eq_mix;
+    case EffectKind::Rotary: return s.rotary_mix;
     }
     return 0.0f;
 }
 
 void effect_reset_by_type(FxChain& chain, EffectKind kind) noexcept {
     switch (kind) {
-        case EffectKind::Filter: chain.filter.reset(); break;
-        case EffectKind::Distortion:
-            chain.distortion[0].reset();
-            chain.distortion[1].reset();
-            break;
-        case EffectKind::Chorus: chain.chorus.reset(); break;
-        case EffectKind::Flanger: chain.flanger.reset(); break;
-        case EffectKind::Delay: chain.delay.reset(); break;
-        case EffectKind::Reverb: chain.reverb.reset(); break;
-        case EffectKind::EQ: chain.eq.reset(); break;
-        case EffectKind::Rotary: chain.rotary.reset(); break;
+    case EffectKind::Filter: chain.filter.reset(); break;
+    case EffectKind::Distortion:
+        chain.distortion[0].reset();
+        chain.distortion[1].reset();
+        break;
+    case EffectKind::Chorus: chain.chorus.reset(); break;
+    case EffectKind::Flanger: chain.flanger.reset(); break;
+    case EffectKind::Delay: chain.delay.reset(); break;
+    case EffectKind::Reverb: chain.reverb.reset(); break;
+    case EffectKind::EQ: chain.eq.reset(); break;
+    case EffectKind::Rotary: chain.rotary.reset(); break;
     }
 }
 
-std::pair<float, float> FxChain::process_slot(EffectKind kind, float in_l, float in_r,
-                                              const FxSettings& s) noexcept {
+std::pair<float, float> FxChain::process_slot(EffectKind kind, float in_l, float in_r, const FxSettings& s) noexcept {
     switch (kind) {
-        case EffectKind::Filter: return filter.process(s, sample_rate, in_l, in_r);
-        case EffectKind::Distortion: {
-            const DistortionSettings d = distortion_settings(s);
-            return {distortion_process(distortion[0], in_l, d, sample_rate),
-                    distortion_process(distortion[1], in_r, d, sample_rate)};
-        }
-        case EffectKind::Chorus: return chorus.process(s, sample_rate, in_l, in_r);
-        case EffectKind::Flanger: return flanger.process(s, sample_rate, in_l, in_r);
-        case EffectKind::Delay: return delay.process(s, in_l, in_r);
-        case EffectKind::Reverb: return reverb.process(in_l, in_r, s);
-        case EffectKind::EQ: return eq.process(in_l, in_r, s);
-        case EffectKind::Rotary: return rotary.process(s, in_l, in_r);
+    case EffectKind::Filter: return filter.process(s, sample_rate, in_l, in_r);
+    case EffectKind::Distortion: {
+        const DistortionSettings d = distortion_settings(s);
+        return {distortion_process(distortion[0], in_l, d, sample_rate),
+                distortion_process(distortion[1], in_r, d, sample_rate)};
+    }
+    case EffectKind::Chorus: return chorus.process(s, sample_rate, in_l, in_r);
+    case EffectKind::Flanger: return flanger.process(s, sample_rate, in_l, in_r);
+    case EffectKind::Delay: return delay.process(s, in_l, in_r);
+    case EffectKind::Reverb: return reverb.process(in_l, in_r, s);
+    case EffectKind::EQ: return eq.process(in_l, in_r, s);
+    case EffectKind::Rotary: return rotary.process(s, in_l, in_r);
     }
     return {in_l, in_r};
 }

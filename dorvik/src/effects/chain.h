@@ -38,10 +38,10 @@ struct FxChain {
     RotaryFx rotary;
     EqFx eq;
     // Per-effect arrays are indexed by EffectKind; only `order` is indexed by chain position.
-    FxSwitches enabled{};       // each On switch as last applied
-    FxOrder order{};            // always each kind exactly once
-    FxSwitches running{};       // the slot is started; false implies level 0
-    FxSwitches just_enabled{};  // switched off->on and the slot loop has not taken note yet
+    FxSwitches enabled{};                      // each On switch as last applied
+    FxOrder order{};                           // always each kind exactly once
+    FxSwitches running{};                      // the slot is started; false implies level 0
+    FxSwitches just_enabled{};                 // switched off->on and the slot loop has not taken note yet
     std::array<DistortionFx, 2> distortion{};  // left, right
     FilterFx filter;
     std::array<float, effect_count> level{};       // output crossfade, 0..1

@@ -73,8 +73,8 @@ float chorus_sweep(float phase, float blend) noexcept {
     return blend * triangle(phase) + (1.0f - blend) * std::sin(two_pi * phase);
 }
 
-std::pair<float, float> chorus_taps(const std::array<DelayLine, 2>& lines, std::uint8_t count,
-                                    const ChorusGains& gains, const ChorusTaps& taps) noexcept {
+std::pair<float, float> chorus_taps(const std::array<DelayLine, 2>& lines, std::uint8_t count, const ChorusGains& gains,
+                                    const ChorusTaps& taps) noexcept {
     if (count == 0) return {0.0f, 0.0f};
     if (count == 1) {
         const float sweep = chorus_sweep(taps.phase, taps.shape_blend) * taps.depth;
@@ -89,7 +89,7 @@ std::pair<float, float> chorus_taps(const std::array<DelayLine, 2>& lines, std::
         const float offset = odd ? taps.offset_r : taps.offset_l;
         const float phase = taps.phase + static_cast<float>(i) * taps.phase_step;
         const float v = lines[odd ? 1 : 0].read_cubic(chorus_sweep(phase, taps.shape_blend) * taps.depth +
-                                                     (taps.base_delay + offset));
+                                                      (taps.base_delay + offset));
         l += gains[i].left * v;
         r += gains[i].right * v;
     }
@@ -114,8 +114,7 @@ ChorusGains chorus_voice_gains(std::uint8_t voices, float spread) noexcept {
     return out;
 }
 
-std::pair<float, float> ChorusFx::process(const FxSettings& s, float sample_rate, float in_l,
-                                          float in_r) noexcept {
+std::pair<float, float> ChorusFx::process(const FxSettings& s, float sample_rate, float in_l, float in_r) noexcept {
     const float sr = sample_rate;
 
     input_fade = std::min(input_fade + step_10ms, 1.0f);

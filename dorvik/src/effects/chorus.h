@@ -67,8 +67,7 @@ struct ChorusFx {
     // Allocates the lines; call only while building the chain.
     explicit ChorusFx(float sample_rate);
 
-    std::pair<float, float> process(const FxSettings& settings, float sample_rate, float in_l,
-                                    float in_r) noexcept;
+    std::pair<float, float> process(const FxSettings& settings, float sample_rate, float in_l, float in_r) noexcept;
 
     // Empty lines, sweep at phase 0, no drift, input fading in afresh; rate-derived values stay.
     void reset() noexcept;

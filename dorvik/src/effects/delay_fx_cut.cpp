@@ -32,8 +32,8 @@ CutCoeffs one_pole_cut_coeffs(float low_cut_hz, float high_cut_hz, float sample_
 float cut_filter_response(const CutCoeffs& coeffs, float frequency_hz, float sample_rate) {
     const float w = kTwoPi * frequency_hz / sample_rate;
     const std::complex<float> z_inv = std::polar(1.0f, -w);
-    const std::complex<float> h = one_pole_response(coeffs.highcut, z_inv) *
-                                  (1.0f - one_pole_response(coeffs.lowcut, z_inv));
+    const std::complex<float> h =
+        one_pole_response(coeffs.highcut, z_inv) * (1.0f - one_pole_response(coeffs.lowcut, z_inv));
     return std::abs(h);
 }
 

@@ -89,14 +89,14 @@ float shape_at_bias(Shaper shape, float bias, ShapeMemo& memo) {
 }  // namespace
 
 DistortionSettings distortion_settings(const FxSettings& fx) {
-    return {fx.dist_drive, fx.dist_tone,     fx.dist_mix,   fx.dist_bias, fx.dist_low_cut,
+    return {fx.dist_drive,    fx.dist_tone,  fx.dist_mix,  fx.dist_bias, fx.dist_low_cut,
             fx.dist_presence, fx.dist_xover, fx.dist_keep, fx.dist_shape};
 }
 
 ToneFilterCoeffs tone_filter_new(const BiquadSpec& spec, float sample_rate) {
     const BiquadCoeffs c = biquad_design(spec, sample_rate);
-    return {static_cast<float>(c.b0), static_cast<float>(c.b1), static_cast<float>(c.b2),
-            static_cast<float>(c.a1), static_cast<float>(c.a2)};
+    return {static_cast<float>(c.b0), static_cast<float>(c.b1), static_cast<float>(c.b2), static_cast<float>(c.a1),
+            static_cast<float>(c.a2)};
 }
 
 float distortion_process(DistortionFx& st, float x, const DistortionSettings& settings, float sample_rate) {

@@ -69,10 +69,10 @@ float distortion_tone_response(float tone, float presence_db, float frequency, f
     const double phi1 = std::sin(half) * std::sin(half);
     const double phi0 = 1.0 - phi1;
     const double phi2 = 4.0 * phi0 * phi1;
-    const double num = (b0 - b1 + b2) * (b0 - b1 + b2) * phi1 + (b0 + b1 + b2) * (b0 + b1 + b2) * phi0 -
-                       4.0 * b0 * b2 * phi2;
-    const double den = (1.0 - a1 + a2) * (1.0 - a1 + a2) * phi1 + (1.0 + a1 + a2) * (1.0 + a1 + a2) * phi0 -
-                       4.0 * a2 * phi2;
+    const double num =
+        (b0 - b1 + b2) * (b0 - b1 + b2) * phi1 + (b0 + b1 + b2) * (b0 + b1 + b2) * phi0 - 4.0 * b0 * b2 * phi2;
+    const double den =
+        (1.0 - a1 + a2) * (1.0 - a1 + a2) * phi1 + (1.0 + a1 + a2) * (1.0 + a1 + a2) * phi0 - 4.0 * a2 * phi2;
     const float db = static_cast<float>(10.0 * std::log10(std::max(num / den, 1e-24)));
     const float presence = std::pow(10.0f, db / 20.0f);
 

@@ -26,9 +26,7 @@ inline constexpr std::array<EffectKind, effect_count> all_effect_kinds{
     EffectKind::Delay,  EffectKind::Reverb,     EffectKind::EQ,     EffectKind::Rotary,
 };
 
-[[nodiscard]] constexpr std::size_t effect_index(EffectKind kind) {
-    return static_cast<std::size_t>(kind);
-}
+[[nodiscard]] constexpr std::size_t effect_index(EffectKind kind) { return static_cast<std::size_t>(kind); }
 
 // Anything outside 0..7 is no effect.
 [[nodiscard]] constexpr std::optional<EffectKind> effect_kind_from_index(int index) {

@@ -6,9 +6,7 @@
 namespace dorvik::effects {
 namespace {
 
-double input_sample(float x) {
-    return std::isfinite(x) ? std::clamp(static_cast<double>(x), -100.0, 100.0) : 0.0;
-}
+double input_sample(float x) { return std::isfinite(x) ? std::clamp(static_cast<double>(x), -100.0, 100.0) : 0.0; }
 
 // The fields a type designs from: frequency for the cuts, plus gain for the shelves, plus q
 // for the peak.

@@ -26,7 +26,9 @@ Phi phi_at(double w) {
 // 10^(dB / 20), through exp, which is several times cheaper than pow.
 double db_to_gain(float db) { return std::exp(static_cast<double>(db) * 0.11512925464970229); }
 
-double design_frequency(float frequency, double sr) { return std::clamp(static_cast<double>(frequency), 10.0, 0.49 * sr); }
+double design_frequency(float frequency, double sr) {
+    return std::clamp(static_cast<double>(frequency), 10.0, 0.49 * sr);
+}
 
 bool all_finite(const BiquadCoeffs& c) {
     return std::isfinite(c.b0) && std::isfinite(c.b1) && std::isfinite(c.b2) && std::isfinite(c.a1) &&
@@ -96,8 +98,8 @@ std::optional<BiquadCoeffs> matched_peak(double w, const Phi& phi, float db_gain
 }  // namespace
 
 EqSettings eq_settings(const FxSettings& fx) {
-    return {fx.eq_low_cut,  fx.eq_low_freq,  fx.eq_low_gain,  fx.eq_mid_freq, fx.eq_mid_gain,
-            fx.eq_mid_q,    fx.eq_high_freq, fx.eq_high_gain, fx.eq_high_cut};
+    return {fx.eq_low_cut, fx.eq_low_freq,  fx.eq_low_gain,  fx.eq_mid_freq, fx.eq_mid_gain,
+            fx.eq_mid_q,   fx.eq_high_freq, fx.eq_high_gain, fx.eq_high_cut};
 }
 
 EqSpecs eq_coeffs(const EqSettings& s) {
@@ -199,7 +201,7 @@ BiquadCoeffs eq_section_design(const BiquadSpec& spec, float sample_rate, ShelfC
         const double w = kTwoPi * design_frequency(spec.frequency, sr) / sr;
         const Phi phi = phi_at(w);
         matched = spec.filter_type == BiquadType::LowPass ? matched_lowpass(w, phi)
-                                                           : matched_peak(w, phi, spec.db_gain, spec.q);
+                                                          : matched_peak(w, phi, spec.db_gain, spec.q);
         break;
     }
     case BiquadType::HighPass:

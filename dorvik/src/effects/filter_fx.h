@@ -14,8 +14,7 @@ struct FilterFx {
     Svf right;
 
     // One stereo sample at the chain's rate; the mix is used as the settings hold it.
-    std::pair<float, float> process(const FxSettings& settings, float sample_rate, float in_l,
-                                    float in_r) noexcept;
+    std::pair<float, float> process(const FxSettings& settings, float sample_rate, float in_l, float in_r) noexcept;
 
     // Clears both filters' signal state; their cached coefficients and mode stay.
     void reset() noexcept {

@@ -19,8 +19,7 @@ void FlangerFx::reset() noexcept {
     damp_rate_cache = 0.0f;
 }
 
-std::pair<float, float> FlangerFx::process(const FxSettings& s, float sample_rate, float in_l,
-                                           float in_r) noexcept {
+std::pair<float, float> FlangerFx::process(const FxSettings& s, float sample_rate, float in_l, float in_r) noexcept {
     const float sr = sample_rate;
     const double increment = static_cast<double>(s.flanger_rate) / static_cast<double>(sr);
     if (std::isfinite(increment)) lfo_phase += increment;

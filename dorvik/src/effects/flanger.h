@@ -22,8 +22,7 @@ struct FlangerFx {
     // Allocates the lines; call only while building the chain.
     explicit FlangerFx(float sample_rate);
 
-    std::pair<float, float> process(const FxSettings& settings, float sample_rate, float in_l,
-                                    float in_r) noexcept;
+    std::pair<float, float> process(const FxSettings& settings, float sample_rate, float in_l, float in_r) noexcept;
 
     // Empty lines, sweep at phase 0, damping state cleared; the coefficient stays.
     void reset() noexcept;

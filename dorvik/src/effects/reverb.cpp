@@ -44,10 +44,10 @@ void ReverbFx::set_predelay(float seconds) noexcept {
 
 void ReverbFx::update_part(std::size_t part) noexcept {
     switch (part) {
-        case 0: room.tune(smoothed_size, smoothed_damp, sample_rate); break;
-        case 1: hall.tune(smoothed_size, smoothed_damp, sample_rate); break;
-        case 2: plate.tune(smoothed_size, smoothed_damp, sample_rate); break;
-        default: break;
+    case 0: room.tune(smoothed_size, smoothed_damp, sample_rate); break;
+    case 1: hall.tune(smoothed_size, smoothed_damp, sample_rate); break;
+    case 2: plate.tune(smoothed_size, smoothed_damp, sample_rate); break;
+    default: break;
     }
 }
 
@@ -64,9 +64,7 @@ std::pair<float, float> ReverbFx::advance_predelay(float xl, float xr) noexcept 
     predelay_left.write(xl);
     predelay_right.write(xr);
     const std::uint64_t last = predelay_length() - 1;
-    auto read = [last](const DelayLine& line, std::uint64_t delay) {
-        return line_at_age(line, std::min(delay, last));
-    };
+    auto read = [last](const DelayLine& line, std::uint64_t delay) { return line_at_age(line, std::min(delay, last)); };
     // A target that changes mid-crossfade waits for the running one to finish.
     bool crossfade = false;
     if (predelay_fade >= 1.0f && predelay_target != predelay_current) {
@@ -78,17 +76,13 @@ std::pair<float, float> ReverbFx::advance_predelay(float xl, float xr) noexcept 
         predelay_fade = std::min(predelay_fade + predelay_step, 1.0f);
         crossfade = true;
     }
-    if (!crossfade)
-        return {read(predelay_left, predelay_current), read(predelay_right, predelay_current)};
+    if (!crossfade) return {read(predelay_left, predelay_current), read(predelay_right, predelay_current)};
     const float v = predelay_fade;
-    return {
-        v * read(predelay_left, predelay_current) + (1.0f - v) * read(predelay_left, predelay_old),
-        v * read(predelay_right, predelay_current) +
-            (1.0f - v) * read(predelay_right, predelay_old)};
+    return {v * read(predelay_left, predelay_current) + (1.0f - v) * read(predelay_left, predelay_old),
+            v * read(predelay_right, predelay_current) + (1.0f - v) * read(predelay_right, predelay_old)};
 }
 
-std::pair<float, float> ReverbFx::process_parts(float left, float right,
-                                                const FxSettings& settings) noexcept {
+std::pair<float, float> ReverbFx::process_parts(float left, float right, const FxSettings& settings) noexcept {
     const float size_target = clamp01_or(settings.reverb_size, smoothed_size);
     const float damp_target = clamp01_or(settings.reverb_damp, smoothed_damp);
     // A type the enumeration does not have counts as its first value, Room.
@@ -126,9 +120,9 @@ std::pair<float, float> ReverbFx::process_parts(float left, float right,
 
     if (!active[type]) {
         switch (type) {
-            case 0: reverb_part_reset(room); break;
-            case 1: reverb_part_reset(hall); break;
-            default: reverb_part_reset(plate); break;
+        case 0: reverb_part_reset(room); break;
+        case 1: reverb_part_reset(hall); break;
+        default: reverb_part_reset(plate); break;
         }
         active[type] = true;
         quiet_counts[type] = 0;
@@ -156,12 +150,11 @@ std::pair<float, float> ReverbFx::process_parts(float left, float right,
         const float w = weights[part];
         std::pair<float, float> out;
         switch (part) {
-            case 0: out = room.process(0.5f * (pl * w + pr * w)); break;
-            case 1: out = hall.process(pl * w, pr * w); break;
-            default: out = plate.process(0.5f * (pl * w + pr * w)); break;
+        case 0: out = room.process(0.5f * (pl * w + pr * w)); break;
+        case 1: out = hall.process(pl * w, pr * w); break;
+        default: out = plate.process(0.5f * (pl * w + pr * w)); break;
         }
-        if (part != type && w == 0.0f &&
-            std::fabs(out.first) + std::fabs(out.second) < kQuietLevel) {
+        if (part != type && w == 0.0f && std::fabs(out.first) + std::fabs(out.second) < kQuietLevel) {
             if (++quiet_counts[part] >= quiet_limit) active[part] = false;
         } else {
             quiet_counts[part] = 0;
@@ -172,10 +165,8 @@ std::pair<float, float> ReverbFx::process_parts(float left, float right,
     return {acc_l, acc_r};
 }
 
-std::pair<float, float> ReverbFx::process(float left, float right,
-                                          const FxSettings& settings) noexcept {
-    const float width =
-        std::isfinite(settings.reverb_width) ? std::clamp(settings.reverb_width, 0.0f, 1.0f) : 1.0f;
+std::pair<float, float> ReverbFx::process(float left, float right, const FxSettings& settings) noexcept {
+    const float width = std::isfinite(settings.reverb_width) ? std::clamp(settings.reverb_width, 0.0f, 1.0f) : 1.0f;
     const float mix = settings.reverb_mix;
     const auto [acc_l, acc_r] = process_parts(left, right, settings);
 

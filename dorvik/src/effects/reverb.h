@@ -37,12 +37,10 @@ struct ReverbFx {
     [[nodiscard]] std::pair<float, float> advance_predelay(float xl, float xr) noexcept;
 
     // One sample up to the summed network outputs (before width and mix).
-    [[nodiscard]] std::pair<float, float> process_parts(float left, float right,
-                                                        const FxSettings& settings) noexcept;
+    [[nodiscard]] std::pair<float, float> process_parts(float left, float right, const FxSettings& settings) noexcept;
 
     // One sample with width and the dry/wet mix applied.
-    [[nodiscard]] std::pair<float, float> process(float left, float right,
-                                                  const FxSettings& settings) noexcept;
+    [[nodiscard]] std::pair<float, float> process(float left, float right, const FxSettings& settings) noexcept;
 
     // Samples in each pre-delay line.
     [[nodiscard]] std::uint64_t predelay_length() const { return predelay_left.size(); }

@@ -15,8 +15,7 @@ constexpr std::array<float, 8> kAngularRates{1.9477875f, 2.3247786f, 2.7017698f,
 constexpr float kInvSqrt8 = 0.35355338f;
 
 std::uint64_t prime_length(std::size_t i, float sample_rate) {
-    return reverb_next_prime(
-        reverb_scaled_length(kLineLengths[i], sample_rate, kRoomHallReferenceRate));
+    return reverb_next_prime(reverb_scaled_length(kLineLengths[i], sample_rate, kRoomHallReferenceRate));
 }
 
 }  // namespace
@@ -40,12 +39,11 @@ std::uint64_t reverb_hall_extra(float sample_rate) {
 
 ReverbHall::ReverbHall(float sample_rate)
     : lines(reverb_make_array<8>([sample_rate](std::size_t i) {
-          return DelayLine(static_cast<std::size_t>(prime_length(i, sample_rate) +
-                                                    reverb_hall_extra(sample_rate)));
+          return DelayLine(static_cast<std::size_t>(prime_length(i, sample_rate) + reverb_hall_extra(sample_rate)));
       })),
       allpasses(reverb_make_array<8>([sample_rate](std::size_t i) {
-          return reverb_allpass_new(
-              reverb_scaled_length(kAllpassLengths[i], sample_rate, kRoomHallReferenceRate), 0.6f);
+          return reverb_allpass_new(reverb_scaled_length(kAllpassLengths[i], sample_rate, kRoomHallReferenceRate),
+                                    0.6f);
       })),
       depth(0.00025f * sample_rate) {
     for (std::size_t k = 0; k < 8; ++k) {
@@ -81,14 +79,11 @@ std::pair<float, float> ReverbHall::process(float xl, float xr) noexcept {
 
     const float a = o[0] + o[1], b = o[0] - o[1], c = o[2] + o[3], d = o[2] - o[3];
     const float e = o[4] + o[5], f = o[4] - o[5], g = o[6] + o[7], h = o[6] - o[7];
-    const std::array<float, 8> mixed{(a + c) + (e + g), (b + d) + (f + h), (a - c) + (e - g),
-                                     (b - d) + (f - h), (a + c) - (e + g), (b + d) - (f + h),
-                                     (a - c) - (e - g), (b - d) - (f - h)};
+    const std::array<float, 8> mixed{(a + c) + (e + g), (b + d) + (f + h), (a - c) + (e - g), (b - d) + (f - h),
+                                     (a + c) - (e + g), (b + d) - (f + h), (a - c) - (e - g), (b - d) - (f - h)};
 
-    for (std::size_t k = 0; k < 4; ++k)
-        lines[k].write(reverb_flush(mixed[k] * kInvSqrt8 + dl * 0.5f));
-    for (std::size_t k = 4; k < 8; ++k)
-        lines[k].write(reverb_flush(mixed[k] * kInvSqrt8 + dr * 0.5f));
+    for (std::size_t k = 0; k < 4; ++k) lines[k].write(reverb_flush(mixed[k] * kInvSqrt8 + dl * 0.5f));
+    for (std::size_t k = 4; k < 8; ++k) lines[k].write(reverb_flush(mixed[k] * kInvSqrt8 + dr * 0.5f));
 
     return {(mixed[1] * kInvSqrt8) * wet_gain, (mixed[2] * kInvSqrt8) * wet_gain};
 }

@@ -61,8 +61,7 @@ PlateTank reverb_tank_new(const std::array<std::uint64_t, 4>& lengths, float sam
                      0.0f};
 }
 
-void damped_feedback_delay(PlateTank& tank, float x, float modulation,
-                           const LineCoeffs& coeffs) noexcept {
+void damped_feedback_delay(PlateTank& tank, float x, float modulation, const LineCoeffs& coeffs) noexcept {
     ReverbAllpass& ap1 = tank.allpass1;
     const float z0 = delay_read_cubic(ap1.line, static_cast<float>(ap1.length - 1) + modulation);
     const float w0 = x + z0 * ap1.gain;

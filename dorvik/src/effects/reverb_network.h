@@ -20,8 +20,7 @@ inline constexpr float kPlateReferenceRate = 29761.0f;
 
 // A table length n at `reference_rate`, scaled to `sample_rate` (single precision,
 // product first, rounded half away from zero, saturating); lengths below 3 become 2.
-[[nodiscard]] std::uint64_t reverb_scaled_length(std::uint64_t n, float sample_rate,
-                                                 float reference_rate);
+[[nodiscard]] std::uint64_t reverb_scaled_length(std::uint64_t n, float sample_rate, float reference_rate);
 
 // Saturating float-to-count conversions: NaN and negatives give 0.
 [[nodiscard]] std::uint64_t reverb_saturating_count(float value);
@@ -77,8 +76,7 @@ struct ReverbAllpass {
 
 [[nodiscard]] ReverbComb reverb_comb_new(std::uint64_t length);
 [[nodiscard]] RoomAllpass room_allpass_new(std::uint64_t length);
-[[nodiscard]] ReverbAllpass reverb_allpass_new(std::uint64_t length, float gain,
-                                               std::uint64_t extra = 0);
+[[nodiscard]] ReverbAllpass reverb_allpass_new(std::uint64_t length, float gain, std::uint64_t extra = 0);
 
 // Schroeder allpass with its own gain.
 [[nodiscard]] inline float reverb_allpass_step(ReverbAllpass& ap, float y) noexcept {
@@ -133,16 +131,14 @@ struct PlateTank {
 
 // `lengths` at the plate's reference rate, in the order allpass1, delay1, allpass2, delay2;
 // `allpass1_extra` is the room beyond L + 4 that the modulated read needs.
-[[nodiscard]] PlateTank reverb_tank_new(const std::array<std::uint64_t, 4>& lengths,
-                                        float sample_rate, std::uint64_t allpass1_extra);
+[[nodiscard]] PlateTank reverb_tank_new(const std::array<std::uint64_t, 4>& lengths, float sample_rate,
+                                        std::uint64_t allpass1_extra);
 
 // One sample of a tank half; the result is left in `tank.output`.
-void damped_feedback_delay(PlateTank& tank, float x, float modulation,
-                           const LineCoeffs& coeffs) noexcept;
+void damped_feedback_delay(PlateTank& tank, float x, float modulation, const LineCoeffs& coeffs) noexcept;
 
 // The same step under the name the editor's echo display uses.
-inline void delay_tank_step(PlateTank& tank, float x, float modulation,
-                            const LineCoeffs& coeffs) noexcept {
+inline void delay_tank_step(PlateTank& tank, float x, float modulation, const LineCoeffs& coeffs) noexcept {
     damped_feedback_delay(tank, x, modulation, coeffs);
 }
 
@@ -156,7 +152,6 @@ inline void delay_tank_step(PlateTank& tank, float x, float modulation,
 // from 31.25 Hz to 8 kHz: the Room sums 1 / (1 - P), the Hall P / (1 - P), P being the loop's
 // power gain in the band. Returns the mean over the bands, or 1 when the rate is too low
 // for any band (no such rate occurs in use).
-[[nodiscard]] float reverb_band_level(std::span<const LineCoeffs, 8> coeffs, float sample_rate,
-                                      bool room);
+[[nodiscard]] float reverb_band_level(std::span<const LineCoeffs, 8> coeffs, float sample_rate, bool room);
 
 }  // namespace dorvik::effects

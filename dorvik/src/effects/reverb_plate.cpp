@@ -33,15 +33,12 @@ constexpr std::array<TapSpec, 7> kTapsRight{{{0, 353, 1.0f},
                                              {4, 335, -1.0f},
                                              {5, 121, -1.0f}}};
 
-float plate_excursion(float sample_rate) {
-    return 16.0f * sample_rate / kPlateReferenceRate;
-}
+float plate_excursion(float sample_rate) { return 16.0f * sample_rate / kPlateReferenceRate; }
 
 std::array<PlateTap, 7> scaled_taps(const std::array<TapSpec, 7>& spec, float sample_rate) {
     std::array<PlateTap, 7> taps{};
     for (std::size_t i = 0; i < taps.size(); ++i) {
-        taps[i] = PlateTap{spec[i].buffer,
-                           reverb_scaled_length(spec[i].offset, sample_rate, kPlateReferenceRate),
+        taps[i] = PlateTap{spec[i].buffer, reverb_scaled_length(spec[i].offset, sample_rate, kPlateReferenceRate),
                            spec[i].sign};
     }
     return taps;
@@ -49,12 +46,12 @@ std::array<PlateTap, 7> scaled_taps(const std::array<TapSpec, 7>& spec, float sa
 
 const DelayLine& tap_buffer(const ReverbPlate& plate, std::uint64_t buffer) {
     switch (buffer) {
-        case 0: return plate.tank_a.delay1;
-        case 1: return plate.tank_a.allpass2.line;
-        case 2: return plate.tank_a.delay2;
-        case 3: return plate.tank_b.delay1;
-        case 4: return plate.tank_b.allpass2.line;
-        default: return plate.tank_b.delay2;
+    case 0: return plate.tank_a.delay1;
+    case 1: return plate.tank_a.allpass2.line;
+    case 2: return plate.tank_a.delay2;
+    case 3: return plate.tank_b.delay1;
+    case 4: return plate.tank_b.allpass2.line;
+    default: return plate.tank_b.delay2;
     }
 }
 
@@ -72,14 +69,13 @@ float tap_sum(const ReverbPlate& plate, const std::array<PlateTap, 7>& taps) {
 
 ReverbPlate::ReverbPlate(float sample_rate)
     : diffusers(reverb_make_array<4>([sample_rate](std::size_t i) {
-          return reverb_allpass_new(
-              reverb_scaled_length(kDiffuserLengths[i], sample_rate, kPlateReferenceRate),
-              kDiffuserGains[i]);
+          return reverb_allpass_new(reverb_scaled_length(kDiffuserLengths[i], sample_rate, kPlateReferenceRate),
+                                    kDiffuserGains[i]);
       })),
-      tank_a(reverb_tank_new(kTankA, sample_rate,
-                             reverb_saturating_count(std::ceil(plate_excursion(sample_rate))) + 2)),
-      tank_b(reverb_tank_new(kTankB, sample_rate,
-                             reverb_saturating_count(std::ceil(plate_excursion(sample_rate))) + 2)),
+      tank_a(
+          reverb_tank_new(kTankA, sample_rate, reverb_saturating_count(std::ceil(plate_excursion(sample_rate))) + 2)),
+      tank_b(
+          reverb_tank_new(kTankB, sample_rate, reverb_saturating_count(std::ceil(plate_excursion(sample_rate))) + 2)),
       taps_left(scaled_taps(kTapsLeft, sample_rate)),
       taps_right(scaled_taps(kTapsRight, sample_rate)),
       lfo(reverb_lfo_new(0.0f, 6.2831855f / sample_rate)),

@@ -11,8 +11,7 @@
 namespace dorvik::effects {
 
 struct PlateTap {
-    std::uint64_t buffer =
-        0;  // 0..5: a_delay1, a_allpass2, a_delay2, b_delay1, b_allpass2, b_delay2
+    std::uint64_t buffer = 0;  // 0..5: a_delay1, a_allpass2, a_delay2, b_delay1, b_allpass2, b_delay2
     std::uint64_t offset = 0;  // samples
     float sign = 1.0f;
 };

@@ -7,20 +7,18 @@
 namespace dorvik::effects {
 namespace {
 
-constexpr std::array<std::uint64_t, 16> kCombLengths{
-    1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617, 1139, 1211, 1300, 1379, 1445, 1514, 1580, 1640};
+constexpr std::array<std::uint64_t, 16> kCombLengths{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617,
+                                                     1139, 1211, 1300, 1379, 1445, 1514, 1580, 1640};
 constexpr std::array<std::uint64_t, 8> kAllpassLengths{556, 441, 341, 225, 579, 464, 364, 248};
 
 }  // namespace
 
 ReverbRoom::ReverbRoom(float sample_rate)
     : combs(reverb_make_array<16>([sample_rate](std::size_t i) {
-          return reverb_comb_new(
-              reverb_scaled_length(kCombLengths[i], sample_rate, kRoomHallReferenceRate));
+          return reverb_comb_new(reverb_scaled_length(kCombLengths[i], sample_rate, kRoomHallReferenceRate));
       })),
       allpasses(reverb_make_array<8>([sample_rate](std::size_t i) {
-          return room_allpass_new(
-              reverb_scaled_length(kAllpassLengths[i], sample_rate, kRoomHallReferenceRate));
+          return room_allpass_new(reverb_scaled_length(kAllpassLengths[i], sample_rate, kRoomHallReferenceRate));
       })) {}
 
 void ReverbRoom::tune(float size, float damp, float sample_rate) noexcept {
@@ -33,8 +31,7 @@ void ReverbRoom::tune(float size, float damp, float sample_rate) noexcept {
         const float g2 = g * g;
         coeffs[c] = LineCoeffs{g, g2 * g2, r};
     }
-    const float level =
-        reverb_band_level(std::span<const LineCoeffs, 8>(coeffs.data(), 8), sample_rate, true);
+    const float level = reverb_band_level(std::span<const LineCoeffs, 8>(coeffs.data(), 8), sample_rate, true);
     wet_gain = 0.0637f / std::sqrt(level);
 }
 

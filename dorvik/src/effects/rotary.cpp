@@ -25,8 +25,7 @@ struct TargetSpeeds {
     double drum;
 };
 // Stop, Slow (44 and 42 per minute), Fast (402 and 372 per minute).
-constexpr std::array<TargetSpeeds, 3> kTargets{
-    {{0.0, 0.0}, {0.7333333333333333, -0.7}, {6.7, -6.2}}};
+constexpr std::array<TargetSpeeds, 3> kTargets{{{0.0, 0.0}, {0.7333333333333333, -0.7}, {6.7, -6.2}}};
 
 float clamp_or_low(float value, float lo, float hi) {
     // NaN fails the first test and lands on the lower bound, so a broken setting ends up on a
@@ -41,13 +40,9 @@ void flush_pair(float& a, float& b) {
     }
 }
 
-void flush_states(Svf& svf) {
-    flush_pair(svf.s1, svf.s2);
-}
+void flush_states(Svf& svf) { flush_pair(svf.s1, svf.s2); }
 
-float effective_rate(float sample_rate) {
-    return std::fmax(sample_rate, kMinRate);
-}
+float effective_rate(float sample_rate) { return std::fmax(sample_rate, kMinRate); }
 
 double approach(double speed, double target, double coeff) {
     const double next = speed + (target - speed) * coeff;
@@ -62,9 +57,7 @@ double advance_phase(double phase, double speed, float rate) {
 }
 
 // Linear interpolation in a directivity table at position x in 0..64.
-float table_at(const RotaryTable& table, std::size_t i, float f) {
-    return table[i] + (table[i + 1] - table[i]) * f;
-}
+float table_at(const RotaryTable& table, std::size_t i, float f) { return table[i] + (table[i + 1] - table[i]) * f; }
 
 }  // namespace
 
@@ -92,12 +85,9 @@ float rotary_read_linear(const DelayLine& line, float delay) noexcept {
     return s0 + (s1 - s0) * (d - static_cast<float>(i));
 }
 
-std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_rate,
-                                       const RotaryTable& gain_table,
-                                       const RotaryTable& coeff_table,
-                                       std::array<float, 4>& lobe_state,
-                                       const std::array<RotaryMic, 2>& microphones,
-                                       float mic_distance) noexcept {
+std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_rate, const RotaryTable& gain_table,
+                                       const RotaryTable& coeff_table, std::array<float, 4>& lobe_state,
+                                       const std::array<RotaryMic, 2>& microphones, float mic_distance) noexcept {
     const float theta = 6.2831855f * static_cast<float>(rotor.phase);
     const float c = std::cos(theta);
     const float s = std::sin(theta);
@@ -114,8 +104,7 @@ std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_ra
             const float dx = p.x - sources[k].x;
             const float dy = p.y - sources[k].y;
             const float dist = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
-            const float u =
-                clamp_or_low((dx * facings[k].x + dy * facings[k].y) / dist, -1.0f, 1.0f);
+            const float u = clamp_or_low((dx * facings[k].x + dy * facings[k].y) / dist, -1.0f, 1.0f);
             const float x = clamp_or_low((1.0f - u) * 0.5f, 0.0f, 1.0f) * 64.0f;
             const std::size_t i = std::min(static_cast<std::size_t>(x), std::size_t{63});
             const float f = x - static_cast<float>(i);
@@ -123,8 +112,7 @@ std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_ra
             const float coeff = table_at(coeff_table, i, f);
 
             const float delay = dist * sample_rate / kSpeedOfSound;
-            const float v = rotor.four_point ? rotor.line.read_cubic(delay)
-                                             : rotary_read_linear(rotor.line, delay);
+            const float v = rotor.four_point ? rotor.line.read_cubic(delay) : rotary_read_linear(rotor.line, delay);
             float& state = lobe_state[j * 2 + k];
             state += (v - state) * coeff;
             if (std::fabs(state) < kTiny) state = 0.0f;
@@ -154,11 +142,9 @@ RotaryFx::RotaryFx(float rate)
         const double fc = std::fmin(16000.0 * std::pow(2.0, -2.4 * x), 0.45 * sr);
         coeff_table[i] = static_cast<float>(1.0 - std::exp(-2.0 * 3.141592653589793 * fc / sr));
     }
-    const BiquadCoeffs peak =
-        biquad_design(BiquadSpec{BiquadType::Peak, 2000.0f, 5.0f, 1.0f}, sample_rate);
-    peak_coeffs = {static_cast<float>(peak.b0), static_cast<float>(peak.b1),
-                   static_cast<float>(peak.b2), static_cast<float>(peak.a1),
-                   static_cast<float>(peak.a2)};
+    const BiquadCoeffs peak = biquad_design(BiquadSpec{BiquadType::Peak, 2000.0f, 5.0f, 1.0f}, sample_rate);
+    peak_coeffs = {static_cast<float>(peak.b0), static_cast<float>(peak.b1), static_cast<float>(peak.b2),
+                   static_cast<float>(peak.a1), static_cast<float>(peak.a2)};
 }
 
 RotaryBands RotaryFx::split_bands(float mono) noexcept {
@@ -189,16 +175,14 @@ void RotaryFx::reset() noexcept {
     treble_lowpass.reset();
 }
 
-std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l,
-                                          float in_r) noexcept {
+std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l, float in_r) noexcept {
     // Rotors.
     if (settings.rotary_brake != 0) {
         horn_speed = approach(horn_speed, 0.0, horn_brake);
         drum_speed = approach(drum_speed, 0.0, drum_brake);
     } else {
         // A speed the enumeration does not have counts as Stop.
-        const TargetSpeeds target =
-            kTargets[settings.rotary_speed <= 2 ? settings.rotary_speed : 0];
+        const TargetSpeeds target = kTargets[settings.rotary_speed <= 2 ? settings.rotary_speed : 0];
         const double hc = target.horn > std::fabs(horn_speed) ? horn_accel : horn_decel;
         horn_speed = approach(horn_speed, target.horn, hc);
         const double dc = std::fabs(target.drum) > std::fabs(drum_speed) ? drum_accel : drum_decel;
@@ -232,12 +216,10 @@ std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l
     }
     const std::array<RotaryMic, 2>& mics = cache.mics;
 
-    const auto [h_l, h_r] =
-        rotary_doppler(RotorSource{horn_line, horn_phase, kHornRadius, kHornRearWeight, true},
-                       sample_rate, gain_table, coeff_table, horn_lobe_state, mics, d);
-    const auto [d_l, d_r] =
-        rotary_doppler(RotorSource{drum_line, drum_phase, kDrumRadius, 0.0f, false}, sample_rate,
-                       gain_table, coeff_table, drum_lobe_state, mics, d);
+    const auto [h_l, h_r] = rotary_doppler(RotorSource{horn_line, horn_phase, kHornRadius, kHornRearWeight, true},
+                                           sample_rate, gain_table, coeff_table, horn_lobe_state, mics, d);
+    const auto [d_l, d_r] = rotary_doppler(RotorSource{drum_line, drum_phase, kDrumRadius, 0.0f, false}, sample_rate,
+                                           gain_table, coeff_table, drum_lobe_state, mics, d);
     const float b = rotary_read_linear(bass_line, d * sample_rate / kSpeedOfSound);
 
     const float mix = clamp_or_low(settings.rotary_mix, 0.0f, 1.0f);

@@ -35,8 +35,7 @@ struct RotorSource {
 // One rotating source heard by both microphones; `lobe_state` holds the directivity lowpass
 // memories (mic 0 front, mic 0 rear, mic 1 front, mic 1 rear). Returns (mic 0, mic 1).
 [[nodiscard]] std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_rate,
-                                                     const RotaryTable& gain_table,
-                                                     const RotaryTable& coeff_table,
+                                                     const RotaryTable& gain_table, const RotaryTable& coeff_table,
                                                      std::array<float, 4>& lobe_state,
                                                      const std::array<RotaryMic, 2>& microphones,
                                                      float mic_distance) noexcept;
@@ -63,8 +62,7 @@ struct RotaryFx {
     explicit RotaryFx(float sample_rate);
 
     // One sample; the result is already mixed with the input by `rotary_mix`.
-    [[nodiscard]] std::pair<float, float> process(const FxSettings& settings, float in_l,
-                                                  float in_r) noexcept;
+    [[nodiscard]] std::pair<float, float> process(const FxSettings& settings, float in_l, float in_r) noexcept;
 
     // One crossover step on the mono input (non-finite counts as 0).
     [[nodiscard]] RotaryBands split_bands(float mono) noexcept;

@@ -42,10 +42,10 @@ SvfOutputs Svf::step(float x, float cutoff_hz, float k, float sample_rate) noexc
 float Svf::process(float x, float cutoff_hz, float resonance, float sample_rate) noexcept {
     const SvfOutputs o = step(x, cutoff_hz, damping(resonance), sample_rate);
     switch (out_mode) {
-        case svf_mode::highpass: return o.high;
-        case svf_mode::bandpass: return o.band;
-        case svf_mode::notch: return o.notch;
-        default: return o.low;
+    case svf_mode::highpass: return o.high;
+    case svf_mode::bandpass: return o.band;
+    case svf_mode::notch: return o.notch;
+    default: return o.low;
     }
 }
 

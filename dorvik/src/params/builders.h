@@ -19,13 +19,11 @@ namespace dorvik::params {
 [[nodiscard]] framework::params::FloatParam gain_db_param(std::string name, float default_value);
 
 // Skewed min..max with factor 0.25, linear 20 ms, no unit, frequency text and parser.
-[[nodiscard]] framework::params::FloatParam freq_param(std::string name, float default_value,
-                                                       float min, float max);
+[[nodiscard]] framework::params::FloatParam freq_param(std::string name, float default_value, float min, float max);
 
 // freq_param whose off_value end (min for a low cut, max for a high cut or tone) reads "Off"
 // and accepts "off".
-[[nodiscard]] framework::params::FloatParam freq_param_with_off(std::string name,
-                                                                float default_value, float min,
+[[nodiscard]] framework::params::FloatParam freq_param_with_off(std::string name, float default_value, float min,
                                                                 float max, float off_value);
 
 }  // namespace dorvik::params

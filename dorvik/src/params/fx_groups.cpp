@@ -93,9 +93,9 @@ DistortionParams DistortionParams::make(const effects::FxSettings& s) {
 }
 
 framework::param_map::ParamMap DistortionParams::param_map() {
-    return {param_entry(on, "on"),       param_entry(drive, "drive"), param_entry(tone, "tone"),
-            param_entry(mix, "mix"),     param_entry(shape, "shape"), param_entry(bias, "bias"),
-            param_entry(lcut, "lcut"),   param_entry(pres, "pres"),   param_entry(xover, "xover"),
+    return {param_entry(on, "on"),     param_entry(drive, "drive"), param_entry(tone, "tone"),
+            param_entry(mix, "mix"),   param_entry(shape, "shape"), param_entry(bias, "bias"),
+            param_entry(lcut, "lcut"), param_entry(pres, "pres"),   param_entry(xover, "xover"),
             param_entry(keep, "keep")};
 }
 
@@ -178,9 +178,8 @@ DelayParams DelayParams::make(const effects::FxSettings& s) {
 }
 
 framework::param_map::ParamMap DelayParams::param_map() {
-    return {param_entry(on, "on"),     param_entry(type, "type"), param_entry(sync, "sync"),
-            param_entry(time, "time"), param_entry(fb, "fb"),     param_entry(lcut, "lcut"),
-            param_entry(hcut, "hcut"), param_entry(mix, "mix")};
+    return {param_entry(on, "on"), param_entry(type, "type"), param_entry(sync, "sync"), param_entry(time, "time"),
+            param_entry(fb, "fb"), param_entry(lcut, "lcut"), param_entry(hcut, "hcut"), param_entry(mix, "mix")};
 }
 
 void DelayParams::deserialize_fields(const framework::state::FieldMap& fields) const {
@@ -205,8 +204,8 @@ ReverbParams ReverbParams::make(const effects::FxSettings& s) {
 }
 
 framework::param_map::ParamMap ReverbParams::param_map() {
-    return {param_entry(on, "on"),       param_entry(type, "type"), param_entry(size, "size"),
-            param_entry(damp, "damp"),   param_entry(width, "width"), param_entry(mix, "mix"),
+    return {param_entry(on, "on"),     param_entry(type, "type"),   param_entry(size, "size"),
+            param_entry(damp, "damp"), param_entry(width, "width"), param_entry(mix, "mix"),
             param_entry(pre, "pre")};
 }
 
@@ -260,8 +259,8 @@ RotaryParams RotaryParams::make(const effects::FxSettings& s) {
 }
 
 framework::param_map::ParamMap RotaryParams::param_map() {
-    return {param_entry(on, "on"),         param_entry(speed, "speed"), param_entry(brake, "brake"),
-            param_entry(dist, "dist"),     param_entry(spread, "spread"), param_entry(bal, "bal"),
+    return {param_entry(on, "on"),     param_entry(speed, "speed"),   param_entry(brake, "brake"),
+            param_entry(dist, "dist"), param_entry(spread, "spread"), param_entry(bal, "bal"),
             param_entry(mix, "mix")};
 }
 

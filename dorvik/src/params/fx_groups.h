@@ -84,8 +84,8 @@ struct FlangerParams {
 
 struct DelayParams {
     framework::params::BoolParam on;
-    framework::params::EnumParam type;  // DelayType
-    framework::params::EnumParam sync;  // SyncDivision
+    framework::params::EnumParam type;   // DelayType
+    framework::params::EnumParam sync;   // SyncDivision
     framework::params::FloatParam time;  // seconds, unsmoothed
     framework::params::FloatParam fb;
     framework::params::FloatParam lcut;

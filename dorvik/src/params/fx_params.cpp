@@ -77,8 +77,10 @@ framework::param_map::ParamMap FxParams::param_map() {
     nest_param_group(out, reverb.param_map(), "reverb", "Reverb");
     nest_param_group(out, eq.param_map(), "eq", "EQ");
     nest_param_group(out, rotary.param_map(), "rotary", "Rotary");
-    for (std::size_t i = 0; i < order.size(); ++i) flatten_param_array_element(out, order[i].param_map(), i + 1, "FX order");
-    for (std::size_t i = 0; i < pads.size(); ++i) flatten_param_array_element(out, pads[i].param_map(), i + 1, "FX pad");
+    for (std::size_t i = 0; i < order.size(); ++i)
+        flatten_param_array_element(out, order[i].param_map(), i + 1, "FX order");
+    for (std::size_t i = 0; i < pads.size(); ++i)
+        flatten_param_array_element(out, pads[i].param_map(), i + 1, "FX pad");
     return out;
 }
 
@@ -92,8 +94,10 @@ void FxParams::deserialize_fields(const framework::state::FieldMap& fields) cons
     reverb.deserialize_fields(collect_prefixed_fields(fields, "reverb_"));
     eq.deserialize_fields(collect_prefixed_fields(fields, "eq_"));
     rotary.deserialize_fields(collect_prefixed_fields(fields, "rotary_"));
-    for (std::size_t i = 0; i < order.size(); ++i) order[i].deserialize_fields(collect_suffixed_fields(fields, element_suffix(i + 1)));
-    for (std::size_t i = 0; i < pads.size(); ++i) pads[i].deserialize_fields(collect_suffixed_fields(fields, element_suffix(i + 1)));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i].deserialize_fields(collect_suffixed_fields(fields, element_suffix(i + 1)));
+    for (std::size_t i = 0; i < pads.size(); ++i)
+        pads[i].deserialize_fields(collect_suffixed_fields(fields, element_suffix(i + 1)));
 }
 
 }  // namespace dorvik::params

@@ -13,7 +13,9 @@
 #include "dorvik/src/shared/shared_floats.h"
 #include "framework/src/params/int_param.h"
 
-namespace dorvik::effects { struct FxChain; }
+namespace dorvik::effects {
+struct FxChain;
+}
 
 namespace dorvik::params {
 

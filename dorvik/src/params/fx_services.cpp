@@ -18,11 +18,10 @@ template <class Fx>
 auto* mod_param(Fx& fx, std::uint8_t mod_index) noexcept {
     using P = std::conditional_t<std::is_const_v<Fx>, const FloatParam, FloatParam>;
     P* table[fx_mod_index_count] = {
-        &fx.filter.cutoff, &fx.filter.res,    &fx.filter.mix,      &fx.dist.drive,     &fx.dist.tone,
-        &fx.dist.mix,      &fx.chorus.rate,   &fx.chorus.depth,    &fx.chorus.mix,     &fx.flanger.rate,
-        &fx.flanger.depth, &fx.flanger.fb,    &fx.flanger.mix,     &fx.delay.time,     &fx.delay.fb,
-        &fx.delay.mix,     &fx.reverb.size,   &fx.reverb.damp,     &fx.reverb.mix,     &fx.eq.lgain,
-        &fx.eq.mfreq,      &fx.eq.mgain,      &fx.eq.hgain,
+        &fx.filter.cutoff, &fx.filter.res,   &fx.filter.mix, &fx.dist.drive,   &fx.dist.tone,     &fx.dist.mix,
+        &fx.chorus.rate,   &fx.chorus.depth, &fx.chorus.mix, &fx.flanger.rate, &fx.flanger.depth, &fx.flanger.fb,
+        &fx.flanger.mix,   &fx.delay.time,   &fx.delay.fb,   &fx.delay.mix,    &fx.reverb.size,   &fx.reverb.damp,
+        &fx.reverb.mix,    &fx.eq.lgain,     &fx.eq.mfreq,   &fx.eq.mgain,     &fx.eq.hgain,
     };
     return mod_index < fx_mod_index_count ? table[mod_index] : static_cast<P*>(nullptr);
 }
@@ -39,9 +38,7 @@ constexpr std::uint8_t none = no_fx_mod_index;
 
 FloatParam* fx_mod_param(FxParams& fx, std::uint8_t mod_index) noexcept { return mod_param(fx, mod_index); }
 
-const FloatParam* fx_mod_param(const FxParams& fx, std::uint8_t mod_index) noexcept {
-    return mod_param(fx, mod_index);
-}
+const FloatParam* fx_mod_param(const FxParams& fx, std::uint8_t mod_index) noexcept { return mod_param(fx, mod_index); }
 
 float fx_modulated_value(const FxParams& fx, std::uint8_t mod_index, float plain, float offset) noexcept {
     const FloatParam* p = fx_mod_param(fx, mod_index);
@@ -70,51 +67,48 @@ std::size_t effect_knob_count(effects::EffectKind kind) noexcept {
 std::vector<FxKnob> effect_knob_list(FxParams& fx, effects::EffectKind kind) {
     using effects::EffectKind;
     switch (kind) {
-        case EffectKind::Filter:
-            return {{"Cutoff", &fx.filter.cutoff, 0}, {"Resonance", &fx.filter.res, 1}, {"Mix", &fx.filter.mix, 2}};
-        case EffectKind::Distortion:
-            return {{"Drive", &fx.dist.drive, 3},        {"Tone", &fx.dist.tone, 4},
-                    {"Mix", &fx.dist.mix, 5},            {"Bias", &fx.dist.bias, none},
-                    {"Low cut", &fx.dist.lcut, none},    {"Presence", &fx.dist.pres, none},
-                    {"Crossover", &fx.dist.xover, none}, {"Low keep", &fx.dist.keep, none}};
-        case EffectKind::Chorus:
-            return {{"Rate", &fx.chorus.rate, 6},        {"Depth", &fx.chorus.depth, 7},
-                    {"Time", &fx.chorus.delay, none},    {"Mix", &fx.chorus.mix, 8},
-                    {"Spread", &fx.chorus.spread, none}, {"Phase", &fx.chorus.phase, none},
-                    {"Tone", &fx.chorus.tone, none},     {"Drift", &fx.chorus.drift, none}};
-        case EffectKind::Flanger:
-            return {{"Time", &fx.flanger.delay, none}, {"Feedback", &fx.flanger.fb, 11},
-                    {"Rate", &fx.flanger.rate, 9},     {"Depth", &fx.flanger.depth, 10},
-                    {"Mix", &fx.flanger.mix, 12},      {"Phase", &fx.flanger.phase, none},
-                    {"Damp", &fx.flanger.damp, none}};
-        case EffectKind::Delay:
-            return {{"Time", &fx.delay.time, 13},
-                    {"Feedback", &fx.delay.fb, 14},
-                    {"Low cut", &fx.delay.lcut, none},
-                    {"High cut", &fx.delay.hcut, none},
-                    {"Mix", &fx.delay.mix, 15}};
-        case EffectKind::Reverb:
-            return {{"Size", &fx.reverb.size, 16},
-                    {"Damping", &fx.reverb.damp, 17},
-                    {"Width", &fx.reverb.width, none},
-                    {"Pre-delay", &fx.reverb.pre, none},
-                    {"Mix", &fx.reverb.mix, 18}};
-        case EffectKind::EQ:
-            return {{"Mid freq", &fx.eq.mfreq, 20}, {"Mid gain", &fx.eq.mgain, 21}, {"Low", &fx.eq.lfreq, none},
-                    {"Low gain", &fx.eq.lgain, 19}, {"Q", &fx.eq.mq, none},          {"High", &fx.eq.hfreq, none},
-                    {"High gain", &fx.eq.hgain, 22}, {"Low cut", &fx.eq.lcut, none},  {"High cut", &fx.eq.hcut, none},
-                    {"Mix", &fx.eq.mix, none}};
-        case EffectKind::Rotary:
-            return {{"Spread", &fx.rotary.spread, none},
-                    {"Distance", &fx.rotary.dist, none},
-                    {"Balance", &fx.rotary.bal, none},
-                    {"Mix", &fx.rotary.mix, none}};
+    case EffectKind::Filter:
+        return {{"Cutoff", &fx.filter.cutoff, 0}, {"Resonance", &fx.filter.res, 1}, {"Mix", &fx.filter.mix, 2}};
+    case EffectKind::Distortion:
+        return {
+            {"Drive", &fx.dist.drive, 3},        {"Tone", &fx.dist.tone, 4},       {"Mix", &fx.dist.mix, 5},
+            {"Bias", &fx.dist.bias, none},       {"Low cut", &fx.dist.lcut, none}, {"Presence", &fx.dist.pres, none},
+            {"Crossover", &fx.dist.xover, none}, {"Low keep", &fx.dist.keep, none}};
+    case EffectKind::Chorus:
+        return {{"Rate", &fx.chorus.rate, 6},    {"Depth", &fx.chorus.depth, 7},      {"Time", &fx.chorus.delay, none},
+                {"Mix", &fx.chorus.mix, 8},      {"Spread", &fx.chorus.spread, none}, {"Phase", &fx.chorus.phase, none},
+                {"Tone", &fx.chorus.tone, none}, {"Drift", &fx.chorus.drift, none}};
+    case EffectKind::Flanger:
+        return {{"Time", &fx.flanger.delay, none}, {"Feedback", &fx.flanger.fb, 11}, {"Rate", &fx.flanger.rate, 9},
+                {"Depth", &fx.flanger.depth, 10},  {"Mix", &fx.flanger.mix, 12},     {"Phase", &fx.flanger.phase, none},
+                {"Damp", &fx.flanger.damp, none}};
+    case EffectKind::Delay:
+        return {{"Time", &fx.delay.time, 13},
+                {"Feedback", &fx.delay.fb, 14},
+                {"Low cut", &fx.delay.lcut, none},
+                {"High cut", &fx.delay.hcut, none},
+                {"Mix", &fx.delay.mix, 15}};
+    case EffectKind::Reverb:
+        return {{"Size", &fx.reverb.size, 16},
+                {"Damping", &fx.reverb.damp, 17},
+                {"Width", &fx.reverb.width, none},
+                {"Pre-delay", &fx.reverb.pre, none},
+                {"Mix", &fx.reverb.mix, 18}};
+    case EffectKind::EQ:
+        return {{"Mid freq", &fx.eq.mfreq, 20},  {"Mid gain", &fx.eq.mgain, 21}, {"Low", &fx.eq.lfreq, none},
+                {"Low gain", &fx.eq.lgain, 19},  {"Q", &fx.eq.mq, none},         {"High", &fx.eq.hfreq, none},
+                {"High gain", &fx.eq.hgain, 22}, {"Low cut", &fx.eq.lcut, none}, {"High cut", &fx.eq.hcut, none},
+                {"Mix", &fx.eq.mix, none}};
+    case EffectKind::Rotary:
+        return {{"Spread", &fx.rotary.spread, none},
+                {"Distance", &fx.rotary.dist, none},
+                {"Balance", &fx.rotary.bal, none},
+                {"Mix", &fx.rotary.mix, none}};
     }
     return {};
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> fx_pad_axes(const FxParams& fx,
-                                                               effects::EffectKind kind) noexcept {
+std::optional<std::pair<std::size_t, std::size_t>> fx_pad_axes(const FxParams& fx, effects::EffectKind kind) noexcept {
     const std::size_t n = effect_knob_count(kind);
     if (n < 2) return std::nullopt;
     const auto& pad = fx.pads[effects::effect_index(kind)];

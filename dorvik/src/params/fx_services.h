@@ -52,8 +52,8 @@ struct FxKnob {
 
 // GUI thread. Eight slot changes for a chain order (one EffectKind per position); positions
 // the sequence does not reach get 0, bytes past the eighth are ignored.
-[[nodiscard]] std::vector<framework::param_map::ParamChange> fx_order_param_changes(FxParams& fx,
-                                                                                    std::span<const std::uint8_t> order);
+[[nodiscard]] std::vector<framework::param_map::ParamChange> fx_order_param_changes(
+    FxParams& fx, std::span<const std::uint8_t> order);
 
 // GUI thread. The chain order the eight slots name, repaired into one of each effect.
 [[nodiscard]] effects::FxOrder fx_order_from_params(const FxParams& fx) noexcept;
@@ -66,7 +66,6 @@ struct FxKnob {
 [[nodiscard]] effects::FxSettings fx_settings_from_params(const FxParams& fx) noexcept;
 
 // A change that sets a float parameter to a plain value (clamped into its range).
-[[nodiscard]] framework::param_map::ParamChange float_param_change(framework::params::FloatParam& param,
-                                                                   float plain);
+[[nodiscard]] framework::param_map::ParamChange float_param_change(framework::params::FloatParam& param, float plain);
 
 }  // namespace dorvik::params

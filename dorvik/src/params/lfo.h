@@ -17,9 +17,9 @@ namespace dorvik::params {
 [[nodiscard]] framework::params::FloatParam lfo_delay_param(std::string_view prefix);
 
 struct LfoParams {
-    framework::params::FloatParam rate;  // Hz
-    framework::params::EnumParam shape;  // LfoShape
-    framework::params::EnumParam sync;   // SyncDivision; Off runs at `rate`
+    framework::params::FloatParam rate;   // Hz
+    framework::params::EnumParam shape;   // LfoShape
+    framework::params::EnumParam sync;    // SyncDivision; Off runs at `rate`
     framework::params::FloatParam delay;  // seconds
     // Fixed at construction: whether Sync and Delay are live and shown.
     bool sync_enabled = false;

@@ -34,7 +34,7 @@ ModSlotParams ModSlotParams::make(std::size_t slot, ModSource source, ModDestina
 
 framework::param_map::ParamMap ModSlotParams::param_map() {
     using framework::param_map::param_entry;
-    return {param_entry(src, "src"), param_entry(dst, "dst"), param_entry(amt, "amt"),
+    return {param_entry(src, "src"), param_entry(dst, "dst"),   param_entry(amt, "amt"),
             param_entry(via, "via"), param_entry(flip, "flip"), param_entry(byp, "byp")};
 }
 

@@ -11,12 +11,12 @@
 namespace dorvik::params {
 
 // The texts of one plain value. None writes a unit unless it shows one here.
-[[nodiscard]] std::string signed_text(float value);               // "+13", "-0"
-[[nodiscard]] std::string percent_text(float value);              // 0.05 -> "5%"
-[[nodiscard]] std::string milliseconds_text(float ms);            // "3.0 ms", "10 ms"
-[[nodiscard]] std::string seconds_text(float seconds);            // "125 ms", "1.00 s"
-[[nodiscard]] std::string ratio_text(float value);                // "×1.00"
-[[nodiscard]] std::string fx_milliseconds_text(float seconds);    // 0.012 -> "12"
+[[nodiscard]] std::string signed_text(float value);             // "+13", "-0"
+[[nodiscard]] std::string percent_text(float value);            // 0.05 -> "5%"
+[[nodiscard]] std::string milliseconds_text(float ms);          // "3.0 ms", "10 ms"
+[[nodiscard]] std::string seconds_text(float seconds);          // "125 ms", "1.00 s"
+[[nodiscard]] std::string ratio_text(float value);              // "×1.00"
+[[nodiscard]] std::string fx_milliseconds_text(float seconds);  // 0.012 -> "12"
 // "Off" at or beyond the off end (at or below it when off_value <= range_min, else at or above
 // it); otherwise the frequency text with no decimals.
 [[nodiscard]] std::string frequency_or_off_text(float hz, float off_value, float range_min);
@@ -33,8 +33,7 @@ namespace dorvik::params {
 [[nodiscard]] framework::params::FloatValueToString v2s_seconds();
 [[nodiscard]] framework::params::FloatValueToString v2s_ratio();
 [[nodiscard]] framework::params::FloatValueToString v2s_fx_milliseconds();
-[[nodiscard]] framework::params::FloatValueToString v2s_frequency_or_off(float off_value,
-                                                                         float range_min);
+[[nodiscard]] framework::params::FloatValueToString v2s_frequency_or_off(float off_value, float range_min);
 [[nodiscard]] framework::params::FloatStringToValue s2v_fx_milliseconds();
 [[nodiscard]] framework::params::FloatStringToValue s2v_frequency_or_off(float off_value);
 

@@ -11,19 +11,19 @@ namespace dorvik::presets {
 namespace {
 
 bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
-  if (text.size() != lower_word.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
+    if (text.size() != lower_word.size()) {
+        return false;
     }
-    if (c != lower_word[i]) {
-      return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != lower_word[i]) {
+            return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -31,139 +31,137 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string float_text(float value) {
-  if (std::isnan(value)) {
-    return "nan";
-  }
-  if (std::isinf(value)) {
-    return value > 0.0f ? "inf" : "-inf";
-  }
-  if (value == 0.0f) {
-    return "0";
-  }
-  // Scientific form gives the shortest round-trip digits with an explicit exponent, which is
-  // then spelled out positionally.
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-  std::size_t pos = 0;
-  std::string out;
-  if (sci[pos] == '-') {
-    out.push_back('-');
-    ++pos;
-  }
-  std::string digits;
-  while (pos < sci.size() && sci[pos] != 'e') {
-    if (sci[pos] != '.') {
-      digits.push_back(sci[pos]);
+    if (std::isnan(value)) {
+        return "nan";
     }
-    ++pos;
-  }
-  int exponent = 0;
-  std::from_chars(sci.data() + pos + 1 + (sci[pos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
-                  exponent);
-  const int count = static_cast<int>(digits.size());
-  if (exponent >= count - 1) {
-    out += digits;
-    out.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
-  } else if (exponent >= 0) {
-    out += digits.substr(0, static_cast<std::size_t>(exponent + 1));
-    out.push_back('.');
-    out += digits.substr(static_cast<std::size_t>(exponent + 1));
-  } else {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out += digits;
-  }
-  return out;
+    if (std::isinf(value)) {
+        return value > 0.0f ? "inf" : "-inf";
+    }
+    if (value == 0.0f) {
+        return "0";
+    }
+    // Scientific form gives the shortest round-trip digits with an explicit exponent, which is
+    // then spelled out positionally.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+    std::size_t pos = 0;
+    std::string out;
+    if (sci[pos] == '-') {
+        out.push_back('-');
+        ++pos;
+    }
+    std::string digits;
+    while (pos < sci.size() && sci[pos] != 'e') {
+        if (sci[pos] != '.') {
+            digits.push_back(sci[pos]);
+        }
+        ++pos;
+    }
+    int exponent = 0;
+    std::from_chars(sci.data() + pos + 1 + (sci[pos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+    const int count = static_cast<int>(digits.size());
+    if (exponent >= count - 1) {
+        out += digits;
+        out.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
+    } else if (exponent >= 0) {
+        out += digits.substr(0, static_cast<std::size_t>(exponent + 1));
+        out.push_back('.');
+        out += digits.substr(static_cast<std::size_t>(exponent + 1));
+    } else {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
+    }
+    return out;
 }
 
 TextResult<float> parse_float_text(std::string_view text) {
-  using Result = TextResult<float>;
-  if (text.empty()) {
-    return Result::fail("cannot parse float from empty string");
-  }
-  const auto invalid = [] { return Result::fail("invalid float literal"); };
-  std::size_t pos = 0;
-  bool negative = false;
-  if (text[0] == '+' || text[0] == '-') {
-    negative = text[0] == '-';
-    pos = 1;
-  }
-  const auto body = text.substr(pos);
-  const float sign = negative ? -1.0f : 1.0f;
-  if (equals_ignoring_case(body, "inf") || equals_ignoring_case(body, "infinity")) {
-    return Result::ok(sign * std::numeric_limits<float>::infinity());
-  }
-  if (equals_ignoring_case(body, "nan")) {
-    return Result::ok(std::numeric_limits<float>::quiet_NaN());
-  }
+    using Result = TextResult<float>;
+    if (text.empty()) {
+        return Result::fail("cannot parse float from empty string");
+    }
+    const auto invalid = [] { return Result::fail("invalid float literal"); };
+    std::size_t pos = 0;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        pos = 1;
+    }
+    const auto body = text.substr(pos);
+    const float sign = negative ? -1.0f : 1.0f;
+    if (equals_ignoring_case(body, "inf") || equals_ignoring_case(body, "infinity")) {
+        return Result::ok(sign * std::numeric_limits<float>::infinity());
+    }
+    if (equals_ignoring_case(body, "nan")) {
+        return Result::ok(std::numeric_limits<float>::quiet_NaN());
+    }
 
-  // Check the grammar and note the decimal order of the first non-zero digit, which tells an
-  // overflow from an underflow when the value leaves the float range.
-  std::size_t i = 0;
-  std::size_t mantissa_digits = 0;
-  std::int64_t integer_digits = 0;
-  std::int64_t first_nonzero = -1;  // index among all mantissa digits
-  while (i < body.size() && is_digit(body[i])) {
-    if (body[i] != '0' && first_nonzero < 0) {
-      first_nonzero = static_cast<std::int64_t>(mantissa_digits);
-    }
-    ++i;
-    ++mantissa_digits;
-    ++integer_digits;
-  }
-  if (i < body.size() && body[i] == '.') {
-    ++i;
+    // Check the grammar and note the decimal order of the first non-zero digit, which tells an
+    // overflow from an underflow when the value leaves the float range.
+    std::size_t i = 0;
+    std::size_t mantissa_digits = 0;
+    std::int64_t integer_digits = 0;
+    std::int64_t first_nonzero = -1;  // index among all mantissa digits
     while (i < body.size() && is_digit(body[i])) {
-      if (body[i] != '0' && first_nonzero < 0) {
-        first_nonzero = static_cast<std::int64_t>(mantissa_digits);
-      }
-      ++i;
-      ++mantissa_digits;
+        if (body[i] != '0' && first_nonzero < 0) {
+            first_nonzero = static_cast<std::int64_t>(mantissa_digits);
+        }
+        ++i;
+        ++mantissa_digits;
+        ++integer_digits;
     }
-  }
-  if (mantissa_digits == 0) {
-    return invalid();
-  }
-  std::int64_t exponent = 0;
-  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
-    ++i;
-    bool exp_negative = false;
-    if (i < body.size() && (body[i] == '+' || body[i] == '-')) {
-      exp_negative = body[i] == '-';
-      ++i;
+    if (i < body.size() && body[i] == '.') {
+        ++i;
+        while (i < body.size() && is_digit(body[i])) {
+            if (body[i] != '0' && first_nonzero < 0) {
+                first_nonzero = static_cast<std::int64_t>(mantissa_digits);
+            }
+            ++i;
+            ++mantissa_digits;
+        }
     }
-    if (i >= body.size() || !is_digit(body[i])) {
-      return invalid();
+    if (mantissa_digits == 0) {
+        return invalid();
     }
-    while (i < body.size() && is_digit(body[i])) {
-      // Saturate: anything this far out is zero or infinity either way.
-      if (exponent < 1'000'000'000) {
-        exponent = exponent * 10 + (body[i] - '0');
-      }
-      ++i;
+    std::int64_t exponent = 0;
+    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+        ++i;
+        bool exp_negative = false;
+        if (i < body.size() && (body[i] == '+' || body[i] == '-')) {
+            exp_negative = body[i] == '-';
+            ++i;
+        }
+        if (i >= body.size() || !is_digit(body[i])) {
+            return invalid();
+        }
+        while (i < body.size() && is_digit(body[i])) {
+            // Saturate: anything this far out is zero or infinity either way.
+            if (exponent < 1'000'000'000) {
+                exponent = exponent * 10 + (body[i] - '0');
+            }
+            ++i;
+        }
+        if (exp_negative) {
+            exponent = -exponent;
+        }
     }
-    if (exp_negative) {
-      exponent = -exponent;
+    if (i != body.size()) {
+        return invalid();
     }
-  }
-  if (i != body.size()) {
-    return invalid();
-  }
-  if (first_nonzero < 0) {
-    return Result::ok(sign * 0.0f);
-  }
+    if (first_nonzero < 0) {
+        return Result::ok(sign * 0.0f);
+    }
 
-  float magnitude = 0.0f;
-  const auto res = std::from_chars(body.data(), body.data() + body.size(), magnitude,
-                                   std::chars_format::general);
-  if (res.ec == std::errc::result_out_of_range) {
-    const std::int64_t order = integer_digits - 1 - first_nonzero + exponent;
-    magnitude = order >= 0 ? std::numeric_limits<float>::infinity() : 0.0f;
-  } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
-    return invalid();
-  }
-  return Result::ok(sign * magnitude);
+    float magnitude = 0.0f;
+    const auto res = std::from_chars(body.data(), body.data() + body.size(), magnitude, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        const std::int64_t order = integer_digits - 1 - first_nonzero + exponent;
+        magnitude = order >= 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+    } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
+        return invalid();
+    }
+    return Result::ok(sign * magnitude);
 }
 
 }  // namespace dorvik::presets

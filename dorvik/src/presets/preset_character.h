@@ -14,13 +14,13 @@ namespace dorvik::presets {
 
 // Bit numbers in a tag set.
 enum class PresetCharacter : std::uint8_t {
-  Bright = 0,
-  Dark = 1,
-  Short = 2,
-  Sustained = 3,
-  Evolving = 4,
-  Wide = 5,
-  Inharmonic = 6,  // no rule derives it
+    Bright = 0,
+    Dark = 1,
+    Short = 2,
+    Sustained = 3,
+    Evolving = 4,
+    Wide = 5,
+    Inharmonic = 6,  // no rule derives it
 };
 
 inline constexpr std::size_t kPresetCharacterCount = 7;
@@ -28,7 +28,7 @@ inline constexpr std::size_t kPresetCharacterCount = 7;
 using PresetTags = std::uint16_t;
 
 [[nodiscard]] constexpr PresetTags tag_bit(PresetCharacter c) {
-  return static_cast<PresetTags>(1u << static_cast<unsigned>(c));
+    return static_cast<PresetTags>(1u << static_cast<unsigned>(c));
 }
 
 // "Bright", "Dark", "Short", "Sustained", "Evolving", "Wide", "Inharmonic"; empty past 6.
@@ -41,8 +41,7 @@ using PresetTags = std::uint16_t;
 [[nodiscard]] PresetTags preset_tags(params::FactoryPreset preset);
 
 // `start` ORed with the tags of every listed preset, each masked to bits 0..6.
-[[nodiscard]] PresetTags preset_tags_union(std::span<const params::FactoryPreset> presets,
-                                           PresetTags start);
+[[nodiscard]] PresetTags preset_tags_union(std::span<const params::FactoryPreset> presets, PresetTags start);
 
 // The names of the set bits 0..6 in bit order.
 [[nodiscard]] std::vector<std::string_view> present_character_names(PresetTags tags);

@@ -6,13 +6,13 @@
 namespace dorvik::presets {
 
 struct PresetModSlot {
-  float amount = 0.0f;           // -1..1
-  std::uint8_t destination = 0;  // ModDestination index; 0 (None) marks the slot as free
-  std::uint8_t source = 0;       // ModSource index; a free slot still names one
+    float amount = 0.0f;           // -1..1
+    std::uint8_t destination = 0;  // ModDestination index; 0 (None) marks the slot as free
+    std::uint8_t source = 0;       // ModSource index; a free slot still names one
 
-  [[nodiscard]] constexpr bool is_free() const { return destination == 0; }
+    [[nodiscard]] constexpr bool is_free() const { return destination == 0; }
 
-  friend bool operator==(const PresetModSlot&, const PresetModSlot&) = default;
+    friend bool operator==(const PresetModSlot&, const PresetModSlot&) = default;
 };
 
 }  // namespace dorvik::presets

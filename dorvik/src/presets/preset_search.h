@@ -12,12 +12,10 @@
 namespace dorvik::presets {
 
 // For each type in order, the listed presets of that type, in list order.
-[[nodiscard]] std::vector<params::FactoryPreset> presets_by_type(
-    std::span<const params::FactoryPreset> presets);
+[[nodiscard]] std::vector<params::FactoryPreset> presets_by_type(std::span<const params::FactoryPreset> presets);
 
 // True when the preset carries every tag of `mask` and every white-space-separated term of
 // `search` occurs in its lower-cased "name type tags..." text (full Unicode lower case).
-[[nodiscard]] bool preset_matches_search(std::string_view search, PresetTags mask,
-                                         params::FactoryPreset preset);
+[[nodiscard]] bool preset_matches_search(std::string_view search, PresetTags mask, params::FactoryPreset preset);
 
 }  // namespace dorvik::presets

@@ -7,15 +7,9 @@ namespace {
 using S = effects::FxSettings;
 using K = FxKeyKind;
 
-constexpr FxKey req(std::string_view key, float S::*field) {
-  return {key, K::Float, true, field, nullptr};
-}
-constexpr FxKey opt(std::string_view key, float S::*field) {
-  return {key, K::Float, false, field, nullptr};
-}
-constexpr FxKey opt(std::string_view key, K kind, std::uint8_t S::*field) {
-  return {key, kind, false, nullptr, field};
-}
+constexpr FxKey req(std::string_view key, float S::*field) { return {key, K::Float, true, field, nullptr}; }
+constexpr FxKey opt(std::string_view key, float S::*field) { return {key, K::Float, false, field, nullptr}; }
+constexpr FxKey opt(std::string_view key, K kind, std::uint8_t S::*field) { return {key, kind, false, nullptr, field}; }
 
 constexpr std::array<FxKey, kFxKeyCount> kKeys = {
     req("dist_drive", &S::dist_drive),

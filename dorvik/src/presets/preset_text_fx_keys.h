@@ -11,23 +11,23 @@
 namespace dorvik::presets {
 
 enum class FxKeyKind : std::uint8_t {
-  Float,
-  ChorusVoices,  // decimal integer, clamped to 1..4 on reading
-  RotaryBrake,   // "true" / "false"
-  DistortionShape,
-  SweepShape,
-  DelayType,
-  ReverbType,
-  FilterMode,
-  RotarySpeed,
+    Float,
+    ChorusVoices,  // decimal integer, clamped to 1..4 on reading
+    RotaryBrake,   // "true" / "false"
+    DistortionShape,
+    SweepShape,
+    DelayType,
+    ReverbType,
+    FilterMode,
+    RotarySpeed,
 };
 
 struct FxKey {
-  std::string_view key;
-  FxKeyKind kind;
-  bool required;
-  float effects::FxSettings::*real;         // set for Float
-  std::uint8_t effects::FxSettings::*byte;  // set for every other kind
+    std::string_view key;
+    FxKeyKind kind;
+    bool required;
+    float effects::FxSettings::*real;         // set for Float
+    std::uint8_t effects::FxSettings::*byte;  // set for every other kind
 };
 
 inline constexpr std::size_t kFxKeyCount = 58;

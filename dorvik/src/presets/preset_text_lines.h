@@ -20,7 +20,6 @@ using PresetTextMap = std::map<std::string, std::string, std::less<>>;
 // every later line a "#" starts a comment, the rest is trimmed, and a non-empty rest must hold
 // "=". Errors: "the clipboard doesn't hold a Kavri sound", "line {n}: expected `key = value`"
 // (lines counted from 1, the header included).
-[[nodiscard]] TextResult<PresetTextMap> parse_preset_lines(std::string_view text,
-                                                           std::string_view header);
+[[nodiscard]] TextResult<PresetTextMap> parse_preset_lines(std::string_view text, std::string_view header);
 
 }  // namespace dorvik::presets

@@ -21,12 +21,10 @@ namespace dorvik::presets {
 
 // The four value readers over a parsed map. A missing key fails with "missing key: {key}".
 [[nodiscard]] TextResult<float> read_float_key(const PresetTextMap& map, std::string_view key);
-[[nodiscard]] TextResult<std::int32_t> read_int_key(const PresetTextMap& map,
-                                                    std::string_view key);
+[[nodiscard]] TextResult<std::int32_t> read_int_key(const PresetTextMap& map, std::string_view key);
 [[nodiscard]] TextResult<bool> read_bool_key(const PresetTextMap& map, std::string_view key);
 // By display name or text-format name; see the .cpp for aliases. The index of the member.
 template <class E>
-[[nodiscard]] TextResult<std::uint8_t> read_enum_key(const PresetTextMap& map,
-                                                     std::string_view key);
+[[nodiscard]] TextResult<std::uint8_t> read_enum_key(const PresetTextMap& map, std::string_view key);
 
 }  // namespace dorvik::presets

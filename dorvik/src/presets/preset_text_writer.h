@@ -18,7 +18,6 @@ namespace dorvik::presets {
 [[nodiscard]] std::string preset_text(const PresetRecord& sound);
 
 // Places the text of `sound` on the clipboard; empty on success, else the clipboard's error.
-[[nodiscard]] std::optional<std::string> write_preset_text(const PresetRecord& sound,
-                                                           ClipboardText& clipboard);
+[[nodiscard]] std::optional<std::string> write_preset_text(const PresetRecord& sound, ClipboardText& clipboard);
 
 }  // namespace dorvik::presets

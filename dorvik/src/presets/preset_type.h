@@ -9,19 +9,19 @@
 namespace dorvik::presets {
 
 enum class PresetType : std::uint8_t {
-  Init,
-  Bass,
-  Lead,
-  Keys,
-  Pluck,
-  Bell,
-  Percussion,
-  Strings,
-  Brass,
-  Vocal,
-  Pad,
-  Drone,
-  Fx,
+    Init,
+    Bass,
+    Lead,
+    Keys,
+    Pluck,
+    Bell,
+    Percussion,
+    Strings,
+    Brass,
+    Vocal,
+    Pad,
+    Drone,
+    Fx,
 };
 
 inline constexpr std::size_t kPresetTypeCount = 13;

@@ -16,8 +16,7 @@ namespace dorvik::presets {
 // 78 changes: the 58 effect values, the 8 On switches, then the effect order, the three syncs
 // and the reverb pre-delay back to their defaults.
 [[nodiscard]] std::vector<framework::param_map::ParamChange> fx_param_changes(
-    params::FxParams& fx, const effects::FxSettings& settings,
-    std::span<const PresetModSlot, kPresetModSlots> routes);
+    params::FxParams& fx, const effects::FxSettings& settings, std::span<const PresetModSlot, kPresetModSlots> routes);
 
 // 48 changes: Src, Dst, Amt of slots 1..8, then Via none, Flip off, Bypass off of slots 1..8.
 [[nodiscard]] std::vector<framework::param_map::ParamChange> mod_slots_param_changes(

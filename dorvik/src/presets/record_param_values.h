@@ -18,10 +18,10 @@
 namespace dorvik::presets {
 
 struct FxParamValue {
-  std::string_view id;  // effect parameter id, e.g. "fx_filter_cutoff"
-  double plain;
+    std::string_view id;  // effect parameter id, e.g. "fx_filter_cutoff"
+    double plain;
 
-  friend bool operator==(const FxParamValue&, const FxParamValue&) = default;
+    friend bool operator==(const FxParamValue&, const FxParamValue&) = default;
 };
 
 inline constexpr std::size_t kFxValueCount = 58;
@@ -34,17 +34,17 @@ inline constexpr std::size_t kFxOnSwitchCount = 8;
 
 // The 58 effect values, then the 8 On switches (filter, distortion, chorus, flanger, delay,
 // reverb, EQ, rotary). The effect order, sync and pre-delay resets follow them in a full list.
-[[nodiscard]] std::vector<FxParamValue> fx_param_values(
-    const effects::FxSettings& fx, std::span<const PresetModSlot, kPresetModSlots> routes);
+[[nodiscard]] std::vector<FxParamValue> fx_param_values(const effects::FxSettings& fx,
+                                                        std::span<const PresetModSlot, kPresetModSlots> routes);
 
 enum class ModSlotField : std::uint8_t { Src, Dst, Amt, Via, Flip, Bypass };
 
 struct ModSlotParamValue {
-  std::uint8_t slot;  // 0..7 for Mod slots 1..8
-  ModSlotField field;
-  double plain;
+    std::uint8_t slot;  // 0..7 for Mod slots 1..8
+    ModSlotField field;
+    double plain;
 
-  friend bool operator==(const ModSlotParamValue&, const ModSlotParamValue&) = default;
+    friend bool operator==(const ModSlotParamValue&, const ModSlotParamValue&) = default;
 };
 
 inline constexpr std::size_t kModSlotValueCount = 48;

@@ -9,13 +9,13 @@ namespace dorvik::presets::unicode {
 
 // One code point and its lower case (one to three code points; unused ones are 0).
 struct LowerMapping {
-  char32_t from;
-  char32_t to[3];
+    char32_t from;
+    char32_t to[3];
 };
 
 struct CodeRange {
-  char32_t first;
-  char32_t last;
+    char32_t first;
+    char32_t last;
 };
 
 // Sorted by `from`; only code points whose lower case differs from themselves.

@@ -37,9 +37,8 @@ FxSettings all_on_settings() {
 FxChain& all_on_chain(FxChain& chain) {
     FxSwitches on{};
     on.fill(true);
-    const FxOrder order{EffectKind::Rotary,     EffectKind::Reverb, EffectKind::Delay,
-                        EffectKind::Distortion, EffectKind::EQ,     EffectKind::Chorus,
-                        EffectKind::Filter,     EffectKind::Flanger};
+    const FxOrder order{EffectKind::Rotary, EffectKind::Reverb, EffectKind::Delay,  EffectKind::Distortion,
+                        EffectKind::EQ,     EffectKind::Chorus, EffectKind::Filter, EffectKind::Flanger};
     fx_order_apply(chain, on, order);
     return chain;
 }

@@ -46,11 +46,11 @@ TEST(FxChain, EverythingOffPassesTheInputBitExact) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> dist(-2.0f, 2.0f);
     for (const FxSwitches& switches : {FxSwitches{}, [] {
-             FxSwitches s;
-             s.fill(true);
-             s[effect_index(EffectKind::Distortion)] = false;
-             return s;
-         }()}) {
+                                           FxSwitches s;
+                                           s.fill(true);
+                                           s[effect_index(EffectKind::Distortion)] = false;
+                                           return s;
+                                       }()}) {
         FxChain chain(44100.0f);
         fx_order_apply(chain, switches, fx_order_from_slots(std::vector<std::int32_t>{4, 8, 1, 3, 2, 7, 6, 5}));
         EXPECT_EQ(chain.latency(), 0u);
@@ -214,8 +214,8 @@ TEST(FxChain, OrderDecidesWhichEffectComesFirst) {
     s.flanger_feedback = 0.8f;
     for (bool filter_first : {true, false}) {
         FxChain chain(44100.0f);
-        const std::vector<std::int32_t> slots = filter_first ? std::vector<std::int32_t>{1, 4}
-                                                             : std::vector<std::int32_t>{4, 1};
+        const std::vector<std::int32_t> slots =
+            filter_first ? std::vector<std::int32_t>{1, 4} : std::vector<std::int32_t>{4, 1};
         fx_order_apply(chain, only({EffectKind::Filter, EffectKind::Flanger}), fx_order_from_slots(slots));
         FilterFx filter;
         FlangerFx flanger(44100.0f);

@@ -124,7 +124,8 @@ TEST_F(DelayRun, BucketBrigadeBandwidthFollowsTheTime) {
         const DelayChannel& ch = d.channel(0);
         EXPECT_NEAR(ch.bandwidth(), c.bandwidth, 0.01f) << c.time;
         const float scale[] = {1.0f, 0.85f, 0.7f, 1.2f};
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(ch.band_coeffs()[i], coeff(scale[i] * c.v), 1e-6f) << c.time << " " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(ch.band_coeffs()[i], coeff(scale[i] * c.v), 1e-6f) << c.time << " " << i;
     }
 }
 

@@ -24,7 +24,8 @@ TEST(DelayLine, AgesFollowTheWrites) {
 TEST(DelayLine, WholeNumberReadsAreExact) {
     DelayLine line(16);
     for (int i = 0; i < 23; ++i) line.write(std::sin(0.7f * static_cast<float>(i)) * 3.0f);
-    for (int d = 1; d <= 13; ++d) EXPECT_EQ(line.read_cubic(static_cast<float>(d)), line.at_age(static_cast<std::uint64_t>(d))) << d;
+    for (int d = 1; d <= 13; ++d)
+        EXPECT_EQ(line.read_cubic(static_cast<float>(d)), line.at_age(static_cast<std::uint64_t>(d))) << d;
 }
 
 TEST(DelayLine, ReadsAreClampedToOneAndLengthMinusThree) {
@@ -33,7 +34,7 @@ TEST(DelayLine, ReadsAreClampedToOneAndLengthMinusThree) {
     struct Case {
         float delay, as;
     };
-    const Case cases[] = {{0.5f, 1.0f}, {0.0f, 1.0f}, {-4.0f, 1.0f}, {std::nanf(""), 1.0f},
+    const Case cases[] = {{0.5f, 1.0f},   {0.0f, 1.0f}, {-4.0f, 1.0f},  {std::nanf(""), 1.0f},
                           {16.0f, 13.0f}, {inf, 13.0f}, {1e30f, 13.0f}, {-inf, 1.0f}};
     for (const Case& c : cases) EXPECT_EQ(line.read_cubic(c.delay), line.read_cubic(c.as)) << c.delay;
     EXPECT_EQ(line.read_cubic(13.0f), 7.0f);

@@ -180,7 +180,8 @@ TEST(DistortionDisplay, LowCutAndCrossoverMagnitudes) {
 
 TEST(DistortionDisplay, ToneResponse) {
     // Tone 1 and no presence: flat.
-    for (float f : {20.0f, 1000.0f, 15000.0f}) EXPECT_NEAR(distortion_tone_response(1.0f, 0.0f, f, 48000.0f), 1.0f, 1e-5f);
+    for (float f : {20.0f, 1000.0f, 15000.0f})
+        EXPECT_NEAR(distortion_tone_response(1.0f, 0.0f, f, 48000.0f), 1.0f, 1e-5f);
     // Tone 0: the 1 kHz one-pole, unity at DC, falling above.
     EXPECT_NEAR(distortion_tone_response(0.0f, 0.0f, 0.0f, 48000.0f), 1.0f, 1e-5f);
     EXPECT_LT(distortion_tone_response(0.0f, 0.0f, 10000.0f, 48000.0f), 0.2f);
@@ -195,7 +196,8 @@ TEST(DistortionDisplay, EffectFollowsTheLowCutCurve) {
     const DistortionSettings s = distortion_settings(FxSettings{});
     float peak = 0.0f;
     for (int n = 0; n < 44100; ++n) {
-        const float y = distortion_process(st, std::sin(6.2831853f * 1000.0f * static_cast<float>(n) / kRate), s, kRate);
+        const float y =
+            distortion_process(st, std::sin(6.2831853f * 1000.0f * static_cast<float>(n) / kRate), s, kRate);
         if (n > 22050) peak = std::max(peak, std::fabs(y));
     }
     EXPECT_NEAR(peak, highpass_magnitude(20.0f, 1000.0f, kRate), 2e-3f);

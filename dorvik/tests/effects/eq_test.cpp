@@ -69,7 +69,10 @@ TEST(EqDesign, SectionThresholdsAndClamps) {
         {"low gain 0.011 on", with(&EqSettings::eq_low_gain, 0.011f), 1, {BiquadType::LowShelf, 120.0f, 0.011f, 0.0f}},
         {"low cut 20.5 on", with(&EqSettings::eq_low_cut, 20.5f), 0, {BiquadType::HighPass, 20.5f, 0.0f, 0.0f}},
         {"high cut 19999 on", with(&EqSettings::eq_high_cut, 19999.0f), 4, {BiquadType::LowPass, 19999.0f, 0.0f, 0.0f}},
-        {"gain 40 designs 30", with(&EqSettings::eq_high_gain, 40.0f), 3, {BiquadType::HighShelf, 6000.0f, 30.0f, 0.0f}},
+        {"gain 40 designs 30",
+         with(&EqSettings::eq_high_gain, 40.0f),
+         3,
+         {BiquadType::HighShelf, 6000.0f, 30.0f, 0.0f}},
         {"NaN gain off", with(&EqSettings::eq_low_gain, NAN), 1, off},
         {"NaN low cut off", with(&EqSettings::eq_low_cut, NAN), 0, off},
     };

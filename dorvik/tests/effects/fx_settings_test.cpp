@@ -15,8 +15,8 @@ TEST(FxSettings, DefaultRecordHoldsTheInitSound) {
     const FxSettings s = default_fx_settings;
     EXPECT_EQ(s, FxSettings{});
     // Every mix is 0, so every effect's switch defaults to off.
-    for (float mix : {s.dist_mix, s.chorus_mix, s.delay_mix, s.reverb_mix, s.flanger_mix,
-                      s.fxfilter_mix, s.eq_mix, s.rotary_mix}) {
+    for (float mix :
+         {s.dist_mix, s.chorus_mix, s.delay_mix, s.reverb_mix, s.flanger_mix, s.fxfilter_mix, s.eq_mix, s.rotary_mix}) {
         EXPECT_EQ(mix, 0.0f);
     }
     EXPECT_FLOAT_EQ(s.dist_drive, 1.0f);

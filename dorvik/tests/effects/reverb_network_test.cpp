@@ -41,9 +41,7 @@ Lengths tank_lengths(const PlateTank& t) {
     return {t.allpass1.length, t.delay1_length, t.allpass2.length, t.delay2_length};
 }
 
-bool is_zero_or_normal(float x) {
-    return x == 0.0f || std::isnormal(x);
-}
+bool is_zero_or_normal(float x) { return x == 0.0f || std::isnormal(x); }
 
 bool line_is_clean(const DelayLine& line) {
     for (float x : line.samples) {
@@ -102,8 +100,8 @@ TEST(ReverbNetworkLengths, NextPrime) {
 
 TEST(ReverbNetworkLengths, At44100TheTablesStandAndThePlateScales) {
     const ReverbRoom room(44100.0f);
-    EXPECT_EQ(room_comb_lengths(room), (Lengths{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617,
-                                                1139, 1211, 1300, 1379, 1445, 1514, 1580, 1640}));
+    EXPECT_EQ(room_comb_lengths(room), (Lengths{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617, 1139, 1211, 1300, 1379,
+                                                1445, 1514, 1580, 1640}));
     EXPECT_EQ(room_allpass_lengths(room), (Lengths{556, 441, 341, 225, 579, 464, 364, 248}));
     for (const ReverbComb& c : room.combs) EXPECT_EQ(c.line.size(), c.length + 4);
 
@@ -136,8 +134,8 @@ TEST(ReverbNetworkLengths, At44100TheTablesStandAndThePlateScales) {
 
 TEST(ReverbNetworkLengths, At48000) {
     const ReverbRoom room(48000.0f);
-    EXPECT_EQ(room_comb_lengths(room), (Lengths{1215, 1293, 1390, 1476, 1548, 1623, 1695, 1760,
-                                                1240, 1318, 1415, 1501, 1573, 1648, 1720, 1785}));
+    EXPECT_EQ(room_comb_lengths(room), (Lengths{1215, 1293, 1390, 1476, 1548, 1623, 1695, 1760, 1240, 1318, 1415, 1501,
+                                                1573, 1648, 1720, 1785}));
     EXPECT_EQ(room_allpass_lengths(room), (Lengths{605, 480, 371, 245, 630, 505, 396, 270}));
 
     const ReverbHall hall(48000.0f);

@@ -78,15 +78,13 @@ TEST(ReverbFx, ImpulseAtOtherRatesEchoesAtTheScaledCombAndDecays) {
 TEST(ReverbFx, SetPredelayClampsRoundsAndIgnoresNonFinite) {
     ReverbFx reverb(44100.0f);
     const std::vector<std::pair<float, std::uint64_t>> cases{
-        {0.25f, 11025}, {0.3f, 11025}, {1e30f, 11025},      {-1.0f, 0},
-        {0.0f, 0},      {0.1f, 4410},  {1.0f / 44100.0f, 1}};
+        {0.25f, 11025}, {0.3f, 11025}, {1e30f, 11025}, {-1.0f, 0}, {0.0f, 0}, {0.1f, 4410}, {1.0f / 44100.0f, 1}};
     for (const auto& [seconds, samples] : cases) {
         reverb.set_predelay(seconds);
         EXPECT_EQ(reverb.predelay_target, samples) << seconds;
     }
     reverb.set_predelay(0.1f);
-    for (float bad :
-         {kNaN, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
+    for (float bad : {kNaN, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
         reverb.set_predelay(bad);
         EXPECT_EQ(reverb.predelay_target, 4410u);
     }
@@ -195,8 +193,7 @@ TEST(ReverbFx, TypeChangeCrossfadesThenRingsOut) {
 TEST(ReverbFx, SwitchingBackDuringRingOutKeepsTheTail) {
     ReverbFx reverb(48000.0f);
     FxSettings s = reverb_settings(reverb_type::hall);
-    for (int n = 0; n < 3000; ++n)
-        (void)reverb.process(n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, s);
+    for (int n = 0; n < 3000; ++n) (void)reverb.process(n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, s);
     s.reverb_type = reverb_type::room;
     for (int n = 0; n < 1500; ++n) (void)reverb.process(0.0f, 0.0f, s);
     ASSERT_TRUE(reverb.active[1]);
@@ -337,9 +334,7 @@ TEST(ReverbFx, NonFiniteAndLoudInputLeaveTheStateClean) {
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> noise(-50.0f, 50.0f);
         for (int n = 0; n < 22050; ++n) {
-            const float x = n % 1000 == 7   ? kNaN
-                            : n % 1000 == 9 ? std::numeric_limits<float>::infinity()
-                                            : noise(rng);
+            const float x = n % 1000 == 7 ? kNaN : n % 1000 == 9 ? std::numeric_limits<float>::infinity() : noise(rng);
             (void)reverb.process(x, noise(rng), s);
         }
         s.reverb_mix = 1.0f;

@@ -28,9 +28,9 @@ void run(RotaryFx& rotary, const FxSettings& s, int samples, float input = 0.0f)
 }
 
 TEST(RotaryFx, LineLengthsArePowersOfTwoForSixMetres) {
-    const std::vector<std::pair<float, std::size_t>> cases{
-        {44100.0f, 1024}, {48000.0f, 1024}, {96000.0f, 2048}, {192000.0f, 4096},
-        {8000.0f, 256},   {4000.0f, 256},   {kNaN, 256}};
+    const std::vector<std::pair<float, std::size_t>> cases{{44100.0f, 1024},  {48000.0f, 1024}, {96000.0f, 2048},
+                                                           {192000.0f, 4096}, {8000.0f, 256},   {4000.0f, 256},
+                                                           {kNaN, 256}};
     for (const auto& [rate, length] : cases) {
         EXPECT_EQ(rotary_line_length(rate), length) << rate;
         const RotaryFx rotary(rate);
@@ -85,8 +85,8 @@ TEST(RotaryDoppler, PathLevelsFollowGeometryAndDirectivity) {
         std::array<float, 4> lobes{};
         std::pair<float, float> out;
         for (int n = 0; n < 2000; ++n) {
-            out = rotary_doppler(RotorSource{line, c.phase, 0.15f, c.rear_weight, true}, 48000.0f,
-                                 tables.gain_table, tables.coeff_table, lobes, mics, d);
+            out = rotary_doppler(RotorSource{line, c.phase, 0.15f, c.rear_weight, true}, 48000.0f, tables.gain_table,
+                                 tables.coeff_table, lobes, mics, d);
         }
         EXPECT_NEAR(out.first, c.expected, 1e-4f) << c.phase << " " << c.rear_weight;
         EXPECT_EQ(out.first, out.second);
@@ -235,8 +235,7 @@ TEST(RotaryFx, BalanceMovesSixDecibelsBetweenTheRotors) {
     // The wet signal is horn * G + bass + drum / G: three balances fix the three parts, a fourth
     // must agree, and the bass part comes out the same whatever the balance.
     const std::array<float, 4> balances{-1.0f, 0.0f, 1.0f, 0.5f};
-    std::array<RotaryFx, 4> fx{RotaryFx(48000.0f), RotaryFx(48000.0f), RotaryFx(48000.0f),
-                               RotaryFx(48000.0f)};
+    std::array<RotaryFx, 4> fx{RotaryFx(48000.0f), RotaryFx(48000.0f), RotaryFx(48000.0f), RotaryFx(48000.0f)};
     std::mt19937 rng(9);
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
     const double g = std::pow(10.0, 0.3);
@@ -311,9 +310,7 @@ TEST(RotaryFx, NonFiniteAndLoudInputLeaveTheStateClean) {
     std::mt19937 rng(8);
     std::uniform_real_distribution<float> noise(-100.0f, 100.0f);
     for (int n = 0; n < 44100; ++n) {
-        const float x = n % 500 == 3   ? kNaN
-                        : n % 500 == 4 ? std::numeric_limits<float>::infinity()
-                                       : noise(rng);
+        const float x = n % 500 == 3 ? kNaN : n % 500 == 4 ? std::numeric_limits<float>::infinity() : noise(rng);
         (void)rotary.process(s, x, noise(rng));
     }
     FxSettings broken = s;
@@ -330,9 +327,8 @@ TEST(RotaryFx, NonFiniteAndLoudInputLeaveTheStateClean) {
     for (; n < 44100 * 10 && !zero; ++n) {
         const auto [l, r] = rotary.process(s, 0.0f, 0.0f);
         ASSERT_TRUE(std::isfinite(l) && std::isfinite(r));
-        zero = l == 0.0f && r == 0.0f && rotary.split_high.s1 == 0.0f &&
-               rotary.treble_lowpass.s1 == 0.0f && rotary.peak_state[0] == 0.0f &&
-               rotary.horn_lobe_state == std::array<float, 4>{};
+        zero = l == 0.0f && r == 0.0f && rotary.split_high.s1 == 0.0f && rotary.treble_lowpass.s1 == 0.0f &&
+               rotary.peak_state[0] == 0.0f && rotary.horn_lobe_state == std::array<float, 4>{};
     }
     EXPECT_TRUE(zero);
     for (int k = 0; k < 44100; ++k) {

@@ -74,9 +74,9 @@ TEST(FxParamsSnapshot, TempoSyncReplacesRatesAndTime) {
         {SyncDivision::Quarter, 120.0f, 2.0f},
         {SyncDivision::Bars4, 120.0f, 0.125f},
         {SyncDivision::ThirtySecond, 120.0f, 16.0f},
-        {SyncDivision::Quarter, 0.0f, 1.0f / 60.0f},     // counts as 1 BPM
+        {SyncDivision::Quarter, 0.0f, 1.0f / 60.0f},       // counts as 1 BPM
         {SyncDivision::Quarter, 2000.0f, 999.0f / 60.0f},  // counts as 999 BPM
-        {SyncDivision::Quarter, std::nanf(""), 2.0f},     // counts as 120 BPM
+        {SyncDivision::Quarter, std::nanf(""), 2.0f},      // counts as 120 BPM
     };
     for (const Case& c : cases) {
         FxParams fx = FxParams::from_settings(default_fx_settings);

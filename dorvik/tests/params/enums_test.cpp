@@ -120,14 +120,17 @@ TEST(ParamEnums, SpellingsOfEveryVariant) {
                                   {1, "hp", "Highpass", "Highpass"},
                                   {2, "bp", "Bandpass", "Bandpass"},
                                   {3, "notch", "Notch", "Notch"}});
-    expect_spellings<DistortionShape>({{0, "soft", "Soft", "Soft"}, {1, "hard", "Hard", "Hard"}, {2, "fold", "Fold", "Fold"}});
+    expect_spellings<DistortionShape>(
+        {{0, "soft", "Soft", "Soft"}, {1, "hard", "Hard", "Hard"}, {2, "fold", "Fold", "Fold"}});
     expect_spellings<SweepShape>({{0, "sine", "Sine", "Sine"}, {1, "tri", "Triangle", "Triangle"}});
     expect_spellings<DelayType>({{0, "digital", "Digital", "Digital"},
                                  {1, "pingpong", "Ping-Pong", "PingPong"},
                                  {2, "tape", "Tape", "Tape"},
                                  {3, "bbd", "BBD", "Bbd"}});
-    expect_spellings<ReverbType>({{0, "room", "Room", "Room"}, {1, "hall", "Hall", "Hall"}, {2, "plate", "Plate", "Plate"}});
-    expect_spellings<RotarySpeed>({{0, "stop", "Stop", "Stop"}, {1, "slow", "Slow", "Slow"}, {2, "fast", "Fast", "Fast"}});
+    expect_spellings<ReverbType>(
+        {{0, "room", "Room", "Room"}, {1, "hall", "Hall", "Hall"}, {2, "plate", "Plate", "Plate"}});
+    expect_spellings<RotarySpeed>(
+        {{0, "stop", "Stop", "Stop"}, {1, "slow", "Slow", "Slow"}, {2, "fast", "Fast", "Fast"}});
     expect_spellings<FactoryPreset>({{0, "init", "Init", ""},
                                      {11, "sub_octave", "Sub-octave Drone", ""},
                                      {17, "vosim_lead", "VOSIM Buzz Lead", ""},

@@ -35,8 +35,9 @@ TEST_F(Fresh, DelaySyncedTime) {
         float seconds;
     };
     const Case cases[] = {
-        {5, 120.0f, 0.5f},  {1, 120.0f, 2.0f},  {12, 400.0f, 0.02f}, {5, 0.0f, 2.0f},
-        {7, 120.0f, 0.375f}, {5, std::numeric_limits<float>::quiet_NaN(), 2.0f}, {9, 100.0f, 0.2f},
+        {5, 120.0f, 0.5f}, {1, 120.0f, 2.0f},   {12, 400.0f, 0.02f},
+        {5, 0.0f, 2.0f},   {7, 120.0f, 0.375f}, {5, std::numeric_limits<float>::quiet_NaN(), 2.0f},
+        {9, 100.0f, 0.2f},
     };
     for (const auto& c : cases) {
         fx.delay.sync.set_index(c.sync);
@@ -47,13 +48,14 @@ TEST_F(Fresh, DelaySyncedTime) {
 }
 
 TEST_F(Fresh, ModulatedValues) {
-    EXPECT_FLOAT_EQ(fx_modulated_value(fx, 2, 0.9f, 0.5f), 1.0f);        // Filter Mix
-    EXPECT_FLOAT_EQ(fx_modulated_value(fx, 2, 1.7f, 0.0f), 1.0f);        // clamped into the range
-    EXPECT_FLOAT_EQ(fx_modulated_value(fx, 13, 0.3f, -2.0f), 0.02f);     // Delay Time floor
+    EXPECT_FLOAT_EQ(fx_modulated_value(fx, 2, 0.9f, 0.5f), 1.0f);     // Filter Mix
+    EXPECT_FLOAT_EQ(fx_modulated_value(fx, 2, 1.7f, 0.0f), 1.0f);     // clamped into the range
+    EXPECT_FLOAT_EQ(fx_modulated_value(fx, 13, 0.3f, -2.0f), 0.02f);  // Delay Time floor
     // Skewed parameters move in knob travel: +0.25 on the mid frequency.
     const auto& mid = fx.eq.mfreq;
-    EXPECT_FLOAT_EQ(fx_modulated_value(fx, 20, 1000.0f, 0.25f), mid.preview_value(mid.range().normalize(1000.0f) + 0.25f));
-    EXPECT_EQ(fx_modulated_value(fx, 23, 0.42f, 0.5f), 0.42f);          // no such index: unchanged
+    EXPECT_FLOAT_EQ(fx_modulated_value(fx, 20, 1000.0f, 0.25f),
+                    mid.preview_value(mid.range().normalize(1000.0f) + 0.25f));
+    EXPECT_EQ(fx_modulated_value(fx, 23, 0.42f, 0.5f), 0.42f);  // no such index: unchanged
     EXPECT_EQ(fx_modulated_value(fx, 255, 0.42f, 0.5f), 0.42f);
     EXPECT_FLOAT_EQ(fx_modulated_value(fx, 8, 0.4f, std::numeric_limits<float>::quiet_NaN()), 0.4f);
     for (std::uint8_t i = 0; i < fx_mod_index_count; ++i) EXPECT_NE(fx_mod_param(fx, i), nullptr);

@@ -73,8 +73,8 @@ TEST(ParamGroups, SlotsAndVelocity) {
 TEST(ParamGroups, EffectsFromTheDefaultRecord) {
     auto fx = FxParams::from_settings(effects::default_fx_settings);
     EXPECT_EQ(fx.param_map().size(), 94u);
-    for (auto* on : {&fx.filter.on, &fx.dist.on, &fx.chorus.on, &fx.flanger.on, &fx.delay.on, &fx.reverb.on,
-                     &fx.eq.on, &fx.rotary.on}) {
+    for (auto* on : {&fx.filter.on, &fx.dist.on, &fx.chorus.on, &fx.flanger.on, &fx.delay.on, &fx.reverb.on, &fx.eq.on,
+                     &fx.rotary.on}) {
         EXPECT_FALSE(on->value());
     }
     for (std::size_t n = 0; n < 8; ++n) {

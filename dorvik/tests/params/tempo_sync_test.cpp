@@ -16,9 +16,14 @@ TEST(TempoSync, RateFromDivisionAndTempo) {
         float hz;
     };
     const Case cases[] = {
-        {1, 120.0f, 2.0f / 16.0f},  {3, 120.0f, 0.5f},    {5, 120.0f, 2.0f},
-        {6, 120.0f, 2.0f / 0.6666667f}, {7, 90.0f, 1.5f / 0.75f}, {12, 120.0f, 16.0f},
-        {5, 0.0f, 1.0f / 60.0f},    {5, 5000.0f, 999.0f / 60.0f},
+        {1, 120.0f, 2.0f / 16.0f},
+        {3, 120.0f, 0.5f},
+        {5, 120.0f, 2.0f},
+        {6, 120.0f, 2.0f / 0.6666667f},
+        {7, 90.0f, 1.5f / 0.75f},
+        {12, 120.0f, 16.0f},
+        {5, 0.0f, 1.0f / 60.0f},
+        {5, 5000.0f, 999.0f / 60.0f},
         {5, std::numeric_limits<float>::quiet_NaN(), 2.0f},
         {5, std::numeric_limits<float>::infinity(), 2.0f},
     };

@@ -326,8 +326,7 @@ struct PluginParams {
     std::uint32_t (*count)(const Plugin* plugin);
     bool (*get_info)(const Plugin* plugin, std::uint32_t param_index, ParamInfo* info);
     bool (*get_value)(const Plugin* plugin, clap_id param_id, double* value);
-    bool (*value_to_text)(const Plugin* plugin, clap_id param_id, double value, char* buffer,
-                          std::uint32_t capacity);
+    bool (*value_to_text)(const Plugin* plugin, clap_id param_id, double value, char* buffer, std::uint32_t capacity);
     bool (*text_to_value)(const Plugin* plugin, clap_id param_id, const char* text, double* value);
     void (*flush)(const Plugin* plugin, const InputEvents* in, const OutputEvents* out);
 };

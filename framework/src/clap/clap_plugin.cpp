@@ -35,9 +35,7 @@ bool is_param_event(const EventHeader& event) {
 }  // namespace
 
 ClapPlugin::ClapPlugin(const Host& host, const PluginDescriptor& descriptor, std::unique_ptr<framework::Plugin> plugin)
-    : host_(host),
-      plugin_(std::move(plugin)),
-      gui_context_(plugin_->params(), [this] {
+    : host_(host), plugin_(std::move(plugin)), gui_context_(plugin_->params(), [this] {
           // Outside processing the host must call flush for our gestures to reach it.
           if (!processing_.load(std::memory_order_acquire) && host_params_ext_ != nullptr) {
               host_params_ext_->request_flush(&host_);
@@ -178,8 +176,8 @@ void ClapPlugin::send_gestures(const OutputEvents* out) noexcept {
             out->try_push(out, &event.header);
         } else {
             EventParamGesture event{};
-            const auto type = gesture->kind == GestureEvent::Kind::begin ? event_param_gesture_begin
-                                                                         : event_param_gesture_end;
+            const auto type =
+                gesture->kind == GestureEvent::Kind::begin ? event_param_gesture_begin : event_param_gesture_end;
             event.header = {sizeof(event), 0, core_event_space, type, 0};
             event.param_id = gesture->number;
             out->try_push(out, &event.header);
@@ -288,9 +286,8 @@ bool ClapPlugin::save(const OStream& stream) {
     warn_unless_main_thread("state.save");
     if (stream.write == nullptr) return false;
     const std::string json = plugin_->save_state();
-    return state::write_clap_state(json, [&stream](const void* buffer, std::uint64_t size) {
-        return stream.write(&stream, buffer, size);
-    });
+    return state::write_clap_state(
+        json, [&stream](const void* buffer, std::uint64_t size) { return stream.write(&stream, buffer, size); });
 }
 
 bool ClapPlugin::load(const IStream& stream) {

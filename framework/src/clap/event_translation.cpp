@@ -68,8 +68,7 @@ std::optional<NoteEvent> from_midi(const EventMidi& midi, std::uint32_t time) no
         out.kind = NoteEventKind::midi_pitch_bend;
         out.value = normalised_pitch_bend(static_cast<std::uint32_t>(data2) << 7 | data1);
         return out;
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -101,8 +100,7 @@ std::optional<NoteEvent> translate_note_event(const EventHeader& event, std::uin
     case event_midi:
         if (event.size < sizeof(EventMidi)) return std::nullopt;
         return from_midi(reinterpret_cast<const EventMidi&>(event), time);
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

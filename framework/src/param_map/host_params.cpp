@@ -60,8 +60,8 @@ std::optional<HostParams> HostParams::build(ParamMap map, std::string* error) {
             return std::nullopt;
         }
         if (!out.by_number_.emplace(info.number, i).second) {
-            fail(error, "parameters " + map[out.by_number_.at(info.number)].id + " and " + e.id +
-                            " share a host number");
+            fail(error,
+                 "parameters " + map[out.by_number_.at(info.number)].id + " and " + e.id + " share a host number");
             return std::nullopt;
         }
         if (!out.by_id_.emplace(e.id, i).second) {

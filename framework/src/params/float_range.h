@@ -8,34 +8,34 @@
 namespace framework::params {
 
 class FloatRange {
- public:
-  enum class Kind : std::uint8_t { Linear, Skewed };
+public:
+    enum class Kind : std::uint8_t { Linear, Skewed };
 
-  [[nodiscard]] static FloatRange linear(float min, float max) noexcept;
-  // A factor that is not a positive finite number behaves as 1 (linear).
-  [[nodiscard]] static FloatRange skewed(float min, float max, float factor) noexcept;
+    [[nodiscard]] static FloatRange linear(float min, float max) noexcept;
+    // A factor that is not a positive finite number behaves as 1 (linear).
+    [[nodiscard]] static FloatRange skewed(float min, float max, float factor) noexcept;
 
-  [[nodiscard]] Kind kind() const noexcept { return kind_; }
-  [[nodiscard]] float min() const noexcept { return min_; }
-  [[nodiscard]] float max() const noexcept { return max_; }
-  // 1 for a linear range.
-  [[nodiscard]] float factor() const noexcept { return factor_; }
+    [[nodiscard]] Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] float min() const noexcept { return min_; }
+    [[nodiscard]] float max() const noexcept { return max_; }
+    // 1 for a linear range.
+    [[nodiscard]] float factor() const noexcept { return factor_; }
 
-  // NaN clamps to the minimum.
-  [[nodiscard]] float clamp(float plain) const noexcept;
-  [[nodiscard]] float normalize(float plain) const noexcept;
-  // The normalised value is clamped to 0..1 first (NaN counts as 0).
-  [[nodiscard]] float unnormalize(float normalized) const noexcept;
+    // NaN clamps to the minimum.
+    [[nodiscard]] float clamp(float plain) const noexcept;
+    [[nodiscard]] float normalize(float plain) const noexcept;
+    // The normalised value is clamped to 0..1 first (NaN counts as 0).
+    [[nodiscard]] float unnormalize(float normalized) const noexcept;
 
-  friend bool operator==(const FloatRange&, const FloatRange&) = default;
+    friend bool operator==(const FloatRange&, const FloatRange&) = default;
 
- private:
-  FloatRange(Kind kind, float min, float max, float factor) noexcept;
+private:
+    FloatRange(Kind kind, float min, float max, float factor) noexcept;
 
-  Kind kind_;
-  float min_;
-  float max_;
-  float factor_;
+    Kind kind_;
+    float min_;
+    float max_;
+    float factor_;
 };
 
 // Clamps to 0..1; NaN becomes 0 so that nothing downstream sees it.

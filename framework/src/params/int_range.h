@@ -6,20 +6,20 @@
 namespace framework::params {
 
 struct IntRange {
-  std::int32_t min = 0;
-  std::int32_t max = 0;
+    std::int32_t min = 0;
+    std::int32_t max = 0;
 
-  // max - min: the host's step count.
-  [[nodiscard]] std::int32_t step_count() const noexcept;
-  [[nodiscard]] std::int32_t clamp(std::int64_t value) const noexcept;
-  // (v - min) / (max - min), clamped to 0..1; 0 for a range of one value.
-  [[nodiscard]] float normalize(std::int32_t value) const noexcept;
-  // min + round(n * (max - min)), halves away from zero, n clamped to 0..1.
-  [[nodiscard]] std::int32_t unnormalize(float normalized) const noexcept;
-  // A plain value from the outside: rounded halves away from zero, then clamped. NaN gives min.
-  [[nodiscard]] std::int32_t from_double(double plain) const noexcept;
+    // max - min: the host's step count.
+    [[nodiscard]] std::int32_t step_count() const noexcept;
+    [[nodiscard]] std::int32_t clamp(std::int64_t value) const noexcept;
+    // (v - min) / (max - min), clamped to 0..1; 0 for a range of one value.
+    [[nodiscard]] float normalize(std::int32_t value) const noexcept;
+    // min + round(n * (max - min)), halves away from zero, n clamped to 0..1.
+    [[nodiscard]] std::int32_t unnormalize(float normalized) const noexcept;
+    // A plain value from the outside: rounded halves away from zero, then clamped. NaN gives min.
+    [[nodiscard]] std::int32_t from_double(double plain) const noexcept;
 
-  friend bool operator==(const IntRange&, const IntRange&) = default;
+    friend bool operator==(const IntRange&, const IntRange&) = default;
 };
 
 }  // namespace framework::params

@@ -20,37 +20,37 @@ IntValue::IntValue(IntValue&& other) noexcept
       value_(other.value_.load(std::memory_order_relaxed)) {}
 
 IntValue& IntValue::operator=(IntValue&& other) noexcept {
-  range_ = other.range_;
-  default_ = other.default_;
-  unmodulated_.store(other.unmodulated_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  offset_.store(other.offset_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  value_.store(other.value_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  return *this;
+    range_ = other.range_;
+    default_ = other.default_;
+    unmodulated_.store(other.unmodulated_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    offset_.store(other.offset_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    value_.store(other.value_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return *this;
 }
 
 void IntValue::set(std::int64_t value) noexcept {
-  unmodulated_.store(range_.clamp(value), std::memory_order_relaxed);
-  publish_effective();
+    unmodulated_.store(range_.clamp(value), std::memory_order_relaxed);
+    publish_effective();
 }
 
 void IntValue::set_normalized(float normalized) noexcept {
-  if (!std::isfinite(normalized)) return;
-  unmodulated_.store(range_.unnormalize(normalized), std::memory_order_relaxed);
-  publish_effective();
+    if (!std::isfinite(normalized)) return;
+    unmodulated_.store(range_.unnormalize(normalized), std::memory_order_relaxed);
+    publish_effective();
 }
 
 void IntValue::set_offset(float offset) noexcept {
-  if (!std::isfinite(offset)) return;
-  offset_.store(offset, std::memory_order_relaxed);
-  publish_effective();
+    if (!std::isfinite(offset)) return;
+    offset_.store(offset, std::memory_order_relaxed);
+    publish_effective();
 }
 
 void IntValue::publish_effective() noexcept {
-  const std::int32_t base = unmodulated_.load(std::memory_order_relaxed);
-  const float offset = offset_.load(std::memory_order_relaxed);
-  const std::int32_t effective =
-      offset == 0.0f ? base : range_.unnormalize(clamp_normalized(range_.normalize(base) + offset));
-  value_.store(effective, std::memory_order_relaxed);
+    const std::int32_t base = unmodulated_.load(std::memory_order_relaxed);
+    const float offset = offset_.load(std::memory_order_relaxed);
+    const std::int32_t effective =
+        offset == 0.0f ? base : range_.unnormalize(clamp_normalized(range_.normalize(base) + offset));
+    value_.store(effective, std::memory_order_relaxed);
 }
 
 }  // namespace framework::params

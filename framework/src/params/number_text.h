@@ -28,8 +28,7 @@ namespace framework::params {
 // White space removed at both ends.
 [[nodiscard]] std::string_view trim(std::string_view text) noexcept;
 // Every trailing repetition of `suffix` removed ("5 Hz Hz" -> "5"); an empty suffix removes nothing.
-[[nodiscard]] std::string_view strip_trailing_repeats(std::string_view text,
-                                                      std::string_view suffix) noexcept;
+[[nodiscard]] std::string_view strip_trailing_repeats(std::string_view text, std::string_view suffix) noexcept;
 [[nodiscard]] bool equals_ignoring_case(std::string_view a, std::string_view b) noexcept;
 
 }  // namespace framework::params

@@ -16,21 +16,21 @@ void append_json_string(std::string& out, std::string_view s) {
     for (char c : s) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (u < 0x20) {
-                    out += "\\u00";
-                    out.push_back(hex[u >> 4]);
-                    out.push_back(hex[u & 0xF]);
-                } else {
-                    out.push_back(c);
-                }
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (u < 0x20) {
+                out += "\\u00";
+                out.push_back(hex[u >> 4]);
+                out.push_back(hex[u & 0xF]);
+            } else {
+                out.push_back(c);
+            }
         }
     }
     out.push_back('"');
@@ -38,24 +38,24 @@ void append_json_string(std::string& out, std::string_view s) {
 
 void append_value(std::string& out, const SavedValue& v) {
     switch (v.kind) {
-        case SavedValue::Kind::F32: {
-            out += "{\"f32\":";
-            const auto text = v.f32 ? float_text(*v.f32) : std::nullopt;
-            out += text ? *text : "null";
-            break;
-        }
-        case SavedValue::Kind::I32:
-            out += "{\"i32\":";
-            out += std::to_string(v.i32);
-            break;
-        case SavedValue::Kind::Bool:
-            out += "{\"bool\":";
-            out += v.boolean ? "true" : "false";
-            break;
-        case SavedValue::Kind::String:
-            out += "{\"string\":";
-            append_json_string(out, v.string);
-            break;
+    case SavedValue::Kind::F32: {
+        out += "{\"f32\":";
+        const auto text = v.f32 ? float_text(*v.f32) : std::nullopt;
+        out += text ? *text : "null";
+        break;
+    }
+    case SavedValue::Kind::I32:
+        out += "{\"i32\":";
+        out += std::to_string(v.i32);
+        break;
+    case SavedValue::Kind::Bool:
+        out += "{\"bool\":";
+        out += v.boolean ? "true" : "false";
+        break;
+    case SavedValue::Kind::String:
+        out += "{\"string\":";
+        append_json_string(out, v.string);
+        break;
     }
     out.push_back('}');
 }

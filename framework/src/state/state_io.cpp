@@ -12,22 +12,16 @@ SavedState collect_state(const param_map::ParamMap& map, std::string_view versio
     for (const auto& e : map) {
         SavedValue v;
         switch (e.kind) {
-            case ParamKind::Float:
-                v = SavedValue::of_f32(e.param.as_float()->unmodulated_value());
-                break;
-            case ParamKind::Int:
-                v = SavedValue::of_i32(e.param.as_int()->unmodulated_value());
-                break;
-            case ParamKind::Bool:
-                v = SavedValue::of_bool(e.param.as_bool()->unmodulated_value());
-                break;
-            case ParamKind::Enum: {
-                const auto* p = e.param.as_enum();
-                // Ids keep a state valid when choices are added; bare indices are the fallback.
-                v = p->has_ids() ? SavedValue::of_string(std::string(p->current_id()))
-                                 : SavedValue::of_i32(p->unmodulated_index());
-                break;
-            }
+        case ParamKind::Float: v = SavedValue::of_f32(e.param.as_float()->unmodulated_value()); break;
+        case ParamKind::Int: v = SavedValue::of_i32(e.param.as_int()->unmodulated_value()); break;
+        case ParamKind::Bool: v = SavedValue::of_bool(e.param.as_bool()->unmodulated_value()); break;
+        case ParamKind::Enum: {
+            const auto* p = e.param.as_enum();
+            // Ids keep a state valid when choices are added; bare indices are the fallback.
+            v = p->has_ids() ? SavedValue::of_string(std::string(p->current_id()))
+                             : SavedValue::of_i32(p->unmodulated_index());
+            break;
+        }
         }
         state.params.insert_or_assign(e.id, std::move(v));
     }
@@ -39,23 +33,23 @@ namespace {
 
 void apply_value(params::ParamRef param, const SavedValue& v) {
     switch (v.kind) {
-        case SavedValue::Kind::F32:
-            if (auto* p = param.as_float(); p && v.f32) p->set_value(*v.f32);
-            break;
-        case SavedValue::Kind::I32:
-            if (auto* p = param.as_int()) {
-                p->set_value(v.i32);
-            } else if (auto* e = param.as_enum()) {
-                e->set_index(v.i32);
-            }
-            break;
-        case SavedValue::Kind::Bool:
-            if (auto* p = param.as_bool()) p->set_value(v.boolean);
-            break;
-        case SavedValue::Kind::String:
-            // An id that no choice has leaves the parameter as it was.
-            if (auto* e = param.as_enum()) (void)e->set_by_id(v.string);
-            break;
+    case SavedValue::Kind::F32:
+        if (auto* p = param.as_float(); p && v.f32) p->set_value(*v.f32);
+        break;
+    case SavedValue::Kind::I32:
+        if (auto* p = param.as_int()) {
+            p->set_value(v.i32);
+        } else if (auto* e = param.as_enum()) {
+            e->set_index(v.i32);
+        }
+        break;
+    case SavedValue::Kind::Bool:
+        if (auto* p = param.as_bool()) p->set_value(v.boolean);
+        break;
+    case SavedValue::Kind::String:
+        // An id that no choice has leaves the parameter as it was.
+        if (auto* e = param.as_enum()) (void)e->set_by_id(v.string);
+        break;
     }
 }
 

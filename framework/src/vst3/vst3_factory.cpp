@@ -20,8 +20,8 @@ bool same_iid(const TUID a, const TUID b) { return std::memcmp(a, b, sizeof(TUID
 
 tresult PLUGIN_API Vst3Factory::queryInterface(const TUID interface_id, void** obj) {
     if (obj == nullptr) return kInvalidArgument;
-    if (same_iid(interface_id, FUnknown::iid) || same_iid(interface_id, IPluginFactory::iid) || same_iid(interface_id, IPluginFactory2::iid) ||
-        same_iid(interface_id, IPluginFactory3::iid)) {
+    if (same_iid(interface_id, FUnknown::iid) || same_iid(interface_id, IPluginFactory::iid) ||
+        same_iid(interface_id, IPluginFactory2::iid) || same_iid(interface_id, IPluginFactory3::iid)) {
         *obj = this;
         return kResultOk;
     }

@@ -85,7 +85,8 @@ Vst3Plugin::~Vst3Plugin() = default;
 tresult PLUGIN_API Vst3Plugin::queryInterface(const TUID interface_id, void** obj) {
     if (obj == nullptr) return kInvalidArgument;
     void* found = nullptr;
-    if (same_iid(interface_id, FUnknown::iid) || same_iid(interface_id, IComponent::iid) || same_iid(interface_id, IPluginBase::iid)) {
+    if (same_iid(interface_id, FUnknown::iid) || same_iid(interface_id, IComponent::iid) ||
+        same_iid(interface_id, IPluginBase::iid)) {
         found = static_cast<IComponent*>(this);
     } else if (same_iid(interface_id, IAudioProcessor::iid)) {
         found = static_cast<IAudioProcessor*>(this);
@@ -151,9 +152,9 @@ void Vst3Plugin::send_gestures() {
     while (const auto gesture = gui_context_.next_event()) {
         if (handler_ == nullptr) continue;
         switch (gesture->kind) {
-            case GestureEvent::Kind::begin: handler_->beginEdit(gesture->number); break;
-            case GestureEvent::Kind::value: handler_->performEdit(gesture->number, gesture->normalized); break;
-            case GestureEvent::Kind::end: handler_->endEdit(gesture->number); break;
+        case GestureEvent::Kind::begin: handler_->beginEdit(gesture->number); break;
+        case GestureEvent::Kind::value: handler_->performEdit(gesture->number, gesture->normalized); break;
+        case GestureEvent::Kind::end: handler_->endEdit(gesture->number); break;
         }
     }
 }
@@ -264,8 +265,8 @@ tresult PLUGIN_API Vst3Plugin::setState(IBStream* stream) {
 
 // ---- IAudioProcessor -----------------------------------------------------------------------
 
-tresult PLUGIN_API Vst3Plugin::setBusArrangements(SpeakerArrangement*, int32 input_count,
-                                                  SpeakerArrangement* outputs, int32 output_count) {
+tresult PLUGIN_API Vst3Plugin::setBusArrangements(SpeakerArrangement*, int32 input_count, SpeakerArrangement* outputs,
+                                                  int32 output_count) {
     if (input_count != 0 || output_count != 1 || outputs == nullptr) return kResultFalse;
     return outputs[0] == SpeakerArr::kStereo ? kResultOk : kResultFalse;
 }
@@ -276,9 +277,7 @@ tresult PLUGIN_API Vst3Plugin::getBusArrangement(BusDirection dir, int32 index, 
     return kResultOk;
 }
 
-tresult PLUGIN_API Vst3Plugin::canProcessSampleSize(int32 size) {
-    return size == kSample32 ? kResultOk : kResultFalse;
-}
+tresult PLUGIN_API Vst3Plugin::canProcessSampleSize(int32 size) { return size == kSample32 ? kResultOk : kResultFalse; }
 
 uint32 PLUGIN_API Vst3Plugin::getLatencySamples() {
     deliver_latency_change();
@@ -353,12 +352,11 @@ std::size_t Vst3Plugin::gather(const ProcessData& data, std::int32_t frames) noe
         }
     }
     // A parameter change takes effect before the notes of its own sample.
-    std::sort(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const Item& a, const Item& b) {
-                  if (a.time != b.time) return a.time < b.time;
-                  if (a.is_param != b.is_param) return a.is_param;
-                  return a.sequence < b.sequence;
-              });
+    std::sort(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(count), [](const Item& a, const Item& b) {
+        if (a.time != b.time) return a.time < b.time;
+        if (a.is_param != b.is_param) return a.is_param;
+        return a.sequence < b.sequence;
+    });
     return count;
 }
 
@@ -532,9 +530,7 @@ IPlugView* PLUGIN_API Vst3Plugin::createView(FIDString) { return nullptr; }
 
 // ---- IUnitInfo -----------------------------------------------------------------------------
 
-int32 PLUGIN_API Vst3Plugin::getUnitCount() {
-    return static_cast<int32>(plugin_->params().vst3_units().size() + 1);
-}
+int32 PLUGIN_API Vst3Plugin::getUnitCount() { return static_cast<int32>(plugin_->params().vst3_units().size() + 1); }
 
 tresult PLUGIN_API Vst3Plugin::getUnitInfo(int32 index, UnitInfo& info) {
     const auto& units = plugin_->params().vst3_units();
@@ -557,7 +553,9 @@ tresult PLUGIN_API Vst3Plugin::getUnitInfo(int32 index, UnitInfo& info) {
 int32 PLUGIN_API Vst3Plugin::getProgramListCount() { return 0; }
 tresult PLUGIN_API Vst3Plugin::getProgramListInfo(int32, ProgramListInfo&) { return kInvalidArgument; }
 tresult PLUGIN_API Vst3Plugin::getProgramName(ProgramListID, int32, String128) { return kInvalidArgument; }
-tresult PLUGIN_API Vst3Plugin::getProgramInfo(ProgramListID, int32, Vst::CString, String128) { return kInvalidArgument; }
+tresult PLUGIN_API Vst3Plugin::getProgramInfo(ProgramListID, int32, Vst::CString, String128) {
+    return kInvalidArgument;
+}
 tresult PLUGIN_API Vst3Plugin::hasProgramPitchNames(ProgramListID, int32) { return kResultFalse; }
 tresult PLUGIN_API Vst3Plugin::getProgramPitchName(ProgramListID, int32, int16, String128) { return kResultFalse; }
 UnitID PLUGIN_API Vst3Plugin::getSelectedUnit() { return kRootUnitId; }
@@ -572,8 +570,7 @@ tresult PLUGIN_API Vst3Plugin::setUnitProgramData(int32, int32, IBStream*) { ret
 
 // ---- IMidiMapping --------------------------------------------------------------------------
 
-tresult PLUGIN_API Vst3Plugin::getMidiControllerAssignment(int32 bus, int16 channel, CtrlNumber control,
-                                                           ParamID& id) {
+tresult PLUGIN_API Vst3Plugin::getMidiControllerAssignment(int32 bus, int16 channel, CtrlNumber control, ParamID& id) {
     if (bus != 0) return kResultFalse;
     const auto number = midi_param_number(channel, control);
     if (!number) return kResultFalse;

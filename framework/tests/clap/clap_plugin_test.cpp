@@ -64,8 +64,9 @@ public:
 TestPlugin* last_created = nullptr;
 
 const char* const features[] = {"instrument", nullptr};
-const PluginInfo info{"Test", "Vendor", "1.0", "https://example.invalid", "a@example.invalid", "com.example.test",
-                      "A test", features, {}, "Instrument"};
+const PluginInfo info{
+    "Test",   "Vendor", "1.0",       "https://example.invalid", "a@example.invalid", "com.example.test", "A test",
+    features, {},       "Instrument"};
 
 std::unique_ptr<Plugin> create() {
     auto plugin = std::make_unique<TestPlugin>();
@@ -99,13 +100,12 @@ struct FakeHost {
 
 struct Events {
     std::vector<std::vector<std::uint8_t>> raw;
-    clap::InputEvents list{this, [](const clap::InputEvents* l) {
-                               return static_cast<std::uint32_t>(static_cast<Events*>(l->ctx)->raw.size());
-                           },
-                           [](const clap::InputEvents* l, std::uint32_t i) {
-                               return reinterpret_cast<const clap::EventHeader*>(
-                                   static_cast<Events*>(l->ctx)->raw[i].data());
-                           }};
+    clap::InputEvents list{
+        this,
+        [](const clap::InputEvents* l) { return static_cast<std::uint32_t>(static_cast<Events*>(l->ctx)->raw.size()); },
+        [](const clap::InputEvents* l, std::uint32_t i) {
+            return reinterpret_cast<const clap::EventHeader*>(static_cast<Events*>(l->ctx)->raw[i].data());
+        }};
     template <class E>
     void add(const E& e) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(&e);
@@ -218,7 +218,7 @@ TEST_F(ClapWrapperTest, ParameterChangesTakeEffectAtTheirSample) {
     Events events;
     events.note_on(2, 60);
     events.param(8, level.id, 0.75);
-    events.note_on(8, 62);  // same sample as the change: it belongs after it
+    events.note_on(8, 62);    // same sample as the change: it belongs after it
     events.note_on(500, 64);  // past the block's end: lands on its last sample
     ASSERT_EQ(process(events, 16), clap::process_continue);
 
@@ -272,7 +272,9 @@ TEST_F(ClapWrapperTest, GuiGesturesReachTheHostThroughFlush) {
     Collected out;
     params_->flush(plugin_, &none.list, &out.list);
     ASSERT_EQ(out.events.size(), 3u);
-    const auto type = [&](std::size_t i) { return reinterpret_cast<const clap::EventHeader*>(out.events[i].data())->type; };
+    const auto type = [&](std::size_t i) {
+        return reinterpret_cast<const clap::EventHeader*>(out.events[i].data())->type;
+    };
     EXPECT_EQ(type(0), clap::event_param_gesture_begin);
     EXPECT_EQ(type(1), clap::event_param_value);
     EXPECT_EQ(type(2), clap::event_param_gesture_end);

@@ -14,138 +14,137 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 FloatParam rise() {
-  return FloatParam("Rise", 3.0f, FloatRange::skewed(0.3f, 20.0f, 0.35355338f))
-      .with_smoother(SmoothingStyle::linear(20.0f));
+    return FloatParam("Rise", 3.0f, FloatRange::skewed(0.3f, 20.0f, 0.35355338f))
+        .with_smoother(SmoothingStyle::linear(20.0f));
 }
 
 TEST(FloatParam, StartsAtItsDefaultEverywhere) {
-  const FloatParam p = rise();
-  EXPECT_EQ(p.kind(), ParamKind::Float);
-  EXPECT_EQ(p.name(), "Rise");
-  EXPECT_EQ(p.value(), 3.0f);
-  EXPECT_EQ(p.unmodulated_value(), 3.0f);
-  EXPECT_EQ(p.default_value(), 3.0f);
-  EXPECT_NEAR(p.normalized_value(), 0.4952759f, 2e-7f);
-  EXPECT_EQ(p.default_normalized_value(), p.normalized_value());
-  EXPECT_EQ(p.step_count(), 0);
-  EXPECT_TRUE(p.is_automatable());
-  EXPECT_FALSE(p.is_hidden());
-  EXPECT_EQ(p.smoothing(), SmoothingStyle::linear(20.0f));
+    const FloatParam p = rise();
+    EXPECT_EQ(p.kind(), ParamKind::Float);
+    EXPECT_EQ(p.name(), "Rise");
+    EXPECT_EQ(p.value(), 3.0f);
+    EXPECT_EQ(p.unmodulated_value(), 3.0f);
+    EXPECT_EQ(p.default_value(), 3.0f);
+    EXPECT_NEAR(p.normalized_value(), 0.4952759f, 2e-7f);
+    EXPECT_EQ(p.default_normalized_value(), p.normalized_value());
+    EXPECT_EQ(p.step_count(), 0);
+    EXPECT_TRUE(p.is_automatable());
+    EXPECT_FALSE(p.is_hidden());
+    EXPECT_EQ(p.smoothing(), SmoothingStyle::linear(20.0f));
 }
 
 TEST(FloatParam, SetsClampIntoTheRangeAndNonFiniteSetsAreIgnored) {
-  FloatParam p = rise();
-  p.set_value(50.0f);
-  EXPECT_EQ(p.value(), 20.0f);
-  EXPECT_EQ(p.normalized_value(), 1.0f);
-  p.set_normalized_value(-1.0f);
-  EXPECT_EQ(p.value(), 0.3f);
-  p.set_normalized_value(0.5f);
-  EXPECT_NEAR(p.value(), 3.0734785f, 1e-6f);
-  for (float bad : {kNaN, kInf, -kInf}) {
-    p.set_value(bad);
-    p.set_normalized_value(bad);
-    p.set_plain_value_from_double(static_cast<double>(bad));
-    p.set_modulation_offset(bad);
-  }
-  EXPECT_NEAR(p.value(), 3.0734785f, 1e-6f);
-  EXPECT_EQ(p.normalized_value(), 0.5f);
-  EXPECT_EQ(p.modulation_offset(), 0.0f);
-  p.set_plain_value_from_double(1e300);
-  EXPECT_EQ(p.value(), 20.0f);
+    FloatParam p = rise();
+    p.set_value(50.0f);
+    EXPECT_EQ(p.value(), 20.0f);
+    EXPECT_EQ(p.normalized_value(), 1.0f);
+    p.set_normalized_value(-1.0f);
+    EXPECT_EQ(p.value(), 0.3f);
+    p.set_normalized_value(0.5f);
+    EXPECT_NEAR(p.value(), 3.0734785f, 1e-6f);
+    for (float bad : {kNaN, kInf, -kInf}) {
+        p.set_value(bad);
+        p.set_normalized_value(bad);
+        p.set_plain_value_from_double(static_cast<double>(bad));
+        p.set_modulation_offset(bad);
+    }
+    EXPECT_NEAR(p.value(), 3.0734785f, 1e-6f);
+    EXPECT_EQ(p.normalized_value(), 0.5f);
+    EXPECT_EQ(p.modulation_offset(), 0.0f);
+    p.set_plain_value_from_double(1e300);
+    EXPECT_EQ(p.value(), 20.0f);
 }
 
 TEST(FloatParam, ModulationOffsetAddsInNormalisedSpaceAndClamps) {
-  FloatParam p("Cutoff", 0.0f, FloatRange::linear(0.0f, 100.0f));
-  p.set_value(90.0f);
-  p.set_modulation_offset(0.25f);
-  EXPECT_EQ(p.value(), 100.0f);
-  EXPECT_EQ(p.normalized_value(), 1.0f);
-  EXPECT_EQ(p.unmodulated_value(), 90.0f);
-  EXPECT_FLOAT_EQ(p.unmodulated_normalized_value(), 0.9f);
-  p.set_value(10.0f);  // the offset stays while the base moves
-  EXPECT_FLOAT_EQ(p.value(), 35.0f);
-  p.set_modulation_offset(-0.5f);
-  EXPECT_EQ(p.value(), 0.0f);
-  p.set_modulation_offset(0.0f);
-  EXPECT_EQ(p.value(), 10.0f);
+    FloatParam p("Cutoff", 0.0f, FloatRange::linear(0.0f, 100.0f));
+    p.set_value(90.0f);
+    p.set_modulation_offset(0.25f);
+    EXPECT_EQ(p.value(), 100.0f);
+    EXPECT_EQ(p.normalized_value(), 1.0f);
+    EXPECT_EQ(p.unmodulated_value(), 90.0f);
+    EXPECT_FLOAT_EQ(p.unmodulated_normalized_value(), 0.9f);
+    p.set_value(10.0f);  // the offset stays while the base moves
+    EXPECT_FLOAT_EQ(p.value(), 35.0f);
+    p.set_modulation_offset(-0.5f);
+    EXPECT_EQ(p.value(), 0.0f);
+    p.set_modulation_offset(0.0f);
+    EXPECT_EQ(p.value(), 10.0f);
 }
 
 TEST(FloatParam, SmootherFollowsEffectiveValueAndSnaps) {
-  FloatParam p("Amount", 0.0f, FloatRange::linear(0.0f, 1.0f));
-  p.with_smoother(SmoothingStyle::linear(20.0f));
-  p.set_sample_rate(48000.0f);
-  p.set_value(0.96f);
-  EXPECT_FLOAT_EQ(p.next_smoothed(), 0.001f);
-  EXPECT_TRUE(p.is_smoothing());
-  p.snap_smoother();
-  EXPECT_EQ(p.next_smoothed(), 0.96f);
-  EXPECT_FALSE(p.is_smoothing());
-  p.set_modulation_offset(-0.96f);
-  EXPECT_LT(p.next_smoothed(), 0.96f);
+    FloatParam p("Amount", 0.0f, FloatRange::linear(0.0f, 1.0f));
+    p.with_smoother(SmoothingStyle::linear(20.0f));
+    p.set_sample_rate(48000.0f);
+    p.set_value(0.96f);
+    EXPECT_FLOAT_EQ(p.next_smoothed(), 0.001f);
+    EXPECT_TRUE(p.is_smoothing());
+    p.snap_smoother();
+    EXPECT_EQ(p.next_smoothed(), 0.96f);
+    EXPECT_FALSE(p.is_smoothing());
+    p.set_modulation_offset(-0.96f);
+    EXPECT_LT(p.next_smoothed(), 0.96f);
 }
 
 TEST(FloatParam, UnsmoothedValueIsSeenFromTheNextSample) {
-  FloatParam p("Vel Curve", 0.0f, FloatRange::linear(-1.0f, 1.0f));
-  EXPECT_EQ(p.next_smoothed(), 0.0f);
-  p.set_value(0.3f);
-  EXPECT_EQ(p.next_smoothed(), 0.3f);
-  p.set_value(-0.2f);
-  EXPECT_EQ(p.next_smoothed(), -0.2f);
+    FloatParam p("Vel Curve", 0.0f, FloatRange::linear(-1.0f, 1.0f));
+    EXPECT_EQ(p.next_smoothed(), 0.0f);
+    p.set_value(0.3f);
+    EXPECT_EQ(p.next_smoothed(), 0.3f);
+    p.set_value(-0.2f);
+    EXPECT_EQ(p.next_smoothed(), -0.2f);
 }
 
 TEST(FloatParam, PlainTextIsTheShortestDecimalThenTheUnit) {
-  FloatParam p = FloatParam("Level", 0.0f, FloatRange::linear(0.0f, 100.0f)).with_unit(" Hz");
-  EXPECT_EQ(p.normalized_value_to_string(0.5f, false), "50");
-  EXPECT_EQ(p.normalized_value_to_string(0.5f, true), "50 Hz");
-  EXPECT_EQ(p.normalized_value_to_string(0.001f, false), "0.1");
-  p.with_value_to_string(rounded_value_to_string(2));
-  EXPECT_EQ(p.normalized_value_to_string(0.00123f, true), "0.12 Hz");
+    FloatParam p = FloatParam("Level", 0.0f, FloatRange::linear(0.0f, 100.0f)).with_unit(" Hz");
+    EXPECT_EQ(p.normalized_value_to_string(0.5f, false), "50");
+    EXPECT_EQ(p.normalized_value_to_string(0.5f, true), "50 Hz");
+    EXPECT_EQ(p.normalized_value_to_string(0.001f, false), "0.1");
+    p.with_value_to_string(rounded_value_to_string(2));
+    EXPECT_EQ(p.normalized_value_to_string(0.00123f, true), "0.12 Hz");
 }
 
 struct ParseCase {
-  const char* text;
-  std::optional<float> plain;
+    const char* text;
+    std::optional<float> plain;
 };
 
 TEST(FloatParam, PlainParsingTrimsStripsTheUnitAndClamps) {
-  const FloatParam p =
-      FloatParam("Level", 0.0f, FloatRange::linear(0.0f, 100.0f)).with_unit(" Hz");
-  const ParseCase cases[] = {
-      {"  42  ", 42.0f},   {"42 Hz", 42.0f},  {"42 Hz Hz", 42.0f}, {"+7.5", 7.5f},
-      {"1e1", 10.0f},      {"250", 100.0f},   {"-3", 0.0f},        {"-inf", 0.0f},
-      {"42Hz", std::nullopt}, {"forty", std::nullopt}, {"", std::nullopt}, {"nan", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const std::optional<float> n = p.string_to_normalized_value(c.text);
-    ASSERT_EQ(n.has_value(), c.plain.has_value());
-    if (n) {
-      EXPECT_FLOAT_EQ(p.preview_value(*n), *c.plain);
+    const FloatParam p = FloatParam("Level", 0.0f, FloatRange::linear(0.0f, 100.0f)).with_unit(" Hz");
+    const ParseCase cases[] = {
+        {"  42  ", 42.0f},      {"42 Hz", 42.0f},        {"42 Hz Hz", 42.0f}, {"+7.5", 7.5f},
+        {"1e1", 10.0f},         {"250", 100.0f},         {"-3", 0.0f},        {"-inf", 0.0f},
+        {"42Hz", std::nullopt}, {"forty", std::nullopt}, {"", std::nullopt},  {"nan", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<float> n = p.string_to_normalized_value(c.text);
+        ASSERT_EQ(n.has_value(), c.plain.has_value());
+        if (n) {
+            EXPECT_FLOAT_EQ(p.preview_value(*n), *c.plain);
+        }
     }
-  }
 }
 
 TEST(FloatParam, OwnParserRunsOnTrimmedTextAndItsResultIsClamped) {
-  const FloatParam p = FloatParam("Jitter", 0.05f, FloatRange::linear(0.0f, 1.0f))
-                           .with_string_to_value(percent_string_to_value());
-  EXPECT_FLOAT_EQ(*p.string_to_normalized_value(" 12.5 % "), 0.125f);
-  EXPECT_EQ(*p.string_to_normalized_value("250%"), 1.0f);
-  EXPECT_FALSE(p.string_to_normalized_value("lots").has_value());
+    const FloatParam p =
+        FloatParam("Jitter", 0.05f, FloatRange::linear(0.0f, 1.0f)).with_string_to_value(percent_string_to_value());
+    EXPECT_FLOAT_EQ(*p.string_to_normalized_value(" 12.5 % "), 0.125f);
+    EXPECT_EQ(*p.string_to_normalized_value("250%"), 1.0f);
+    EXPECT_FALSE(p.string_to_normalized_value("lots").has_value());
 }
 
 TEST(FloatParam, BuildersSetFlagsAndMovingKeepsState) {
-  FloatParam p = FloatParam("Preset", 0.0f, FloatRange::linear(0.0f, 1.0f)).non_automatable();
-  EXPECT_FALSE(p.is_automatable());
-  EXPECT_FALSE(p.is_hidden());
-  p.set_value(0.25f);
-  FloatParam moved = std::move(p);
-  EXPECT_EQ(moved.value(), 0.25f);
-  EXPECT_EQ(moved.flags(), ParamFlags::NonAutomatable);
-  moved = FloatParam("Slot", 0.0f, FloatRange::linear(0.0f, 1.0f)).hidden();
-  EXPECT_TRUE(moved.is_hidden());
-  EXPECT_FALSE(moved.is_automatable());
-  EXPECT_EQ(moved.name(), "Slot");
+    FloatParam p = FloatParam("Preset", 0.0f, FloatRange::linear(0.0f, 1.0f)).non_automatable();
+    EXPECT_FALSE(p.is_automatable());
+    EXPECT_FALSE(p.is_hidden());
+    p.set_value(0.25f);
+    FloatParam moved = std::move(p);
+    EXPECT_EQ(moved.value(), 0.25f);
+    EXPECT_EQ(moved.flags(), ParamFlags::NonAutomatable);
+    moved = FloatParam("Slot", 0.0f, FloatRange::linear(0.0f, 1.0f)).hidden();
+    EXPECT_TRUE(moved.is_hidden());
+    EXPECT_FALSE(moved.is_automatable());
+    EXPECT_EQ(moved.name(), "Slot");
 }
 
 }  // namespace

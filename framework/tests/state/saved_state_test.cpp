@@ -16,12 +16,28 @@ TEST(FloatText, ShortestRoundTripWithWholeNumbersKeepingPointZero) {
         const char* text;
     };
     const Case cases[] = {
-        {1.0f, "1.0"},          {0.0f, "0.0"},           {-0.0f, "-0.0"},        {0.3f, "0.3"},
-        {0.71f, "0.71"},        {20000.0f, "20000.0"},   {0.0001f, "0.0001"},    {0.001f, "0.001"},
-        {3.981072f, "3.981072"}, {-0.5f, "-0.5"},         {0.35355338f, "0.35355338"},
-        {1e-6f, "0.000001"},    {1e-7f, "1e-7"},         {1.5e-7f, "1.5e-7"},    {1e20f, "1e20"},
-        {1234567.0f, "1234567.0"}, {1e12f, "1000000000000.0"}, {1e13f, "1e13"}, {1.2345679e13f, "1.2345679e13"},
-        {0.1f + 0.2f, "0.3"},   {16777216.0f, "16777216.0"}, {3.0734785f, "3.0734785"},
+        {1.0f, "1.0"},
+        {0.0f, "0.0"},
+        {-0.0f, "-0.0"},
+        {0.3f, "0.3"},
+        {0.71f, "0.71"},
+        {20000.0f, "20000.0"},
+        {0.0001f, "0.0001"},
+        {0.001f, "0.001"},
+        {3.981072f, "3.981072"},
+        {-0.5f, "-0.5"},
+        {0.35355338f, "0.35355338"},
+        {1e-6f, "0.000001"},
+        {1e-7f, "1e-7"},
+        {1.5e-7f, "1.5e-7"},
+        {1e20f, "1e20"},
+        {1234567.0f, "1234567.0"},
+        {1e12f, "1000000000000.0"},
+        {1e13f, "1e13"},
+        {1.2345679e13f, "1.2345679e13"},
+        {0.1f + 0.2f, "0.3"},
+        {16777216.0f, "16777216.0"},
+        {3.0734785f, "3.0734785"},
         {std::numeric_limits<float>::max(), "3.4028235e38"},
         {std::numeric_limits<float>::denorm_min(), "1e-45"},
     };
@@ -77,20 +93,20 @@ TEST(SavedStateJson, ParseRules) {
         bool ok;
     };
     const Case cases[] = {
-        {R"({"params":{},"fields":{}})", true},                       // version may be missing
+        {R"({"params":{},"fields":{}})", true},  // version may be missing
         {R"({"version":"9","params":{},"fields":{},"extra":[1]})", true},
-        {R"({"version":"0.1.0","fields":{}})", false},                // no params
-        {R"({"version":"0.1.0","params":{}})", false},                // no fields
+        {R"({"version":"0.1.0","fields":{}})", false},  // no params
+        {R"({"version":"0.1.0","params":{}})", false},  // no fields
         {R"({"version":1,"params":{},"fields":{}})", false},
         {R"({"params":[],"fields":{}})", false},
-        {R"({"params":{"a":{"f64":1.0}},"fields":{}})", false},       // unknown kind
+        {R"({"params":{"a":{"f64":1.0}},"fields":{}})", false},  // unknown kind
         {R"({"params":{"a":{"f32":1.0,"i32":1}},"fields":{}})", false},
         {R"({"params":{"a":{}},"fields":{}})", false},
         {R"({"params":{"a":1.0},"fields":{}})", false},
         {R"({"params":{"a":{"f32":"1"}},"fields":{}})", false},
-        {R"({"params":{"a":{"f32":3}},"fields":{}})", true},          // an integer fits a float
+        {R"({"params":{"a":{"f32":3}},"fields":{}})", true},  // an integer fits a float
         {R"({"params":{"a":{"f32":null}},"fields":{}})", true},
-        {R"({"params":{"a":{"f32":1e300}},"fields":{}})", true},      // kept as no value
+        {R"({"params":{"a":{"f32":1e300}},"fields":{}})", true},  // kept as no value
         {R"({"params":{"a":{"i32":2.0}},"fields":{}})", false},
         {R"({"params":{"a":{"i32":2147483648}},"fields":{}})", false},
         {R"({"params":{"a":{"i32":-2147483648}},"fields":{}})", true},

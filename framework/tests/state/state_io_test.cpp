@@ -62,7 +62,8 @@ TEST_F(StateIo, RestoreAppliesByKindAndHandsOverTheFields) {
                                    map, restore_fields));
     EXPECT_EQ(e.index(), 2);
     EXPECT_EQ(f.value(), 2.0f);
-    ASSERT_TRUE(restore_state_json(R"({"params":{"e":{"i32":0},"f":{"f32":-1e300}},"fields":{}})", map, restore_fields));
+    ASSERT_TRUE(
+        restore_state_json(R"({"params":{"e":{"i32":0},"f":{"f32":-1e300}},"fields":{}})", map, restore_fields));
     EXPECT_EQ(e.index(), 0);
     EXPECT_EQ(f.value(), 2.0f);
 }
@@ -88,11 +89,11 @@ TEST_F(StateIo, ParseFailureAppliesNothing) {
 
 TEST_F(StateIo, SmoothersJumpOnlyWhenAsked) {
     f.set_sample_rate(1000.0f);
-    ASSERT_TRUE(restore_state_json(R"({"params":{"f":{"f32":1.5}},"fields":{}})", map, restore_fields,
-                                   RestoreOptions{false}));
+    ASSERT_TRUE(
+        restore_state_json(R"({"params":{"f":{"f32":1.5}},"fields":{}})", map, restore_fields, RestoreOptions{false}));
     EXPECT_LT(f.next_smoothed(), 1.5f);  // a 20 ms ramp towards the new value
-    ASSERT_TRUE(restore_state_json(R"({"params":{"f":{"f32":1.0}},"fields":{}})", map, restore_fields,
-                                   RestoreOptions{true}));
+    ASSERT_TRUE(
+        restore_state_json(R"({"params":{"f":{"f32":1.0}},"fields":{}})", map, restore_fields, RestoreOptions{true}));
     EXPECT_EQ(f.next_smoothed(), 1.0f);
 }
 

@@ -68,8 +68,15 @@ public:
 TestPlugin* last_created = nullptr;
 
 const char* const features[] = {"instrument", nullptr};
-const PluginInfo info{"Test", "Vendor", "1.2.3", "https://example.invalid", "a@example.invalid", "com.example.test",
-                      "A test", features, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'},
+const PluginInfo info{"Test",
+                      "Vendor",
+                      "1.2.3",
+                      "https://example.invalid",
+                      "a@example.invalid",
+                      "com.example.test",
+                      "A test",
+                      features,
+                      {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'},
                       "Instrument|Synth"};
 
 const PluginDefinition definition{info, [] {

@@ -5,9 +5,9 @@
 namespace kavri::dsp {
 
 [[nodiscard]] constexpr float clamp_low(float x, float lo, float hi) noexcept {
-  if (!(x > lo)) return lo;
-  if (x > hi) return hi > lo ? hi : lo;
-  return x;
+    if (!(x > lo)) return lo;
+    if (x > hi) return hi > lo ? hi : lo;
+    return x;
 }
 
 }  // namespace kavri::dsp

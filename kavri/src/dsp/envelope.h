@@ -9,19 +9,18 @@ namespace kavri::dsp {
 enum class EnvelopeStage : std::uint8_t { Idle = 0, Attack = 1, Decay = 2, Sustain = 3, Release = 4 };
 
 struct Envelope {
-  float level = 0.0f;  // 0 ... 1
-  EnvelopeStage stage = EnvelopeStage::Idle;
+    float level = 0.0f;  // 0 ... 1
+    EnvelopeStage stage = EnvelopeStage::Idle;
 };
 
 struct EnvelopeSettings {
-  float attack = 0.0f;   // s
-  float decay = 0.0f;    // s
-  float sustain = 0.0f;  // 0 ... 1
-  float release = 0.0f;  // s
+    float attack = 0.0f;   // s
+    float decay = 0.0f;    // s
+    float sustain = 0.0f;  // 0 ... 1
+    float release = 0.0f;  // s
 };
 
 // One sample of one envelope. Gate off moves Attack, Decay and Sustain into Release at once.
-void envelope_step(Envelope& env, bool gate_off, float sample_rate,
-                   const EnvelopeSettings& settings) noexcept;
+void envelope_step(Envelope& env, bool gate_off, float sample_rate, const EnvelopeSettings& settings) noexcept;
 
 }  // namespace kavri::dsp

@@ -46,18 +46,16 @@ constexpr FormantTable table_data{{
 
 const FormantTable& formant_table() noexcept { return table_data; }
 
-const VowelSet& vowel_set(std::uint8_t table) noexcept {
-  return table_data[table < vowel_table_count ? table : 0];
-}
+const VowelSet& vowel_set(std::uint8_t table) noexcept { return table_data[table < vowel_table_count ? table : 0]; }
 
 std::array<PadPoint, vowel_count> vowel_positions(const VowelSet& set) noexcept {
-  std::array<PadPoint, vowel_count> points{};
-  for (std::size_t v = 0; v < vowel_count; ++v) {
-    // x runs from F2 = 2500 Hz (0) down to 500 Hz (1), y from F1 = 250 Hz (0) up to 850 Hz (1).
-    points[v].x = std::clamp((2500.0f - set[v][1].frequency) / 2000.0f, 0.0f, 1.0f);
-    points[v].y = std::clamp((set[v][0].frequency - 250.0f) / 600.0f, 0.0f, 1.0f);
-  }
-  return points;
+    std::array<PadPoint, vowel_count> points{};
+    for (std::size_t v = 0; v < vowel_count; ++v) {
+        // x runs from F2 = 2500 Hz (0) down to 500 Hz (1), y from F1 = 250 Hz (0) up to 850 Hz (1).
+        points[v].x = std::clamp((2500.0f - set[v][1].frequency) / 2000.0f, 0.0f, 1.0f);
+        points[v].y = std::clamp((set[v][0].frequency - 250.0f) / 600.0f, 0.0f, 1.0f);
+    }
+    return points;
 }
 
 }  // namespace kavri::dsp

@@ -14,13 +14,13 @@ inline constexpr std::size_t vowel_table_count = 4;
 
 // One table formant, in the table's own order: frequency (Hz), level (dB), bandwidth (Hz).
 struct TableFormant {
-  float frequency;
-  float level;
-  float bandwidth;
+    float frequency;
+    float level;
+    float bandwidth;
 };
 
-using Vowel = std::array<TableFormant, formant_count>;   // F1 ... F5
-using VowelSet = std::array<Vowel, vowel_count>;         // i, e, a, o, u
+using Vowel = std::array<TableFormant, formant_count>;         // F1 ... F5
+using VowelSet = std::array<Vowel, vowel_count>;               // i, e, a, o, u
 using FormantTable = std::array<VowelSet, vowel_table_count>;  // bass, tenor, alto, soprano
 
 [[nodiscard]] const FormantTable& formant_table() noexcept;
@@ -29,14 +29,14 @@ using FormantTable = std::array<VowelSet, vowel_table_count>;  // bass, tenor, a
 [[nodiscard]] const VowelSet& vowel_set(std::uint8_t table) noexcept;
 
 struct PadPoint {
-  float x;
-  float y;
+    float x;
+    float y;
 };
 
 // Where each vowel of a set sits on the pad, from its own F2 (x) and F1 (y).
 [[nodiscard]] std::array<PadPoint, vowel_count> vowel_positions(const VowelSet& set) noexcept;
 [[nodiscard]] inline std::array<PadPoint, vowel_count> vowel_positions(std::uint8_t table) noexcept {
-  return vowel_positions(vowel_set(table));
+    return vowel_positions(vowel_set(table));
 }
 
 }  // namespace kavri::dsp

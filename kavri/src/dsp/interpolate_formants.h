@@ -7,7 +7,6 @@
 
 namespace kavri::dsp {
 
-[[nodiscard]] FormantSet interpolate_formants(const VoiceSettings& settings,
-                                              const VoiceModulation& mod) noexcept;
+[[nodiscard]] FormantSet interpolate_formants(const VoiceSettings& settings, const VoiceModulation& mod) noexcept;
 
 }  // namespace kavri::dsp

@@ -16,76 +16,66 @@ namespace {
 using dorvik::params::LfoShape;
 
 std::uint64_t offset_bits(float offset) noexcept {
-  // Offsets lie in [0, 1); anything else is reduced into it first.
-  double cycles = static_cast<double>(offset);
-  if (!std::isfinite(cycles)) return 0;
-  cycles -= std::floor(cycles);
-  return phase_increment(cycles);
+    // Offsets lie in [0, 1); anything else is reduced into it first.
+    double cycles = static_cast<double>(offset);
+    if (!std::isfinite(cycles)) return 0;
+    cycles -= std::floor(cycles);
+    return phase_increment(cycles);
 }
 
 }  // namespace
 
-LfoRate lfo_rate(float rate_hz, std::uint8_t shape, std::uint8_t division, float tempo,
-                 bool sync_enabled, float delay_s, bool delay_enabled, float sample_rate) noexcept {
-  LfoRate out;
-  out.shape = shape < 6 ? static_cast<LfoShape>(shape) : LfoShape::Sine;
-  const auto synced = dorvik::params::tempo_sync_hz(division, tempo);
-  const float rate = synced.synced && sync_enabled ? synced.hz : rate_hz;
-  out.increment = phase_increment(static_cast<double>(rate) / static_cast<double>(sample_rate));
-  out.delay = delay_enabled && delay_s > 0.0f ? delay_s : 0.0f;
-  return out;
+LfoRate lfo_rate(float rate_hz, std::uint8_t shape, std::uint8_t division, float tempo, bool sync_enabled,
+                 float delay_s, bool delay_enabled, float sample_rate) noexcept {
+    LfoRate out;
+    out.shape = shape < 6 ? static_cast<LfoShape>(shape) : LfoShape::Sine;
+    const auto synced = dorvik::params::tempo_sync_hz(division, tempo);
+    const float rate = synced.synced && sync_enabled ? synced.hz : rate_hz;
+    out.increment = phase_increment(static_cast<double>(rate) / static_cast<double>(sample_rate));
+    out.delay = delay_enabled && delay_s > 0.0f ? delay_s : 0.0f;
+    return out;
 }
 
 LfoState lfo_seed(std::uint64_t serial, std::uint32_t salt) noexcept {
-  const std::uint64_t z1 = splitmix64(serial ^ (static_cast<std::uint64_t>(salt) << 32));
-  const std::uint64_t a = (z1 >> 32) ^ (z1 >> 63);
-  const std::uint64_t z2 = splitmix64(a);
-  auto seed = static_cast<std::uint32_t>((z2 >> 32) ^ (z2 >> 63));
-  if (seed == 0) seed = 0xdeadbeefU;
-  LfoState state;
-  state.rng = xorshift32(seed);
-  state.held = signed_unit(state.rng);
-  return state;
+    const std::uint64_t z1 = splitmix64(serial ^ (static_cast<std::uint64_t>(salt) << 32));
+    const std::uint64_t a = (z1 >> 32) ^ (z1 >> 63);
+    const std::uint64_t z2 = splitmix64(a);
+    auto seed = static_cast<std::uint32_t>((z2 >> 32) ^ (z2 >> 63));
+    if (seed == 0) seed = 0xdeadbeefU;
+    LfoState state;
+    state.rng = xorshift32(seed);
+    state.held = signed_unit(state.rng);
+    return state;
 }
 
 float lfo_step(LfoState& lfo, float offset, const LfoRate& rate, float elapsed) noexcept {
-  const std::uint64_t off = offset_bits(offset);
-  const std::uint64_t previous = lfo.phase + off;
-  lfo.phase += rate.increment;
-  const std::uint64_t p = lfo.phase + off;
-  const float t = static_cast<float>(p >> 40) * 0x1p-24f;
+    const std::uint64_t off = offset_bits(offset);
+    const std::uint64_t previous = lfo.phase + off;
+    lfo.phase += rate.increment;
+    const std::uint64_t p = lfo.phase + off;
+    const float t = static_cast<float>(p >> 40) * 0x1p-24f;
 
-  float out = 0.0f;
-  switch (rate.shape) {
-    case LfoShape::Sine:
-      out = std::sin(2.0f * std::numbers::pi_v<float> * t);
-      break;
-    case LfoShape::Triangle:
-      out = t < 0.5f ? 4.0f * t - 1.0f : 3.0f - 4.0f * t;
-      break;
-    case LfoShape::Saw:
-      out = 2.0f * t - 1.0f;
-      break;
-    case LfoShape::ReverseSaw:
-      out = 1.0f - 2.0f * t;
-      break;
-    case LfoShape::Square:
-      out = t < 0.5f ? 1.0f : -1.0f;
-      break;
+    float out = 0.0f;
+    switch (rate.shape) {
+    case LfoShape::Sine: out = std::sin(2.0f * std::numbers::pi_v<float> * t); break;
+    case LfoShape::Triangle: out = t < 0.5f ? 4.0f * t - 1.0f : 3.0f - 4.0f * t; break;
+    case LfoShape::Saw: out = 2.0f * t - 1.0f; break;
+    case LfoShape::ReverseSaw: out = 1.0f - 2.0f * t; break;
+    case LfoShape::Square: out = t < 0.5f ? 1.0f : -1.0f; break;
     case LfoShape::SampleAndHold:
-      if (p < previous) {  // the effective phase wrapped: once per cycle
-        lfo.rng = xorshift32(lfo.rng);
-        lfo.held = signed_unit(lfo.rng);
-      }
-      out = lfo.held;
-      break;
-  }
+        if (p < previous) {  // the effective phase wrapped: once per cycle
+            lfo.rng = xorshift32(lfo.rng);
+            lfo.held = signed_unit(lfo.rng);
+        }
+        out = lfo.held;
+        break;
+    }
 
-  if (rate.delay > 0.0f) {
-    // Silent for the delay, then a fade-in over half of it.
-    out *= clamp_low((elapsed - rate.delay) / (0.5f * rate.delay), 0.0f, 1.0f);
-  }
-  return out;
+    if (rate.delay > 0.0f) {
+        // Silent for the delay, then a fade-in over half of it.
+        out *= clamp_low((elapsed - rate.delay) / (0.5f * rate.delay), 0.0f, 1.0f);
+    }
+    return out;
 }
 
 }  // namespace kavri::dsp

@@ -9,24 +9,23 @@
 namespace kavri::dsp {
 
 struct LfoState {
-  std::uint64_t phase = 0;  // fraction of a cycle times 2^64, wrapping
-  float held = 0.0f;        // sample-and-hold value
-  std::uint32_t rng = 0;    // xorshift32 state
+    std::uint64_t phase = 0;  // fraction of a cycle times 2^64, wrapping
+    float held = 0.0f;        // sample-and-hold value
+    std::uint32_t rng = 0;    // xorshift32 state
 };
 
 // What one LFO group gives every voice in one sample.
 struct LfoRate {
-  std::uint64_t increment = 0;  // phase step per sample
-  dorvik::params::LfoShape shape = dorvik::params::LfoShape::Sine;
-  float delay = 0.0f;           // s; 0 = no delay
+    std::uint64_t increment = 0;  // phase step per sample
+    dorvik::params::LfoShape shape = dorvik::params::LfoShape::Sine;
+    float delay = 0.0f;  // s; 0 = no delay
 };
 
 // One LFO group's rate for this sample: the synced rate when the division names one and the group
 // can sync, else the free rate. A shape index of 6 or more gives Sine, a division outside 1 ... 12
 // gives Off, a delay counts only while the group's delay is enabled.
-[[nodiscard]] LfoRate lfo_rate(float rate_hz, std::uint8_t shape, std::uint8_t division, float tempo,
-                               bool sync_enabled, float delay_s, bool delay_enabled,
-                               float sample_rate) noexcept;
+[[nodiscard]] LfoRate lfo_rate(float rate_hz, std::uint8_t shape, std::uint8_t division, float tempo, bool sync_enabled,
+                               float delay_s, bool delay_enabled, float sample_rate) noexcept;
 
 // The sample-and-hold seed of one LFO for a note serial; `salt` tells the two LFOs apart.
 [[nodiscard]] LfoState lfo_seed(std::uint64_t serial, std::uint32_t salt) noexcept;

@@ -17,19 +17,19 @@ inline constexpr std::uint8_t no_via = 255;
 
 // One slot as the audio road reads it each sample (also read by the modulation views).
 struct ModSlotRecord {
-  float amount = 0.0f;            // -1 ... 1
-  std::uint8_t destination = 0;   // ModDestination index 1 ... 37, 0 = None
-  std::uint8_t via = no_via;      // ModSource index 0 ... 12, 255 = none
-  std::uint8_t source = 0;        // ModSource index 0 ... 12
-  bool flip = false;
-  bool bypass = false;
+    float amount = 0.0f;           // -1 ... 1
+    std::uint8_t destination = 0;  // ModDestination index 1 ... 37, 0 = None
+    std::uint8_t via = no_via;     // ModSource index 0 ... 12, 255 = none
+    std::uint8_t source = 0;       // ModSource index 0 ... 12
+    bool flip = false;
+    bool bypass = false;
 };
 
 // A slot record from the raw values of its six parameters, with the range rules: a destination
 // outside 1 ... 37 is None, a Via value outside 1 ... 13 is none (else the source Via − 1), a source
 // outside 0 ... 12 is Env 1.
-[[nodiscard]] ModSlotRecord make_mod_slot_record(float amount, int destination, int via, int source,
-                                                 bool flip, bool bypass) noexcept;
+[[nodiscard]] ModSlotRecord make_mod_slot_record(float amount, int destination, int via, int source, bool flip,
+                                                 bool bypass) noexcept;
 
 using ModSlots = std::array<ModSlotRecord, mod_slot_count>;
 using ModSourceValues = std::array<float, mod_source_count>;  // in ModSource order

@@ -20,14 +20,14 @@ constexpr float silent_level_db = -60.0f;
 // Period skipping: at octave 1, 2 and 3 only every 2nd, 4th and 8th period sounds; fractional
 // values attenuate the skipped periods instead.
 float octave_gain(float octave, std::uint32_t period) noexcept {
-  const float o1 = std::min(1.0f, octave);
-  if (o1 <= 0.0f) return 1.0f;
-  float gain = period % 2 == 0 ? 1.0f : 1.0f - o1;
-  const float o2 = clamp_low(octave - 1.0f, 0.0f, 1.0f);
-  if (o2 > 0.0f && period % 4 != 0) gain *= 1.0f - o2;
-  const float o3 = clamp_low(octave - 2.0f, 0.0f, 1.0f);
-  if (o3 > 0.0f && period % 8 != 0) gain *= 1.0f - o3;
-  return gain;
+    const float o1 = std::min(1.0f, octave);
+    if (o1 <= 0.0f) return 1.0f;
+    float gain = period % 2 == 0 ? 1.0f : 1.0f - o1;
+    const float o2 = clamp_low(octave - 1.0f, 0.0f, 1.0f);
+    if (o2 > 0.0f && period % 4 != 0) gain *= 1.0f - o2;
+    const float o3 = clamp_low(octave - 2.0f, 0.0f, 1.0f);
+    if (o3 > 0.0f && period % 8 != 0) gain *= 1.0f - o3;
+    return gain;
 }
 
 float unit_u32(std::uint32_t x) noexcept { return static_cast<float>(x) * 0x1p-32f; }
@@ -38,249 +38,247 @@ constexpr std::size_t at(ModSource s) noexcept { return static_cast<std::size_t>
 }  // namespace
 
 ModSourceValues controller_source_values(const ControllerSources& c) noexcept {
-  ModSourceValues v{};
-  v[at(ModSource::ModWheel)] = c.mod_wheel;
-  v[at(ModSource::PitchBend)] = c.pitch_bend;
-  v[at(ModSource::Aftertouch)] = c.aftertouch;
-  v[at(ModSource::Breath)] = c.breath;
-  v[at(ModSource::Pedal)] = c.pedal;
-  v[at(ModSource::PedalLatch)] = c.pedal_latch;
-  return v;
+    ModSourceValues v{};
+    v[at(ModSource::ModWheel)] = c.mod_wheel;
+    v[at(ModSource::PitchBend)] = c.pitch_bend;
+    v[at(ModSource::Aftertouch)] = c.aftertouch;
+    v[at(ModSource::Breath)] = c.breath;
+    v[at(ModSource::Pedal)] = c.pedal;
+    v[at(ModSource::PedalLatch)] = c.pedal_latch;
+    return v;
 }
 
 void Voice::start(const NoteStart& start) noexcept {
-  note_hz = 440.0f * std::exp2((static_cast<float>(start.note) - 69.0f) / 12.0f);
-  note = start.note;
-  serial = start.serial;
-  velocity = start.velocity;
-  velocity_gain = start.velocity_gain;
-  active = true;
-  gate_off = false;
-  choking = false;
-  pending.reset();
-  steal_fade = 1.0f;
-  pending_released = false;
-  steal_gain = 1.0f;
-  choke_level = 1.0f;
+    note_hz = 440.0f * std::exp2((static_cast<float>(start.note) - 69.0f) / 12.0f);
+    note = start.note;
+    serial = start.serial;
+    velocity = start.velocity;
+    velocity_gain = start.velocity_gain;
+    active = true;
+    gate_off = false;
+    choking = false;
+    pending.reset();
+    steal_fade = 1.0f;
+    pending_released = false;
+    steal_gain = 1.0f;
+    choke_level = 1.0f;
 
-  // Modulation, seeded from the serial so that a note's randomness is a function of it.
-  const std::uint64_t s = serial;
-  env1 = Envelope{0.0f, EnvelopeStage::Attack};
-  env2 = Envelope{0.0f, EnvelopeStage::Attack};
-  lfo1 = lfo_seed(s, lfo1_salt);
-  lfo2 = lfo_seed(s, lfo2_salt);
-  lfo1_offset = unit_from(s * 0xbf58476d1ce4e5b9ULL);
-  lfo2_offset = unit_from(s * 0xc2b2ae3d27d4eb4fULL);
-  random = 2.0f * unit_from(s * 0xd6e8feb86659fd93ULL) - 1.0f;
-  spread_offset = 2.0f * unit_from(s * 0x94d049bb133111ebULL) - 1.0f;
-  lfo_out = {0.0f, 0.0f};
-  elapsed = 0.0f;
+    // Modulation, seeded from the serial so that a note's randomness is a function of it.
+    const std::uint64_t s = serial;
+    env1 = Envelope{0.0f, EnvelopeStage::Attack};
+    env2 = Envelope{0.0f, EnvelopeStage::Attack};
+    lfo1 = lfo_seed(s, lfo1_salt);
+    lfo2 = lfo_seed(s, lfo2_salt);
+    lfo1_offset = unit_from(s * 0xbf58476d1ce4e5b9ULL);
+    lfo2_offset = unit_from(s * 0xc2b2ae3d27d4eb4fULL);
+    random = 2.0f * unit_from(s * 0xd6e8feb86659fd93ULL) - 1.0f;
+    spread_offset = 2.0f * unit_from(s * 0x94d049bb133111ebULL) - 1.0f;
+    lfo_out = {0.0f, 0.0f};
+    elapsed = 0.0f;
 
-  const float from = start.glide_from.value_or(note_hz);
-  log2_frequency = std::log2(std::max(0.000001, static_cast<double>(from)));
-  glide_started = true;
-  frequency = from;
+    const float from = start.glide_from.value_or(note_hz);
+    log2_frequency = std::log2(std::max(0.000001, static_cast<double>(from)));
+    glide_started = true;
+    frequency = from;
 
-  // Phase 1 makes the first rendered sample begin a period.
-  period_phase = 1.0f;
-  period_counter = 0;
-  jitter_deviation = 0.0f;
+    // Phase 1 makes the first rendered sample begin a period.
+    period_phase = 1.0f;
+    period_counter = 0;
+    jitter_deviation = 0.0f;
 
-  vibrato_phase = 0;
-  vibrato_offset = unit_from(s * 0x9e3779b97f4a7c15ULL);
+    vibrato_phase = 0;
+    vibrato_offset = unit_from(s * 0x9e3779b97f4a7c15ULL);
 
-  for (FofBank& bank : grains) bank.clear();
-  for (PulseTrain& train : trains) train.active = false;
-  breath_f2.reset();
-  breath_f3.reset();
-  dc_in = dc_out = 0.0f;
-  breath_envelope = 0.0f;
+    for (FofBank& bank : grains) bank.clear();
+    for (PulseTrain& train : trains) train.active = false;
+    breath_f2.reset();
+    breath_f3.reset();
+    dc_in = dc_out = 0.0f;
+    breath_envelope = 0.0f;
 
-  const auto noise_seed = static_cast<std::uint32_t>(splitmix64(note ^ s)) | 1U;
-  jitter_state = noise_seed;
-  breath_state = noise_seed;
+    const auto noise_seed = static_cast<std::uint32_t>(splitmix64(note ^ s)) | 1U;
+    jitter_state = noise_seed;
+    breath_state = noise_seed;
 }
 
 void Voice::advance_modulation(const EnvelopeSettings& env2_settings, const LfoRate& lfo1_rate,
                                const LfoRate& lfo2_rate, float sample_rate) noexcept {
-  envelope_step(env2, gate_off, sample_rate, env2_settings);
-  lfo_out[0] = lfo_step(lfo1, lfo1_offset, lfo1_rate, elapsed);
-  lfo_out[1] = lfo_step(lfo2, lfo2_offset, lfo2_rate, elapsed);
-  elapsed += 1.0f / sample_rate;
+    envelope_step(env2, gate_off, sample_rate, env2_settings);
+    lfo_out[0] = lfo_step(lfo1, lfo1_offset, lfo1_rate, elapsed);
+    lfo_out[1] = lfo_step(lfo2, lfo2_offset, lfo2_rate, elapsed);
+    elapsed += 1.0f / sample_rate;
 }
 
 ModSourceValues Voice::source_values(const ControllerSources& controllers) const noexcept {
-  ModSourceValues v = controller_source_values(controllers);
-  v[at(ModSource::Env1)] = env1.level;
-  v[at(ModSource::Env2)] = env2.level;
-  v[at(ModSource::Lfo1)] = lfo_out[0];
-  v[at(ModSource::Lfo2)] = lfo_out[1];
-  v[at(ModSource::Velocity)] = velocity;
-  v[at(ModSource::KeyTrack)] = clamp_low((static_cast<float>(note) - 60.0f) / 60.0f, -1.0f, 1.0f);
-  v[at(ModSource::Random)] = random;
-  return v;
+    ModSourceValues v = controller_source_values(controllers);
+    v[at(ModSource::Env1)] = env1.level;
+    v[at(ModSource::Env2)] = env2.level;
+    v[at(ModSource::Lfo1)] = lfo_out[0];
+    v[at(ModSource::Lfo2)] = lfo_out[1];
+    v[at(ModSource::Velocity)] = velocity;
+    v[at(ModSource::KeyTrack)] = clamp_low((static_cast<float>(note) - 60.0f) / 60.0f, -1.0f, 1.0f);
+    v[at(ModSource::Random)] = random;
+    return v;
 }
 
-float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation& mod,
-                           float sample_rate, float dc_coeff) noexcept {
-  if (!(sample_rate > 0.0f) || !std::isfinite(sample_rate)) return 0.0f;
-  const float sr = sample_rate;
+float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation& mod, float sample_rate,
+                           float dc_coeff) noexcept {
+    if (!(sample_rate > 0.0f) || !std::isfinite(sample_rate)) return 0.0f;
+    const float sr = sample_rate;
 
-  // 1. Glide.
-  float target = note_hz * mod.pitch_ratio;
-  if (std::isfinite(target)) {
-    if (target != cached_target) {
-      cached_target = target;
-      cached_target_log2 = std::log2(std::max(0.000001, static_cast<double>(target)));
+    // 1. Glide.
+    float target = note_hz * mod.pitch_ratio;
+    if (std::isfinite(target)) {
+        if (target != cached_target) {
+            cached_target = target;
+            cached_target_log2 = std::log2(std::max(0.000001, static_cast<double>(target)));
+        }
+        const double j = cached_target_log2;
+        if (!glide_started) {
+            log2_frequency = j;
+            glide_started = true;
+        } else if (!(settings.glide >= 0.000001f) || std::abs(j - log2_frequency) < 0.000001) {
+            log2_frequency = j;
+        } else {
+            const float g = std::min(settings.glide, 600.0f);
+            if (g != cached_glide || sr != cached_rate) {
+                cached_glide = g;
+                cached_rate = sr;
+                cached_glide_coeff = 1.0 - std::exp(-1.0 / (static_cast<double>(sr) * g));
+            }
+            log2_frequency += (j - log2_frequency) * cached_glide_coeff;
+            target = static_cast<float>(std::exp2(log2_frequency));
+        }
+        frequency = target;
     }
-    const double j = cached_target_log2;
-    if (!glide_started) {
-      log2_frequency = j;
-      glide_started = true;
-    } else if (!(settings.glide >= 0.000001f) || std::abs(j - log2_frequency) < 0.000001) {
-      log2_frequency = j;
+
+    // 2. Vibrato.
+    float vibrato_cents = 0.0f;
+    const float depth = clamp_low(settings.vibrato_depth + 100.0f * mod.vibrato_depth, 0.0f, 200.0f);
+    if (depth > 0.0f) {
+        vibrato_phase += phase_increment(static_cast<double>(settings.vibrato_rate) / sr);
+        const std::uint64_t p = vibrato_phase + phase_increment(vibrato_offset);
+        vibrato_cents = depth * std::sin(2.0f * pi * (static_cast<float>(p >> 40) * 0x1p-24f));
+    }
+
+    // 3. Fundamental. Below a 32 Hz sample rate the bounds would cross; the upper one is raised to
+    // the lower so f0 stays at 8 Hz there.
+    const float f0 = clamp_low(frequency * std::exp2(vibrato_cents / 1200.0f) * (1.0f + jitter_deviation), 8.0f,
+                               std::max(8.0f, 0.25f * sr));
+    fundamental = f0;
+
+    // 4. Period clock.
+    period_phase += f0 / sr;
+    if (period_phase >= 1.0f) {
+        const float e = period_phase - 1.0f;
+        const float offset = e * sr / f0;  // samples since the exact period start
+        period_phase = std::min(e, 0.999f);
+        start_period(settings, mod, sr, offset);
+    }
+
+    // 6., 7. Events.
+    float sum = 0.0f;
+    for (FofBank& bank : grains) sum += bank.render();
+    for (PulseTrain& train : trains) sum += train.render();
+
+    // 8. Breath.
+    sum += render_breath(settings, mod, sr);
+
+    // 9. DC blocker.
+    if (!std::isfinite(dc_in) || !std::isfinite(dc_out)) dc_in = dc_out = 0.0f;
+    const float y = sum - dc_in + dc_coeff * dc_out;
+    dc_in = sum;
+    dc_out = y;
+    return y;
+}
+
+void Voice::start_period(const VoiceSettings& settings, const VoiceModulation& mod, float sr, float offset) noexcept {
+    const float f0 = fundamental;
+    const std::uint32_t period = ++period_counter;
+
+    // Jitter: the pitch deviation applies from the next sample on, the amplitude at once.
+    float amplitude_jitter = 1.0f;
+    const float jitter = clamp_low(settings.jitter + mod.jitter, 0.0f, 1.0f);
+    if (jitter > 0.0f) {
+        const std::uint32_t s1 = xorshift32(jitter_state);
+        const std::uint32_t s2 = xorshift32(s1);
+        jitter_state = s2;
+        jitter_deviation = (2.0f * unit_u32(s1) - 1.0f) * 0.04f * jitter;
+        amplitude_jitter = std::max(0.0f, 1.0f + (2.0f * unit_u32(s2) - 1.0f) * 0.4f * jitter);
     } else {
-      const float g = std::min(settings.glide, 600.0f);
-      if (g != cached_glide || sr != cached_rate) {
-        cached_glide = g;
-        cached_rate = sr;
-        cached_glide_coeff = 1.0 - std::exp(-1.0 / (static_cast<double>(sr) * g));
-      }
-      log2_frequency += (j - log2_frequency) * cached_glide_coeff;
-      target = static_cast<float>(std::exp2(log2_frequency));
+        jitter_deviation = 0.0f;
     }
-    frequency = target;
-  }
 
-  // 2. Vibrato.
-  float vibrato_cents = 0.0f;
-  const float depth = clamp_low(settings.vibrato_depth + 100.0f * mod.vibrato_depth, 0.0f, 200.0f);
-  if (depth > 0.0f) {
-    vibrato_phase += phase_increment(static_cast<double>(settings.vibrato_rate) / sr);
-    const std::uint64_t p = vibrato_phase + phase_increment(vibrato_offset);
-    vibrato_cents = depth * std::sin(2.0f * pi * (static_cast<float>(p >> 40) * 0x1p-24f));
-  }
+    const FormantSet formants = interpolate_formants(settings, mod);
+    const float rise = clamp_low(settings.rise * std::exp2(3.0f * mod.rise), 0.0003f, 0.02f);
+    const float length = clamp_low(settings.length * std::exp2(2.0f * mod.length), 0.002f, 0.2f);
+    const float octave = clamp_low(settings.octave + 3.0f * mod.octave, 0.0f, 3.0f);
+    const float amplitude = amplitude_jitter * octave_gain(octave, period);
+    const float f = clamp_low(offset, 0.0f, 1.0f);
 
-  // 3. Fundamental. Below a 32 Hz sample rate the bounds would cross; the upper one is raised to
-  // the lower so f0 stays at 8 Hz there.
-  const float f0 = clamp_low(frequency * std::exp2(vibrato_cents / 1200.0f) * (1.0f + jitter_deviation),
-                             8.0f, std::max(8.0f, 0.25f * sr));
-  fundamental = f0;
+    if (!settings.vosim) {
+        if (amplitude > 0.00001f) {
+            // A grain never outlasts 30 periods.
+            const float grain_length = std::min(length, 30.0f / std::max(1.0f, f0));
+            FofGrainStart grain;
+            grain.total = floor_count(sr * grain_length, 4);
+            grain.attack = std::min(floor_count(sr * rise, 1), grain.total / 2);
+            grain.release = std::min(floor_count(0.3f * grain_length * sr, 1), grain.total - grain.attack);
+            grain.release_start = grain.total - grain.release;
+            grain.offset = f;
+            const auto peaks = fof_grain_params(formants, f0, static_cast<float>(grain.attack) / sr);
+            for (std::size_t k = 0; k < formant_count; ++k) {
+                const Formant& fm = formants.formants[k];
+                if (!(fm.level > silent_level_db)) continue;
+                grain.amplitude = peaks[k] * 0.5f * amplitude;
+                grain.frequency = fm.frequency;
+                grain.bandwidth = fm.bandwidth;
+                grains[k].start(grain, sr);
+            }
+        }
+    } else if (!(amplitude > 0.00001f)) {
+        for (PulseTrain& train : trains) train.active = false;
+    } else {
+        for (std::size_t k = 0; k < formant_count; ++k) {
+            const Formant& fm = formants.formants[k];
+            PulseTrain& train = trains[k];
+            if (!(fm.level > silent_level_db)) {
+                train.active = false;
+                continue;
+            }
+            const PulseTrainStart p =
+                pulse_train_params(fm.frequency, fm.bandwidth, fm.level, f0, length, rise, amplitude, sr);
+            const float fc = std::min(fm.frequency, 0.45f * sr);
+            train.phase = f * fc / sr;
+            train.increment = fc / sr;
+            train.index = 0;
+            train.count = p.count;
+            train.width = p.width;
+            train.amplitude = p.amplitude;
+            train.decay = p.decay;
+            train.active = true;
+        }
+    }
 
-  // 4. Period clock.
-  period_phase += f0 / sr;
-  if (period_phase >= 1.0f) {
-    const float e = period_phase - 1.0f;
-    const float offset = e * sr / f0;  // samples since the exact period start
-    period_phase = std::min(e, 0.999f);
-    start_period(settings, mod, sr, offset);
-  }
-
-  // 6., 7. Events.
-  float sum = 0.0f;
-  for (FofBank& bank : grains) sum += bank.render();
-  for (PulseTrain& train : trains) sum += train.render();
-
-  // 8. Breath.
-  sum += render_breath(settings, mod, sr);
-
-  // 9. DC blocker.
-  if (!std::isfinite(dc_in) || !std::isfinite(dc_out)) dc_in = dc_out = 0.0f;
-  const float y = sum - dc_in + dc_coeff * dc_out;
-  dc_in = sum;
-  dc_out = y;
-  return y;
+    breath_envelope = std::min(amplitude, 1.0f);
+    breath_envelope_decay = std::exp(-4.0f * f0 / sr);  // e^-4 over one period
+    snapshot = VoiceSnapshot{true, rise, length, octave, formants};
 }
 
-void Voice::start_period(const VoiceSettings& settings, const VoiceModulation& mod, float sr,
-                         float offset) noexcept {
-  const float f0 = fundamental;
-  const std::uint32_t period = ++period_counter;
-
-  // Jitter: the pitch deviation applies from the next sample on, the amplitude at once.
-  float amplitude_jitter = 1.0f;
-  const float jitter = clamp_low(settings.jitter + mod.jitter, 0.0f, 1.0f);
-  if (jitter > 0.0f) {
-    const std::uint32_t s1 = xorshift32(jitter_state);
-    const std::uint32_t s2 = xorshift32(s1);
-    jitter_state = s2;
-    jitter_deviation = (2.0f * unit_u32(s1) - 1.0f) * 0.04f * jitter;
-    amplitude_jitter = std::max(0.0f, 1.0f + (2.0f * unit_u32(s2) - 1.0f) * 0.4f * jitter);
-  } else {
-    jitter_deviation = 0.0f;
-  }
-
-  const FormantSet formants = interpolate_formants(settings, mod);
-  const float rise = clamp_low(settings.rise * std::exp2(3.0f * mod.rise), 0.0003f, 0.02f);
-  const float length = clamp_low(settings.length * std::exp2(2.0f * mod.length), 0.002f, 0.2f);
-  const float octave = clamp_low(settings.octave + 3.0f * mod.octave, 0.0f, 3.0f);
-  const float amplitude = amplitude_jitter * octave_gain(octave, period);
-  const float f = clamp_low(offset, 0.0f, 1.0f);
-
-  if (!settings.vosim) {
-    if (amplitude > 0.00001f) {
-      // A grain never outlasts 30 periods.
-      const float grain_length = std::min(length, 30.0f / std::max(1.0f, f0));
-      FofGrainStart grain;
-      grain.total = floor_count(sr * grain_length, 4);
-      grain.attack = std::min(floor_count(sr * rise, 1), grain.total / 2);
-      grain.release = std::min(floor_count(0.3f * grain_length * sr, 1), grain.total - grain.attack);
-      grain.release_start = grain.total - grain.release;
-      grain.offset = f;
-      const auto peaks = fof_grain_params(formants, f0, static_cast<float>(grain.attack) / sr);
-      for (std::size_t k = 0; k < formant_count; ++k) {
-        const Formant& fm = formants.formants[k];
-        if (!(fm.level > silent_level_db)) continue;
-        grain.amplitude = peaks[k] * 0.5f * amplitude;
-        grain.frequency = fm.frequency;
-        grain.bandwidth = fm.bandwidth;
-        grains[k].start(grain, sr);
-      }
-    }
-  } else if (!(amplitude > 0.00001f)) {
-    for (PulseTrain& train : trains) train.active = false;
-  } else {
-    for (std::size_t k = 0; k < formant_count; ++k) {
-      const Formant& fm = formants.formants[k];
-      PulseTrain& train = trains[k];
-      if (!(fm.level > silent_level_db)) {
-        train.active = false;
-        continue;
-      }
-      const PulseTrainStart p = pulse_train_params(fm.frequency, fm.bandwidth, fm.level, f0, length,
-                                                   rise, amplitude, sr);
-      const float fc = std::min(fm.frequency, 0.45f * sr);
-      train.phase = f * fc / sr;
-      train.increment = fc / sr;
-      train.index = 0;
-      train.count = p.count;
-      train.width = p.width;
-      train.amplitude = p.amplitude;
-      train.decay = p.decay;
-      train.active = true;
-    }
-  }
-
-  breath_envelope = std::min(amplitude, 1.0f);
-  breath_envelope_decay = std::exp(-4.0f * f0 / sr);  // e^-4 over one period
-  snapshot = VoiceSnapshot{true, rise, length, octave, formants};
-}
-
-float Voice::render_breath(const VoiceSettings& settings, const VoiceModulation& mod,
-                           float sr) noexcept {
-  const float b = clamp_low(settings.breath + mod.breath, 0.0f, 1.0f);
-  if (!(b > 0.0f)) return 0.0f;
-  breath_envelope *= breath_envelope_decay;
-  breath_state = xorshift32(breath_state);
-  const float x = (breath_envelope * 0.65f + 0.35f) * signed_unit(breath_state);
-  const Formant& f2 = snapshot.formants.formants[1];
-  const Formant& f3 = snapshot.formants.formants[2];
-  const float q2 = clamp_low(1.0f - 1.5f * f2.bandwidth / std::max(1.0f, f2.frequency), 0.0f, 0.9f);
-  const float q3 = clamp_low(1.0f - 1.5f * f3.bandwidth / std::max(1.0f, f3.frequency), 0.0f, 0.9f);
-  const float y2 = breath_f2.process(x, f2.frequency, q2, sr);
-  const float y3 = breath_f3.process(x, f3.frequency, q3, sr);
-  // 2(1 − q) is the filter's damping: each band-pass has unit gain at its centre.
-  return 0.5f * b * (2.0f * (1.0f - q2) * y2 + 0.7f * 2.0f * (1.0f - q3) * y3);
+float Voice::render_breath(const VoiceSettings& settings, const VoiceModulation& mod, float sr) noexcept {
+    const float b = clamp_low(settings.breath + mod.breath, 0.0f, 1.0f);
+    if (!(b > 0.0f)) return 0.0f;
+    breath_envelope *= breath_envelope_decay;
+    breath_state = xorshift32(breath_state);
+    const float x = (breath_envelope * 0.65f + 0.35f) * signed_unit(breath_state);
+    const Formant& f2 = snapshot.formants.formants[1];
+    const Formant& f3 = snapshot.formants.formants[2];
+    const float q2 = clamp_low(1.0f - 1.5f * f2.bandwidth / std::max(1.0f, f2.frequency), 0.0f, 0.9f);
+    const float q3 = clamp_low(1.0f - 1.5f * f3.bandwidth / std::max(1.0f, f3.frequency), 0.0f, 0.9f);
+    const float y2 = breath_f2.process(x, f2.frequency, q2, sr);
+    const float y3 = breath_f3.process(x, f3.frequency, q3, sr);
+    // 2(1 − q) is the filter's damping: each band-pass has unit gain at its centre.
+    return 0.5f * b * (2.0f * (1.0f - q2) * y2 + 0.7f * 2.0f * (1.0f - q3) * y3);
 }
 
 }  // namespace kavri::dsp

@@ -21,121 +21,121 @@ namespace kavri::dsp {
 
 // What the most recent period start used; read for the editor's displays.
 struct VoiceSnapshot {
-  bool valid = false;
-  float rise = 0.0f;    // s
-  float length = 0.0f;  // s
-  float octave = 0.0f;
-  FormantSet formants;
+    bool valid = false;
+    float rise = 0.0f;    // s
+    float length = 0.0f;  // s
+    float octave = 0.0f;
+    FormantSet formants;
 };
 
 // The controller sources every voice shares in one sample.
 struct ControllerSources {
-  float mod_wheel = 0.0f;
-  float pitch_bend = 0.0f;
-  float aftertouch = 0.0f;
-  float breath = 0.0f;
-  float pedal = 0.0f;        // smoothed
-  float pedal_latch = 0.0f;  // smoothed
+    float mod_wheel = 0.0f;
+    float pitch_bend = 0.0f;
+    float aftertouch = 0.0f;
+    float breath = 0.0f;
+    float pedal = 0.0f;        // smoothed
+    float pedal_latch = 0.0f;  // smoothed
 };
 
 // The thirteen sources with the per-voice ones at 0: what the displays show with no voice.
 [[nodiscard]] ModSourceValues controller_source_values(const ControllerSources& controllers) noexcept;
 
 struct Voice {
-  // identity
-  std::uint8_t note = 0;
-  bool active = false;
-  std::uint64_t serial = 0;
+    // identity
+    std::uint8_t note = 0;
+    bool active = false;
+    std::uint64_t serial = 0;
 
-  // gate (run by the note handling)
-  bool gate_off = false;
-  bool choking = false;
-  std::optional<NoteStart> pending;
-  float steal_fade = 1.0f;
-  bool pending_released = false;
-  float steal_gain = 1.0f;
-  float choke_level = 1.0f;
+    // gate (run by the note handling)
+    bool gate_off = false;
+    bool choking = false;
+    std::optional<NoteStart> pending;
+    float steal_fade = 1.0f;
+    bool pending_released = false;
+    float steal_gain = 1.0f;
+    float choke_level = 1.0f;
 
-  // note
-  float note_hz = 0.0f;
-  float velocity = 0.0f;
-  float velocity_gain = 1.0f;
+    // note
+    float note_hz = 0.0f;
+    float velocity = 0.0f;
+    float velocity_gain = 1.0f;
 
-  // modulation
-  Envelope env1;
-  Envelope env2;
-  LfoState lfo1;
-  LfoState lfo2;
-  float lfo1_offset = 0.0f;  // cycles, [0, 1)
-  float lfo2_offset = 0.0f;
-  std::array<float, 2> lfo_out{};  // this sample's LFO outputs
-  float random = 0.0f;             // [-1, 1), fixed for the note
-  float elapsed = 0.0f;            // s since the note started
-  float spread_offset = 0.0f;      // [-1, 1)
+    // modulation
+    Envelope env1;
+    Envelope env2;
+    LfoState lfo1;
+    LfoState lfo2;
+    float lfo1_offset = 0.0f;  // cycles, [0, 1)
+    float lfo2_offset = 0.0f;
+    std::array<float, 2> lfo_out{};  // this sample's LFO outputs
+    float random = 0.0f;             // [-1, 1), fixed for the note
+    float elapsed = 0.0f;            // s since the note started
+    float spread_offset = 0.0f;      // [-1, 1)
 
-  // panning (the caller's equal-power pan cache; NaN makes the first sample compute it)
-  float last_pan = std::numeric_limits<float>::quiet_NaN();
-  std::array<float, 2> pan_gains{1.0f, 1.0f};
+    // panning (the caller's equal-power pan cache; NaN makes the first sample compute it)
+    float last_pan = std::numeric_limits<float>::quiet_NaN();
+    std::array<float, 2> pan_gains{1.0f, 1.0f};
 
-  // glide: a one-pole slide of the log2 frequency
-  double log2_frequency = 0.0;
-  bool glide_started = false;
-  float frequency = 0.0f;  // Hz, after glide
-  float cached_target = std::numeric_limits<float>::quiet_NaN();
-  double cached_target_log2 = 0.0;
-  float cached_glide = std::numeric_limits<float>::quiet_NaN();
-  float cached_rate = std::numeric_limits<float>::quiet_NaN();
-  double cached_glide_coeff = 0.0;
+    // glide: a one-pole slide of the log2 frequency
+    double log2_frequency = 0.0;
+    bool glide_started = false;
+    float frequency = 0.0f;  // Hz, after glide
+    float cached_target = std::numeric_limits<float>::quiet_NaN();
+    double cached_target_log2 = 0.0;
+    float cached_glide = std::numeric_limits<float>::quiet_NaN();
+    float cached_rate = std::numeric_limits<float>::quiet_NaN();
+    double cached_glide_coeff = 0.0;
 
-  // vibrato
-  std::uint64_t vibrato_phase = 0;
-  float vibrato_offset = 0.0f;  // cycles
+    // vibrato
+    std::uint64_t vibrato_phase = 0;
+    float vibrato_offset = 0.0f;  // cycles
 
-  // pitch-period clock
-  float period_phase = 0.0f;
-  std::uint32_t period_counter = 0;
-  float jitter_deviation = 0.0f;
-  std::uint32_t jitter_state = 1;
-  float fundamental = 0.0f;  // Hz, the last f0
+    // pitch-period clock
+    float period_phase = 0.0f;
+    std::uint32_t period_counter = 0;
+    float jitter_deviation = 0.0f;
+    std::uint32_t jitter_state = 1;
+    float fundamental = 0.0f;  // Hz, the last f0
 
-  // events
-  std::array<FofBank, formant_count> grains;
-  std::array<PulseTrain, formant_count> trains;
+    // events
+    std::array<FofBank, formant_count> grains;
+    std::array<PulseTrain, formant_count> trains;
 
-  // breath noise, band-passed at F2 and F3
-  std::uint32_t breath_state = 1;
-  float breath_envelope = 0.0f;
-  float breath_envelope_decay = 0.0f;
-  dorvik::effects::Svf breath_f2{dorvik::effects::svf_mode::bandpass};
-  dorvik::effects::Svf breath_f3{dorvik::effects::svf_mode::bandpass};
+    // breath noise, band-passed at F2 and F3
+    std::uint32_t breath_state = 1;
+    float breath_envelope = 0.0f;
+    float breath_envelope_decay = 0.0f;
+    dorvik::effects::Svf breath_f2{dorvik::effects::svf_mode::bandpass};
+    dorvik::effects::Svf breath_f3{dorvik::effects::svf_mode::bandpass};
 
-  // DC blocker
-  float dc_in = 0.0f;
-  float dc_out = 0.0f;
+    // DC blocker
+    float dc_in = 0.0f;
+    float dc_out = 0.0f;
 
-  VoiceSnapshot snapshot;
+    VoiceSnapshot snapshot;
 
-  // (Re)starts the voice for a note at once, with no fade: running grains and trains stop.
-  void start(const NoteStart& start) noexcept;
+    // (Re)starts the voice for a note at once, with no fade: running grains and trains stop.
+    void start(const NoteStart& start) noexcept;
 
-  // Env 2, both LFOs and the note's elapsed time for one sample (Env 1 is stepped by the caller
-  // before it decides whether the voice ends).
-  void advance_modulation(const EnvelopeSettings& env2_settings, const LfoRate& lfo1_rate,
-                          const LfoRate& lfo2_rate, float sample_rate) noexcept;
+    // Env 2, both LFOs and the note's elapsed time for one sample (Env 1 is stepped by the caller
+    // before it decides whether the voice ends).
+    void advance_modulation(const EnvelopeSettings& env2_settings, const LfoRate& lfo1_rate, const LfoRate& lfo2_rate,
+                            float sample_rate) noexcept;
 
-  // The thirteen modulation sources of this voice in ModSource order.
-  [[nodiscard]] ModSourceValues source_values(const ControllerSources& controllers) const noexcept;
+    // The thirteen modulation sources of this voice in ModSource order.
+    [[nodiscard]] ModSourceValues source_values(const ControllerSources& controllers) const noexcept;
 
-  // One mono sample. `dc_coeff` is exp(-2π · 15 / sample rate). A sample rate that is not finite
-  // or not above 0 renders silence and leaves the voice as it is.
-  [[nodiscard]] float render_sample(const VoiceSettings& settings, const VoiceModulation& mod,
-                                    float sample_rate, float dc_coeff) noexcept;
+    // One mono sample. `dc_coeff` is exp(-2π · 15 / sample rate). A sample rate that is not finite
+    // or not above 0 renders silence and leaves the voice as it is.
+    [[nodiscard]] float render_sample(const VoiceSettings& settings, const VoiceModulation& mod, float sample_rate,
+                                      float dc_coeff) noexcept;
 
- private:
-  void start_period(const VoiceSettings& settings, const VoiceModulation& mod, float sample_rate,
-                    float offset) noexcept;
-  [[nodiscard]] float render_breath(const VoiceSettings& settings, const VoiceModulation& mod,
-                                    float sample_rate) noexcept;
+private:
+    void start_period(const VoiceSettings& settings, const VoiceModulation& mod, float sample_rate,
+                      float offset) noexcept;
+    [[nodiscard]] float render_breath(const VoiceSettings& settings, const VoiceModulation& mod,
+                                      float sample_rate) noexcept;
 };
 
 }  // namespace kavri::dsp

@@ -31,7 +31,7 @@ float smoothing_coeff_5ms(float sample_rate) noexcept {
 namespace {
 
 constexpr float default_tempo = 120.0f;
-constexpr float two_pi_15 = 94.24778f;  // 2π · 15 Hz: the renderer's DC blocker
+constexpr float two_pi_15 = 94.24778f;          // 2π · 15 Hz: the renderer's DC blocker
 constexpr float voice_mix_scale = 0.35355338f;  // 1 / (2√2)
 constexpr float output_scale = 2.645f;
 constexpr float quarter_pi = 0.7853982f;
@@ -42,14 +42,12 @@ constexpr std::size_t amp_destination = 3;
 
 // The settings field each effect destination moves, in destination order.
 constexpr std::array<float FxSettings::*, last_fx_destination - first_fx_destination + 1> fx_destination_fields{
-    &FxSettings::fxfilter_cutoff, &FxSettings::fxfilter_res,    &FxSettings::fxfilter_mix,
-    &FxSettings::dist_drive,      &FxSettings::dist_tone,       &FxSettings::dist_mix,
-    &FxSettings::chorus_rate,     &FxSettings::chorus_depth,    &FxSettings::chorus_mix,
-    &FxSettings::flanger_rate,    &FxSettings::flanger_depth,   &FxSettings::flanger_feedback,
-    &FxSettings::flanger_mix,     &FxSettings::delay_time,      &FxSettings::delay_feedback,
-    &FxSettings::delay_mix,       &FxSettings::reverb_size,     &FxSettings::reverb_damp,
-    &FxSettings::reverb_mix,      &FxSettings::eq_low_gain,     &FxSettings::eq_mid_freq,
-    &FxSettings::eq_mid_gain,     &FxSettings::eq_high_gain,
+    &FxSettings::fxfilter_cutoff, &FxSettings::fxfilter_res, &FxSettings::fxfilter_mix,   &FxSettings::dist_drive,
+    &FxSettings::dist_tone,       &FxSettings::dist_mix,     &FxSettings::chorus_rate,    &FxSettings::chorus_depth,
+    &FxSettings::chorus_mix,      &FxSettings::flanger_rate, &FxSettings::flanger_depth,  &FxSettings::flanger_feedback,
+    &FxSettings::flanger_mix,     &FxSettings::delay_time,   &FxSettings::delay_feedback, &FxSettings::delay_mix,
+    &FxSettings::reverb_size,     &FxSettings::reverb_damp,  &FxSettings::reverb_mix,     &FxSettings::eq_low_gain,
+    &FxSettings::eq_mid_freq,     &FxSettings::eq_mid_gain,  &FxSettings::eq_high_gain,
 };
 
 // An enumeration index as the byte the runtime's range rules expect: anything outside a byte
@@ -164,7 +162,8 @@ bool KavriPlugin::restore_state(std::string_view json) {
     options.snap_smoothers = initialized_;
     const params::KavriParams& p = *params_;
     return framework::state::restore_state_json(
-        json, host_params_->entries(), [&p](const framework::state::FieldMap& fields) { p.deserialize_fields(fields); }, options);
+        json, host_params_->entries(), [&p](const framework::state::FieldMap& fields) { p.deserialize_fields(fields); },
+        options);
 }
 
 std::optional<EditorFactory> KavriPlugin::editor() {
@@ -188,15 +187,9 @@ void KavriPlugin::silence() noexcept {
 void KavriPlugin::apply_note_action(NoteAction action) noexcept {
     while (const auto item = action.next()) {
         switch (item->kind) {
-            case NoteItem::Kind::note_on:
-                start_note(*this, item->note, item->velocity);
-                break;
-            case NoteItem::Kind::release:
-                release_note(*this, item->note);
-                break;
-            case NoteItem::Kind::choke:
-                choke_note(*this, item->note);
-                break;
+        case NoteItem::Kind::note_on: start_note(*this, item->note, item->velocity); break;
+        case NoteItem::Kind::release: release_note(*this, item->note); break;
+        case NoteItem::Kind::choke: choke_note(*this, item->note); break;
         }
     }
 }
@@ -272,10 +265,9 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
 
         // 8. Pedal sources.
         pedal_smoothed_ = smooth_towards(pedal_smoothed_, midi_.pedal_down ? 1.0f : 0.0f, smooth_coeff_);
-        pedal_latch_smoothed_ =
-            smooth_towards(pedal_latch_smoothed_, midi_.pedal_latch ? 1.0f : 0.0f, smooth_coeff_);
-        const dsp::ControllerSources controllers{midi_.mod_wheel, midi_.pitch_bend,  midi_.aftertouch,
-                                                 midi_.breath,    pedal_smoothed_, pedal_latch_smoothed_};
+        pedal_latch_smoothed_ = smooth_towards(pedal_latch_smoothed_, midi_.pedal_latch ? 1.0f : 0.0f, smooth_coeff_);
+        const dsp::ControllerSources controllers{midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch,
+                                                 midi_.breath,    pedal_smoothed_,  pedal_latch_smoothed_};
 
         // 10. Voices.
         float sum_l = 0.0f;

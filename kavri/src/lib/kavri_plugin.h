@@ -71,9 +71,7 @@ public:
     [[nodiscard]] const dorvik::osc_buffer::OscBuffer& osc_buffer() const noexcept { return *osc_buffer_; }
     [[nodiscard]] const dorvik::shared::SharedFloats& voice_display() const noexcept { return *voice_display_; }
     [[nodiscard]] const dorvik::shared::SharedFloats& live_sources() const noexcept { return *live_sources_; }
-    [[nodiscard]] const dorvik::shared::SharedFloats& live_destinations() const noexcept {
-        return *live_destinations_;
-    }
+    [[nodiscard]] const dorvik::shared::SharedFloats& live_destinations() const noexcept { return *live_destinations_; }
     [[nodiscard]] std::atomic<bool>& redraw_flag() noexcept { return *redraw_flag_; }
     [[nodiscard]] const dorvik::effects::FxChain& fx_chain() const noexcept { return *fx_chain_; }
     [[nodiscard]] float sample_rate() const noexcept { return sample_rate_; }

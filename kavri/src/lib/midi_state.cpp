@@ -59,23 +59,22 @@ NoteAction NoteAction::release_set(const NoteBits& notes) noexcept {
 
 std::optional<NoteItem> NoteAction::next() noexcept {
     switch (kind_) {
-        case Kind::none:
-            return std::nullopt;
-        case Kind::note_on:
-            if (cursor_ != lo_) return std::nullopt;
-            cursor_ = static_cast<std::uint16_t>(lo_ + 1);
-            return NoteItem{NoteItem::Kind::note_on, lo_, velocity_};
-        case Kind::release_range:
-        case Kind::choke_range:
-            if (cursor_ > hi_) return std::nullopt;
-            return NoteItem{kind_ == Kind::release_range ? NoteItem::Kind::release : NoteItem::Kind::choke,
-                            static_cast<std::uint8_t>(cursor_++), 0.0f};
-        case Kind::release_set:
-            while (cursor_ <= last_note) {
-                const auto n = static_cast<std::uint8_t>(cursor_++);
-                if ((set_[n / 64] >> (n % 64)) & 1U) return NoteItem{NoteItem::Kind::release, n, 0.0f};
-            }
-            return std::nullopt;
+    case Kind::none: return std::nullopt;
+    case Kind::note_on:
+        if (cursor_ != lo_) return std::nullopt;
+        cursor_ = static_cast<std::uint16_t>(lo_ + 1);
+        return NoteItem{NoteItem::Kind::note_on, lo_, velocity_};
+    case Kind::release_range:
+    case Kind::choke_range:
+        if (cursor_ > hi_) return std::nullopt;
+        return NoteItem{kind_ == Kind::release_range ? NoteItem::Kind::release : NoteItem::Kind::choke,
+                        static_cast<std::uint8_t>(cursor_++), 0.0f};
+    case Kind::release_set:
+        while (cursor_ <= last_note) {
+            const auto n = static_cast<std::uint8_t>(cursor_++);
+            if ((set_[n / 64] >> (n % 64)) & 1U) return NoteItem{NoteItem::Kind::release, n, 0.0f};
+        }
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -102,61 +101,46 @@ NoteAction note_event_dispatch(MidiState& midi, const framework::NoteEvent& even
         return midi.release_range(n, n);
     };
     switch (event.kind) {
-        case NoteEventKind::note_on: {
-            if (!event.note) return NoteAction::none();
-            if (!(event.velocity > 0.0f)) return note_off();  // also NaN
-            const std::uint8_t n = checked_note(*event.note);
-            clear_bits(midi.deferred, n, n);
-            return NoteAction::note_on(n, std::min(event.velocity, 1.0f));
-        }
-        case NoteEventKind::note_off:
-            return note_off();
-        case NoteEventKind::choke: {
-            const std::uint8_t lo = event.note ? checked_note(*event.note) : 0;
-            const std::uint8_t hi = event.note ? lo : last_note;
-            clear_bits(midi.deferred, lo, hi);
-            return NoteAction::choke_range(lo, hi);
-        }
-        case NoteEventKind::midi_channel_pressure:
-            midi.aftertouch = unit(event.value);
-            return NoteAction::none();
-        case NoteEventKind::midi_pitch_bend:
-            midi.pitch_bend = std::isnan(event.value) ? 0.0f : std::clamp(2.0f * event.value - 1.0f, -1.0f, 1.0f);
-            return NoteAction::none();
-        case NoteEventKind::midi_cc:
-            break;
+    case NoteEventKind::note_on: {
+        if (!event.note) return NoteAction::none();
+        if (!(event.velocity > 0.0f)) return note_off();  // also NaN
+        const std::uint8_t n = checked_note(*event.note);
+        clear_bits(midi.deferred, n, n);
+        return NoteAction::note_on(n, std::min(event.velocity, 1.0f));
+    }
+    case NoteEventKind::note_off: return note_off();
+    case NoteEventKind::choke: {
+        const std::uint8_t lo = event.note ? checked_note(*event.note) : 0;
+        const std::uint8_t hi = event.note ? lo : last_note;
+        clear_bits(midi.deferred, lo, hi);
+        return NoteAction::choke_range(lo, hi);
+    }
+    case NoteEventKind::midi_channel_pressure: midi.aftertouch = unit(event.value); return NoteAction::none();
+    case NoteEventKind::midi_pitch_bend:
+        midi.pitch_bend = std::isnan(event.value) ? 0.0f : std::clamp(2.0f * event.value - 1.0f, -1.0f, 1.0f);
+        return NoteAction::none();
+    case NoteEventKind::midi_cc: break;
     }
     switch (event.cc) {
-        case cc_mod_wheel:
-            midi.mod_wheel = unit(event.value);
-            break;
-        case cc_breath:
-            midi.breath = unit(event.value);
-            break;
-        case cc_expression:
-            midi.expression = unit(event.value);
-            break;
-        case cc_sustain: {
-            const bool press = event.value >= 0.5f;
-            if (!midi.pedal_down && press) {
-                midi.pedal_latch = !midi.pedal_latch;
-                midi.pedal_down = true;
-            } else if (midi.pedal_down && !press) {
-                midi.pedal_down = false;
-                const NoteBits taken = midi.deferred;
-                midi.deferred = {0, 0};
-                return NoteAction::release_set(taken);
-            }
-            break;
+    case cc_mod_wheel: midi.mod_wheel = unit(event.value); break;
+    case cc_breath: midi.breath = unit(event.value); break;
+    case cc_expression: midi.expression = unit(event.value); break;
+    case cc_sustain: {
+        const bool press = event.value >= 0.5f;
+        if (!midi.pedal_down && press) {
+            midi.pedal_latch = !midi.pedal_latch;
+            midi.pedal_down = true;
+        } else if (midi.pedal_down && !press) {
+            midi.pedal_down = false;
+            const NoteBits taken = midi.deferred;
+            midi.deferred = {0, 0};
+            return NoteAction::release_set(taken);
         }
-        case cc_all_sound_off:
-            midi.deferred = {0, 0};
-            return NoteAction::choke_range(0, last_note);
-        case cc_all_notes_off:
-            midi.deferred = {0, 0};
-            return NoteAction::release_range(0, last_note);
-        default:
-            break;
+        break;
+    }
+    case cc_all_sound_off: midi.deferred = {0, 0}; return NoteAction::choke_range(0, last_note);
+    case cc_all_notes_off: midi.deferred = {0, 0}; return NoteAction::release_range(0, last_note);
+    default: break;
     }
     return NoteAction::none();
 }

@@ -68,8 +68,8 @@ public:
 
 private:
     std::mutex mutex_;
-    std::vector<GuiNoteEvent> pending_;                    // guarded by mutex_
-    std::array<std::uint64_t, 2> editor_down_{0, 0};       // guarded by mutex_: pushed on, not off
+    std::vector<GuiNoteEvent> pending_;               // guarded by mutex_
+    std::array<std::uint64_t, 2> editor_down_{0, 0};  // guarded by mutex_: pushed on, not off
     std::array<std::atomic<std::uint64_t>, 2> held_{};
 };
 

@@ -50,7 +50,7 @@ dorvik::params::ModMatrixParams default_matrix() {
         // The bank is constant data, but a byte past a table must not become a bad variant.
         const auto src = m.source < enum_count<ModSource> ? static_cast<ModSource>(m.source) : ModSource::Env1;
         const auto dst = m.destination < enum_count<ModDestination> ? static_cast<ModDestination>(m.destination)
-                                                                     : ModDestination::None;
+                                                                    : ModDestination::None;
         return ModSlotParams::make(i + 1, src, dst, m.amount);
     };
     return dorvik::params::ModMatrixParams{{slot(0), slot(1), slot(2), slot(3), slot(4), slot(5), slot(6), slot(7)}};

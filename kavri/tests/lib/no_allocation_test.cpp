@@ -14,8 +14,8 @@ TEST(PluginNoAllocation, ThousandsOfBlocksWithNotesControllersAndParameterChange
     TestHost host;
     auto& p = host.params();
     // Everything that can run: all effects on, VOSIM half the time, breath and jitter.
-    for (auto* on : {&p.fx.filter.on, &p.fx.dist.on, &p.fx.chorus.on, &p.fx.flanger.on, &p.fx.delay.on,
-                     &p.fx.reverb.on, &p.fx.eq.on, &p.fx.rotary.on}) {
+    for (auto* on : {&p.fx.filter.on, &p.fx.dist.on, &p.fx.chorus.on, &p.fx.flanger.on, &p.fx.delay.on, &p.fx.reverb.on,
+                     &p.fx.eq.on, &p.fx.rotary.on}) {
         host.set_now(*on, 1);
     }
     host.route(8, dorvik::params::ModSource::Lfo1, dorvik::params::ModDestination::FxFilterCutoff, 0.5f);

@@ -100,7 +100,7 @@ TEST(Pedal, EachPressTogglesTheLatchAndTheSmoothedSourcesFollow) {
         bool down;
         bool latch;
     };
-    const Step steps[] = {{0.3f, false, false}, {0.9f, true, true}, {0.7f, true, true},
+    const Step steps[] = {{0.3f, false, false}, {0.9f, true, true},  {0.7f, true, true},
                           {0.1f, false, true},  {0.6f, true, false}, {0.2f, false, false}};
     for (const Step& s : steps) {
         (void)host.run(4, {cc(64, s.value)});

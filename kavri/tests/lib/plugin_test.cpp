@@ -148,7 +148,7 @@ TEST(Display, BeforeTheFirstNoteThePitchIs146_83AndTheFormantsFollowThePad) {
     const auto& d = host.plugin().voice_display();
     EXPECT_FLOAT_EQ(d.load(0), fallback_display_hz);
     EXPECT_EQ(d.load(1), 0.0f);
-    EXPECT_NEAR(d.load(7), 652.0f, 0.01f);   // F1 at the default pad
+    EXPECT_NEAR(d.load(7), 652.0f, 0.01f);    // F1 at the default pad
     EXPECT_NEAR(d.load(10), 1080.0f, 0.01f);  // F2
     EXPECT_FLOAT_EQ(d.load(2), 0.003f);
     host.set_now(host.params().vx, 0.5);

@@ -20,9 +20,9 @@ TEST(KavriDefaults, FreshTreeIsTheInitSound) {
     EXPECT_EQ(p.model.index(), 0);
     EXPECT_EQ(p.table.index(), 1);
     const std::pair<const framework::params::FloatParam*, float> floats[] = {
-        {&p.rise, 3.0f},    {&p.g_dec, 1.0f},   {&p.len, 20.0f},   {&p.oct, 0.0f},      {&p.vx, 0.71f},
-        {&p.vy, 0.67f},     {&p.vib_r, 5.5f},   {&p.vib_d, 15.0f}, {&p.jitter, 0.05f},  {&p.breath, 0.05f},
-        {&p.glide, 0.0f},   {&p.spread, 0.3f},  {&p.width, 1.0f},  {&p.gain, 1.0f},     {&p.env1.atk, 0.08f},
+        {&p.rise, 3.0f},     {&p.g_dec, 1.0f},     {&p.len, 20.0f},      {&p.oct, 0.0f},      {&p.vx, 0.71f},
+        {&p.vy, 0.67f},      {&p.vib_r, 5.5f},     {&p.vib_d, 15.0f},    {&p.jitter, 0.05f},  {&p.breath, 0.05f},
+        {&p.glide, 0.0f},    {&p.spread, 0.3f},    {&p.width, 1.0f},     {&p.gain, 1.0f},     {&p.env1.atk, 0.08f},
         {&p.env2.sus, 0.0f}, {&p.lfo1.rate, 0.3f}, {&p.lfo2.rate, 2.0f}, {&p.vel.sens, 0.6f}, {&p.vel.curve, 0.0f},
     };
     for (const auto& [param, value] : floats) EXPECT_EQ(param->value(), value) << param->name();
@@ -44,10 +44,14 @@ TEST(KavriDefaults, EightSlotsFromInitWithTheDefaultRoutes) {
         ModDestination dst;
         float amt;
     } slots[] = {
-        {ModSource::Env1, ModDestination::Amp, 1.0f},          {ModSource::ModWheel, ModDestination::VibratoDepth, 0.5f},
-        {ModSource::Aftertouch, ModDestination::VowelY, 0.3f}, {ModSource::Velocity, ModDestination::FormantShift, 0.1f},
-        {ModSource::Velocity, ModDestination::Bandwidth, 0.2f}, {ModSource::Breath, ModDestination::Breath, 0.5f},
-        {ModSource::Lfo2, ModDestination::None, 0.0f},         {ModSource::Velocity, ModDestination::None, 0.0f},
+        {ModSource::Env1, ModDestination::Amp, 1.0f},
+        {ModSource::ModWheel, ModDestination::VibratoDepth, 0.5f},
+        {ModSource::Aftertouch, ModDestination::VowelY, 0.3f},
+        {ModSource::Velocity, ModDestination::FormantShift, 0.1f},
+        {ModSource::Velocity, ModDestination::Bandwidth, 0.2f},
+        {ModSource::Breath, ModDestination::Breath, 0.5f},
+        {ModSource::Lfo2, ModDestination::None, 0.0f},
+        {ModSource::Velocity, ModDestination::None, 0.0f},
     };
     for (std::size_t i = 0; i < 8; ++i) {
         const auto& s = t->mod.slots[i];

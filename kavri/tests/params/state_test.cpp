@@ -63,18 +63,18 @@ TEST(SavedState, WriteReadWriteIsByteIdentical) {
 
 TEST(SavedState, RestoreSkipsWhatDoesNotFitAndClampsTheRest) {
     Tree t;
-    ASSERT_TRUE(t.restore(state_with(R"("bend":{"f32":5.0},)"                 // wrong kind: ignored
-                                     R"("fx_chorus_voices":{"i32":9},)"       // clamped to 4
-                                     R"("gain":{"f32":100.0},)"               // clamped to +12 dB
-                                     R"("lfo1_shape":{"string":"Tri"},)"      // display name, not an id
-                                     R"("lfo2_shape":{"i32":4},)"             // an index selects
-                                     R"("mod_amt_1":{"f32":null},)"           // no value: kept
+    ASSERT_TRUE(t.restore(state_with(R"("bend":{"f32":5.0},)"             // wrong kind: ignored
+                                     R"("fx_chorus_voices":{"i32":9},)"   // clamped to 4
+                                     R"("gain":{"f32":100.0},)"           // clamped to +12 dB
+                                     R"("lfo1_shape":{"string":"Tri"},)"  // display name, not an id
+                                     R"("lfo2_shape":{"i32":4},)"         // an index selects
+                                     R"("mod_amt_1":{"f32":null},)"       // no value: kept
                                      R"("mod_flip_2":{"bool":true},)"
-                                     R"("model":{"string":"Fof"},)"           // ids are case-sensitive
+                                     R"("model":{"string":"Fof"},)"  // ids are case-sensitive
                                      R"("table":{"string":"soprano"},)"
                                      R"("unknown_id":{"f32":1.0},)"
                                      R"("vx":{"f32":0.25},)"
-                                     R"("width":{"string":"wide"})")));       // wrong kind: ignored
+                                     R"("width":{"string":"wide"})")));  // wrong kind: ignored
     const auto& p = *t.params;
     EXPECT_EQ(p.bend.value(), 2);
     EXPECT_EQ(p.fx.chorus.voices.value(), 4);
@@ -157,8 +157,7 @@ TEST(SavedState, UnclaimedFieldsAreTracedAtEveryLevelThatSeesThem) {
                                            trace(root, "alpha")}));
     EXPECT_EQ(traces_for(R"("lfo2_x":"","vel_y":"")"),
               (std::vector<CapturedRecord>{trace(root, "lfo2_x"), trace(root, "vel_y"),
-                                           trace("dorvik::params::lfo", "x"),
-                                           trace("dorvik::params::velocity", "y")}));
+                                           trace("dorvik::params::lfo", "x"), trace("dorvik::params::velocity", "y")}));
     // Keys are outside input: control characters reach the log escaped.
     EXPECT_EQ(traces_for(R"("a\nb\u001b":"")"), (std::vector<CapturedRecord>{trace(root, "a\\x0ab\\x1b")}));
 }
@@ -168,8 +167,8 @@ TEST(SavedState, AFieldNamedLikeAParameterIsOnlyTraced) {
     framework::log::ScopedCapture capture;
     ASSERT_TRUE(t.restore(state_with("", R"("hz_1":"500")")));
     EXPECT_EQ(t.params->formants[0].hz.value(), 0.0f);
-    EXPECT_EQ(capture.records(), (std::vector<CapturedRecord>{trace("kavri::params", "hz_1"),
-                                                              trace("kavri::params", "hz")}));
+    EXPECT_EQ(capture.records(),
+              (std::vector<CapturedRecord>{trace("kavri::params", "hz_1"), trace("kavri::params", "hz")}));
 }
 
 // Arbitrary bytes and damaged copies of a real state go through the CLAP reader: the restore
@@ -183,31 +182,36 @@ TEST(SavedState, RandomInputNeverCrashesOrHalfApplies) {
     for (int round = 0; round < 1500; ++round) {
         std::string json;
         switch (round % 4) {
-            case 0: {  // random bytes
-                json.resize(rng() % 64);
-                for (auto& c : json) c = static_cast<char>(rng());
-                break;
+        case 0: {  // random bytes
+            json.resize(rng() % 64);
+            for (auto& c : json) c = static_cast<char>(rng());
+            break;
+        }
+        case 1: {  // a few bytes of the real text changed
+            json = base;
+            for (int k = 0; k < 1 + static_cast<int>(rng() % 4); ++k) {
+                json[rng() % json.size()] = static_cast<char>(rng());
             }
-            case 1: {  // a few bytes of the real text changed
-                json = base;
-                for (int k = 0; k < 1 + static_cast<int>(rng() % 4); ++k) {
-                    json[rng() % json.size()] = static_cast<char>(rng());
-                }
-                break;
+            break;
+        }
+        case 2:  // cut short
+            json = base.substr(0, rng() % base.size());
+            break;
+        default: {  // a valid text with a value swapped for another kind
+            const char* values[] = {"{\"f32\":-1e39}",
+                                    "{\"i32\":-7}",
+                                    "{\"bool\":true}",
+                                    "{\"string\":\"x\"}",
+                                    "{\"f32\":null}",
+                                    "{\"i32\":2147483647}",
+                                    "[]"};
+            json = base;
+            const auto pos = json.find("{\"", 1 + rng() % (json.size() - 40));
+            const auto end = json.find('}', pos);
+            if (pos != std::string::npos && end != std::string::npos) {
+                json.replace(pos, end - pos + 1, values[rng() % std::size(values)]);
             }
-            case 2:  // cut short
-                json = base.substr(0, rng() % base.size());
-                break;
-            default: {  // a valid text with a value swapped for another kind
-                const char* values[] = {"{\"f32\":-1e39}", "{\"i32\":-7}", "{\"bool\":true}", "{\"string\":\"x\"}",
-                                        "{\"f32\":null}", "{\"i32\":2147483647}", "[]"};
-                json = base;
-                const auto pos = json.find("{\"", 1 + rng() % (json.size() - 40));
-                const auto end = json.find('}', pos);
-                if (pos != std::string::npos && end != std::string::npos) {
-                    json.replace(pos, end - pos + 1, values[rng() % std::size(values)]);
-                }
-            }
+        }
         }
         std::string framed(8, '\0');
         const std::uint64_t count = (round % 7 == 0) ? rng() : json.size();

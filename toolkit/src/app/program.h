@@ -13,12 +13,12 @@ namespace toolkit::app {
 // All methods are called on the GUI thread.
 template <class Message>
 class Program {
- public:
-  virtual ~Program() = default;
-  [[nodiscard]] virtual Task<Message> update(Message message) = 0;
-  [[nodiscard]] virtual widget::Element<Message> view() = 0;
-  [[nodiscard]] virtual Subscription<Message> subscription() { return Subscription<Message>::none(); }
-  [[nodiscard]] virtual theme::Theme theme() const { return {}; }
+public:
+    virtual ~Program() = default;
+    [[nodiscard]] virtual Task<Message> update(Message message) = 0;
+    [[nodiscard]] virtual widget::Element<Message> view() = 0;
+    [[nodiscard]] virtual Subscription<Message> subscription() { return Subscription<Message>::none(); }
+    [[nodiscard]] virtual theme::Theme theme() const { return {}; }
 };
 
 }  // namespace toolkit::app

@@ -7,18 +7,18 @@
 namespace toolkit::app {
 
 Settings Settings::with_embedded_fonts() {
-  Settings s;
-  s.fonts = text::embedded_fonts().all();
-  return s;
+    Settings s;
+    s.fonts = text::embedded_fonts().all();
+    return s;
 }
 
 std::optional<std::string> Settings::apply() const {
-  std::optional<std::string> error;
-  for (auto bytes : fonts)
-    if (auto e = text::FontLibrary::instance().load(bytes); e && !error) error = e;
-  text::defaults().font = default_font;
-  text::defaults().size = default_text_size;
-  return error;
+    std::optional<std::string> error;
+    for (auto bytes : fonts)
+        if (auto e = text::FontLibrary::instance().load(bytes); e && !error) error = e;
+    text::defaults().font = default_font;
+    text::defaults().size = default_text_size;
+    return error;
 }
 
 }  // namespace toolkit::app

@@ -11,81 +11,82 @@ namespace toolkit::app {
 
 template <class Message>
 class UserInterface {
- public:
-  // Diffs `tree` (the previous view's) against `root` and lays it out in `bounds`.
-  UserInterface(widget::Element<Message> root, core::Size bounds, widget::Tree tree)
-      : root_(std::move(root)), tree_(std::move(tree)), bounds_(bounds) {
-    tree_.diff(root_.widget());
-    relayout();
-  }
+public:
+    // Diffs `tree` (the previous view's) against `root` and lays it out in `bounds`.
+    UserInterface(widget::Element<Message> root, core::Size bounds, widget::Tree tree)
+        : root_(std::move(root)), tree_(std::move(tree)), bounds_(bounds) {
+        tree_.diff(root_.widget());
+        relayout();
+    }
 
-  [[nodiscard]] widget::Tree into_tree() && { return std::move(tree_); }
-  [[nodiscard]] const layout::Node& layout_node() const { return base_; }
+    [[nodiscard]] widget::Tree into_tree() && { return std::move(tree_); }
+    [[nodiscard]] const layout::Node& layout_node() const { return base_; }
 
-  void relayout() { base_ = root_.widget().layout(tree_, layout::Limits({0, 0}, bounds_)); }
+    void relayout() { base_ = root_.widget().layout(tree_, layout::Limits({0, 0}, bounds_)); }
 
-  struct Result {
-    core::Status status = core::Status::Ignored;
-    bool redraw = false;
-  };
+    struct Result {
+        core::Status status = core::Status::Ignored;
+        bool redraw = false;
+    };
 
-  // Called on the GUI thread for each event in turn.
-  Result update(const core::Event& event, core::Cursor cursor, core::Clipboard& clipboard,
-                std::vector<Message>& messages) {
-    Result result;
-    const core::Rectangle viewport = core::Rectangle::with_size(bounds_);
-    core::Cursor base_cursor = cursor;
-    if (auto overlay = root_.widget().overlay(tree_, layout::Layout(base_), {})) {
-      layout::Node node = (*overlay)->layout(bounds_);
-      if (cursor.position && (*overlay)->is_over(layout::Layout(node), *cursor.position))
-        base_cursor = core::Cursor::unavailable();
-      widget::Shell<Message> shell(messages);
-      (*overlay)->update(event, layout::Layout(node), cursor, clipboard, shell);
-      result.redraw = shell.redraw_requested();
-      if (shell.is_event_captured()) {
-        result.status = core::Status::Captured;
+    // Called on the GUI thread for each event in turn.
+    Result update(const core::Event& event, core::Cursor cursor, core::Clipboard& clipboard,
+                  std::vector<Message>& messages) {
+        Result result;
+        const core::Rectangle viewport = core::Rectangle::with_size(bounds_);
+        core::Cursor base_cursor = cursor;
+        if (auto overlay = root_.widget().overlay(tree_, layout::Layout(base_), {})) {
+            layout::Node node = (*overlay)->layout(bounds_);
+            if (cursor.position && (*overlay)->is_over(layout::Layout(node), *cursor.position))
+                base_cursor = core::Cursor::unavailable();
+            widget::Shell<Message> shell(messages);
+            (*overlay)->update(event, layout::Layout(node), cursor, clipboard, shell);
+            result.redraw = shell.redraw_requested();
+            if (shell.is_event_captured()) {
+                result.status = core::Status::Captured;
+                return result;
+            }
+        }
+        widget::Shell<Message> shell(messages);
+        root_.widget().update(tree_, event, layout::Layout(base_), base_cursor, clipboard, shell, viewport);
+        result.redraw = result.redraw || shell.redraw_requested();
+        result.status = shell.event_status();
         return result;
-      }
     }
-    widget::Shell<Message> shell(messages);
-    root_.widget().update(tree_, event, layout::Layout(base_), base_cursor, clipboard, shell, viewport);
-    result.redraw = result.redraw || shell.redraw_requested();
-    result.status = shell.event_status();
-    return result;
-  }
 
-  void draw(render::Renderer& renderer, const theme::Theme& theme, const theme::InheritedStyle& style,
-            core::Cursor cursor) {
-    const core::Rectangle viewport = core::Rectangle::with_size(bounds_);
-    auto overlay = root_.widget().overlay(tree_, layout::Layout(base_), {});
-    std::optional<layout::Node> node;
-    core::Cursor base_cursor = cursor;
-    if (overlay) {
-      node = (*overlay)->layout(bounds_);
-      if (cursor.position && (*overlay)->is_over(layout::Layout(*node), *cursor.position))
-        base_cursor = core::Cursor::unavailable();
+    void draw(render::Renderer& renderer, const theme::Theme& theme, const theme::InheritedStyle& style,
+              core::Cursor cursor) {
+        const core::Rectangle viewport = core::Rectangle::with_size(bounds_);
+        auto overlay = root_.widget().overlay(tree_, layout::Layout(base_), {});
+        std::optional<layout::Node> node;
+        core::Cursor base_cursor = cursor;
+        if (overlay) {
+            node = (*overlay)->layout(bounds_);
+            if (cursor.position && (*overlay)->is_over(layout::Layout(*node), *cursor.position))
+                base_cursor = core::Cursor::unavailable();
+        }
+        root_.widget().draw(tree_, renderer, theme, style, layout::Layout(base_), base_cursor, viewport);
+        if (overlay)
+            renderer.with_overlay([&] { (*overlay)->draw(renderer, theme, style, layout::Layout(*node), cursor); });
     }
-    root_.widget().draw(tree_, renderer, theme, style, layout::Layout(base_), base_cursor, viewport);
-    if (overlay) renderer.with_overlay([&] { (*overlay)->draw(renderer, theme, style, layout::Layout(*node), cursor); });
-  }
 
-  [[nodiscard]] core::MouseInteraction mouse_interaction(core::Cursor cursor) {
-    const core::Rectangle viewport = core::Rectangle::with_size(bounds_);
-    if (auto overlay = root_.widget().overlay(tree_, layout::Layout(base_), {})) {
-      layout::Node node = (*overlay)->layout(bounds_);
-      if (cursor.position && (*overlay)->is_over(layout::Layout(node), *cursor.position))
-        return (*overlay)->mouse_interaction(layout::Layout(node), cursor);
+    [[nodiscard]] core::MouseInteraction mouse_interaction(core::Cursor cursor) {
+        const core::Rectangle viewport = core::Rectangle::with_size(bounds_);
+        if (auto overlay = root_.widget().overlay(tree_, layout::Layout(base_), {})) {
+            layout::Node node = (*overlay)->layout(bounds_);
+            if (cursor.position && (*overlay)->is_over(layout::Layout(node), *cursor.position))
+                return (*overlay)->mouse_interaction(layout::Layout(node), cursor);
+        }
+        return root_.widget().mouse_interaction(tree_, layout::Layout(base_), cursor, viewport);
     }
-    return root_.widget().mouse_interaction(tree_, layout::Layout(base_), cursor, viewport);
-  }
 
-  void operate(widget::Operation& op) { root_.widget().operate(tree_, layout::Layout(base_), op); }
+    void operate(widget::Operation& op) { root_.widget().operate(tree_, layout::Layout(base_), op); }
 
- private:
-  widget::Element<Message> root_;
-  widget::Tree tree_;
-  core::Size bounds_;
-  layout::Node base_;
+private:
+    widget::Element<Message> root_;
+    widget::Tree tree_;
+    core::Size bounds_;
+    layout::Node base_;
 };
 
 }  // namespace toolkit::app

@@ -11,12 +11,12 @@ enum class Vertical { Top, Center, Bottom };
 
 // The offset of something of extent `inner` placed in `outer`.
 [[nodiscard]] constexpr float align_offset(Alignment a, float outer, float inner) {
-  switch (a) {
+    switch (a) {
     case Alignment::Start: return 0.0f;
     case Alignment::Center: return (outer - inner) * 0.5f;
     case Alignment::End: return outer - inner;
-  }
-  return 0.0f;
+    }
+    return 0.0f;
 }
 
 }  // namespace toolkit::core

@@ -9,22 +9,22 @@
 namespace toolkit::core {
 
 struct Cursor {
-  std::optional<Point> position;
+    std::optional<Point> position;
 
-  static Cursor unavailable() { return {}; }
-  static Cursor at(Point p) { return {p}; }
+    static Cursor unavailable() { return {}; }
+    static Cursor at(Point p) { return {p}; }
 
-  [[nodiscard]] bool is_over(const Rectangle& bounds) const { return position && bounds.contains(*position); }
-  // The position relative to the rectangle's origin, only while over it.
-  [[nodiscard]] std::optional<Point> position_in(const Rectangle& bounds) const {
-    if (!is_over(bounds)) return std::nullopt;
-    return Point{position->x - bounds.x, position->y - bounds.y};
-  }
-  // The position relative to the rectangle's origin wherever the pointer is.
-  [[nodiscard]] std::optional<Point> position_from(const Rectangle& bounds) const {
-    if (!position) return std::nullopt;
-    return Point{position->x - bounds.x, position->y - bounds.y};
-  }
+    [[nodiscard]] bool is_over(const Rectangle& bounds) const { return position && bounds.contains(*position); }
+    // The position relative to the rectangle's origin, only while over it.
+    [[nodiscard]] std::optional<Point> position_in(const Rectangle& bounds) const {
+        if (!is_over(bounds)) return std::nullopt;
+        return Point{position->x - bounds.x, position->y - bounds.y};
+    }
+    // The position relative to the rectangle's origin wherever the pointer is.
+    [[nodiscard]] std::optional<Point> position_from(const Rectangle& bounds) const {
+        if (!position) return std::nullopt;
+        return Point{position->x - bounds.x, position->y - bounds.y};
+    }
 };
 
 }  // namespace toolkit::core

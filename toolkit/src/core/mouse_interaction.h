@@ -5,16 +5,16 @@
 namespace toolkit::core {
 
 enum class MouseInteraction {
-  None,
-  Idle,
-  Pointer,
-  Grab,
-  Grabbing,
-  Crosshair,
-  Text,
-  ResizingHorizontally,
-  ResizingVertically,
-  Hidden,
+    None,
+    Idle,
+    Pointer,
+    Grab,
+    Grabbing,
+    Crosshair,
+    Text,
+    ResizingHorizontally,
+    ResizingVertically,
+    Hidden,
 };
 
 }  // namespace toolkit::core

@@ -4,10 +4,10 @@ namespace toolkit::core {
 namespace {
 
 class InertPointer final : public Pointer {
- public:
-  void show(bool) override {}
-  std::optional<ScreenPoint> position() override { return std::nullopt; }
-  bool warp(ScreenPoint) override { return false; }
+public:
+    void show(bool) override {}
+    std::optional<ScreenPoint> position() override { return std::nullopt; }
+    bool warp(ScreenPoint) override { return false; }
 };
 
 InertPointer inert;
@@ -18,9 +18,9 @@ thread_local Pointer* current = nullptr;
 Pointer& pointer() { return current ? *current : inert; }
 
 Pointer* set_pointer(Pointer* p) {
-  Pointer* old = current;
-  current = p;
-  return old;
+    Pointer* old = current;
+    current = p;
+    return old;
 }
 
 }  // namespace toolkit::core

@@ -8,17 +8,17 @@
 namespace toolkit::core {
 
 struct ScreenPoint {
-  int x = 0;
-  int y = 0;
+    int x = 0;
+    int y = 0;
 };
 
 class Pointer {
- public:
-  virtual ~Pointer() = default;
-  // All called on the GUI thread. `show(false)` hides; each hide needs one show.
-  virtual void show(bool visible) = 0;
-  [[nodiscard]] virtual std::optional<ScreenPoint> position() = 0;
-  virtual bool warp(ScreenPoint to) = 0;
+public:
+    virtual ~Pointer() = default;
+    // All called on the GUI thread. `show(false)` hides; each hide needs one show.
+    virtual void show(bool visible) = 0;
+    [[nodiscard]] virtual std::optional<ScreenPoint> position() = 0;
+    virtual bool warp(ScreenPoint to) = 0;
 };
 
 // The pointer of the window being served on this thread (never null).

@@ -17,8 +17,8 @@ enum class Axis { Horizontal, Vertical };
 
 // One child as the flex layout sees it: its lengths and how to lay it out.
 struct FlexItem {
-  Sizing sizing;
-  std::function<Node(const Limits&)> layout;
+    Sizing sizing;
+    std::function<Node(const Limits&)> layout;
 };
 
 [[nodiscard]] Node flex(Axis axis, const Limits& limits, Length width, Length height, const core::Padding& padding,

@@ -11,20 +11,20 @@ namespace toolkit::render {
 
 // Pixels of a frame: 32-bit premultiplied ARGB words in native byte order, `stride` bytes a row.
 struct PixelView {
-  const std::uint8_t* data = nullptr;
-  int width = 0;
-  int height = 0;
-  int stride = 0;
+    const std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
 };
 
 class Backend {
- public:
-  virtual ~Backend() = default;
-  // Called on the GUI thread. Draws the scene over `background` at `scale` device pixels
-  // per logical pixel, into a target of `width` × `height` device pixels.
-  virtual void render(const Scene& scene, int width, int height, float scale, core::Color background) = 0;
-  // The last frame's pixels, valid until the next render.
-  [[nodiscard]] virtual PixelView pixels() const = 0;
+public:
+    virtual ~Backend() = default;
+    // Called on the GUI thread. Draws the scene over `background` at `scale` device pixels
+    // per logical pixel, into a target of `width` × `height` device pixels.
+    virtual void render(const Scene& scene, int width, int height, float scale, core::Color background) = 0;
+    // The last frame's pixels, valid until the next render.
+    [[nodiscard]] virtual PixelView pixels() const = 0;
 };
 
 }  // namespace toolkit::render

@@ -10,14 +10,14 @@
 namespace toolkit::render {
 
 class Cache {
- public:
-  void clear() { geometry_.reset(); }
-  // The cached geometry for `size`, drawing it with `draw` first when needed.
-  [[nodiscard]] Geometry draw(core::Size size, const std::function<void(Frame&)>& draw);
+public:
+    void clear() { geometry_.reset(); }
+    // The cached geometry for `size`, drawing it with `draw` first when needed.
+    [[nodiscard]] Geometry draw(core::Size size, const std::function<void(Frame&)>& draw);
 
- private:
-  std::optional<Geometry> geometry_;
-  core::Size size_;
+private:
+    std::optional<Geometry> geometry_;
+    core::Size size_;
 };
 
 }  // namespace toolkit::render

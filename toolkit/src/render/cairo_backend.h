@@ -20,39 +20,39 @@ class Face;
 namespace toolkit::render {
 
 class CairoBackend final : public Backend {
- public:
-  CairoBackend();
-  ~CairoBackend() override;
-  CairoBackend(const CairoBackend&) = delete;
-  CairoBackend& operator=(const CairoBackend&) = delete;
+public:
+    CairoBackend();
+    ~CairoBackend() override;
+    CairoBackend(const CairoBackend&) = delete;
+    CairoBackend& operator=(const CairoBackend&) = delete;
 
-  void render(const Scene& scene, int width, int height, float scale, core::Color background) override;
-  [[nodiscard]] PixelView pixels() const override;
+    void render(const Scene& scene, int width, int height, float scale, core::Color background) override;
+    [[nodiscard]] PixelView pixels() const override;
 
-  void set_antialiasing(bool on) { antialias_ = on; }
-  // Keeping cached geometry as pixels can be switched off (to measure what it saves).
-  void set_layer_caching(bool on) { layer_caching_ = on; }
-  // Writes the last frame as a PNG; an error text on failure.
-  [[nodiscard]] std::string write_png(const std::string& path) const;
+    void set_antialiasing(bool on) { antialias_ = on; }
+    // Keeping cached geometry as pixels can be switched off (to measure what it saves).
+    void set_layer_caching(bool on) { layer_caching_ = on; }
+    // Writes the last frame as a PNG; an error text on failure.
+    [[nodiscard]] std::string write_png(const std::string& path) const;
 
- private:
-  struct CachedLayer;
-  void execute(_cairo* cr, const std::vector<Command>& commands);
-  void draw_quad(_cairo* cr, const QuadCommand& q);
-  void draw_shadow(_cairo* cr, const Quad& q);
-  void draw_text(_cairo* cr, const TextCommand& t);
-  void draw_geometry(_cairo* cr, const GeometryCommand& g);
-  _cairo_font_face* font_face(const text::Face* face);
+private:
+    struct CachedLayer;
+    void execute(_cairo* cr, const std::vector<Command>& commands);
+    void draw_quad(_cairo* cr, const QuadCommand& q);
+    void draw_shadow(_cairo* cr, const Quad& q);
+    void draw_text(_cairo* cr, const TextCommand& t);
+    void draw_geometry(_cairo* cr, const GeometryCommand& g);
+    _cairo_font_face* font_face(const text::Face* face);
 
-  _cairo_surface* surface_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
-  float scale_ = 1.0f;
-  bool antialias_ = true;
-  bool layer_caching_ = true;
-  std::map<const text::Face*, _cairo_font_face*> faces_;
-  std::map<const GeometryData*, std::unique_ptr<CachedLayer>> layers_;
-  std::map<std::tuple<int, int, int, int, int, int, int>, _cairo_surface*> shadows_;
+    _cairo_surface* surface_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    float scale_ = 1.0f;
+    bool antialias_ = true;
+    bool layer_caching_ = true;
+    std::map<const text::Face*, _cairo_font_face*> faces_;
+    std::map<const GeometryData*, std::unique_ptr<CachedLayer>> layers_;
+    std::map<std::tuple<int, int, int, int, int, int, int>, _cairo_surface*> shadows_;
 };
 
 }  // namespace toolkit::render

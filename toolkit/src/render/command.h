@@ -16,58 +16,58 @@
 namespace toolkit::render {
 
 struct QuadCommand {
-  Quad quad;
-  Background background;
+    Quad quad;
+    Background background;
 };
 // The text's anchor is at `position` by its alignment; nothing shows outside `clip`.
 struct TextCommand {
-  text::Text text;
-  core::Point position;
-  core::Color color;
-  core::Rectangle clip;
+    text::Text text;
+    core::Point position;
+    core::Color color;
+    core::Rectangle clip;
 };
 struct FillCommand {
-  Path path;
-  Fill fill;
+    Path path;
+    Fill fill;
 };
 struct StrokeCommand {
-  Path path;
-  Stroke stroke;
+    Path path;
+    Stroke stroke;
 };
 struct PushClip {
-  core::Rectangle bounds;
+    core::Rectangle bounds;
 };
 struct PopClip {};
 struct PushTranslation {
-  core::Vector offset;
+    core::Vector offset;
 };
 struct PopTranslation {};
 
 struct GeometryData;
 // Draws a piece of geometry with its origin at the current origin plus `offset`.
 struct GeometryCommand {
-  std::shared_ptr<const GeometryData> geometry;
-  core::Vector offset;
+    std::shared_ptr<const GeometryData> geometry;
+    core::Vector offset;
 };
 
 using Command = std::variant<QuadCommand, TextCommand, FillCommand, StrokeCommand, PushClip, PopClip, PushTranslation,
                              PopTranslation, GeometryCommand>;
 
 struct GeometryData {
-  core::Size size;             // the frame it was drawn in; a cached copy keeps only this area
-  std::vector<Command> commands;
-  bool cached = false;         // drawn from a cache: back ends may keep its pixels
+    core::Size size;  // the frame it was drawn in; a cached copy keeps only this area
+    std::vector<Command> commands;
+    bool cached = false;  // drawn from a cache: back ends may keep its pixels
 };
 
 // Immutable, cheap to copy.
 class Geometry {
- public:
-  Geometry() = default;
-  explicit Geometry(std::shared_ptr<const GeometryData> data) : data_(std::move(data)) {}
-  [[nodiscard]] const std::shared_ptr<const GeometryData>& data() const { return data_; }
+public:
+    Geometry() = default;
+    explicit Geometry(std::shared_ptr<const GeometryData> data) : data_(std::move(data)) {}
+    [[nodiscard]] const std::shared_ptr<const GeometryData>& data() const { return data_; }
 
- private:
-  std::shared_ptr<const GeometryData> data_;
+private:
+    std::shared_ptr<const GeometryData> data_;
 };
 
 }  // namespace toolkit::render

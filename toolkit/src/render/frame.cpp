@@ -3,54 +3,54 @@
 namespace toolkit::render {
 
 void Frame::fill(const Path& path, Fill fill) {
-  if (!path.empty()) commands_.emplace_back(FillCommand{path, std::move(fill)});
+    if (!path.empty()) commands_.emplace_back(FillCommand{path, std::move(fill)});
 }
 
 void Frame::fill_rectangle(const core::Rectangle& r, core::Color color) { fill(Path().rectangle(r), color); }
 
 void Frame::stroke(const Path& path, Stroke stroke) {
-  if (!path.empty()) commands_.emplace_back(StrokeCommand{path, std::move(stroke)});
+    if (!path.empty()) commands_.emplace_back(StrokeCommand{path, std::move(stroke)});
 }
 
 void Frame::fill_quad(const Quad& quad, Background background) {
-  commands_.emplace_back(QuadCommand{quad, std::move(background)});
+    commands_.emplace_back(QuadCommand{quad, std::move(background)});
 }
 
 void Frame::fill_text(CanvasText t) {
-  core::Rectangle clip = clips_.empty() ? core::Rectangle::with_size(size_).expand(1e6f) : clips_.back();
-  fill_text(std::move(t), clip);
+    core::Rectangle clip = clips_.empty() ? core::Rectangle::with_size(size_).expand(1e6f) : clips_.back();
+    fill_text(std::move(t), clip);
 }
 
 void Frame::fill_text(CanvasText t, const core::Rectangle& clip) {
-  text::Text text{std::move(t.content), t.size, t.line_height, std::move(t.font), t.align_x, t.align_y};
-  commands_.emplace_back(TextCommand{std::move(text), t.position, t.color, clip});
+    text::Text text{std::move(t.content), t.size, t.line_height, std::move(t.font), t.align_x, t.align_y};
+    commands_.emplace_back(TextCommand{std::move(text), t.position, t.color, clip});
 }
 
 void Frame::draw(const Geometry& geometry, core::Vector offset) {
-  if (geometry.data()) commands_.emplace_back(GeometryCommand{geometry.data(), offset});
+    if (geometry.data()) commands_.emplace_back(GeometryCommand{geometry.data(), offset});
 }
 
 void Frame::with_clip(const core::Rectangle& clip, const std::function<void(Frame&)>& draw) {
-  commands_.emplace_back(PushClip{clip});
-  clips_.push_back(clips_.empty() ? clip : clips_.back().intersection(clip));
-  draw(*this);
-  clips_.pop_back();
-  commands_.emplace_back(PopClip{});
+    commands_.emplace_back(PushClip{clip});
+    clips_.push_back(clips_.empty() ? clip : clips_.back().intersection(clip));
+    draw(*this);
+    clips_.pop_back();
+    commands_.emplace_back(PopClip{});
 }
 
 void Frame::translate(core::Vector offset, const std::function<void(Frame&)>& draw) {
-  commands_.emplace_back(PushTranslation{offset});
-  draw(*this);
-  commands_.emplace_back(PopTranslation{});
+    commands_.emplace_back(PushTranslation{offset});
+    draw(*this);
+    commands_.emplace_back(PopTranslation{});
 }
 
 Geometry Frame::into_geometry(bool cached) {
-  auto data = std::make_shared<GeometryData>();
-  data->size = size_;
-  data->commands = std::move(commands_);
-  data->cached = cached;
-  commands_.clear();
-  return Geometry(std::move(data));
+    auto data = std::make_shared<GeometryData>();
+    data->size = size_;
+    data->commands = std::move(commands_);
+    data->cached = cached;
+    commands_.clear();
+    return Geometry(std::move(data));
 }
 
 }  // namespace toolkit::render

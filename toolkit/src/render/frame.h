@@ -11,42 +11,42 @@ namespace toolkit::render {
 
 // A text placed on the canvas; same alignment rules as everywhere.
 struct CanvasText {
-  std::string content;
-  core::Point position;
-  core::Color color = core::Color::white();
-  float size = 16.0f;
-  float line_height = 1.3f;
-  text::Font font;
-  core::Horizontal align_x = core::Horizontal::Left;
-  core::Vertical align_y = core::Vertical::Top;
+    std::string content;
+    core::Point position;
+    core::Color color = core::Color::white();
+    float size = 16.0f;
+    float line_height = 1.3f;
+    text::Font font;
+    core::Horizontal align_x = core::Horizontal::Left;
+    core::Vertical align_y = core::Vertical::Top;
 };
 
 class Frame {
- public:
-  explicit Frame(core::Size size) : size_(size) {}
+public:
+    explicit Frame(core::Size size) : size_(size) {}
 
-  [[nodiscard]] core::Size size() const { return size_; }
-  [[nodiscard]] core::Point center() const { return {size_.width / 2, size_.height / 2}; }
+    [[nodiscard]] core::Size size() const { return size_; }
+    [[nodiscard]] core::Point center() const { return {size_.width / 2, size_.height / 2}; }
 
-  void fill(const Path& path, Fill fill);
-  void fill(const Path& path, core::Color color) { this->fill(path, Fill{color}); }
-  void fill_rectangle(const core::Rectangle& r, core::Color color);
-  void stroke(const Path& path, Stroke stroke);
-  void fill_quad(const Quad& quad, Background background);
-  // Clipped to the current clip (the frame's bounds unless inside `with_clip`).
-  void fill_text(CanvasText text);
-  void fill_text(CanvasText text, const core::Rectangle& clip);
-  void draw(const Geometry& geometry, core::Vector offset = {});
+    void fill(const Path& path, Fill fill);
+    void fill(const Path& path, core::Color color) { this->fill(path, Fill{color}); }
+    void fill_rectangle(const core::Rectangle& r, core::Color color);
+    void stroke(const Path& path, Stroke stroke);
+    void fill_quad(const Quad& quad, Background background);
+    // Clipped to the current clip (the frame's bounds unless inside `with_clip`).
+    void fill_text(CanvasText text);
+    void fill_text(CanvasText text, const core::Rectangle& clip);
+    void draw(const Geometry& geometry, core::Vector offset = {});
 
-  void with_clip(const core::Rectangle& clip, const std::function<void(Frame&)>& draw);
-  void translate(core::Vector offset, const std::function<void(Frame&)>& draw);
+    void with_clip(const core::Rectangle& clip, const std::function<void(Frame&)>& draw);
+    void translate(core::Vector offset, const std::function<void(Frame&)>& draw);
 
-  [[nodiscard]] Geometry into_geometry(bool cached = false);
+    [[nodiscard]] Geometry into_geometry(bool cached = false);
 
- private:
-  core::Size size_;
-  std::vector<Command> commands_;
-  std::vector<core::Rectangle> clips_;
+private:
+    core::Size size_;
+    std::vector<Command> commands_;
+    std::vector<core::Rectangle> clips_;
 };
 
 }  // namespace toolkit::render

@@ -12,56 +12,56 @@
 namespace toolkit::render {
 
 struct ColorStop {
-  float offset = 0.0f;
-  core::Color color;
+    float offset = 0.0f;
+    core::Color color;
 };
 
 // Up to eight stops; further ones are dropped.
 class Stops {
- public:
-  static constexpr std::size_t capacity = 8;
-  void add(float offset, core::Color c) {
-    if (count_ == capacity) return;
-    float o = std::isfinite(offset) ? std::fmin(std::fmax(offset, 0.0f), 1.0f) : 0.0f;
-    stops_[count_++] = {o, c};
-  }
-  [[nodiscard]] std::size_t size() const { return count_; }
-  [[nodiscard]] const ColorStop& operator[](std::size_t i) const { return stops_[i]; }
+public:
+    static constexpr std::size_t capacity = 8;
+    void add(float offset, core::Color c) {
+        if (count_ == capacity) return;
+        float o = std::isfinite(offset) ? std::fmin(std::fmax(offset, 0.0f), 1.0f) : 0.0f;
+        stops_[count_++] = {o, c};
+    }
+    [[nodiscard]] std::size_t size() const { return count_; }
+    [[nodiscard]] const ColorStop& operator[](std::size_t i) const { return stops_[i]; }
 
- private:
-  std::array<ColorStop, capacity> stops_{};
-  std::size_t count_ = 0;
+private:
+    std::array<ColorStop, capacity> stops_{};
+    std::size_t count_ = 0;
 };
 
 // Angle in radians: π/2 runs from the left edge to the right, π from the top to the bottom.
 struct AngleGradient {
-  float angle = std::numbers::pi_v<float>;
-  Stops stops;
+    float angle = std::numbers::pi_v<float>;
+    Stops stops;
 
-  AngleGradient& add_stop(float offset, core::Color c) {
-    stops.add(offset, c);
-    return *this;
-  }
-  // The line the gradient runs along over `box`, reaching its corners.
-  void endpoints(const core::Rectangle& box, core::Point& start, core::Point& end) const {
-    float dx = std::sin(angle), dy = -std::cos(angle);
-    float half = std::fabs(box.width * 0.5f * dx) + std::fabs(box.height * 0.5f * dy);
-    core::Point c = box.center();
-    start = {c.x - dx * half, c.y - dy * half};
-    end = {c.x + dx * half, c.y + dy * half};
-  }
+    AngleGradient& add_stop(float offset, core::Color c) {
+        stops.add(offset, c);
+        return *this;
+    }
+    // The line the gradient runs along over `box`, reaching its corners.
+    void endpoints(const core::Rectangle& box, core::Point& start, core::Point& end) const {
+        float dx = std::sin(angle), dy = -std::cos(angle);
+        float half = std::fabs(box.width * 0.5f * dx) + std::fabs(box.height * 0.5f * dy);
+        core::Point c = box.center();
+        start = {c.x - dx * half, c.y - dy * half};
+        end = {c.x + dx * half, c.y + dy * half};
+    }
 };
 
 // Between two explicit points, in the coordinates of the path it fills.
 struct PointGradient {
-  core::Point start;
-  core::Point end;
-  Stops stops;
+    core::Point start;
+    core::Point end;
+    Stops stops;
 
-  PointGradient& add_stop(float offset, core::Color c) {
-    stops.add(offset, c);
-    return *this;
-  }
+    PointGradient& add_stop(float offset, core::Color c) {
+        stops.add(offset, c);
+        return *this;
+    }
 };
 
 }  // namespace toolkit::render

@@ -15,48 +15,48 @@ using Paint = std::variant<core::Color, PointGradient>;
 enum class FillRule { NonZero, EvenOdd };
 
 struct Fill {
-  Paint paint = core::Color::black();
-  FillRule rule = FillRule::NonZero;
+    Paint paint = core::Color::black();
+    FillRule rule = FillRule::NonZero;
 
-  Fill() = default;
-  Fill(Paint p, FillRule r = FillRule::NonZero) : paint(std::move(p)), rule(r) {}  // NOLINT: a paint is a fill
+    Fill() = default;
+    Fill(Paint p, FillRule r = FillRule::NonZero) : paint(std::move(p)), rule(r) {}  // NOLINT: a paint is a fill
 };
 
 enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
 
 struct LineDash {
-  std::vector<float> segments;  // on, off, on, ... lengths; empty is solid
-  float offset = 0.0f;
+    std::vector<float> segments;  // on, off, on, ... lengths; empty is solid
+    float offset = 0.0f;
 };
 
 struct Stroke {
-  Paint paint = core::Color::black();
-  float width = 1.0f;
-  LineCap cap = LineCap::Butt;
-  LineJoin join = LineJoin::Miter;
-  LineDash dash;
+    Paint paint = core::Color::black();
+    float width = 1.0f;
+    LineCap cap = LineCap::Butt;
+    LineJoin join = LineJoin::Miter;
+    LineDash dash;
 
-  Stroke() = default;
-  Stroke(Paint p, float w, LineCap c = LineCap::Butt, LineJoin j = LineJoin::Miter, LineDash d = {})
-      : paint(std::move(p)), width(w), cap(c), join(j), dash(std::move(d)) {}
+    Stroke() = default;
+    Stroke(Paint p, float w, LineCap c = LineCap::Butt, LineJoin j = LineJoin::Miter, LineDash d = {})
+        : paint(std::move(p)), width(w), cap(c), join(j), dash(std::move(d)) {}
 
-  Stroke& with_width(float w) {
-    width = w;
-    return *this;
-  }
-  Stroke& with_color(core::Color c) {
-    paint = c;
-    return *this;
-  }
-  Stroke& with_cap(LineCap c) {
-    cap = c;
-    return *this;
-  }
-  Stroke& with_join(LineJoin j) {
-    join = j;
-    return *this;
-  }
+    Stroke& with_width(float w) {
+        width = w;
+        return *this;
+    }
+    Stroke& with_color(core::Color c) {
+        paint = c;
+        return *this;
+    }
+    Stroke& with_cap(LineCap c) {
+        cap = c;
+        return *this;
+    }
+    Stroke& with_join(LineJoin j) {
+        join = j;
+        return *this;
+    }
 };
 
 }  // namespace toolkit::render

@@ -14,34 +14,34 @@ using Background = std::variant<core::Color, AngleGradient>;
 
 // Corner radii: top-left, top-right, bottom-right, bottom-left.
 struct Radius {
-  std::array<float, 4> corners{0, 0, 0, 0};
-  constexpr Radius() = default;
-  constexpr Radius(float all) : corners{all, all, all, all} {}  // NOLINT: a number is a radius
-  constexpr Radius(float tl, float tr, float br, float bl) : corners{tl, tr, br, bl} {}
-  friend bool operator==(const Radius&, const Radius&) = default;
+    std::array<float, 4> corners{0, 0, 0, 0};
+    constexpr Radius() = default;
+    constexpr Radius(float all) : corners{all, all, all, all} {}  // NOLINT: a number is a radius
+    constexpr Radius(float tl, float tr, float br, float bl) : corners{tl, tr, br, bl} {}
+    friend bool operator==(const Radius&, const Radius&) = default;
 };
 
 struct Border {
-  core::Color color = core::Color::transparent();
-  float width = 0.0f;
-  Radius radius;
+    core::Color color = core::Color::transparent();
+    float width = 0.0f;
+    Radius radius;
 };
 
 struct Shadow {
-  core::Color color = core::Color::transparent();
-  core::Vector offset;
-  float blur_radius = 0.0f;
+    core::Color color = core::Color::transparent();
+    core::Vector offset;
+    float blur_radius = 0.0f;
 };
 
 struct Quad {
-  core::Rectangle bounds;
-  Border border;
-  Shadow shadow;
-  bool snap = true;  // round the bounds to whole device pixels
+    core::Rectangle bounds;
+    Border border;
+    Shadow shadow;
+    bool snap = true;  // round the bounds to whole device pixels
 
-  Quad() = default;
-  Quad(core::Rectangle b, Border br = {}, Shadow sh = {}, bool sn = true)  // NOLINT: a rectangle is a quad
-      : bounds(b), border(br), shadow(sh), snap(sn) {}
+    Quad() = default;
+    Quad(core::Rectangle b, Border br = {}, Shadow sh = {}, bool sn = true)  // NOLINT: a rectangle is a quad
+        : bounds(b), border(br), shadow(sh), snap(sn) {}
 };
 
 }  // namespace toolkit::render

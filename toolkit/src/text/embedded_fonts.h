@@ -8,17 +8,17 @@
 namespace toolkit::text {
 
 struct EmbeddedFonts {
-  std::span<const std::uint8_t> geist_regular;
-  std::span<const std::uint8_t> geist_medium;
-  std::span<const std::uint8_t> geist_semibold;
-  std::span<const std::uint8_t> geist_mono_regular;
-  std::span<const std::uint8_t> geist_mono_medium;
-  std::span<const std::uint8_t> phosphor;
+    std::span<const std::uint8_t> geist_regular;
+    std::span<const std::uint8_t> geist_medium;
+    std::span<const std::uint8_t> geist_semibold;
+    std::span<const std::uint8_t> geist_mono_regular;
+    std::span<const std::uint8_t> geist_mono_medium;
+    std::span<const std::uint8_t> phosphor;
 
-  // In the order an application loads them.
-  [[nodiscard]] std::vector<std::span<const std::uint8_t>> all() const {
-    return {geist_regular, geist_medium, geist_semibold, geist_mono_regular, geist_mono_medium, phosphor};
-  }
+    // In the order an application loads them.
+    [[nodiscard]] std::vector<std::span<const std::uint8_t>> all() const {
+        return {geist_regular, geist_medium, geist_semibold, geist_mono_regular, geist_mono_medium, phosphor};
+    }
 };
 
 [[nodiscard]] const EmbeddedFonts& embedded_fonts();

@@ -8,11 +8,11 @@ namespace toolkit::text {
 enum class Weight { Normal = 400, Medium = 500, Semibold = 600, Bold = 700 };
 
 struct Font {
-  std::string family = "Geist";
-  Weight weight = Weight::Normal;
+    std::string family = "Geist";
+    Weight weight = Weight::Normal;
 
-  static Font with_name(std::string family, Weight w = Weight::Normal) { return {std::move(family), w}; }
-  friend bool operator==(const Font&, const Font&) = default;
+    static Font with_name(std::string family, Weight w = Weight::Normal) { return {std::move(family), w}; }
+    friend bool operator==(const Font&, const Font&) = default;
 };
 
 }  // namespace toolkit::text

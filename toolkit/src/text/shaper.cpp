@@ -12,109 +12,109 @@ namespace toolkit::text {
 namespace {
 
 struct Segment {
-  const Face* face;  // null for the toolkit's chevron or a character nobody has
-  std::size_t begin;
-  std::size_t end;
-  bool chevron;
+    const Face* face;  // null for the toolkit's chevron or a character nobody has
+    std::size_t begin;
+    std::size_t end;
+    bool chevron;
 };
 
 std::shared_ptr<const ShapedLine> shape_uncached(const std::string& content, const Font& font, float size) {
-  FontLibrary& lib = FontLibrary::instance();
-  auto line = std::make_shared<ShapedLine>();
-  const Face* primary = lib.resolve(font);
-  line->ascent = (primary ? primary->ascent() : 0.9f) * size;
-  line->descent = (primary ? primary->descent() : 0.25f) * size;
-  line->chevron_advance = size * 0.75f;
+    FontLibrary& lib = FontLibrary::instance();
+    auto line = std::make_shared<ShapedLine>();
+    const Face* primary = lib.resolve(font);
+    line->ascent = (primary ? primary->ascent() : 0.9f) * size;
+    line->descent = (primary ? primary->descent() : 0.25f) * size;
+    line->chevron_advance = size * 0.75f;
 
-  std::vector<Segment> segments;
-  for (std::size_t i = 0; i < content.size();) {
-    std::size_t next = i;
-    char32_t c = decode_utf8(content, next);
-    bool chevron = c == chevron_down && !(primary && primary->has(c));
-    const Face* face = chevron ? nullptr : lib.face_for(c, primary);
-    if (!chevron && !face) face = primary;  // draws the face's missing-glyph box
-    if (!segments.empty() && segments.back().face == face && !chevron && !segments.back().chevron)
-      segments.back().end = next;
-    else
-      segments.push_back({face, i, next, chevron});
-    i = next;
-  }
+    std::vector<Segment> segments;
+    for (std::size_t i = 0; i < content.size();) {
+        std::size_t next = i;
+        char32_t c = decode_utf8(content, next);
+        bool chevron = c == chevron_down && !(primary && primary->has(c));
+        const Face* face = chevron ? nullptr : lib.face_for(c, primary);
+        if (!chevron && !face) face = primary;  // draws the face's missing-glyph box
+        if (!segments.empty() && segments.back().face == face && !chevron && !segments.back().chevron)
+            segments.back().end = next;
+        else
+            segments.push_back({face, i, next, chevron});
+        i = next;
+    }
 
-  float pen = 0.0f;
-  hb_buffer_t* buffer = hb_buffer_create();
-  for (const Segment& s : segments) {
-    if (s.chevron) {
-      line->carets.push_back({s.begin, pen});
-      line->chevrons.push_back(pen);
-      pen += line->chevron_advance;
-      continue;
+    float pen = 0.0f;
+    hb_buffer_t* buffer = hb_buffer_create();
+    for (const Segment& s : segments) {
+        if (s.chevron) {
+            line->carets.push_back({s.begin, pen});
+            line->chevrons.push_back(pen);
+            pen += line->chevron_advance;
+            continue;
+        }
+        if (!s.face) continue;
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf8(buffer, content.data(), static_cast<int>(content.size()), static_cast<unsigned>(s.begin),
+                           static_cast<int>(s.end - s.begin));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(s.face->hb(), buffer, nullptr, 0);
+        unsigned count = 0;
+        hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+        const float k = size / s.face->units_per_em();
+        GlyphRun run{s.face, {}};
+        std::size_t last_cluster = SIZE_MAX;
+        for (unsigned g = 0; g < count; ++g) {
+            if (info[g].cluster != last_cluster) {
+                line->carets.push_back({info[g].cluster, pen});
+                last_cluster = info[g].cluster;
+            }
+            run.glyphs.push_back({info[g].codepoint, pen + static_cast<float>(pos[g].x_offset) * k,
+                                  -static_cast<float>(pos[g].y_offset) * k});
+            pen += static_cast<float>(pos[g].x_advance) * k;
+        }
+        line->runs.push_back(std::move(run));
     }
-    if (!s.face) continue;
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf8(buffer, content.data(), static_cast<int>(content.size()), static_cast<unsigned>(s.begin),
-                       static_cast<int>(s.end - s.begin));
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(s.face->hb(), buffer, nullptr, 0);
-    unsigned count = 0;
-    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-    const float k = size / s.face->units_per_em();
-    GlyphRun run{s.face, {}};
-    std::size_t last_cluster = SIZE_MAX;
-    for (unsigned g = 0; g < count; ++g) {
-      if (info[g].cluster != last_cluster) {
-        line->carets.push_back({info[g].cluster, pen});
-        last_cluster = info[g].cluster;
-      }
-      run.glyphs.push_back({info[g].codepoint, pen + static_cast<float>(pos[g].x_offset) * k,
-                            -static_cast<float>(pos[g].y_offset) * k});
-      pen += static_cast<float>(pos[g].x_advance) * k;
-    }
-    line->runs.push_back(std::move(run));
-  }
-  hb_buffer_destroy(buffer);
-  line->width = pen;
-  line->carets.push_back({content.size(), pen});
-  return line;
+    hb_buffer_destroy(buffer);
+    line->width = pen;
+    line->carets.push_back({content.size(), pen});
+    return line;
 }
 
 }  // namespace
 
 Defaults& defaults() {
-  static Defaults d;
-  return d;
+    static Defaults d;
+    return d;
 }
 
 std::shared_ptr<const ShapedLine> shape(const std::string& content, const Font& font, float size) {
-  FontLibrary& lib = FontLibrary::instance();
-  std::lock_guard lock(lib.mutex());
-  static std::unordered_map<std::string, std::shared_ptr<const ShapedLine>> cache;
-  if (!std::isfinite(size) || size <= 0.0f) size = 1.0f;
-  std::string key = font.family;
-  key += '\0';
-  key += std::to_string(static_cast<int>(font.weight)) + '\0' + std::to_string(size) + '\0' + content;
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  // Bounded: a long session with ever-new texts (a typed search) must not grow without end.
-  if (cache.size() > 8192) cache.clear();
-  auto line = shape_uncached(content, font, size);
-  cache.emplace(std::move(key), line);
-  return line;
+    FontLibrary& lib = FontLibrary::instance();
+    std::lock_guard lock(lib.mutex());
+    static std::unordered_map<std::string, std::shared_ptr<const ShapedLine>> cache;
+    if (!std::isfinite(size) || size <= 0.0f) size = 1.0f;
+    std::string key = font.family;
+    key += '\0';
+    key += std::to_string(static_cast<int>(font.weight)) + '\0' + std::to_string(size) + '\0' + content;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    // Bounded: a long session with ever-new texts (a typed search) must not grow without end.
+    if (cache.size() > 8192) cache.clear();
+    auto line = shape_uncached(content, font, size);
+    cache.emplace(std::move(key), line);
+    return line;
 }
 
 core::Size measure(const Text& text) {
-  auto line = shape(text.content, text.font, text.size);
-  return {line->width, text.line_height_px()};
+    auto line = shape(text.content, text.font, text.size);
+    return {line->width, text.line_height_px()};
 }
 
 core::Point baseline_origin(const Text& text, const ShapedLine& line, core::Point anchor) {
-  float x = anchor.x;
-  if (text.align_x == core::Horizontal::Center) x -= line.width * 0.5f;
-  if (text.align_x == core::Horizontal::Right) x -= line.width;
-  const float lh = text.line_height_px();
-  float top = anchor.y;
-  if (text.align_y == core::Vertical::Center) top -= lh * 0.5f;
-  if (text.align_y == core::Vertical::Bottom) top -= lh;
-  return {x, top + (lh - (line.ascent + line.descent)) * 0.5f + line.ascent};
+    float x = anchor.x;
+    if (text.align_x == core::Horizontal::Center) x -= line.width * 0.5f;
+    if (text.align_x == core::Horizontal::Right) x -= line.width;
+    const float lh = text.line_height_px();
+    float top = anchor.y;
+    if (text.align_y == core::Vertical::Center) top -= lh * 0.5f;
+    if (text.align_y == core::Vertical::Bottom) top -= lh;
+    return {x, top + (lh - (line.ascent + line.descent)) * 0.5f + line.ascent};
 }
 
 }  // namespace toolkit::text

@@ -16,25 +16,25 @@ namespace toolkit::text {
 inline constexpr char32_t chevron_down = 0xE800;
 
 struct Glyph {
-  std::uint32_t index = 0;
-  float x = 0.0f;  // pen position from the line's left edge, in px
-  float y = 0.0f;  // offset from the baseline, in px (down positive)
+    std::uint32_t index = 0;
+    float x = 0.0f;  // pen position from the line's left edge, in px
+    float y = 0.0f;  // offset from the baseline, in px (down positive)
 };
 
 struct GlyphRun {
-  const Face* face = nullptr;
-  std::vector<Glyph> glyphs;
+    const Face* face = nullptr;
+    std::vector<Glyph> glyphs;
 };
 
 struct ShapedLine {
-  std::vector<GlyphRun> runs;
-  std::vector<float> chevrons;  // left edges of the toolkit's chevron glyphs
-  float chevron_advance = 0.0f;
-  float width = 0.0f;
-  float ascent = 0.0f;   // px above the baseline
-  float descent = 0.0f;  // px below the baseline
-  // For every character boundary: its byte offset in the text and its x.
-  std::vector<std::pair<std::size_t, float>> carets;
+    std::vector<GlyphRun> runs;
+    std::vector<float> chevrons;  // left edges of the toolkit's chevron glyphs
+    float chevron_advance = 0.0f;
+    float width = 0.0f;
+    float ascent = 0.0f;   // px above the baseline
+    float descent = 0.0f;  // px below the baseline
+    // For every character boundary: its byte offset in the text and its x.
+    std::vector<std::pair<std::size_t, float>> carets;
 };
 
 [[nodiscard]] std::shared_ptr<const ShapedLine> shape(const std::string& content, const Font& font, float size);

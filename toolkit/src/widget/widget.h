@@ -23,32 +23,32 @@ namespace toolkit::widget {
 // All methods are called on the GUI thread.
 template <class Message>
 class Widget {
- public:
-  virtual ~Widget() = default;
+public:
+    virtual ~Widget() = default;
 
-  [[nodiscard]] virtual layout::Sizing size() const = 0;
-  // What a container that shrinks around this widget should take after it.
-  [[nodiscard]] virtual layout::Sizing size_hint() const { return size(); }
+    [[nodiscard]] virtual layout::Sizing size() const = 0;
+    // What a container that shrinks around this widget should take after it.
+    [[nodiscard]] virtual layout::Sizing size_hint() const { return size(); }
 
-  [[nodiscard]] virtual Tag tag() const { return {}; }
-  [[nodiscard]] virtual State state() const { return {}; }
-  [[nodiscard]] virtual std::vector<Tree> children() const { return {}; }
-  virtual void diff(Tree&) const {}
+    [[nodiscard]] virtual Tag tag() const { return {}; }
+    [[nodiscard]] virtual State state() const { return {}; }
+    [[nodiscard]] virtual std::vector<Tree> children() const { return {}; }
+    virtual void diff(Tree&) const {}
 
-  [[nodiscard]] virtual layout::Node layout(Tree& tree, const layout::Limits& limits) = 0;
-  virtual void draw(const Tree& tree, render::Renderer& renderer, const theme::Theme& theme,
-                    const theme::InheritedStyle& style, layout::Layout layout, core::Cursor cursor,
-                    const core::Rectangle& viewport) const = 0;
-  virtual void operate(Tree&, layout::Layout, Operation&) {}
-  virtual void update(Tree&, const core::Event&, layout::Layout, core::Cursor, core::Clipboard&, Shell<Message>&,
-                      const core::Rectangle&) {}
-  [[nodiscard]] virtual core::MouseInteraction mouse_interaction(const Tree&, layout::Layout, core::Cursor,
-                                                                 const core::Rectangle&) const {
-    return core::MouseInteraction::None;
-  }
-  [[nodiscard]] virtual std::optional<OverlayElement<Message>> overlay(Tree&, layout::Layout, core::Vector) {
-    return std::nullopt;
-  }
+    [[nodiscard]] virtual layout::Node layout(Tree& tree, const layout::Limits& limits) = 0;
+    virtual void draw(const Tree& tree, render::Renderer& renderer, const theme::Theme& theme,
+                      const theme::InheritedStyle& style, layout::Layout layout, core::Cursor cursor,
+                      const core::Rectangle& viewport) const = 0;
+    virtual void operate(Tree&, layout::Layout, Operation&) {}
+    virtual void update(Tree&, const core::Event&, layout::Layout, core::Cursor, core::Clipboard&, Shell<Message>&,
+                        const core::Rectangle&) {}
+    [[nodiscard]] virtual core::MouseInteraction mouse_interaction(const Tree&, layout::Layout, core::Cursor,
+                                                                   const core::Rectangle&) const {
+        return core::MouseInteraction::None;
+    }
+    [[nodiscard]] virtual std::optional<OverlayElement<Message>> overlay(Tree&, layout::Layout, core::Vector) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace toolkit::widget
@@ -60,9 +60,9 @@ namespace toolkit::widget {
 // Fresh subtrees for the given widgets, in order.
 template <class... W>
 [[nodiscard]] std::vector<Tree> make_trees(const W&... widgets) {
-  std::vector<Tree> trees;
-  (trees.emplace_back(widgets), ...);
-  return trees;
+    std::vector<Tree> trees;
+    (trees.emplace_back(widgets), ...);
+    return trees;
 }
 
 template <class Message>
@@ -70,17 +70,17 @@ Tree::Tree(const Widget<Message>& w) : tag(w.tag()), state(w.state()), children(
 
 template <class Message>
 void Tree::diff(const Widget<Message>& w) {
-  if (tag == w.tag())
-    w.diff(*this);
-  else
-    *this = Tree(w);
+    if (tag == w.tag())
+        w.diff(*this);
+    else
+        *this = Tree(w);
 }
 
 template <class Message>
 void Tree::diff_children(const std::vector<Element<Message>>& elements) {
-  if (children.size() > elements.size()) children.resize(elements.size());
-  for (std::size_t i = 0; i < children.size(); ++i) children[i].diff(elements[i].widget());
-  for (std::size_t i = children.size(); i < elements.size(); ++i) children.emplace_back(elements[i].widget());
+    if (children.size() > elements.size()) children.resize(elements.size());
+    for (std::size_t i = 0; i < children.size(); ++i) children[i].diff(elements[i].widget());
+    for (std::size_t i = children.size(); i < elements.size(); ++i) children.emplace_back(elements[i].widget());
 }
 
 }  // namespace toolkit::widget

@@ -7,8 +7,8 @@ namespace toolkit::widgets {
 
 template <class Message>
 class Column final : public FlexBox<Message, layout::Axis::Vertical, Column<Message>> {
- public:
-  using FlexBox<Message, layout::Axis::Vertical, Column<Message>>::FlexBox;
+public:
+    using FlexBox<Message, layout::Axis::Vertical, Column<Message>>::FlexBox;
 };
 
 }  // namespace toolkit::widgets

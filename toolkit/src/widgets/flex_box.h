@@ -11,108 +11,110 @@ namespace toolkit::widgets {
 
 template <class Message, layout::Axis axis, class Self>
 class FlexBox : public widget::Widget<Message> {
- public:
-  FlexBox() = default;
-  explicit FlexBox(std::vector<widget::Element<Message>> children) : children_(std::move(children)) {
-    for (auto& c : children_) grow_to(c);
-  }
-
-  Self& push(widget::Element<Message> child) {
-    grow_to(child);
-    children_.push_back(std::move(child));
-    return self();
-  }
-  Self& spacing(float s) { return set(spacing_, s); }
-  Self& padding(core::Padding p) { return set(padding_, p); }
-  Self& width(layout::Length w) { return set(width_, w); }
-  Self& height(layout::Length h) { return set(height_, h); }
-  Self& align(core::Alignment a) { return set(align_, a); }
-  Self& clip(bool c) { return set(clip_, c); }
-  [[nodiscard]] bool empty() const { return children_.empty(); }
-
-  layout::Sizing size() const override { return {width_, height_}; }
-  std::vector<widget::Tree> children() const override {
-    std::vector<widget::Tree> trees;
-    for (const auto& c : children_) trees.emplace_back(c.widget());
-    return trees;
-  }
-  void diff(widget::Tree& tree) const override { tree.diff_children(children_); }
-
-  layout::Node layout(widget::Tree& tree, const layout::Limits& limits) override {
-    std::vector<layout::FlexItem> items;
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-      auto* w = &children_[i].widget();
-      auto* t = &tree.children[i];
-      items.push_back({w->size(), [w, t](const layout::Limits& l) { return w->layout(*t, l); }});
+public:
+    FlexBox() = default;
+    explicit FlexBox(std::vector<widget::Element<Message>> children) : children_(std::move(children)) {
+        for (auto& c : children_) grow_to(c);
     }
-    return layout::flex(axis, limits, width_, height_, padding_, spacing_, align_, items);
-  }
 
-  void draw(const widget::Tree& tree, render::Renderer& r, const theme::Theme& theme, const theme::InheritedStyle& s,
-            layout::Layout l, core::Cursor cursor, const core::Rectangle& viewport) const override {
-    auto body = [&] {
-      const core::Rectangle visible = clip_ ? viewport.intersection(l.bounds()) : viewport;
-      for (std::size_t i = 0; i < children_.size(); ++i) {
-        layout::Layout child = l.child(i);
-        if (!child.bounds().intersects(visible.expand(1))) continue;
-        children_[i].widget().draw(tree.children[i], r, theme, s, child, cursor, visible);
-      }
-    };
-    if (clip_)
-      r.with_layer(l.bounds(), body);
-    else
-      body();
-  }
+    Self& push(widget::Element<Message> child) {
+        grow_to(child);
+        children_.push_back(std::move(child));
+        return self();
+    }
+    Self& spacing(float s) { return set(spacing_, s); }
+    Self& padding(core::Padding p) { return set(padding_, p); }
+    Self& width(layout::Length w) { return set(width_, w); }
+    Self& height(layout::Length h) { return set(height_, h); }
+    Self& align(core::Alignment a) { return set(align_, a); }
+    Self& clip(bool c) { return set(clip_, c); }
+    [[nodiscard]] bool empty() const { return children_.empty(); }
 
-  void operate(widget::Tree& tree, layout::Layout l, widget::Operation& op) override {
-    op.container(nullptr, l.bounds());
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i].widget().operate(tree.children[i], l.child(i), op);
-  }
+    layout::Sizing size() const override { return {width_, height_}; }
+    std::vector<widget::Tree> children() const override {
+        std::vector<widget::Tree> trees;
+        for (const auto& c : children_) trees.emplace_back(c.widget());
+        return trees;
+    }
+    void diff(widget::Tree& tree) const override { tree.diff_children(children_); }
 
-  void update(widget::Tree& tree, const core::Event& e, layout::Layout l, core::Cursor cursor, core::Clipboard& cb,
-              widget::Shell<Message>& shell, const core::Rectangle& viewport) override {
-    for (std::size_t i = 0; i < children_.size(); ++i)
-      children_[i].widget().update(tree.children[i], e, l.child(i), cursor, cb, shell, viewport);
-  }
+    layout::Node layout(widget::Tree& tree, const layout::Limits& limits) override {
+        std::vector<layout::FlexItem> items;
+        for (std::size_t i = 0; i < children_.size(); ++i) {
+            auto* w = &children_[i].widget();
+            auto* t = &tree.children[i];
+            items.push_back({w->size(), [w, t](const layout::Limits& l) { return w->layout(*t, l); }});
+        }
+        return layout::flex(axis, limits, width_, height_, padding_, spacing_, align_, items);
+    }
 
-  core::MouseInteraction mouse_interaction(const widget::Tree& tree, layout::Layout l, core::Cursor cursor,
-                                           const core::Rectangle& viewport) const override {
-    auto m = core::MouseInteraction::None;
-    if (clip_ && !cursor.is_over(l.bounds())) cursor = core::Cursor::unavailable();
-    for (std::size_t i = 0; i < children_.size(); ++i)
-      m = std::max(m, children_[i].widget().mouse_interaction(tree.children[i], l.child(i), cursor, viewport));
-    return m;
-  }
+    void draw(const widget::Tree& tree, render::Renderer& r, const theme::Theme& theme, const theme::InheritedStyle& s,
+              layout::Layout l, core::Cursor cursor, const core::Rectangle& viewport) const override {
+        auto body = [&] {
+            const core::Rectangle visible = clip_ ? viewport.intersection(l.bounds()) : viewport;
+            for (std::size_t i = 0; i < children_.size(); ++i) {
+                layout::Layout child = l.child(i);
+                if (!child.bounds().intersects(visible.expand(1))) continue;
+                children_[i].widget().draw(tree.children[i], r, theme, s, child, cursor, visible);
+            }
+        };
+        if (clip_)
+            r.with_layer(l.bounds(), body);
+        else
+            body();
+    }
 
-  std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
-                                                         core::Vector translation) override {
-    std::vector<widget::OverlayElement<Message>> list;
-    for (std::size_t i = 0; i < children_.size(); ++i)
-      if (auto o = children_[i].widget().overlay(tree.children[i], l.child(i), translation)) list.push_back(std::move(*o));
-    return widget::group_overlays(std::move(list));
-  }
+    void operate(widget::Tree& tree, layout::Layout l, widget::Operation& op) override {
+        op.container(nullptr, l.bounds());
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i].widget().operate(tree.children[i], l.child(i), op);
+    }
 
- private:
-  Self& self() { return static_cast<Self&>(*this); }
-  template <class T>
-  Self& set(T& field, T value) {
-    field = std::move(value);
-    return self();
-  }
-  // A shrinking line takes Fill from a filling child (size inheritance).
-  void grow_to(const widget::Element<Message>& child) {
-    layout::Sizing hint = child.widget().size_hint();
-    width_ = width_.enclose(hint.width);
-    height_ = height_.enclose(hint.height);
-  }
+    void update(widget::Tree& tree, const core::Event& e, layout::Layout l, core::Cursor cursor, core::Clipboard& cb,
+                widget::Shell<Message>& shell, const core::Rectangle& viewport) override {
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i].widget().update(tree.children[i], e, l.child(i), cursor, cb, shell, viewport);
+    }
 
-  std::vector<widget::Element<Message>> children_;
-  float spacing_ = 0.0f;
-  core::Padding padding_;
-  layout::Length width_ = layout::Length::shrink();
-  layout::Length height_ = layout::Length::shrink();
-  core::Alignment align_ = core::Alignment::Start;
-  bool clip_ = false;
+    core::MouseInteraction mouse_interaction(const widget::Tree& tree, layout::Layout l, core::Cursor cursor,
+                                             const core::Rectangle& viewport) const override {
+        auto m = core::MouseInteraction::None;
+        if (clip_ && !cursor.is_over(l.bounds())) cursor = core::Cursor::unavailable();
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            m = std::max(m, children_[i].widget().mouse_interaction(tree.children[i], l.child(i), cursor, viewport));
+        return m;
+    }
+
+    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
+                                                           core::Vector translation) override {
+        std::vector<widget::OverlayElement<Message>> list;
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            if (auto o = children_[i].widget().overlay(tree.children[i], l.child(i), translation))
+                list.push_back(std::move(*o));
+        return widget::group_overlays(std::move(list));
+    }
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
+    template <class T>
+    Self& set(T& field, T value) {
+        field = std::move(value);
+        return self();
+    }
+    // A shrinking line takes Fill from a filling child (size inheritance).
+    void grow_to(const widget::Element<Message>& child) {
+        layout::Sizing hint = child.widget().size_hint();
+        width_ = width_.enclose(hint.width);
+        height_ = height_.enclose(hint.height);
+    }
+
+    std::vector<widget::Element<Message>> children_;
+    float spacing_ = 0.0f;
+    core::Padding padding_;
+    layout::Length width_ = layout::Length::shrink();
+    layout::Length height_ = layout::Length::shrink();
+    core::Alignment align_ = core::Alignment::Start;
+    bool clip_ = false;
 };
 
 }  // namespace toolkit::widgets

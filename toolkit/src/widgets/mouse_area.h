@@ -12,101 +12,104 @@ namespace toolkit::widgets {
 
 template <class Message>
 class MouseArea final : public widget::Widget<Message> {
- public:
-  explicit MouseArea(widget::Element<Message> content) : content_(std::move(content)) {}
+public:
+    explicit MouseArea(widget::Element<Message> content) : content_(std::move(content)) {}
 
-  MouseArea& on_press(Message m) { return set(on_press_, std::optional<Message>(std::move(m))); }
-  MouseArea& on_release(Message m) { return set(on_release_, std::optional<Message>(std::move(m))); }
-  MouseArea& on_right_press(Message m) { return set(on_right_press_, std::optional<Message>(std::move(m))); }
-  MouseArea& on_middle_press(Message m) { return set(on_middle_press_, std::optional<Message>(std::move(m))); }
-  MouseArea& on_enter(Message m) { return set(on_enter_, std::optional<Message>(std::move(m))); }
-  MouseArea& on_exit(Message m) { return set(on_exit_, std::optional<Message>(std::move(m))); }
-  MouseArea& on_move(std::function<Message(core::Point)> f) { return set(on_move_, std::move(f)); }
-  MouseArea& interaction(core::MouseInteraction m) {
-    return set(interaction_, std::optional<core::MouseInteraction>(m));
-  }
-
-  struct State {
-    bool hovered = false;
-  };
-
-  layout::Sizing size() const override { return content_.widget().size(); }
-  layout::Sizing size_hint() const override { return content_.widget().size_hint(); }
-  widget::Tag tag() const override { return widget::Tag::of<State>(); }
-  widget::State state() const override { return widget::State::make<State>(); }
-  std::vector<widget::Tree> children() const override { return widget::make_trees(content_.widget()); }
-  void diff(widget::Tree& tree) const override {
-    if (tree.children.size() != 1) tree.children = children();
-    else tree.children[0].diff(content_.widget());
-  }
-  layout::Node layout(widget::Tree& tree, const layout::Limits& limits) override {
-    return content_.widget().layout(tree.children[0], limits);
-  }
-  void draw(const widget::Tree& tree, render::Renderer& r, const theme::Theme& t, const theme::InheritedStyle& s,
-            layout::Layout l, core::Cursor c, const core::Rectangle& v) const override {
-    content_.widget().draw(tree.children[0], r, t, s, l, c, v);
-  }
-  void operate(widget::Tree& tree, layout::Layout l, widget::Operation& op) override {
-    content_.widget().operate(tree.children[0], l, op);
-  }
-
-  void update(widget::Tree& tree, const core::Event& e, layout::Layout l, core::Cursor cursor, core::Clipboard& cb,
-              widget::Shell<Message>& shell, const core::Rectangle& v) override {
-    content_.widget().update(tree.children[0], e, l, cursor, cb, shell, v);
-    if (shell.is_event_captured()) return;
-    auto& state = tree.state_as<State>();
-    const core::Rectangle b = l.bounds();
-    const bool over = cursor.is_over(b);
-    if (std::holds_alternative<core::CursorMoved>(e) || std::holds_alternative<core::CursorLeft>(e) ||
-        std::holds_alternative<core::CursorEntered>(e)) {
-      if (over != state.hovered) {
-        state.hovered = over;
-        if (over && on_enter_) shell.publish(*on_enter_);
-        if (!over && on_exit_) shell.publish(*on_exit_);
-        shell.request_redraw();
-      }
-      if (over && on_move_ && std::holds_alternative<core::CursorMoved>(e)) shell.publish(on_move_(*cursor.position_in(b)));
-      return;
+    MouseArea& on_press(Message m) { return set(on_press_, std::optional<Message>(std::move(m))); }
+    MouseArea& on_release(Message m) { return set(on_release_, std::optional<Message>(std::move(m))); }
+    MouseArea& on_right_press(Message m) { return set(on_right_press_, std::optional<Message>(std::move(m))); }
+    MouseArea& on_middle_press(Message m) { return set(on_middle_press_, std::optional<Message>(std::move(m))); }
+    MouseArea& on_enter(Message m) { return set(on_enter_, std::optional<Message>(std::move(m))); }
+    MouseArea& on_exit(Message m) { return set(on_exit_, std::optional<Message>(std::move(m))); }
+    MouseArea& on_move(std::function<Message(core::Point)> f) { return set(on_move_, std::move(f)); }
+    MouseArea& interaction(core::MouseInteraction m) {
+        return set(interaction_, std::optional<core::MouseInteraction>(m));
     }
-    if (!over) return;
-    if (auto* p = std::get_if<core::ButtonPressed>(&e)) {
-      const std::optional<Message>* m = p->button == core::MouseButton::Left    ? &on_press_
-                                        : p->button == core::MouseButton::Right ? &on_right_press_
-                                                                                : &on_middle_press_;
-      if (*m) {
-        shell.publish(**m);
-        shell.capture_event();
-      }
-    } else if (auto* rel = std::get_if<core::ButtonReleased>(&e); rel && rel->button == core::MouseButton::Left) {
-      if (on_release_) {
-        shell.publish(*on_release_);
-        shell.capture_event();
-      }
+
+    struct State {
+        bool hovered = false;
+    };
+
+    layout::Sizing size() const override { return content_.widget().size(); }
+    layout::Sizing size_hint() const override { return content_.widget().size_hint(); }
+    widget::Tag tag() const override { return widget::Tag::of<State>(); }
+    widget::State state() const override { return widget::State::make<State>(); }
+    std::vector<widget::Tree> children() const override { return widget::make_trees(content_.widget()); }
+    void diff(widget::Tree& tree) const override {
+        if (tree.children.size() != 1)
+            tree.children = children();
+        else
+            tree.children[0].diff(content_.widget());
     }
-  }
+    layout::Node layout(widget::Tree& tree, const layout::Limits& limits) override {
+        return content_.widget().layout(tree.children[0], limits);
+    }
+    void draw(const widget::Tree& tree, render::Renderer& r, const theme::Theme& t, const theme::InheritedStyle& s,
+              layout::Layout l, core::Cursor c, const core::Rectangle& v) const override {
+        content_.widget().draw(tree.children[0], r, t, s, l, c, v);
+    }
+    void operate(widget::Tree& tree, layout::Layout l, widget::Operation& op) override {
+        content_.widget().operate(tree.children[0], l, op);
+    }
 
-  core::MouseInteraction mouse_interaction(const widget::Tree& tree, layout::Layout l, core::Cursor c,
-                                           const core::Rectangle& v) const override {
-    auto inner = content_.widget().mouse_interaction(tree.children[0], l, c, v);
-    if (inner != core::MouseInteraction::None) return inner;
-    return interaction_ && c.is_over(l.bounds()) ? *interaction_ : core::MouseInteraction::None;
-  }
-  std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
-                                                         core::Vector t) override {
-    return content_.widget().overlay(tree.children[0], l, t);
-  }
+    void update(widget::Tree& tree, const core::Event& e, layout::Layout l, core::Cursor cursor, core::Clipboard& cb,
+                widget::Shell<Message>& shell, const core::Rectangle& v) override {
+        content_.widget().update(tree.children[0], e, l, cursor, cb, shell, v);
+        if (shell.is_event_captured()) return;
+        auto& state = tree.state_as<State>();
+        const core::Rectangle b = l.bounds();
+        const bool over = cursor.is_over(b);
+        if (std::holds_alternative<core::CursorMoved>(e) || std::holds_alternative<core::CursorLeft>(e) ||
+            std::holds_alternative<core::CursorEntered>(e)) {
+            if (over != state.hovered) {
+                state.hovered = over;
+                if (over && on_enter_) shell.publish(*on_enter_);
+                if (!over && on_exit_) shell.publish(*on_exit_);
+                shell.request_redraw();
+            }
+            if (over && on_move_ && std::holds_alternative<core::CursorMoved>(e))
+                shell.publish(on_move_(*cursor.position_in(b)));
+            return;
+        }
+        if (!over) return;
+        if (auto* p = std::get_if<core::ButtonPressed>(&e)) {
+            const std::optional<Message>* m = p->button == core::MouseButton::Left    ? &on_press_
+                                              : p->button == core::MouseButton::Right ? &on_right_press_
+                                                                                      : &on_middle_press_;
+            if (*m) {
+                shell.publish(**m);
+                shell.capture_event();
+            }
+        } else if (auto* rel = std::get_if<core::ButtonReleased>(&e); rel && rel->button == core::MouseButton::Left) {
+            if (on_release_) {
+                shell.publish(*on_release_);
+                shell.capture_event();
+            }
+        }
+    }
 
- private:
-  template <class T>
-  MouseArea& set(T& field, T value) {
-    field = std::move(value);
-    return *this;
-  }
+    core::MouseInteraction mouse_interaction(const widget::Tree& tree, layout::Layout l, core::Cursor c,
+                                             const core::Rectangle& v) const override {
+        auto inner = content_.widget().mouse_interaction(tree.children[0], l, c, v);
+        if (inner != core::MouseInteraction::None) return inner;
+        return interaction_ && c.is_over(l.bounds()) ? *interaction_ : core::MouseInteraction::None;
+    }
+    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
+                                                           core::Vector t) override {
+        return content_.widget().overlay(tree.children[0], l, t);
+    }
 
-  widget::Element<Message> content_;
-  std::optional<Message> on_press_, on_release_, on_right_press_, on_middle_press_, on_enter_, on_exit_;
-  std::function<Message(core::Point)> on_move_;
-  std::optional<core::MouseInteraction> interaction_;
+private:
+    template <class T>
+    MouseArea& set(T& field, T value) {
+        field = std::move(value);
+        return *this;
+    }
+
+    widget::Element<Message> content_;
+    std::optional<Message> on_press_, on_release_, on_right_press_, on_middle_press_, on_enter_, on_exit_;
+    std::function<Message(core::Point)> on_move_;
+    std::optional<core::MouseInteraction> interaction_;
 };
 
 }  // namespace toolkit::widgets

@@ -7,8 +7,8 @@ namespace toolkit::widgets {
 
 template <class Message>
 class Row final : public FlexBox<Message, layout::Axis::Horizontal, Row<Message>> {
- public:
-  using FlexBox<Message, layout::Axis::Horizontal, Row<Message>>::FlexBox;
+public:
+    using FlexBox<Message, layout::Axis::Horizontal, Row<Message>>::FlexBox;
 };
 
 }  // namespace toolkit::widgets

@@ -7,21 +7,21 @@ namespace toolkit::widgets {
 
 template <class Message>
 class Space final : public widget::Widget<Message> {
- public:
-  Space(layout::Length width, layout::Length height) : width_(width), height_(height) {}
-  static Space with_width(layout::Length w) { return Space(w, layout::Length::shrink()); }
-  static Space with_height(layout::Length h) { return Space(layout::Length::shrink(), h); }
+public:
+    Space(layout::Length width, layout::Length height) : width_(width), height_(height) {}
+    static Space with_width(layout::Length w) { return Space(w, layout::Length::shrink()); }
+    static Space with_height(layout::Length h) { return Space(layout::Length::shrink(), h); }
 
-  layout::Sizing size() const override { return {width_, height_}; }
-  layout::Node layout(widget::Tree&, const layout::Limits& limits) override {
-    return layout::Node(limits.resolve(width_, height_, {0, 0}));
-  }
-  void draw(const widget::Tree&, render::Renderer&, const theme::Theme&, const theme::InheritedStyle&,
-            layout::Layout, core::Cursor, const core::Rectangle&) const override {}
+    layout::Sizing size() const override { return {width_, height_}; }
+    layout::Node layout(widget::Tree&, const layout::Limits& limits) override {
+        return layout::Node(limits.resolve(width_, height_, {0, 0}));
+    }
+    void draw(const widget::Tree&, render::Renderer&, const theme::Theme&, const theme::InheritedStyle&, layout::Layout,
+              core::Cursor, const core::Rectangle&) const override {}
 
- private:
-  layout::Length width_;
-  layout::Length height_;
+private:
+    layout::Length width_;
+    layout::Length height_;
 };
 
 }  // namespace toolkit::widgets

@@ -19,299 +19,301 @@ constexpr auto transfer_wait = std::chrono::seconds(5);  // a whole INCR transfe
 constexpr std::size_t incr_chunk = 64 * 1024;
 
 std::string to_latin1(const std::string& utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-      unsigned v = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3Fu);
-      out += v < 0x100 ? static_cast<char>(v) : '?';
-    } else {
-      while (i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) ++i;
-      out += '?';
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+            unsigned v = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3Fu);
+            out += v < 0x100 ? static_cast<char>(v) : '?';
+        } else {
+            while (i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) ++i;
+            out += '?';
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 std::string from_latin1(const std::string& s) {
-  std::string out;
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+    std::string out;
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 }  // namespace
 
 struct Clipboard::Request {
-  bool is_read = false;
-  std::string text;
-  bool done = false;
-  core::ClipboardText result;
+    bool is_read = false;
+    std::string text;
+    bool done = false;
+    core::ClipboardText result;
 };
 
 // Everything that touches the clipboard's Display; used by the clipboard's thread only.
 struct Clipboard::Worker {
-  Display* display = nullptr;
-  ::Window window = 0;
-  Atom clipboard = 0, utf8 = 0, targets = 0, incr = 0, property = 0;
-  std::optional<std::string> owned;  // what we serve while we own the selection
-  struct Outgoing {
-    std::string data;
-    std::size_t sent = 0;
-    Atom type = 0;
-  };
-  std::map<std::pair<::Window, Atom>, Outgoing> transfers;  // INCR sends in progress
+    Display* display = nullptr;
+    ::Window window = 0;
+    Atom clipboard = 0, utf8 = 0, targets = 0, incr = 0, property = 0;
+    std::optional<std::string> owned;  // what we serve while we own the selection
+    struct Outgoing {
+        std::string data;
+        std::size_t sent = 0;
+        Atom type = 0;
+    };
+    std::map<std::pair<::Window, Atom>, Outgoing> transfers;  // INCR sends in progress
 
-  std::string open() {
-    if (display) return {};
-    display = XOpenDisplay(nullptr);
-    if (!display) return "cannot open the X display";
-    window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    XSelectInput(display, window, PropertyChangeMask);
-    clipboard = XInternAtom(display, "CLIPBOARD", False);
-    utf8 = XInternAtom(display, "UTF8_STRING", False);
-    targets = XInternAtom(display, "TARGETS", False);
-    incr = XInternAtom(display, "INCR", False);
-    property = XInternAtom(display, "TOOLKIT_CLIPBOARD", False);
-    return {};
-  }
+    std::string open() {
+        if (display) return {};
+        display = XOpenDisplay(nullptr);
+        if (!display) return "cannot open the X display";
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display, window, PropertyChangeMask);
+        clipboard = XInternAtom(display, "CLIPBOARD", False);
+        utf8 = XInternAtom(display, "UTF8_STRING", False);
+        targets = XInternAtom(display, "TARGETS", False);
+        incr = XInternAtom(display, "INCR", False);
+        property = XInternAtom(display, "TOOLKIT_CLIPBOARD", False);
+        return {};
+    }
 
-  ~Worker() {
-    if (!display) return;
-    XDestroyWindow(display, window);
-    XCloseDisplay(display);
-  }
+    ~Worker() {
+        if (!display) return;
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
 
-  // A server timestamp, from a property change of our own window.
-  Time now() {
-    XChangeProperty(display, window, property, XA_STRING, 8, PropModeAppend, nullptr, 0);
-    XEvent e;
-    XWindowEvent(display, window, PropertyChangeMask, &e);
-    return e.xproperty.time;
-  }
+    // A server timestamp, from a property change of our own window.
+    Time now() {
+        XChangeProperty(display, window, property, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        XEvent e;
+        XWindowEvent(display, window, PropertyChangeMask, &e);
+        return e.xproperty.time;
+    }
 
-  void answer(const XSelectionRequestEvent& r) {
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.display = r.display;
-    reply.requestor = r.requestor;
-    reply.selection = r.selection;
-    reply.target = r.target;
-    reply.time = r.time;
-    reply.property = None;
-    const Atom prop = r.property == None ? r.target : r.property;  // old clients name no property
-    if (owned && r.selection == clipboard) {
-      if (r.target == targets) {
-        Atom list[] = {targets, utf8, XA_STRING};
-        XChangeProperty(display, r.requestor, prop, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(list), 3);
-        reply.property = prop;
-      } else if (r.target == utf8 || r.target == XA_STRING) {
-        std::string data = r.target == utf8 ? *owned : to_latin1(*owned);
-        if (data.size() > incr_chunk) {
-          // Too large for one request: announce INCR and send chunks as the requestor deletes them.
-          long size = static_cast<long>(data.size());
-          XSelectInput(display, r.requestor, PropertyChangeMask);
-          XChangeProperty(display, r.requestor, prop, incr, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
-          transfers[{r.requestor, prop}] = Outgoing{std::move(data), 0, r.target};
-        } else {
-          XChangeProperty(display, r.requestor, prop, r.target, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+    void answer(const XSelectionRequestEvent& r) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = r.display;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = None;
+        const Atom prop = r.property == None ? r.target : r.property;  // old clients name no property
+        if (owned && r.selection == clipboard) {
+            if (r.target == targets) {
+                Atom list[] = {targets, utf8, XA_STRING};
+                XChangeProperty(display, r.requestor, prop, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(list), 3);
+                reply.property = prop;
+            } else if (r.target == utf8 || r.target == XA_STRING) {
+                std::string data = r.target == utf8 ? *owned : to_latin1(*owned);
+                if (data.size() > incr_chunk) {
+                    // Too large for one request: announce INCR and send chunks as the requestor deletes them.
+                    long size = static_cast<long>(data.size());
+                    XSelectInput(display, r.requestor, PropertyChangeMask);
+                    XChangeProperty(display, r.requestor, prop, incr, 32, PropModeReplace,
+                                    reinterpret_cast<unsigned char*>(&size), 1);
+                    transfers[{r.requestor, prop}] = Outgoing{std::move(data), 0, r.target};
+                } else {
+                    XChangeProperty(display, r.requestor, prop, r.target, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                }
+                reply.property = prop;
+            }
         }
-        reply.property = prop;
-      }
+        XSendEvent(display, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(display);
     }
-    XSendEvent(display, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-    XFlush(display);
-  }
 
-  void continue_transfer(const XPropertyEvent& p) {
-    auto it = transfers.find({p.window, p.atom});
-    if (it == transfers.end() || p.state != PropertyDelete) return;
-    Outgoing& t = it->second;
-    const std::size_t n = std::min(incr_chunk, t.data.size() - t.sent);
-    XChangeProperty(display, p.window, p.atom, t.type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(t.data.data() + t.sent), static_cast<int>(n));
-    t.sent += n;
-    if (n == 0) {
-      XSelectInput(display, p.window, NoEventMask);
-      transfers.erase(it);
+    void continue_transfer(const XPropertyEvent& p) {
+        auto it = transfers.find({p.window, p.atom});
+        if (it == transfers.end() || p.state != PropertyDelete) return;
+        Outgoing& t = it->second;
+        const std::size_t n = std::min(incr_chunk, t.data.size() - t.sent);
+        XChangeProperty(display, p.window, p.atom, t.type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(t.data.data() + t.sent), static_cast<int>(n));
+        t.sent += n;
+        if (n == 0) {
+            XSelectInput(display, p.window, NoEventMask);
+            transfers.erase(it);
+        }
+        XFlush(display);
     }
-    XFlush(display);
-  }
 
-  void handle(XEvent& e) {
-    if (e.type == SelectionRequest) answer(e.xselectionrequest);
-    if (e.type == SelectionClear && e.xselectionclear.selection == clipboard) owned.reset();
-    if (e.type == PropertyNotify && e.xproperty.window != window) continue_transfer(e.xproperty);
-  }
-
-  // Waits for an event matching `pred` until `deadline`, serving others meanwhile.
-  template <class Pred>
-  bool wait_for(XEvent& out, Clock::time_point deadline, Pred pred) {
-    while (true) {
-      while (XPending(display) > 0) {
-        XNextEvent(display, &out);
-        if (pred(out)) return true;
-        handle(out);
-      }
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) return false;
-      pollfd p{ConnectionNumber(display), POLLIN, 0};
-      poll(&p, 1, static_cast<int>(left));
+    void handle(XEvent& e) {
+        if (e.type == SelectionRequest) answer(e.xselectionrequest);
+        if (e.type == SelectionClear && e.xselectionclear.selection == clipboard) owned.reset();
+        if (e.type == PropertyNotify && e.xproperty.window != window) continue_transfer(e.xproperty);
     }
-  }
 
-  std::string write(const std::string& text) {
-    if (auto e = open(); !e.empty()) return e;
-    XSetSelectionOwner(display, clipboard, window, now());
-    if (XGetSelectionOwner(display, clipboard) != window) return "another client kept the clipboard";
-    owned = text;
-    return {};
-  }
-
-  core::ClipboardText read() {
-    if (auto e = open(); !e.empty()) return core::ClipboardError{e};
-    if (owned && XGetSelectionOwner(display, clipboard) == window) return *owned;
-    if (XGetSelectionOwner(display, clipboard) == None) return core::ClipboardError{"the clipboard is empty"};
-    for (Atom target : {utf8, static_cast<Atom>(XA_STRING)}) {
-      XDeleteProperty(display, window, property);
-      XConvertSelection(display, clipboard, target, property, window, CurrentTime);
-      XEvent e;
-      if (!wait_for(e, Clock::now() + answer_wait, [&](XEvent& ev) {
-            return ev.type == SelectionNotify && ev.xselection.requestor == window;
-          }))
-        return core::ClipboardError{"the clipboard's owner did not answer"};
-      if (e.xselection.property == None) continue;
-      auto text = take_property(target);
-      if (!text) return core::ClipboardError{"the clipboard's transfer broke off"};
-      return target == utf8 ? *text : from_latin1(*text);
+    // Waits for an event matching `pred` until `deadline`, serving others meanwhile.
+    template <class Pred>
+    bool wait_for(XEvent& out, Clock::time_point deadline, Pred pred) {
+        while (true) {
+            while (XPending(display) > 0) {
+                XNextEvent(display, &out);
+                if (pred(out)) return true;
+                handle(out);
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd p{ConnectionNumber(display), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(left));
+        }
     }
-    return core::ClipboardError{"the clipboard holds no text"};
-  }
 
-  // Reads and deletes our property; follows an INCR transfer to its empty end.
-  std::optional<std::string> take_property(Atom) {
-    Atom type = None;
-    std::string data = read_property(type);
-    if (type != incr) return data;
-    std::string all;
-    const auto deadline = Clock::now() + transfer_wait;
-    while (true) {
-      XEvent e;
-      if (!wait_for(e, deadline, [&](XEvent& ev) {
-            return ev.type == PropertyNotify && ev.xproperty.window == window && ev.xproperty.atom == property &&
-                   ev.xproperty.state == PropertyNewValue;
-          }))
-        return std::nullopt;
-      std::string chunk = read_property(type);
-      if (chunk.empty()) return all;
-      all += chunk;
+    std::string write(const std::string& text) {
+        if (auto e = open(); !e.empty()) return e;
+        XSetSelectionOwner(display, clipboard, window, now());
+        if (XGetSelectionOwner(display, clipboard) != window) return "another client kept the clipboard";
+        owned = text;
+        return {};
     }
-  }
 
-  std::string read_property(Atom& type) {
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* bytes = nullptr;
-    std::string out;
-    if (XGetWindowProperty(display, window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &type, &format, &count,
-                           &after, &bytes) == Success &&
-        bytes) {
-      std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
-      if (type != incr) out.assign(reinterpret_cast<char*>(bytes), count * unit);
-      XFree(bytes);
+    core::ClipboardText read() {
+        if (auto e = open(); !e.empty()) return core::ClipboardError{e};
+        if (owned && XGetSelectionOwner(display, clipboard) == window) return *owned;
+        if (XGetSelectionOwner(display, clipboard) == None) return core::ClipboardError{"the clipboard is empty"};
+        for (Atom target : {utf8, static_cast<Atom>(XA_STRING)}) {
+            XDeleteProperty(display, window, property);
+            XConvertSelection(display, clipboard, target, property, window, CurrentTime);
+            XEvent e;
+            if (!wait_for(e, Clock::now() + answer_wait,
+                          [&](XEvent& ev) { return ev.type == SelectionNotify && ev.xselection.requestor == window; }))
+                return core::ClipboardError{"the clipboard's owner did not answer"};
+            if (e.xselection.property == None) continue;
+            auto text = take_property(target);
+            if (!text) return core::ClipboardError{"the clipboard's transfer broke off"};
+            return target == utf8 ? *text : from_latin1(*text);
+        }
+        return core::ClipboardError{"the clipboard holds no text"};
     }
-    return out;
-  }
+
+    // Reads and deletes our property; follows an INCR transfer to its empty end.
+    std::optional<std::string> take_property(Atom) {
+        Atom type = None;
+        std::string data = read_property(type);
+        if (type != incr) return data;
+        std::string all;
+        const auto deadline = Clock::now() + transfer_wait;
+        while (true) {
+            XEvent e;
+            if (!wait_for(e, deadline, [&](XEvent& ev) {
+                    return ev.type == PropertyNotify && ev.xproperty.window == window &&
+                           ev.xproperty.atom == property && ev.xproperty.state == PropertyNewValue;
+                }))
+                return std::nullopt;
+            std::string chunk = read_property(type);
+            if (chunk.empty()) return all;
+            all += chunk;
+        }
+    }
+
+    std::string read_property(Atom& type) {
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* bytes = nullptr;
+        std::string out;
+        if (XGetWindowProperty(display, window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &type, &format, &count,
+                               &after, &bytes) == Success &&
+            bytes) {
+            std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+            if (type != incr) out.assign(reinterpret_cast<char*>(bytes), count * unit);
+            XFree(bytes);
+        }
+        return out;
+    }
 };
 
 Clipboard& Clipboard::instance() {
-  static Clipboard clipboard;
-  return clipboard;
+    static Clipboard clipboard;
+    return clipboard;
 }
 
 Clipboard::Clipboard() : worker_(std::make_unique<Worker>()) {
-  if (pipe(wake_) == 0) {
-    fcntl(wake_[0], F_SETFL, O_NONBLOCK);
-    fcntl(wake_[1], F_SETFL, O_NONBLOCK);
-  }
-  // The clipboard's own thread: serves requests from other clients and ours.
-  thread_ = std::thread([this] {
-    while (true) {
-      std::shared_ptr<Request> request;
-      {
-        std::unique_lock lock(mutex_);
-        if (stopping_) return;
-        if (!queue_.empty()) {
-          request = queue_.front();
-          queue_.pop_front();
-        }
-      }
-      if (request) {
-        core::ClipboardText result = request->is_read ? worker_->read() : core::ClipboardText(worker_->write(request->text));
-        std::lock_guard lock(mutex_);
-        request->result = std::move(result);
-        request->done = true;
-        done_.notify_all();
-        continue;
-      }
-      if (worker_->display) {
-        while (XPending(worker_->display) > 0) {
-          XEvent e;
-          XNextEvent(worker_->display, &e);
-          worker_->handle(e);
-        }
-      }
-      pollfd fds[2] = {{wake_[0], POLLIN, 0}, {worker_->display ? ConnectionNumber(worker_->display) : -1, POLLIN, 0}};
-      poll(fds, worker_->display ? 2 : 1, 1000);
-      char drain[64];
-      while (::read(wake_[0], drain, sizeof drain) > 0) {
-      }
+    if (pipe(wake_) == 0) {
+        fcntl(wake_[0], F_SETFL, O_NONBLOCK);
+        fcntl(wake_[1], F_SETFL, O_NONBLOCK);
     }
-  });
+    // The clipboard's own thread: serves requests from other clients and ours.
+    thread_ = std::thread([this] {
+        while (true) {
+            std::shared_ptr<Request> request;
+            {
+                std::unique_lock lock(mutex_);
+                if (stopping_) return;
+                if (!queue_.empty()) {
+                    request = queue_.front();
+                    queue_.pop_front();
+                }
+            }
+            if (request) {
+                core::ClipboardText result =
+                    request->is_read ? worker_->read() : core::ClipboardText(worker_->write(request->text));
+                std::lock_guard lock(mutex_);
+                request->result = std::move(result);
+                request->done = true;
+                done_.notify_all();
+                continue;
+            }
+            if (worker_->display) {
+                while (XPending(worker_->display) > 0) {
+                    XEvent e;
+                    XNextEvent(worker_->display, &e);
+                    worker_->handle(e);
+                }
+            }
+            pollfd fds[2] = {{wake_[0], POLLIN, 0},
+                             {worker_->display ? ConnectionNumber(worker_->display) : -1, POLLIN, 0}};
+            poll(fds, worker_->display ? 2 : 1, 1000);
+            char drain[64];
+            while (::read(wake_[0], drain, sizeof drain) > 0) {
+            }
+        }
+    });
 }
 
 Clipboard::~Clipboard() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  if (wake_[1] >= 0) (void)!::write(wake_[1], "x", 1);
-  if (thread_.joinable()) thread_.join();
-  worker_.reset();
-  for (int fd : wake_)
-    if (fd >= 0) close(fd);
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    if (wake_[1] >= 0) (void)!::write(wake_[1], "x", 1);
+    if (thread_.joinable()) thread_.join();
+    worker_.reset();
+    for (int fd : wake_)
+        if (fd >= 0) close(fd);
 }
 
 core::ClipboardText Clipboard::submit(bool is_read, const std::string& text) {
-  auto request = std::make_shared<Request>();
-  request->is_read = is_read;
-  request->text = text;
-  std::unique_lock lock(mutex_);
-  queue_.push_back(request);
-  if (wake_[1] >= 0) (void)!::write(wake_[1], "x", 1);
-  // A read waits for the owner at most half a second; an INCR transfer may take longer.
-  if (!done_.wait_for(lock, transfer_wait + std::chrono::seconds(1), [&] { return request->done; }))
-    return core::ClipboardError{"the clipboard did not respond"};
-  return request->result;
+    auto request = std::make_shared<Request>();
+    request->is_read = is_read;
+    request->text = text;
+    std::unique_lock lock(mutex_);
+    queue_.push_back(request);
+    if (wake_[1] >= 0) (void)!::write(wake_[1], "x", 1);
+    // A read waits for the owner at most half a second; an INCR transfer may take longer.
+    if (!done_.wait_for(lock, transfer_wait + std::chrono::seconds(1), [&] { return request->done; }))
+        return core::ClipboardError{"the clipboard did not respond"};
+    return request->result;
 }
 
 core::ClipboardText Clipboard::read() { return submit(true, {}); }
 
 std::string Clipboard::write(const std::string& text) {
-  auto result = submit(false, text);
-  if (auto* error = std::get_if<core::ClipboardError>(&result)) return error->message;
-  return std::get<std::string>(result);
+    auto result = submit(false, text);
+    if (auto* error = std::get_if<core::ClipboardError>(&result)) return error->message;
+    return std::get<std::string>(result);
 }
 
 }  // namespace toolkit::x11

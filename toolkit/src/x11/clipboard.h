@@ -17,27 +17,27 @@
 namespace toolkit::x11 {
 
 class Clipboard final : public core::Clipboard {
- public:
-  [[nodiscard]] static Clipboard& instance();
-  ~Clipboard() override;
+public:
+    [[nodiscard]] static Clipboard& instance();
+    ~Clipboard() override;
 
-  // Called on the GUI thread; wait for the clipboard's thread (bounded).
-  [[nodiscard]] core::ClipboardText read() override;
-  [[nodiscard]] std::string write(const std::string& text) override;
+    // Called on the GUI thread; wait for the clipboard's thread (bounded).
+    [[nodiscard]] core::ClipboardText read() override;
+    [[nodiscard]] std::string write(const std::string& text) override;
 
- private:
-  struct Request;
-  struct Worker;
-  Clipboard();
-  core::ClipboardText submit(bool is_read, const std::string& text);
+private:
+    struct Request;
+    struct Worker;
+    Clipboard();
+    core::ClipboardText submit(bool is_read, const std::string& text);
 
-  std::mutex mutex_;
-  std::condition_variable done_;
-  std::deque<std::shared_ptr<Request>> queue_;
-  int wake_[2] = {-1, -1};
-  bool stopping_ = false;
-  std::unique_ptr<Worker> worker_;
-  std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::deque<std::shared_ptr<Request>> queue_;
+    int wake_[2] = {-1, -1};
+    bool stopping_ = false;
+    std::unique_ptr<Worker> worker_;
+    std::thread thread_;
 };
 
 }  // namespace toolkit::x11

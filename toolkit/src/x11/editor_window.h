@@ -21,127 +21,127 @@ namespace toolkit::x11 {
 
 // The editor's size in logical pixels and the host's scale (physical per logical pixel).
 struct EditorSize {
-  float width = 900.0f;
-  float height = 580.0f;
-  float scale = 1.0f;
+    float width = 900.0f;
+    float height = 580.0f;
+    float scale = 1.0f;
 };
 
 template <class Message>
 class EditorWindow {
- public:
-  using Clock = std::chrono::steady_clock;
-  static constexpr std::chrono::milliseconds idle_tick{250};
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds idle_tick{250};
 
-  struct Options {
-    std::optional<unsigned long> parent;        // the host's window; none: top level
-    EditorSize size;
-    std::shared_ptr<std::atomic<bool>> redraw;  // set by the audio thread after each block
-    app::Settings settings = app::Settings::with_embedded_fonts();
-    core::Clipboard* clipboard = nullptr;       // default: the system clipboard
-    bool use_shm = true;
-  };
+    struct Options {
+        std::optional<unsigned long> parent;  // the host's window; none: top level
+        EditorSize size;
+        std::shared_ptr<std::atomic<bool>> redraw;  // set by the audio thread after each block
+        app::Settings settings = app::Settings::with_embedded_fonts();
+        core::Clipboard* clipboard = nullptr;  // default: the system clipboard
+        bool use_shm = true;
+    };
 
-  // Called on the GUI thread. An error text when the window cannot be made.
-  [[nodiscard]] static std::variant<std::unique_ptr<EditorWindow>, std::string> open(app::Program<Message>& program,
-                                                                                   Options options) {
-    (void)options.settings.apply();
-    WindowOptions wo;
-    wo.parent = options.parent;
-    wo.scale = options.size.scale;
-    wo.width = physical(options.size.width, wo.scale);
-    wo.height = physical(options.size.height, wo.scale);
-    wo.use_shm = options.use_shm;
-    auto made = Window::open(wo);
-    if (auto* error = std::get_if<std::string>(&made)) return *error;
-    return std::unique_ptr<EditorWindow>(
-        new EditorWindow(program, std::move(std::get<std::unique_ptr<Window>>(made)), std::move(options)));
-  }
-
-  [[nodiscard]] int fd() const { return window_->fd(); }
-  // Called on the GUI thread when the host sees the fd readable.
-  void on_fd() { pump(false); }
-  // Called on the GUI thread by the host's 15 ms timer.
-  void on_timer() { pump(true); }
-
-  // Called on the GUI thread: the host changed our size (physical pixels) or scale.
-  void resize(int width, int height) {
-    window_->resize(width, height);
-    runtime_.queue_event(core::WindowResized{logical_size()});
-    pump(false);
-  }
-  void set_scale(float scale) {
-    window_->set_scale(scale);
-    runtime_.queue_event(core::WindowResized{logical_size()});
-    pump(false);
-  }
-
-  // Called on the GUI thread with events that reach the editor another way (keys a
-  // VST3 host hands to its view rather than to our window).
-  void inject(core::Event e) {
-    runtime_.queue_event(std::move(e));
-    pump(false);
-  }
-
-  void show() { window_->show(); }
-  void hide() { window_->hide(); }
-  [[nodiscard]] EditorSize size() const {
-    core::Size s = logical_size();
-    return {s.width, s.height, window_->scale()};
-  }
-  [[nodiscard]] Window& window() { return *window_; }
-  [[nodiscard]] app::Runtime<Message>& runtime() { return runtime_; }
-
- private:
-  EditorWindow(app::Program<Message>& program, std::unique_ptr<Window> window, Options options)
-      : window_(std::move(window)),
-        clipboard_(options.clipboard ? options.clipboard : &Clipboard::instance()),
-        runtime_(program, options.size.width > 0 ? core::Size{options.size.width, options.size.height}
-                                                 : core::Size{900, 580},
-                 *clipboard_),
-        redraw_(options.redraw ? options.redraw : std::make_shared<std::atomic<bool>>(true)) {
-    backend_.set_antialiasing(options.settings.antialiasing);
-  }
-
-  static int physical(float logical, float scale) {
-    float v = std::round(logical * (std::isfinite(scale) && scale > 0 ? scale : 1.0f));
-    return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0f, 16384.0f)) : 900;
-  }
-  [[nodiscard]] core::Size logical_size() const {
-    return {static_cast<float>(window_->width()) / window_->scale(),
-            static_cast<float>(window_->height()) / window_->scale()};
-  }
-
-  void pump(bool timer) {
-    std::vector<core::Event> events;
-    window_->poll(events);
-    for (auto& e : events) runtime_.queue_event(std::move(e));
-    if (timer) {
-      const auto now = Clock::now();
-      if (redraw_->exchange(false) || now - last_tick_ >= idle_tick) {
-        runtime_.queue_event(core::WindowMoved{{0, 0}});
-        last_tick_ = now;
-      }
+    // Called on the GUI thread. An error text when the window cannot be made.
+    [[nodiscard]] static std::variant<std::unique_ptr<EditorWindow>, std::string> open(app::Program<Message>& program,
+                                                                                       Options options) {
+        (void)options.settings.apply();
+        WindowOptions wo;
+        wo.parent = options.parent;
+        wo.scale = options.size.scale;
+        wo.width = physical(options.size.width, wo.scale);
+        wo.height = physical(options.size.height, wo.scale);
+        wo.use_shm = options.use_shm;
+        auto made = Window::open(wo);
+        if (auto* error = std::get_if<std::string>(&made)) return *error;
+        return std::unique_ptr<EditorWindow>(
+            new EditorWindow(program, std::move(std::get<std::unique_ptr<Window>>(made)), std::move(options)));
     }
-    // Drags ask for the pointer while the events are handled.
-    core::Pointer* previous = core::set_pointer(window_.get());
-    (void)runtime_.process();
-    window_->set_interaction(runtime_.mouse_interaction());
-    if (runtime_.needs_redraw()) {
-      runtime_.draw(renderer_);
-      backend_.render(renderer_.scene(), window_->width(), window_->height(), window_->scale(),
-                      runtime_.theme_background());
-      window_->present(backend_.pixels());
-    }
-    core::set_pointer(previous);
-  }
 
-  std::unique_ptr<Window> window_;
-  core::Clipboard* clipboard_;
-  app::Runtime<Message> runtime_;
-  std::shared_ptr<std::atomic<bool>> redraw_;
-  render::Renderer renderer_;
-  render::CairoBackend backend_;
-  Clock::time_point last_tick_ = Clock::now();
+    [[nodiscard]] int fd() const { return window_->fd(); }
+    // Called on the GUI thread when the host sees the fd readable.
+    void on_fd() { pump(false); }
+    // Called on the GUI thread by the host's 15 ms timer.
+    void on_timer() { pump(true); }
+
+    // Called on the GUI thread: the host changed our size (physical pixels) or scale.
+    void resize(int width, int height) {
+        window_->resize(width, height);
+        runtime_.queue_event(core::WindowResized{logical_size()});
+        pump(false);
+    }
+    void set_scale(float scale) {
+        window_->set_scale(scale);
+        runtime_.queue_event(core::WindowResized{logical_size()});
+        pump(false);
+    }
+
+    // Called on the GUI thread with events that reach the editor another way (keys a
+    // VST3 host hands to its view rather than to our window).
+    void inject(core::Event e) {
+        runtime_.queue_event(std::move(e));
+        pump(false);
+    }
+
+    void show() { window_->show(); }
+    void hide() { window_->hide(); }
+    [[nodiscard]] EditorSize size() const {
+        core::Size s = logical_size();
+        return {s.width, s.height, window_->scale()};
+    }
+    [[nodiscard]] Window& window() { return *window_; }
+    [[nodiscard]] app::Runtime<Message>& runtime() { return runtime_; }
+
+private:
+    EditorWindow(app::Program<Message>& program, std::unique_ptr<Window> window, Options options)
+        : window_(std::move(window)),
+          clipboard_(options.clipboard ? options.clipboard : &Clipboard::instance()),
+          runtime_(program,
+                   options.size.width > 0 ? core::Size{options.size.width, options.size.height} : core::Size{900, 580},
+                   *clipboard_),
+          redraw_(options.redraw ? options.redraw : std::make_shared<std::atomic<bool>>(true)) {
+        backend_.set_antialiasing(options.settings.antialiasing);
+    }
+
+    static int physical(float logical, float scale) {
+        float v = std::round(logical * (std::isfinite(scale) && scale > 0 ? scale : 1.0f));
+        return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0f, 16384.0f)) : 900;
+    }
+    [[nodiscard]] core::Size logical_size() const {
+        return {static_cast<float>(window_->width()) / window_->scale(),
+                static_cast<float>(window_->height()) / window_->scale()};
+    }
+
+    void pump(bool timer) {
+        std::vector<core::Event> events;
+        window_->poll(events);
+        for (auto& e : events) runtime_.queue_event(std::move(e));
+        if (timer) {
+            const auto now = Clock::now();
+            if (redraw_->exchange(false) || now - last_tick_ >= idle_tick) {
+                runtime_.queue_event(core::WindowMoved{{0, 0}});
+                last_tick_ = now;
+            }
+        }
+        // Drags ask for the pointer while the events are handled.
+        core::Pointer* previous = core::set_pointer(window_.get());
+        (void)runtime_.process();
+        window_->set_interaction(runtime_.mouse_interaction());
+        if (runtime_.needs_redraw()) {
+            runtime_.draw(renderer_);
+            backend_.render(renderer_.scene(), window_->width(), window_->height(), window_->scale(),
+                            runtime_.theme_background());
+            window_->present(backend_.pixels());
+        }
+        core::set_pointer(previous);
+    }
+
+    std::unique_ptr<Window> window_;
+    core::Clipboard* clipboard_;
+    app::Runtime<Message> runtime_;
+    std::shared_ptr<std::atomic<bool>> redraw_;
+    render::Renderer renderer_;
+    render::CairoBackend backend_;
+    Clock::time_point last_tick_ = Clock::now();
 };
 
 }  // namespace toolkit::x11

@@ -10,22 +10,22 @@ struct _XDisplay;
 namespace toolkit::x11 {
 
 class ErrorTrap {
- public:
-  explicit ErrorTrap(_XDisplay* display);
-  ~ErrorTrap();
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
+public:
+    explicit ErrorTrap(_XDisplay* display);
+    ~ErrorTrap();
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
 
-  // Call after an XSync so that the errors of the calls before have arrived.
-  [[nodiscard]] bool failed() const { return error_code_ != 0; }
-  [[nodiscard]] std::string message() const;
+    // Call after an XSync so that the errors of the calls before have arrived.
+    [[nodiscard]] bool failed() const { return error_code_ != 0; }
+    [[nodiscard]] std::string message() const;
 
- private:
-  friend struct ErrorTrapAccess;
-  _XDisplay* display_;
-  ErrorTrap* outer_;
-  int (*previous_)(_XDisplay*, void*) = nullptr;
-  int error_code_ = 0;
+private:
+    friend struct ErrorTrapAccess;
+    _XDisplay* display_;
+    ErrorTrap* outer_;
+    int (*previous_)(_XDisplay*, void*) = nullptr;
+    int error_code_ = 0;
 };
 
 }  // namespace toolkit::x11

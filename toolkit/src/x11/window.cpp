@@ -22,307 +22,326 @@
 namespace toolkit::x11 {
 
 struct Window::Impl {
-  Display* display = nullptr;
-  ::Window window = 0;
-  ::Window root = 0;
-  Visual* visual = nullptr;
-  int depth = 0;
-  int width = 0, height = 0;
-  float scale = 1.0f;
-  bool top_level = false;
-  bool close_requested = false;
-  Atom wm_delete = 0;
+    Display* display = nullptr;
+    ::Window window = 0;
+    ::Window root = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    int width = 0, height = 0;
+    float scale = 1.0f;
+    bool top_level = false;
+    bool close_requested = false;
+    Atom wm_delete = 0;
 
-  // The frame as the server sees it, kept for Expose.
-  XImage* image = nullptr;
-  XShmSegmentInfo shm{};
-  bool shm_attached = false;
-  bool use_shm = true;
-  std::vector<std::uint8_t> plain_pixels;  // the XPutImage fallback's buffer
+    // The frame as the server sees it, kept for Expose.
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool shm_attached = false;
+    bool use_shm = true;
+    std::vector<std::uint8_t> plain_pixels;  // the XPutImage fallback's buffer
 
-  std::map<core::MouseInteraction, Cursor> cursors;
-  Cursor blank = 0;
-  core::MouseInteraction interaction{};  // None (a name Xlib takes for a macro)
-  int hidden = 0;
+    std::map<core::MouseInteraction, Cursor> cursors;
+    Cursor blank = 0;
+    core::MouseInteraction interaction{};  // None (a name Xlib takes for a macro)
+    int hidden = 0;
 
-  core::Modifiers modifiers;
-  std::set<unsigned> keys_down;
-  core::Size last_size;
+    core::Modifiers modifiers;
+    std::set<unsigned> keys_down;
+    core::Size last_size;
 
-  ~Impl() {
-    if (!display) return;  // open() failed before anything was made
-    destroy_image();
-    for (auto& [k, c] : cursors) XFreeCursor(display, c);
-    if (blank) XFreeCursor(display, blank);
-    if (hidden > 0) XFixesShowCursor(display, window);
-    {
-      ErrorTrap trap(display);  // the parent, and with it our window, may be gone already
-      XDestroyWindow(display, window);
-      XSync(display, False);
-    }
-    XCloseDisplay(display);
-  }
-
-  void destroy_image() {
-    if (!image) return;
-    if (shm_attached) {
-      XShmDetach(display, &shm);
-      XSync(display, False);
-      shmdt(shm.shmaddr);
-      shm_attached = false;
-    }
-    image->data = nullptr;  // the pixels are ours (shared memory or plain_pixels), not Xlib's
-    XDestroyImage(image);
-    image = nullptr;
-  }
-
-  void ensure_image() {
-    if (image && image->width == width && image->height == height) return;
-    destroy_image();
-    if (use_shm && XShmQueryExtension(display)) {
-      image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shm,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height));
-      if (image) {
-        shm.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * image->height,
-                           IPC_CREAT | 0600);
-        void* addr = shm.shmid >= 0 ? shmat(shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-        if (addr != reinterpret_cast<void*>(-1)) {
-          shm.shmaddr = image->data = static_cast<char*>(addr);
-          shm.readOnly = False;
-          ErrorTrap trap(display);  // a remote display refuses shared memory
-          XShmAttach(display, &shm);
-          XSync(display, False);
-          shm_attached = !trap.failed();
-          if (!shm_attached) shmdt(addr);
+    ~Impl() {
+        if (!display) return;  // open() failed before anything was made
+        destroy_image();
+        for (auto& [k, c] : cursors) XFreeCursor(display, c);
+        if (blank) XFreeCursor(display, blank);
+        if (hidden > 0) XFixesShowCursor(display, window);
+        {
+            ErrorTrap trap(display);  // the parent, and with it our window, may be gone already
+            XDestroyWindow(display, window);
+            XSync(display, False);
         }
-        // Marked for removal now; it lives until both sides detach.
-        if (shm.shmid >= 0) shmctl(shm.shmid, IPC_RMID, nullptr);
-        if (!shm_attached) {
-          image->data = nullptr;
-          XDestroyImage(image);
-          image = nullptr;
-          use_shm = false;
+        XCloseDisplay(display);
+    }
+
+    void destroy_image() {
+        if (!image) return;
+        if (shm_attached) {
+            XShmDetach(display, &shm);
+            XSync(display, False);
+            shmdt(shm.shmaddr);
+            shm_attached = false;
         }
-      }
+        image->data = nullptr;  // the pixels are ours (shared memory or plain_pixels), not Xlib's
+        XDestroyImage(image);
+        image = nullptr;
     }
-    if (!image) {
-      plain_pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-      image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                           reinterpret_cast<char*>(plain_pixels.data()), static_cast<unsigned>(width),
-                           static_cast<unsigned>(height), 32, width * 4);
-    }
-  }
 
-  void blit(int x, int y, int w, int h) {
-    if (!image) return;
-    x = std::clamp(x, 0, width);
-    y = std::clamp(y, 0, height);
-    w = std::clamp(w, 0, width - x);
-    h = std::clamp(h, 0, height - y);
-    if (w == 0 || h == 0) return;
-    GC gc = DefaultGC(display, DefaultScreen(display));
-    if (shm_attached) {
-      XShmPutImage(display, window, gc, image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
-      // The next frame overwrites the segment: the server must be done reading it.
-      XSync(display, False);
-    } else {
-      XPutImage(display, window, gc, image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
-      XFlush(display);
+    void ensure_image() {
+        if (image && image->width == width && image->height == height) return;
+        destroy_image();
+        if (use_shm && XShmQueryExtension(display)) {
+            image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shm,
+                                    static_cast<unsigned>(width), static_cast<unsigned>(height));
+            if (image) {
+                shm.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * image->height,
+                                   IPC_CREAT | 0600);
+                void* addr = shm.shmid >= 0 ? shmat(shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+                if (addr != reinterpret_cast<void*>(-1)) {
+                    shm.shmaddr = image->data = static_cast<char*>(addr);
+                    shm.readOnly = False;
+                    ErrorTrap trap(display);  // a remote display refuses shared memory
+                    XShmAttach(display, &shm);
+                    XSync(display, False);
+                    shm_attached = !trap.failed();
+                    if (!shm_attached) shmdt(addr);
+                }
+                // Marked for removal now; it lives until both sides detach.
+                if (shm.shmid >= 0) shmctl(shm.shmid, IPC_RMID, nullptr);
+                if (!shm_attached) {
+                    image->data = nullptr;
+                    XDestroyImage(image);
+                    image = nullptr;
+                    use_shm = false;
+                }
+            }
+        }
+        if (!image) {
+            plain_pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+            image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                 reinterpret_cast<char*>(plain_pixels.data()), static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 32, width * 4);
+        }
     }
-  }
 
-  Cursor cursor_for(core::MouseInteraction m) {
-    if (m == core::MouseInteraction::Hidden) {
-      if (!blank) {
-        char bits[1] = {0};
-        Pixmap p = XCreateBitmapFromData(display, window, bits, 1, 1);
-        XColor black{};
-        blank = XCreatePixmapCursor(display, p, p, &black, &black, 0, 0);
-        XFreePixmap(display, p);
-        XFixesSetCursorName(display, blank, "none");
-      }
-      return blank;
+    void blit(int x, int y, int w, int h) {
+        if (!image) return;
+        x = std::clamp(x, 0, width);
+        y = std::clamp(y, 0, height);
+        w = std::clamp(w, 0, width - x);
+        h = std::clamp(h, 0, height - y);
+        if (w == 0 || h == 0) return;
+        GC gc = DefaultGC(display, DefaultScreen(display));
+        if (shm_attached) {
+            XShmPutImage(display, window, gc, image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                         False);
+            // The next frame overwrites the segment: the server must be done reading it.
+            XSync(display, False);
+        } else {
+            XPutImage(display, window, gc, image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+            XFlush(display);
+        }
     }
-    auto& c = cursors[m];
-    if (!c) {
-      unsigned shape = XC_left_ptr;
-      const char* name = "left_ptr";
-      switch (m) {
-        case core::MouseInteraction::Pointer: shape = XC_hand2; name = "hand2"; break;
-        case core::MouseInteraction::Grab:
-        case core::MouseInteraction::Grabbing: shape = XC_fleur; name = "fleur"; break;
-        case core::MouseInteraction::Crosshair: shape = XC_crosshair; name = "crosshair"; break;
-        case core::MouseInteraction::Text: shape = XC_xterm; name = "xterm"; break;
-        case core::MouseInteraction::ResizingHorizontally: shape = XC_sb_h_double_arrow; name = "sb_h_double_arrow"; break;
-        case core::MouseInteraction::ResizingVertically: shape = XC_sb_v_double_arrow; name = "sb_v_double_arrow"; break;
-        default: break;
-      }
-      c = XCreateFontCursor(display, shape);
-      // Named, so that a test (or a tool) can tell which look is showing.
-      XFixesSetCursorName(display, c, name);
+
+    Cursor cursor_for(core::MouseInteraction m) {
+        if (m == core::MouseInteraction::Hidden) {
+            if (!blank) {
+                char bits[1] = {0};
+                Pixmap p = XCreateBitmapFromData(display, window, bits, 1, 1);
+                XColor black{};
+                blank = XCreatePixmapCursor(display, p, p, &black, &black, 0, 0);
+                XFreePixmap(display, p);
+                XFixesSetCursorName(display, blank, "none");
+            }
+            return blank;
+        }
+        auto& c = cursors[m];
+        if (!c) {
+            unsigned shape = XC_left_ptr;
+            const char* name = "left_ptr";
+            switch (m) {
+            case core::MouseInteraction::Pointer:
+                shape = XC_hand2;
+                name = "hand2";
+                break;
+            case core::MouseInteraction::Grab:
+            case core::MouseInteraction::Grabbing:
+                shape = XC_fleur;
+                name = "fleur";
+                break;
+            case core::MouseInteraction::Crosshair:
+                shape = XC_crosshair;
+                name = "crosshair";
+                break;
+            case core::MouseInteraction::Text:
+                shape = XC_xterm;
+                name = "xterm";
+                break;
+            case core::MouseInteraction::ResizingHorizontally:
+                shape = XC_sb_h_double_arrow;
+                name = "sb_h_double_arrow";
+                break;
+            case core::MouseInteraction::ResizingVertically:
+                shape = XC_sb_v_double_arrow;
+                name = "sb_v_double_arrow";
+                break;
+            default: break;
+            }
+            c = XCreateFontCursor(display, shape);
+            // Named, so that a test (or a tool) can tell which look is showing.
+            XFixesSetCursorName(display, c, name);
+        }
+        return c;
     }
-    return c;
-  }
 
-  core::Point logical(int x, int y) const { return {static_cast<float>(x) / scale, static_cast<float>(y) / scale}; }
+    core::Point logical(int x, int y) const { return {static_cast<float>(x) / scale, static_cast<float>(y) / scale}; }
 
-  void update_modifiers(unsigned state, std::vector<core::Event>& out) {
-    core::Modifiers m{(state & ShiftMask) != 0, (state & ControlMask) != 0, (state & Mod1Mask) != 0,
-                      (state & Mod4Mask) != 0};
-    if (!(m == modifiers)) {
-      modifiers = m;
-      out.push_back(core::ModifiersChanged{m});
+    void update_modifiers(unsigned state, std::vector<core::Event>& out) {
+        core::Modifiers m{(state & ShiftMask) != 0, (state & ControlMask) != 0, (state & Mod1Mask) != 0,
+                          (state & Mod4Mask) != 0};
+        if (!(m == modifiers)) {
+            modifiers = m;
+            out.push_back(core::ModifiersChanged{m});
+        }
     }
-  }
 
-  void translate(XEvent& e, std::vector<core::Event>& out);
+    void translate(XEvent& e, std::vector<core::Event>& out);
 };
 
 namespace {
 
 std::optional<core::MouseButton> mouse_button(unsigned b) {
-  switch (b) {
+    switch (b) {
     case Button1: return core::MouseButton::Left;
     case Button2: return core::MouseButton::Middle;
     case Button3: return core::MouseButton::Right;
     default: return std::nullopt;
-  }
+    }
 }
 
 }  // namespace
 
 void Window::Impl::translate(XEvent& e, std::vector<core::Event>& out) {
-  switch (e.type) {
+    switch (e.type) {
     case MotionNotify: {
-      // Only the newest of a burst of moves matters.
-      while (XCheckTypedWindowEvent(display, window, MotionNotify, &e)) {
-      }
-      update_modifiers(e.xmotion.state, out);
-      out.push_back(core::CursorMoved{logical(e.xmotion.x, e.xmotion.y)});
-      break;
+        // Only the newest of a burst of moves matters.
+        while (XCheckTypedWindowEvent(display, window, MotionNotify, &e)) {
+        }
+        update_modifiers(e.xmotion.state, out);
+        out.push_back(core::CursorMoved{logical(e.xmotion.x, e.xmotion.y)});
+        break;
     }
     case EnterNotify:
-      out.push_back(core::CursorEntered{});
-      out.push_back(core::CursorMoved{logical(e.xcrossing.x, e.xcrossing.y)});
-      break;
+        out.push_back(core::CursorEntered{});
+        out.push_back(core::CursorMoved{logical(e.xcrossing.x, e.xcrossing.y)});
+        break;
     case LeaveNotify:
-      // The implicit grab of a drag keeps events coming: leaving then is no leave.
-      if (e.xcrossing.mode == NotifyNormal && !(e.xcrossing.state & (Button1Mask | Button2Mask | Button3Mask)))
-        out.push_back(core::CursorLeft{});
-      break;
+        // The implicit grab of a drag keeps events coming: leaving then is no leave.
+        if (e.xcrossing.mode == NotifyNormal && !(e.xcrossing.state & (Button1Mask | Button2Mask | Button3Mask)))
+            out.push_back(core::CursorLeft{});
+        break;
     case ButtonPress: {
-      update_modifiers(e.xbutton.state, out);
-      out.push_back(core::CursorMoved{logical(e.xbutton.x, e.xbutton.y)});
-      if (auto b = mouse_button(e.xbutton.button)) {
-        // Take the keyboard on a click, as an embedded editor must ask for it.
-        ErrorTrap trap(display);
-        XSetInputFocus(display, window, RevertToParent, e.xbutton.time);
-        XSync(display, False);
-        out.push_back(core::ButtonPressed{*b});
-      } else if (e.xbutton.button >= 4 && e.xbutton.button <= 7) {
-        const float x = e.xbutton.button == 6 ? 1.0f : e.xbutton.button == 7 ? -1.0f : 0.0f;
-        const float y = e.xbutton.button == 4 ? 1.0f : e.xbutton.button == 5 ? -1.0f : 0.0f;
-        out.push_back(core::WheelScrolled{core::ScrollUnit::Lines, x, y});
-      }
-      break;
+        update_modifiers(e.xbutton.state, out);
+        out.push_back(core::CursorMoved{logical(e.xbutton.x, e.xbutton.y)});
+        if (auto b = mouse_button(e.xbutton.button)) {
+            // Take the keyboard on a click, as an embedded editor must ask for it.
+            ErrorTrap trap(display);
+            XSetInputFocus(display, window, RevertToParent, e.xbutton.time);
+            XSync(display, False);
+            out.push_back(core::ButtonPressed{*b});
+        } else if (e.xbutton.button >= 4 && e.xbutton.button <= 7) {
+            const float x = e.xbutton.button == 6 ? 1.0f : e.xbutton.button == 7 ? -1.0f : 0.0f;
+            const float y = e.xbutton.button == 4 ? 1.0f : e.xbutton.button == 5 ? -1.0f : 0.0f;
+            out.push_back(core::WheelScrolled{core::ScrollUnit::Lines, x, y});
+        }
+        break;
     }
     case ButtonRelease:
-      update_modifiers(e.xbutton.state, out);
-      if (auto b = mouse_button(e.xbutton.button)) out.push_back(core::ButtonReleased{*b});
-      break;
+        update_modifiers(e.xbutton.state, out);
+        if (auto b = mouse_button(e.xbutton.button)) out.push_back(core::ButtonReleased{*b});
+        break;
     case KeyPress: {
-      update_modifiers(e.xkey.state, out);
-      std::optional<std::string> text;
-      core::Key key = key_of(e.xkey, text);
-      bool repeat = !keys_down.insert(e.xkey.keycode).second;
-      out.push_back(core::KeyPressed{key, modifiers, text, repeat});
-      break;
+        update_modifiers(e.xkey.state, out);
+        std::optional<std::string> text;
+        core::Key key = key_of(e.xkey, text);
+        bool repeat = !keys_down.insert(e.xkey.keycode).second;
+        out.push_back(core::KeyPressed{key, modifiers, text, repeat});
+        break;
     }
     case KeyRelease: {
-      keys_down.erase(e.xkey.keycode);
-      std::optional<std::string> text;
-      core::Key key = key_of(e.xkey, text);
-      out.push_back(core::KeyReleased{key, modifiers});
-      // The modifier state in a key event is from before it: a released Shift is gone after.
-      unsigned state = e.xkey.state;
-      if (key.is(core::NamedKey::Shift)) state &= ~ShiftMask;
-      if (key.is(core::NamedKey::Control)) state &= ~ControlMask;
-      if (key.is(core::NamedKey::Alt)) state &= ~Mod1Mask;
-      if (key.is(core::NamedKey::Super)) state &= ~Mod4Mask;
-      update_modifiers(state, out);
-      break;
+        keys_down.erase(e.xkey.keycode);
+        std::optional<std::string> text;
+        core::Key key = key_of(e.xkey, text);
+        out.push_back(core::KeyReleased{key, modifiers});
+        // The modifier state in a key event is from before it: a released Shift is gone after.
+        unsigned state = e.xkey.state;
+        if (key.is(core::NamedKey::Shift)) state &= ~ShiftMask;
+        if (key.is(core::NamedKey::Control)) state &= ~ControlMask;
+        if (key.is(core::NamedKey::Alt)) state &= ~Mod1Mask;
+        if (key.is(core::NamedKey::Super)) state &= ~Mod4Mask;
+        update_modifiers(state, out);
+        break;
     }
     case FocusIn: out.push_back(core::WindowFocused{}); break;
     case FocusOut: out.push_back(core::WindowUnfocused{}); break;
-    case Expose:
-      blit(e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
-      break;
+    case Expose: blit(e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height); break;
     case ConfigureNotify:
-      if (e.xconfigure.width != width || e.xconfigure.height != height) {
-        width = std::max(e.xconfigure.width, 1);
-        height = std::max(e.xconfigure.height, 1);
-        out.push_back(core::WindowResized{{static_cast<float>(width) / scale, static_cast<float>(height) / scale}});
-      }
-      break;
+        if (e.xconfigure.width != width || e.xconfigure.height != height) {
+            width = std::max(e.xconfigure.width, 1);
+            height = std::max(e.xconfigure.height, 1);
+            out.push_back(core::WindowResized{{static_cast<float>(width) / scale, static_cast<float>(height) / scale}});
+        }
+        break;
     case ClientMessage:
-      if (static_cast<Atom>(e.xclient.data.l[0]) == wm_delete) close_requested = true;
-      break;
+        if (static_cast<Atom>(e.xclient.data.l[0]) == wm_delete) close_requested = true;
+        break;
     default: break;
-  }
+    }
 }
 
 std::variant<std::unique_ptr<Window>, std::string> Window::open(const WindowOptions& options) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return std::string("cannot open the X display");
-  auto impl = std::make_unique<Impl>();
-  impl->display = display;
-  const int screen = DefaultScreen(display);
-  impl->root = RootWindow(display, screen);
-  impl->visual = DefaultVisual(display, screen);
-  impl->depth = DefaultDepth(display, screen);
-  impl->width = std::max(options.width, 1);
-  impl->height = std::max(options.height, 1);
-  impl->scale = std::isfinite(options.scale) && options.scale > 0 ? options.scale : 1.0f;
-  impl->use_shm = options.use_shm;
-  impl->top_level = !options.parent;
-  if (impl->visual->c_class != TrueColor || impl->visual->red_mask != 0xff0000 || impl->visual->green_mask != 0xff00 ||
-      impl->visual->blue_mask != 0xff || (impl->depth != 24 && impl->depth != 32)) {
-    XCloseDisplay(display);
-    impl->display = nullptr;
-    return std::string("the X display's default visual is not 24-bit true colour");
-  }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return std::string("cannot open the X display");
+    auto impl = std::make_unique<Impl>();
+    impl->display = display;
+    const int screen = DefaultScreen(display);
+    impl->root = RootWindow(display, screen);
+    impl->visual = DefaultVisual(display, screen);
+    impl->depth = DefaultDepth(display, screen);
+    impl->width = std::max(options.width, 1);
+    impl->height = std::max(options.height, 1);
+    impl->scale = std::isfinite(options.scale) && options.scale > 0 ? options.scale : 1.0f;
+    impl->use_shm = options.use_shm;
+    impl->top_level = !options.parent;
+    if (impl->visual->c_class != TrueColor || impl->visual->red_mask != 0xff0000 ||
+        impl->visual->green_mask != 0xff00 || impl->visual->blue_mask != 0xff ||
+        (impl->depth != 24 && impl->depth != 32)) {
+        XCloseDisplay(display);
+        impl->display = nullptr;
+        return std::string("the X display's default visual is not 24-bit true colour");
+    }
 
-  XSetWindowAttributes attributes{};
-  attributes.background_pixel = 0;
-  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                          LeaveWindowMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
-  const ::Window parent = options.parent ? static_cast<::Window>(*options.parent) : impl->root;
-  std::string failure;
-  {
-    ErrorTrap trap(display);
-    impl->window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(impl->width),
-                                 static_cast<unsigned>(impl->height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                 CWBackPixel | CWEventMask, &attributes);
-    XSync(display, False);
-    if (trap.failed()) failure = "cannot create the window inside the host's window: " + trap.message();
-  }
-  if (!failure.empty()) {
-    XCloseDisplay(display);
-    impl->display = nullptr;
-    return failure;
-  }
-  // Key repeats come as presses only, so that a held key is one press and repeats.
-  XkbSetDetectableAutoRepeat(display, True, nullptr);
-  Atom xembed = XInternAtom(display, "_XEMBED_INFO", False);
-  long info[2] = {0, 1};  // version 0, mapped
-  XChangeProperty(display, impl->window, xembed, xembed, 32, PropModeReplace, reinterpret_cast<unsigned char*>(info), 2);
-  if (impl->top_level) {
-    XStoreName(display, impl->window, options.title.c_str());
-    impl->wm_delete = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, impl->window, &impl->wm_delete, 1);
-  }
-  XFlush(display);
-  return std::unique_ptr<Window>(new Window(std::move(impl)));
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                            LeaveWindowMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+    const ::Window parent = options.parent ? static_cast<::Window>(*options.parent) : impl->root;
+    std::string failure;
+    {
+        ErrorTrap trap(display);
+        impl->window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(impl->width),
+                                     static_cast<unsigned>(impl->height), 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+        XSync(display, False);
+        if (trap.failed()) failure = "cannot create the window inside the host's window: " + trap.message();
+    }
+    if (!failure.empty()) {
+        XCloseDisplay(display);
+        impl->display = nullptr;
+        return failure;
+    }
+    // Key repeats come as presses only, so that a held key is one press and repeats.
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
+    Atom xembed = XInternAtom(display, "_XEMBED_INFO", False);
+    long info[2] = {0, 1};  // version 0, mapped
+    XChangeProperty(display, impl->window, xembed, xembed, 32, PropModeReplace, reinterpret_cast<unsigned char*>(info),
+                    2);
+    if (impl->top_level) {
+        XStoreName(display, impl->window, options.title.c_str());
+        impl->wm_delete = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(display, impl->window, &impl->wm_delete, 1);
+    }
+    XFlush(display);
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -338,77 +357,77 @@ bool Window::close_requested() const { return impl_->close_requested; }
 int Window::hidden_count() const { return impl_->hidden; }
 
 void Window::poll(std::vector<core::Event>& out) {
-  // A round trip can queue events without making the fd readable: drain what is queued.
-  while (XPending(impl_->display) > 0) {
-    XEvent e;
-    XNextEvent(impl_->display, &e);
-    impl_->translate(e, out);
-  }
+    // A round trip can queue events without making the fd readable: drain what is queued.
+    while (XPending(impl_->display) > 0) {
+        XEvent e;
+        XNextEvent(impl_->display, &e);
+        impl_->translate(e, out);
+    }
 }
 
 void Window::present(const render::PixelView& frame) {
-  impl_->ensure_image();
-  XImage* img = impl_->image;
-  if (!img || !frame.data) return;
-  const int w = std::min(frame.width, impl_->width), h = std::min(frame.height, impl_->height);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(img->data + static_cast<std::ptrdiff_t>(y) * img->bytes_per_line,
-                frame.data + static_cast<std::ptrdiff_t>(y) * frame.stride, static_cast<std::size_t>(w) * 4);
-  impl_->blit(0, 0, w, h);
+    impl_->ensure_image();
+    XImage* img = impl_->image;
+    if (!img || !frame.data) return;
+    const int w = std::min(frame.width, impl_->width), h = std::min(frame.height, impl_->height);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(img->data + static_cast<std::ptrdiff_t>(y) * img->bytes_per_line,
+                    frame.data + static_cast<std::ptrdiff_t>(y) * frame.stride, static_cast<std::size_t>(w) * 4);
+    impl_->blit(0, 0, w, h);
 }
 
 void Window::set_interaction(core::MouseInteraction m) {
-  if (m == impl_->interaction) return;
-  impl_->interaction = m;
-  XDefineCursor(impl_->display, impl_->window, impl_->cursor_for(m));
-  XFlush(impl_->display);
+    if (m == impl_->interaction) return;
+    impl_->interaction = m;
+    XDefineCursor(impl_->display, impl_->window, impl_->cursor_for(m));
+    XFlush(impl_->display);
 }
 
 void Window::show() {
-  XMapRaised(impl_->display, impl_->window);
-  XFlush(impl_->display);
+    XMapRaised(impl_->display, impl_->window);
+    XFlush(impl_->display);
 }
 
 void Window::hide() {
-  XUnmapWindow(impl_->display, impl_->window);
-  XFlush(impl_->display);
+    XUnmapWindow(impl_->display, impl_->window);
+    XFlush(impl_->display);
 }
 
 void Window::resize(int width, int height) {
-  width = std::clamp(width, 1, 16384);
-  height = std::clamp(height, 1, 16384);
-  XResizeWindow(impl_->display, impl_->window, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  impl_->width = width;
-  impl_->height = height;
-  XFlush(impl_->display);
+    width = std::clamp(width, 1, 16384);
+    height = std::clamp(height, 1, 16384);
+    XResizeWindow(impl_->display, impl_->window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    impl_->width = width;
+    impl_->height = height;
+    XFlush(impl_->display);
 }
 
 void Window::set_scale(float scale) {
-  if (std::isfinite(scale) && scale > 0) impl_->scale = scale;
+    if (std::isfinite(scale) && scale > 0) impl_->scale = scale;
 }
 
 void Window::show(bool visible) {
-  if (!visible) {
-    if (impl_->hidden++ == 0) XFixesHideCursor(impl_->display, impl_->window);
-  } else if (impl_->hidden > 0) {
-    if (--impl_->hidden == 0) XFixesShowCursor(impl_->display, impl_->window);
-  }
-  XFlush(impl_->display);
+    if (!visible) {
+        if (impl_->hidden++ == 0) XFixesHideCursor(impl_->display, impl_->window);
+    } else if (impl_->hidden > 0) {
+        if (--impl_->hidden == 0) XFixesShowCursor(impl_->display, impl_->window);
+    }
+    XFlush(impl_->display);
 }
 
 std::optional<core::ScreenPoint> Window::position() {
-  ::Window root_return = 0, child = 0;
-  int rx = 0, ry = 0, wx = 0, wy = 0;
-  unsigned mask = 0;
-  if (!XQueryPointer(impl_->display, impl_->root, &root_return, &child, &rx, &ry, &wx, &wy, &mask))
-    return std::nullopt;
-  return core::ScreenPoint{rx, ry};
+    ::Window root_return = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(impl_->display, impl_->root, &root_return, &child, &rx, &ry, &wx, &wy, &mask))
+        return std::nullopt;
+    return core::ScreenPoint{rx, ry};
 }
 
 bool Window::warp(core::ScreenPoint to) {
-  XWarpPointer(impl_->display, None, impl_->root, 0, 0, 0, 0, to.x, to.y);
-  XFlush(impl_->display);
-  return true;
+    XWarpPointer(impl_->display, None, impl_->root, 0, 0, 0, 0, to.x, to.y);
+    XFlush(impl_->display);
+    return true;
 }
 
 }  // namespace toolkit::x11

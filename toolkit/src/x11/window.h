@@ -18,50 +18,50 @@
 namespace toolkit::x11 {
 
 struct WindowOptions {
-  std::optional<unsigned long> parent;  // the host's window id; none: a top-level window
-  int width = 900;                       // physical pixels
-  int height = 580;
-  float scale = 1.0f;                    // physical pixels per logical pixel
-  std::string title = "Kavri";
-  bool use_shm = true;
+    std::optional<unsigned long> parent;  // the host's window id; none: a top-level window
+    int width = 900;                      // physical pixels
+    int height = 580;
+    float scale = 1.0f;  // physical pixels per logical pixel
+    std::string title = "Kavri";
+    bool use_shm = true;
 };
 
 class Window final : public core::Pointer {
- public:
-  // An error text when the display or the parent is not there.
-  [[nodiscard]] static std::variant<std::unique_ptr<Window>, std::string> open(const WindowOptions& options);
-  ~Window() override;
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
+public:
+    // An error text when the display or the parent is not there.
+    [[nodiscard]] static std::variant<std::unique_ptr<Window>, std::string> open(const WindowOptions& options);
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
 
-  // All called on the GUI thread.
-  [[nodiscard]] int fd() const;
-  [[nodiscard]] unsigned long id() const;
-  // Takes every pending X event; toolkit events are appended to `out`.
-  void poll(std::vector<core::Event>& out);
-  // Shows a frame of the window's size (physical pixels).
-  void present(const render::PixelView& frame);
-  void set_interaction(core::MouseInteraction m);
-  void show();
-  void hide();
-  void resize(int width, int height);
-  void set_scale(float scale);
-  [[nodiscard]] int width() const;
-  [[nodiscard]] int height() const;
-  [[nodiscard]] float scale() const;
-  [[nodiscard]] bool uses_shm() const;
-  [[nodiscard]] bool close_requested() const;
+    // All called on the GUI thread.
+    [[nodiscard]] int fd() const;
+    [[nodiscard]] unsigned long id() const;
+    // Takes every pending X event; toolkit events are appended to `out`.
+    void poll(std::vector<core::Event>& out);
+    // Shows a frame of the window's size (physical pixels).
+    void present(const render::PixelView& frame);
+    void set_interaction(core::MouseInteraction m);
+    void show();
+    void hide();
+    void resize(int width, int height);
+    void set_scale(float scale);
+    [[nodiscard]] int width() const;
+    [[nodiscard]] int height() const;
+    [[nodiscard]] float scale() const;
+    [[nodiscard]] bool uses_shm() const;
+    [[nodiscard]] bool close_requested() const;
 
-  // core::Pointer, on the GUI thread.
-  void show(bool visible) override;
-  [[nodiscard]] std::optional<core::ScreenPoint> position() override;
-  bool warp(core::ScreenPoint to) override;
-  [[nodiscard]] int hidden_count() const;
+    // core::Pointer, on the GUI thread.
+    void show(bool visible) override;
+    [[nodiscard]] std::optional<core::ScreenPoint> position() override;
+    bool warp(core::ScreenPoint to) override;
+    [[nodiscard]] int hidden_count() const;
 
- private:
-  struct Impl;
-  explicit Window(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace toolkit::x11

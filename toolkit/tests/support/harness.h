@@ -17,38 +17,41 @@ namespace toolkit::testing {
 
 // Loads the embedded fonts once for the whole test program.
 inline void load_fonts() {
-  static bool done = [] {
-    (void)app::Settings::with_embedded_fonts().apply();
-    return true;
-  }();
-  (void)done;
+    static bool done = [] {
+        (void)app::Settings::with_embedded_fonts().apply();
+        return true;
+    }();
+    (void)done;
 }
 
 template <class Message>
 class LambdaProgram final : public app::Program<Message> {
- public:
-  std::function<widget::Element<Message>()> view_fn;
-  std::function<app::Task<Message>(Message)> update_fn;
-  std::function<app::Subscription<Message>()> subscription_fn;
-  std::vector<Message> received;
+public:
+    std::function<widget::Element<Message>()> view_fn;
+    std::function<app::Task<Message>(Message)> update_fn;
+    std::function<app::Subscription<Message>()> subscription_fn;
+    std::vector<Message> received;
 
-  app::Task<Message> update(Message m) override {
-    received.push_back(m);
-    return update_fn ? update_fn(std::move(m)) : app::Task<Message>::none();
-  }
-  widget::Element<Message> view() override { return view_fn(); }
-  app::Subscription<Message> subscription() override {
-    return subscription_fn ? subscription_fn() : app::Subscription<Message>::none();
-  }
+    app::Task<Message> update(Message m) override {
+        received.push_back(m);
+        return update_fn ? update_fn(std::move(m)) : app::Task<Message>::none();
+    }
+    widget::Element<Message> view() override { return view_fn(); }
+    app::Subscription<Message> subscription() override {
+        return subscription_fn ? subscription_fn() : app::Subscription<Message>::none();
+    }
 };
 
 inline core::Event move(float x, float y) { return core::CursorMoved{{x, y}}; }
 inline core::Event press(core::MouseButton b = core::MouseButton::Left) { return core::ButtonPressed{b}; }
 inline core::Event release(core::MouseButton b = core::MouseButton::Left) { return core::ButtonReleased{b}; }
 inline core::Event wheel(float lines) { return core::WheelScrolled{core::ScrollUnit::Lines, 0, lines}; }
-inline core::Event key(core::NamedKey k, core::Modifiers m = {}) { return core::KeyPressed{core::Key::named(k), m, {}, false}; }
+inline core::Event key(core::NamedKey k, core::Modifiers m = {}) {
+    return core::KeyPressed{core::Key::named(k), m, {}, false};
+}
 inline core::Event type(const std::string& c, core::Modifiers m = {}) {
-  return core::KeyPressed{core::Key::character(c), m, m.control ? std::nullopt : std::optional<std::string>(c), false};
+    return core::KeyPressed{core::Key::character(c), m, m.control ? std::nullopt : std::optional<std::string>(c),
+                            false};
 }
 inline core::Modifiers ctrl() { return {false, true, false, false}; }
 inline core::Modifiers shift() { return {true, false, false, false}; }
@@ -56,30 +59,30 @@ inline core::Modifiers shift() { return {true, false, false, false}; }
 // Compares the offscreen's last frame with tests/golden/NAME.png; the actual image is
 // written next to the build for inspection. TOOLKIT_UPDATE_GOLDEN=1 rewrites the golden.
 inline void expect_golden(app::Offscreen& offscreen, const std::string& name, double max_fraction = 0.002) {
-  namespace fs = std::filesystem;
-  fs::create_directories(TOOLKIT_OUTPUT_DIR);
-  const std::string actual = std::string(TOOLKIT_OUTPUT_DIR) + "/" + name + ".png";
-  const std::string golden = std::string(TOOLKIT_GOLDEN_DIR) + "/" + name + ".png";
-  ASSERT_EQ(offscreen.write_png(actual), "");
-  const char* update = std::getenv("TOOLKIT_UPDATE_GOLDEN");
-  if ((update && std::string(update) == "1") || !fs::exists(golden)) {
-    fs::copy_file(actual, golden, fs::copy_options::overwrite_existing);
-    if (!(update && std::string(update) == "1")) ADD_FAILURE() << "no golden for " << name << "; wrote " << golden;
-    return;
-  }
-  if (std::system("command -v compare >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick compare not installed";
-  const std::string diff = std::string(TOOLKIT_OUTPUT_DIR) + "/" + name + "-diff.png";
-  const std::string out = std::string(TOOLKIT_OUTPUT_DIR) + "/" + name + "-compare.txt";
-  // AE counts the pixels that differ by more than the fuzz: small rasteriser changes pass.
-  std::string cmd = "timeout 60 compare -metric AE -fuzz 8% '" + golden + "' '" + actual + "' '" + diff + "' 2>'" +
-                    out + "'";
-  int rc = std::system(cmd.c_str());
-  std::ifstream in(out);
-  double differing = -1;
-  in >> differing;
-  ASSERT_GE(differing, 0) << "compare failed (" << rc << ") for " << name;
-  const double total = static_cast<double>(offscreen.backend().pixels().width) * offscreen.backend().pixels().height;
-  EXPECT_LE(differing, max_fraction * total) << name << ": " << differing << " pixels differ; see " << diff;
+    namespace fs = std::filesystem;
+    fs::create_directories(TOOLKIT_OUTPUT_DIR);
+    const std::string actual = std::string(TOOLKIT_OUTPUT_DIR) + "/" + name + ".png";
+    const std::string golden = std::string(TOOLKIT_GOLDEN_DIR) + "/" + name + ".png";
+    ASSERT_EQ(offscreen.write_png(actual), "");
+    const char* update = std::getenv("TOOLKIT_UPDATE_GOLDEN");
+    if ((update && std::string(update) == "1") || !fs::exists(golden)) {
+        fs::copy_file(actual, golden, fs::copy_options::overwrite_existing);
+        if (!(update && std::string(update) == "1")) ADD_FAILURE() << "no golden for " << name << "; wrote " << golden;
+        return;
+    }
+    if (std::system("command -v compare >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick compare not installed";
+    const std::string diff = std::string(TOOLKIT_OUTPUT_DIR) + "/" + name + "-diff.png";
+    const std::string out = std::string(TOOLKIT_OUTPUT_DIR) + "/" + name + "-compare.txt";
+    // AE counts the pixels that differ by more than the fuzz: small rasteriser changes pass.
+    std::string cmd =
+        "timeout 60 compare -metric AE -fuzz 8% '" + golden + "' '" + actual + "' '" + diff + "' 2>'" + out + "'";
+    int rc = std::system(cmd.c_str());
+    std::ifstream in(out);
+    double differing = -1;
+    in >> differing;
+    ASSERT_GE(differing, 0) << "compare failed (" << rc << ") for " << name;
+    const double total = static_cast<double>(offscreen.backend().pixels().width) * offscreen.backend().pixels().height;
+    EXPECT_LE(differing, max_fraction * total) << name << ": " << differing << " pixels differ; see " << diff;
 }
 
 }  // namespace toolkit::testing

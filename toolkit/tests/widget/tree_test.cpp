@@ -18,79 +18,81 @@ using widgets::Space;
 // A widget whose state counts live instances, to see states made and destroyed.
 int alive = 0;
 struct Counted {
-  int value = 7;
-  Counted() { ++alive; }
-  Counted(const Counted&) = delete;
-  ~Counted() { --alive; }
+    int value = 7;
+    Counted() { ++alive; }
+    Counted(const Counted&) = delete;
+    ~Counted() { --alive; }
 };
 
 class Probe final : public Widget<Msg> {
- public:
-  layout::Sizing size() const override { return {layout::Length::shrink(), layout::Length::shrink()}; }
-  Tag tag() const override { return Tag::of<Counted>(); }
-  State state() const override { return State::make<Counted>(); }
-  layout::Node layout(Tree&, const layout::Limits&) override { return layout::Node({1, 1}); }
-  void draw(const Tree&, render::Renderer&, const theme::Theme&, const theme::InheritedStyle&, layout::Layout,
-            core::Cursor, const core::Rectangle&) const override {}
+public:
+    layout::Sizing size() const override { return {layout::Length::shrink(), layout::Length::shrink()}; }
+    Tag tag() const override { return Tag::of<Counted>(); }
+    State state() const override { return State::make<Counted>(); }
+    layout::Node layout(Tree&, const layout::Limits&) override { return layout::Node({1, 1}); }
+    void draw(const Tree&, render::Renderer&, const theme::Theme&, const theme::InheritedStyle&, layout::Layout,
+              core::Cursor, const core::Rectangle&) const override {}
 };
 
 Element<Msg> column(std::vector<Element<Msg>> kids) { return Column<Msg>(std::move(kids)); }
 std::vector<Element<Msg>> list(Element<Msg> a, Element<Msg> b) {
-  std::vector<Element<Msg>> v;
-  v.push_back(std::move(a));
-  v.push_back(std::move(b));
-  return v;
+    std::vector<Element<Msg>> v;
+    v.push_back(std::move(a));
+    v.push_back(std::move(b));
+    return v;
 }
 
 TEST(Tree, StatesKeptByPositionAndTagRecreatedOrDestroyedOtherwise) {
-  Element<Msg> first = column(list(Probe(), Space<Msg>(layout::px(1), layout::px(1))));
-  Tree tree(first.widget());
-  EXPECT_EQ(alive, 1);
-  tree.children[0].state_as<Counted>().value = 42;
+    Element<Msg> first = column(list(Probe(), Space<Msg>(layout::px(1), layout::px(1))));
+    Tree tree(first.widget());
+    EXPECT_EQ(alive, 1);
+    tree.children[0].state_as<Counted>().value = 42;
 
-  // Same widget type at the same place: the state survives.
-  tree.diff(column(list(Probe(), Probe())).widget());
-  EXPECT_EQ(alive, 2);
-  EXPECT_EQ(tree.children[0].state_as<Counted>().value, 42);
+    // Same widget type at the same place: the state survives.
+    tree.diff(column(list(Probe(), Probe())).widget());
+    EXPECT_EQ(alive, 2);
+    EXPECT_EQ(tree.children[0].state_as<Counted>().value, 42);
 
-  // Another type at the first place: its state goes (destructor runs), a new one comes.
-  tree.diff(column(list(Space<Msg>(layout::px(1), layout::px(1)), Probe())).widget());
-  EXPECT_EQ(alive, 1);
-  tree.diff(column(list(Probe(), Probe())).widget());
-  EXPECT_EQ(alive, 2);
-  EXPECT_EQ(tree.children[0].state_as<Counted>().value, 7);
+    // Another type at the first place: its state goes (destructor runs), a new one comes.
+    tree.diff(column(list(Space<Msg>(layout::px(1), layout::px(1)), Probe())).widget());
+    EXPECT_EQ(alive, 1);
+    tree.diff(column(list(Probe(), Probe())).widget());
+    EXPECT_EQ(alive, 2);
+    EXPECT_EQ(tree.children[0].state_as<Counted>().value, 7);
 
-  // Leaving the tree destroys the state.
-  tree.diff(column({}).widget());
-  EXPECT_EQ(alive, 0);
+    // Leaving the tree destroys the state.
+    tree.diff(column({}).widget());
+    EXPECT_EQ(alive, 0);
 }
 
 TEST(Tree, MapIsTransparentToWidgetState) {
-  Element<Msg> plain = widgets::Scrollable<Msg>(Space<Msg>(layout::px(1), layout::px(500)));
-  Tree tree(plain.widget());
-  tree.state_as<widgets::Scrollable<Msg>::State>().offset = 30;
-  Element<std::string> mapped =
-      Element<Msg>(widgets::Scrollable<Msg>(Space<Msg>(layout::px(1), layout::px(500)))).map([](int i) {
-        return std::to_string(i);
-      });
-  tree.diff(mapped.widget());
-  EXPECT_EQ(tree.state_as<widgets::Scrollable<Msg>::State>().offset, 30);
+    Element<Msg> plain = widgets::Scrollable<Msg>(Space<Msg>(layout::px(1), layout::px(500)));
+    Tree tree(plain.widget());
+    tree.state_as<widgets::Scrollable<Msg>::State>().offset = 30;
+    Element<std::string> mapped =
+        Element<Msg>(widgets::Scrollable<Msg>(Space<Msg>(layout::px(1), layout::px(500)))).map([](int i) {
+            return std::to_string(i);
+        });
+    tree.diff(mapped.widget());
+    EXPECT_EQ(tree.state_as<widgets::Scrollable<Msg>::State>().offset, 30);
 }
 
 TEST(Element, MapAlsoMapsOverlayMessages) {
-  // A button inside a map publishes through it.
-  std::vector<std::string> out;
-  Shell<std::string> shell(out);
-  Element<std::string> e = Element<Msg>(widgets::Button<Msg>(Space<Msg>(layout::px(10), layout::px(10))).on_press(5))
-                               .map([](int i) { return "got " + std::to_string(i); });
-  Tree tree(e.widget());
-  layout::Node node = e.widget().layout(tree, layout::Limits({0, 0}, {100, 100}));
-  core::MemoryClipboard cb;
-  auto at = core::Cursor::at({5, 5});
-  e.widget().update(tree, core::ButtonPressed{}, layout::Layout(node), at, cb, shell, {0, 0, 100, 100});
-  EXPECT_TRUE(shell.is_event_captured());
-  e.widget().update(tree, core::ButtonReleased{}, layout::Layout(node), at, cb, shell, {0, 0, 100, 100});
-  EXPECT_EQ(out, std::vector<std::string>{"got 5"});
+    // A button inside a map publishes through it.
+    std::vector<std::string> out;
+    Shell<std::string> shell(out);
+    Element<std::string> e =
+        Element<Msg>(widgets::Button<Msg>(Space<Msg>(layout::px(10), layout::px(10))).on_press(5)).map([](int i) {
+            return "got " + std::to_string(i);
+        });
+    Tree tree(e.widget());
+    layout::Node node = e.widget().layout(tree, layout::Limits({0, 0}, {100, 100}));
+    core::MemoryClipboard cb;
+    auto at = core::Cursor::at({5, 5});
+    e.widget().update(tree, core::ButtonPressed{}, layout::Layout(node), at, cb, shell, {0, 0, 100, 100});
+    EXPECT_TRUE(shell.is_event_captured());
+    e.widget().update(tree, core::ButtonReleased{}, layout::Layout(node), at, cb, shell, {0, 0, 100, 100});
+    EXPECT_EQ(out, std::vector<std::string>{"got 5"});
 }
 
 }  // namespace

@@ -34,248 +34,253 @@ using Strings = std::vector<std::string>;
 El box(float w, float h) { return Space<Msg>(px(w), px(h)); }
 
 struct Fixture {
-  testing::LambdaProgram<Msg> program;
-  core::MemoryClipboard clipboard;
-  std::optional<app::Runtime<Msg>> runtime;
+    testing::LambdaProgram<Msg> program;
+    core::MemoryClipboard clipboard;
+    std::optional<app::Runtime<Msg>> runtime;
 
-  explicit Fixture(std::function<El()> view, core::Size size = {300, 200}) {
-    testing::load_fonts();
-    program.view_fn = std::move(view);
-    runtime.emplace(program, size, clipboard);
-  }
-  Strings run(std::initializer_list<core::Event> events) {
-    for (const auto& e : events) runtime->queue_event(e);
-    return runtime->process();
-  }
-  core::Status status_of(core::Event e) {
-    runtime->queue_event(std::move(e));
-    (void)runtime->process();
-    return runtime->last_status();
-  }
+    explicit Fixture(std::function<El()> view, core::Size size = {300, 200}) {
+        testing::load_fonts();
+        program.view_fn = std::move(view);
+        runtime.emplace(program, size, clipboard);
+    }
+    Strings run(std::initializer_list<core::Event> events) {
+        for (const auto& e : events) runtime->queue_event(e);
+        return runtime->process();
+    }
+    core::Status status_of(core::Event e) {
+        runtime->queue_event(std::move(e));
+        (void)runtime->process();
+        return runtime->last_status();
+    }
 };
 
 TEST(ButtonEvents, PublishesOnReleaseOverItAndCaptures) {
-  bool enabled = true;
-  Fixture f([&] {
-    Button<Msg> b(box(100, 40));
-    if (enabled) b.on_press("pressed");
-    return El(std::move(b));
-  });
-  EXPECT_EQ(f.run({move(50, 20), press(), release()}), Strings{"pressed"});
-  EXPECT_EQ(f.status_of(press()), core::Status::Captured);
-  EXPECT_EQ(f.run({move(200, 150), release()}), Strings{}) << "released away from the button";
-  EXPECT_EQ(f.run({press(), move(50, 20), release()}), Strings{}) << "pressed away from the button";
-  EXPECT_EQ(f.runtime->mouse_interaction(), core::MouseInteraction::Pointer);
-  enabled = false;
-  f.runtime.emplace(f.program, core::Size{300, 200}, f.clipboard);
-  (void)f.run({move(51, 20)});
-  EXPECT_EQ(f.status_of(press()), core::Status::Ignored);
-  EXPECT_EQ(f.run({release()}), Strings{});
-  EXPECT_EQ(f.runtime->mouse_interaction(), core::MouseInteraction::None);
+    bool enabled = true;
+    Fixture f([&] {
+        Button<Msg> b(box(100, 40));
+        if (enabled) b.on_press("pressed");
+        return El(std::move(b));
+    });
+    EXPECT_EQ(f.run({move(50, 20), press(), release()}), Strings{"pressed"});
+    EXPECT_EQ(f.status_of(press()), core::Status::Captured);
+    EXPECT_EQ(f.run({move(200, 150), release()}), Strings{}) << "released away from the button";
+    EXPECT_EQ(f.run({press(), move(50, 20), release()}), Strings{}) << "pressed away from the button";
+    EXPECT_EQ(f.runtime->mouse_interaction(), core::MouseInteraction::Pointer);
+    enabled = false;
+    f.runtime.emplace(f.program, core::Size{300, 200}, f.clipboard);
+    (void)f.run({move(51, 20)});
+    EXPECT_EQ(f.status_of(press()), core::Status::Ignored);
+    EXPECT_EQ(f.run({release()}), Strings{});
+    EXPECT_EQ(f.runtime->mouse_interaction(), core::MouseInteraction::None);
 }
 
 TEST(MouseAreaEvents, EnterMoveExitAndPressOnlyWhenContentDidNotCapture) {
-  Fixture f([] {
-    Row<Msg> row;
-    row.push(MouseArea<Msg>(box(100, 100))
-                 .on_press("area")
-                 .on_enter("enter")
-                 .on_exit("exit")
-                 .on_move([](core::Point p) { return "move " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)); })
-                 .interaction(core::MouseInteraction::Crosshair));
-    row.push(MouseArea<Msg>(Button<Msg>(box(80, 80)).on_press("button").padding(0)).on_press("outer"));
-    return El(std::move(row));
-  });
-  EXPECT_EQ(f.run({move(10, 20), move(30, 40)}), (Strings{"enter", "move 10,20", "move 30,40"}));
-  EXPECT_EQ(f.runtime->mouse_interaction(), core::MouseInteraction::Crosshair);
-  EXPECT_EQ(f.run({press(), release(core::MouseButton::Left)}), Strings{"area"});
-  EXPECT_EQ(f.run({move(150, 40)}), Strings{"exit"});
-  EXPECT_EQ(f.run({press(), release()}), Strings{"button"}) << "the button took the press";
+    Fixture f([] {
+        Row<Msg> row;
+        row.push(MouseArea<Msg>(box(100, 100))
+                     .on_press("area")
+                     .on_enter("enter")
+                     .on_exit("exit")
+                     .on_move([](core::Point p) {
+                         return "move " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
+                     })
+                     .interaction(core::MouseInteraction::Crosshair));
+        row.push(MouseArea<Msg>(Button<Msg>(box(80, 80)).on_press("button").padding(0)).on_press("outer"));
+        return El(std::move(row));
+    });
+    EXPECT_EQ(f.run({move(10, 20), move(30, 40)}), (Strings{"enter", "move 10,20", "move 30,40"}));
+    EXPECT_EQ(f.runtime->mouse_interaction(), core::MouseInteraction::Crosshair);
+    EXPECT_EQ(f.run({press(), release(core::MouseButton::Left)}), Strings{"area"});
+    EXPECT_EQ(f.run({move(150, 40)}), Strings{"exit"});
+    EXPECT_EQ(f.run({press(), release()}), Strings{"button"}) << "the button took the press";
 }
 
 TEST(StackEvents, ALayerWithoutInteractionDoesNotHideHoverBeneath) {
-  Fixture f([] {
-    Stack<Msg> s;
-    s.push(MouseArea<Msg>(box(100, 100)).on_enter("under"));
-    s.push(box(100, 100));  // a decoration on top
-    s.push(MouseArea<Msg>(box(40, 40)).on_enter("top").interaction(core::MouseInteraction::Pointer));
-    return El(std::move(s));
-  });
-  EXPECT_EQ(f.run({move(60, 60)}), Strings{"under"});
-  // Over the interactive top layer, the lower area no longer sees the pointer.
-  EXPECT_EQ(f.run({move(20, 20)}), Strings{"top"});
+    Fixture f([] {
+        Stack<Msg> s;
+        s.push(MouseArea<Msg>(box(100, 100)).on_enter("under"));
+        s.push(box(100, 100));  // a decoration on top
+        s.push(MouseArea<Msg>(box(40, 40)).on_enter("top").interaction(core::MouseInteraction::Pointer));
+        return El(std::move(s));
+    });
+    EXPECT_EQ(f.run({move(60, 60)}), Strings{"under"});
+    // Over the interactive top layer, the lower area no longer sees the pointer.
+    EXPECT_EQ(f.run({move(20, 20)}), Strings{"top"});
 }
 
 TEST(ScrollableEvents, WheelAndThumbDragMoveTheContent) {
-  Fixture f([] {
-    Column<Msg> col;
-    for (int i = 0; i < 10; ++i)
-      col.push(Button<Msg>(box(200, 40)).padding(0).on_press("row " + std::to_string(i)));
-    return El(Scrollable<Msg>(std::move(col)).height(px(100)));
-  });
-  EXPECT_EQ(f.run({move(50, 10), press(), release()}), Strings{"row 0"});
-  EXPECT_EQ(f.status_of(testing::wheel(-1)), core::Status::Captured);  // 60 px down
-  EXPECT_EQ(f.run({press(), release()}), Strings{"row 1"});
-  (void)f.run({testing::wheel(-100)});                                  // clamped at the end: 400 - 100
-  EXPECT_EQ(f.run({press(), release()}), Strings{"row 7"});
-  // The thumb is 25 px high at the bottom of the 10-px bar; drag it to the top.
-  EXPECT_EQ(f.runtime->mouse_interaction(), core::MouseInteraction::Pointer);
-  EXPECT_EQ(f.run({move(295, 90), press(), move(295, 0), release()}), Strings{});
-  EXPECT_EQ(f.run({move(50, 10), press(), release()}), Strings{"row 0"});
-  // Pressing the rail jumps the thumb there.
-  (void)f.run({move(295, 99), press(), release()});
-  EXPECT_EQ(f.run({move(50, 99), press(), release()}), Strings{"row 9"});
+    Fixture f([] {
+        Column<Msg> col;
+        for (int i = 0; i < 10; ++i)
+            col.push(Button<Msg>(box(200, 40)).padding(0).on_press("row " + std::to_string(i)));
+        return El(Scrollable<Msg>(std::move(col)).height(px(100)));
+    });
+    EXPECT_EQ(f.run({move(50, 10), press(), release()}), Strings{"row 0"});
+    EXPECT_EQ(f.status_of(testing::wheel(-1)), core::Status::Captured);  // 60 px down
+    EXPECT_EQ(f.run({press(), release()}), Strings{"row 1"});
+    (void)f.run({testing::wheel(-100)});  // clamped at the end: 400 - 100
+    EXPECT_EQ(f.run({press(), release()}), Strings{"row 7"});
+    // The thumb is 25 px high at the bottom of the 10-px bar; drag it to the top.
+    EXPECT_EQ(f.runtime->mouse_interaction(), core::MouseInteraction::Pointer);
+    EXPECT_EQ(f.run({move(295, 90), press(), move(295, 0), release()}), Strings{});
+    EXPECT_EQ(f.run({move(50, 10), press(), release()}), Strings{"row 0"});
+    // Pressing the rail jumps the thumb there.
+    (void)f.run({move(295, 99), press(), release()});
+    EXPECT_EQ(f.run({move(50, 99), press(), release()}), Strings{"row 9"});
 }
 
 TEST(PickListEvents, OpensChoosesClosesAndScrollsALongMenu) {
-  std::optional<std::string> selected = "b";
-  std::vector<std::string> options{"a", "b", "c"};
-  Fixture f([&] {
-    Column<Msg> col;
-    col.push(PickList<std::string, Msg>(options, selected, [](std::string s) { return "pick " + s; },
-                                        [](const std::string& s) { return s; })
-                 .width(px(120))
-                 .text_size(14)
-                 .padding(core::Padding(4, 8)));
-    col.push(Button<Msg>(box(120, 150)).padding(0).on_press("below"));
-    return El(std::move(col));
-  });
-  // Field 26.2 px high; rows of 26.2 px below it.
-  EXPECT_EQ(f.run({move(60, 10), press(), release()}), Strings{});
-  EXPECT_EQ(f.run({move(60, 26.2f + 26.2f * 2 + 5), press(), release()}), Strings{"pick c"});
-  EXPECT_EQ(f.run({move(60, 60), press(), release()}), Strings{"below"}) << "closed after choosing";
-  // Open, then press outside: closes, and the press reaches what is there.
-  (void)f.run({move(60, 10), press(), release()});
-  EXPECT_EQ(f.run({move(200, 100), press(), release()}), Strings{});
-  EXPECT_EQ(f.run({move(60, 60), press(), release()}), Strings{"below"});
-  // A press on the field while open closes without reopening.
-  (void)f.run({move(60, 10), press(), release(), press(), release()});
-  EXPECT_EQ(f.run({move(60, 60), press(), release()}), Strings{"below"});
+    std::optional<std::string> selected = "b";
+    std::vector<std::string> options{"a", "b", "c"};
+    Fixture f([&] {
+        Column<Msg> col;
+        col.push(
+            PickList<std::string, Msg>(
+                options, selected, [](std::string s) { return "pick " + s; }, [](const std::string& s) { return s; })
+                .width(px(120))
+                .text_size(14)
+                .padding(core::Padding(4, 8)));
+        col.push(Button<Msg>(box(120, 150)).padding(0).on_press("below"));
+        return El(std::move(col));
+    });
+    // Field 26.2 px high; rows of 26.2 px below it.
+    EXPECT_EQ(f.run({move(60, 10), press(), release()}), Strings{});
+    EXPECT_EQ(f.run({move(60, 26.2f + 26.2f * 2 + 5), press(), release()}), Strings{"pick c"});
+    EXPECT_EQ(f.run({move(60, 60), press(), release()}), Strings{"below"}) << "closed after choosing";
+    // Open, then press outside: closes, and the press reaches what is there.
+    (void)f.run({move(60, 10), press(), release()});
+    EXPECT_EQ(f.run({move(200, 100), press(), release()}), Strings{});
+    EXPECT_EQ(f.run({move(60, 60), press(), release()}), Strings{"below"});
+    // A press on the field while open closes without reopening.
+    (void)f.run({move(60, 10), press(), release(), press(), release()});
+    EXPECT_EQ(f.run({move(60, 60), press(), release()}), Strings{"below"});
 
-  // Forty options in a 200-px window: the menu fits the space below and scrolls.
-  options.clear();
-  for (int i = 0; i < 40; ++i) options.push_back("o" + std::to_string(i));
-  (void)f.run({move(60, 10), press(), release(), move(60, 150)});
-  EXPECT_EQ(f.status_of(testing::wheel(-100)), core::Status::Captured);
-  EXPECT_EQ(f.run({move(60, 199), press()}), Strings{"pick o39"});
+    // Forty options in a 200-px window: the menu fits the space below and scrolls.
+    options.clear();
+    for (int i = 0; i < 40; ++i) options.push_back("o" + std::to_string(i));
+    (void)f.run({move(60, 10), press(), release(), move(60, 150)});
+    EXPECT_EQ(f.status_of(testing::wheel(-100)), core::Status::Captured);
+    EXPECT_EQ(f.run({move(60, 199), press()}), Strings{"pick o39"});
 }
 
 TEST(TextInputEvents, EditingSelectionClipboardAndSubmit) {
-  std::string value;
-  Fixture f([&] {
-    return El(TextInput<Msg>("Search", value)
-                  .id("search")
-                  .on_input([](std::string v) { return "input:" + v; })
-                  .on_submit("submit")
-                  .width(px(200)));
-  });
-  f.program.update_fn = [&](Msg m) {
-    if (m.rfind("input:", 0) == 0) value = m.substr(6);
-    return app::Task<Msg>::none();
-  };
-  using core::NamedKey;
-  using testing::key;
-  using testing::type;
-  (void)f.run({move(100, 10), press(), release()});
-  EXPECT_EQ(f.runtime->mouse_interaction(), core::MouseInteraction::Text);
-  (void)f.run({type("h"), type("e"), type("l"), type("l"), type("o")});
-  EXPECT_EQ(value, "hello");
-  (void)f.run({key(NamedKey::ArrowLeft), key(NamedKey::ArrowLeft), key(NamedKey::Backspace)});
-  EXPECT_EQ(value, "helo");
-  (void)f.run({key(NamedKey::Home), key(NamedKey::Delete), key(NamedKey::End), type("!")});
-  EXPECT_EQ(value, "elo!");
-  // Shift selection replaced by typing; Ctrl+A, copy, cut and paste.
-  (void)f.run({key(NamedKey::ArrowLeft, testing::shift()), key(NamedKey::ArrowLeft, testing::shift()), type("X")});
-  EXPECT_EQ(value, "elX");
-  (void)f.run({type("a", testing::ctrl()), type("c", testing::ctrl()), key(NamedKey::End), type("v", testing::ctrl())});
-  EXPECT_EQ(value, "elXelX");
-  (void)f.run({type("a", testing::ctrl()), type("x", testing::ctrl())});
-  EXPECT_EQ(value, "");
-  EXPECT_EQ(std::get<std::string>(f.clipboard.read()), "elXelX");
-  (void)f.clipboard.write("two\nlines");
-  (void)f.run({type("v", testing::ctrl())});
-  EXPECT_EQ(value, "two lines");
-  // Double click selects a word, and typing replaces it.
-  (void)f.run({move(8, 10), press(), release(), press(), release(), type("one")});
-  EXPECT_EQ(value, "one lines");
-  // Enter submits and is captured; other widgets' shortcuts don't see it as free.
-  EXPECT_EQ(f.run({key(NamedKey::Enter)}), Strings{"submit"});
-  EXPECT_EQ(f.status_of(key(NamedKey::Enter)), core::Status::Captured);
-  // A press elsewhere unfocuses: typing no longer edits.
-  (void)f.run({move(250, 150), press(), release(), type("z")});
-  EXPECT_EQ(value, "one lines");
-  EXPECT_EQ(f.status_of(key(NamedKey::Enter)), core::Status::Ignored);
+    std::string value;
+    Fixture f([&] {
+        return El(TextInput<Msg>("Search", value)
+                      .id("search")
+                      .on_input([](std::string v) { return "input:" + v; })
+                      .on_submit("submit")
+                      .width(px(200)));
+    });
+    f.program.update_fn = [&](Msg m) {
+        if (m.rfind("input:", 0) == 0) value = m.substr(6);
+        return app::Task<Msg>::none();
+    };
+    using core::NamedKey;
+    using testing::key;
+    using testing::type;
+    (void)f.run({move(100, 10), press(), release()});
+    EXPECT_EQ(f.runtime->mouse_interaction(), core::MouseInteraction::Text);
+    (void)f.run({type("h"), type("e"), type("l"), type("l"), type("o")});
+    EXPECT_EQ(value, "hello");
+    (void)f.run({key(NamedKey::ArrowLeft), key(NamedKey::ArrowLeft), key(NamedKey::Backspace)});
+    EXPECT_EQ(value, "helo");
+    (void)f.run({key(NamedKey::Home), key(NamedKey::Delete), key(NamedKey::End), type("!")});
+    EXPECT_EQ(value, "elo!");
+    // Shift selection replaced by typing; Ctrl+A, copy, cut and paste.
+    (void)f.run({key(NamedKey::ArrowLeft, testing::shift()), key(NamedKey::ArrowLeft, testing::shift()), type("X")});
+    EXPECT_EQ(value, "elX");
+    (void)f.run(
+        {type("a", testing::ctrl()), type("c", testing::ctrl()), key(NamedKey::End), type("v", testing::ctrl())});
+    EXPECT_EQ(value, "elXelX");
+    (void)f.run({type("a", testing::ctrl()), type("x", testing::ctrl())});
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(std::get<std::string>(f.clipboard.read()), "elXelX");
+    (void)f.clipboard.write("two\nlines");
+    (void)f.run({type("v", testing::ctrl())});
+    EXPECT_EQ(value, "two lines");
+    // Double click selects a word, and typing replaces it.
+    (void)f.run({move(8, 10), press(), release(), press(), release(), type("one")});
+    EXPECT_EQ(value, "one lines");
+    // Enter submits and is captured; other widgets' shortcuts don't see it as free.
+    EXPECT_EQ(f.run({key(NamedKey::Enter)}), Strings{"submit"});
+    EXPECT_EQ(f.status_of(key(NamedKey::Enter)), core::Status::Captured);
+    // A press elsewhere unfocuses: typing no longer edits.
+    (void)f.run({move(250, 150), press(), release(), type("z")});
+    EXPECT_EQ(value, "one lines");
+    EXPECT_EQ(f.status_of(key(NamedKey::Enter)), core::Status::Ignored);
 }
 
 TEST(TextInputEvents, FocusTaskFocusesTheInputWithThatId) {
-  std::string a = "first", b;
-  Fixture f([&] {
-    Column<Msg> col;
-    col.push(Button<Msg>(box(50, 20)).on_press("focus"));
-    col.push(TextInput<Msg>("", a).id("a").on_input([](std::string v) { return "a:" + v; }));
-    col.push(TextInput<Msg>("", b).id("preset-browser-search").on_input([](std::string v) { return "b:" + v; }));
-    return El(std::move(col));
-  });
-  f.program.update_fn = [&](Msg m) {
-    if (m == "focus") return app::focus<Msg>(widget::Id("preset-browser-search"));
-    if (m.rfind("b:", 0) == 0) b = m.substr(2);
-    return app::Task<Msg>::none();
-  };
-  EXPECT_EQ(f.run({move(10, 10), press(), release(), testing::type("q")}), (Strings{"focus", "b:q"}));
-  EXPECT_EQ(b, "q");
-  EXPECT_EQ(a, "first");
+    std::string a = "first", b;
+    Fixture f([&] {
+        Column<Msg> col;
+        col.push(Button<Msg>(box(50, 20)).on_press("focus"));
+        col.push(TextInput<Msg>("", a).id("a").on_input([](std::string v) { return "a:" + v; }));
+        col.push(TextInput<Msg>("", b).id("preset-browser-search").on_input([](std::string v) { return "b:" + v; }));
+        return El(std::move(col));
+    });
+    f.program.update_fn = [&](Msg m) {
+        if (m == "focus") return app::focus<Msg>(widget::Id("preset-browser-search"));
+        if (m.rfind("b:", 0) == 0) b = m.substr(2);
+        return app::Task<Msg>::none();
+    };
+    EXPECT_EQ(f.run({move(10, 10), press(), release(), testing::type("q")}), (Strings{"focus", "b:q"}));
+    EXPECT_EQ(b, "q");
+    EXPECT_EQ(a, "first");
 }
 
 TEST(TooltipEvents, ShowsAfterTheDelayAsAnOverlayThatTakesNoHover) {
-  Fixture f([] {
-    Column<Msg> col;
-    col.push(Space<Msg>(px(10), px(60)));
-    col.push(Tooltip<Msg>(MouseArea<Msg>(box(60, 30)).on_exit("exit").on_press("content"), Text<Msg>("Hint"),
-                          TooltipPosition::Top)
-                 .delay(std::chrono::milliseconds(50)));
-    return El(std::move(col));
-  });
-  app::Offscreen o;
-  auto pixels_of_bubble = [&] {
-    const app::Image& img = o.render(*f.runtime);
-    int lit = 0;
-    for (int y = 0; y < 50; ++y)
-      for (int x = 0; x < 80; ++x) lit += img.rgba[(y * img.width + x) * 4] > 60;
-    return lit;
-  };
-  (void)f.run({move(30, 70)});
-  EXPECT_EQ(pixels_of_bubble(), 0) << "not before the delay";
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  (void)f.run({core::WindowMoved{{0, 0}}});  // the window's tick
-  EXPECT_GT(pixels_of_bubble(), 20);
-  // The pointer over the bubble still belongs to what lies beneath it... here nothing;
-  // and the content keeps its hover and presses.
-  EXPECT_EQ(f.run({press(), release()}), Strings{"content"});
-  EXPECT_EQ(f.run({move(30, 150)}), Strings{"exit"});
-  EXPECT_EQ(pixels_of_bubble(), 0);
+    Fixture f([] {
+        Column<Msg> col;
+        col.push(Space<Msg>(px(10), px(60)));
+        col.push(Tooltip<Msg>(MouseArea<Msg>(box(60, 30)).on_exit("exit").on_press("content"), Text<Msg>("Hint"),
+                              TooltipPosition::Top)
+                     .delay(std::chrono::milliseconds(50)));
+        return El(std::move(col));
+    });
+    app::Offscreen o;
+    auto pixels_of_bubble = [&] {
+        const app::Image& img = o.render(*f.runtime);
+        int lit = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 80; ++x) lit += img.rgba[(y * img.width + x) * 4] > 60;
+        return lit;
+    };
+    (void)f.run({move(30, 70)});
+    EXPECT_EQ(pixels_of_bubble(), 0) << "not before the delay";
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    (void)f.run({core::WindowMoved{{0, 0}}});  // the window's tick
+    EXPECT_GT(pixels_of_bubble(), 20);
+    // The pointer over the bubble still belongs to what lies beneath it... here nothing;
+    // and the content keeps its hover and presses.
+    EXPECT_EQ(f.run({press(), release()}), Strings{"content"});
+    EXPECT_EQ(f.run({move(30, 150)}), Strings{"exit"});
+    EXPECT_EQ(pixels_of_bubble(), 0);
 }
 
 TEST(SubscriptionEvents, ListenersSeeCapturedEventsWithTheirStatus) {
-  Fixture f([] { return El(Button<Msg>(box(100, 40)).on_press("button")); });
-  std::vector<core::Status> seen;
-  f.program.subscription_fn = [&] {
-    auto presses = app::Subscription<int>::listen_with(
-        [&](const core::Event& e, core::Status s, core::WindowId) -> std::optional<int> {
-          if (!std::holds_alternative<core::ButtonPressed>(e)) return std::nullopt;
-          seen.push_back(s);
-          return 1;
+    Fixture f([] { return El(Button<Msg>(box(100, 40)).on_press("button")); });
+    std::vector<core::Status> seen;
+    f.program.subscription_fn = [&] {
+        auto presses = app::Subscription<int>::listen_with(
+            [&](const core::Event& e, core::Status s, core::WindowId) -> std::optional<int> {
+                if (!std::holds_alternative<core::ButtonPressed>(e)) return std::nullopt;
+                seen.push_back(s);
+                return 1;
+            });
+        auto ticks = app::on_window_moved<Msg>([](core::Point p) -> std::optional<Msg> {
+            if (p == core::Point{0, 0}) return "tick";
+            return std::nullopt;
         });
-    auto ticks = app::on_window_moved<Msg>([](core::Point p) -> std::optional<Msg> {
-      if (p == core::Point{0, 0}) return "tick";
-      return std::nullopt;
-    });
-    return app::Subscription<Msg>::batch({std::move(presses).map([](int) { return Msg("press seen"); }), std::move(ticks)});
-  };
-  f.runtime.emplace(f.program, core::Size{300, 200}, f.clipboard);
-  EXPECT_EQ(f.run({move(10, 10), press(), release()}), (Strings{"press seen", "button"}));
-  EXPECT_EQ(f.run({move(200, 100), press()}), Strings{"press seen"});
-  EXPECT_EQ(seen, (std::vector{core::Status::Captured, core::Status::Ignored}));
-  EXPECT_EQ(f.run({core::WindowMoved{{0, 0}}, core::WindowMoved{{5, 0}}}), Strings{"tick"});
+        return app::Subscription<Msg>::batch(
+            {std::move(presses).map([](int) { return Msg("press seen"); }), std::move(ticks)});
+    };
+    f.runtime.emplace(f.program, core::Size{300, 200}, f.clipboard);
+    EXPECT_EQ(f.run({move(10, 10), press(), release()}), (Strings{"press seen", "button"}));
+    EXPECT_EQ(f.run({move(200, 100), press()}), Strings{"press seen"});
+    EXPECT_EQ(seen, (std::vector{core::Status::Captured, core::Status::Ignored}));
+    EXPECT_EQ(f.run({core::WindowMoved{{0, 0}}, core::WindowMoved{{5, 0}}}), Strings{"tick"});
 }
 
 }  // namespace
@@ -285,24 +290,25 @@ namespace toolkit::widgets {
 namespace {
 
 TEST(ResponsiveEvents, BuildsFromTheAvailableSizeAndKeepsStateAcrossBuilds) {
-  std::vector<core::Size> sizes;
-  Fixture f(
-      [&] {
-        return El(Responsive<Msg>([&](core::Size s) {
-          sizes.push_back(s);
-          Column<Msg> col;
-          for (int i = 0; i < 10; ++i) col.push(Button<Msg>(box(100, 50)).padding(0).on_press("row " + std::to_string(i)));
-          return El(Scrollable<Msg>(std::move(col)));
-        }));
-      },
-      {300, 200});
-  ASSERT_FALSE(sizes.empty());
-  EXPECT_EQ(sizes.back(), (core::Size{300, 200}));
-  (void)f.run({move(50, 10), testing::wheel(-1)});
-  (void)f.run({core::WindowResized{{320, 240}}});
-  EXPECT_EQ(sizes.back(), (core::Size{320, 240}));
-  // The scroll offset (60 px) lived through the rebuilds.
-  EXPECT_EQ(f.run({press(), release()}), Strings{"row 1"});
+    std::vector<core::Size> sizes;
+    Fixture f(
+        [&] {
+            return El(Responsive<Msg>([&](core::Size s) {
+                sizes.push_back(s);
+                Column<Msg> col;
+                for (int i = 0; i < 10; ++i)
+                    col.push(Button<Msg>(box(100, 50)).padding(0).on_press("row " + std::to_string(i)));
+                return El(Scrollable<Msg>(std::move(col)));
+            }));
+        },
+        {300, 200});
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), (core::Size{300, 200}));
+    (void)f.run({move(50, 10), testing::wheel(-1)});
+    (void)f.run({core::WindowResized{{320, 240}}});
+    EXPECT_EQ(sizes.back(), (core::Size{320, 240}));
+    // The scroll offset (60 px) lived through the rebuilds.
+    EXPECT_EQ(f.run({press(), release()}), Strings{"row 1"});
 }
 
 }  // namespace

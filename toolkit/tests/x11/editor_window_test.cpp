@@ -25,190 +25,195 @@ using El = widget::Element<Msg>;
 using layout::px;
 
 struct App {
-  std::string value;
-  std::optional<core::ScreenPoint> saved;
+    std::string value;
+    std::optional<core::ScreenPoint> saved;
 };
 
 TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
-  if (!testing::have_display()) GTEST_SKIP() << "no X display";
-  if (!testing::have_tool("xdotool")) GTEST_SKIP() << "xdotool not installed";
-  toolkit::testing::load_fonts();
-  App app;
-  toolkit::testing::LambdaProgram<Msg> program;
-  program.view_fn = [&] {
-    widgets::Column<Msg> col;
-    col.push(widgets::Button<Msg>(widgets::Space<Msg>(px(100), px(40))).padding(0).on_press("button"));
-    col.push(widgets::MouseArea<Msg>(widgets::Space<Msg>(px(200), px(100)))
-                 .on_press("down")
-                 .on_release("up")
-                 .on_move([](core::Point) { return Msg("move"); })
-                 .interaction(core::MouseInteraction::Crosshair));
-    col.push(widgets::TextInput<Msg>("type here", app.value)
-                 .on_input([](std::string v) { return "input:" + v; })
-                 .on_submit("submit")
-                 .width(px(200)));
-    return El(std::move(col));
-  };
-  program.update_fn = [&](Msg m) {
-    if (m.rfind("input:", 0) == 0) app.value = m.substr(6);
-    // What a locked drag does: hide and remember on press, warp back on moves, show on release.
-    if (m == "down" && (app.saved = core::pointer().position())) core::pointer().show(false);
-    if (m == "move" && app.saved) core::pointer().warp(*app.saved);
-    if (m == "up" && app.saved) {
-      core::pointer().show(true);
-      app.saved.reset();
-    }
-    return app::Task<Msg>::none();
-  };
-  program.subscription_fn = [] {
-    return app::Subscription<Msg>::batch(
-        {app::on_window_moved<Msg>([](core::Point p) -> std::optional<Msg> {
-           if (p == core::Point{0, 0}) return "tick";
-           return std::nullopt;
-         }),
-         app::Subscription<Msg>::listen_with([](const core::Event& e, core::Status, core::WindowId) -> std::optional<Msg> {
-           if (auto* w = std::get_if<core::WheelScrolled>(&e)) return "wheel " + std::to_string(int(w->y));
-           return std::nullopt;
-         })});
-  };
+    if (!testing::have_display()) GTEST_SKIP() << "no X display";
+    if (!testing::have_tool("xdotool")) GTEST_SKIP() << "xdotool not installed";
+    toolkit::testing::load_fonts();
+    App app;
+    toolkit::testing::LambdaProgram<Msg> program;
+    program.view_fn = [&] {
+        widgets::Column<Msg> col;
+        col.push(widgets::Button<Msg>(widgets::Space<Msg>(px(100), px(40))).padding(0).on_press("button"));
+        col.push(widgets::MouseArea<Msg>(widgets::Space<Msg>(px(200), px(100)))
+                     .on_press("down")
+                     .on_release("up")
+                     .on_move([](core::Point) { return Msg("move"); })
+                     .interaction(core::MouseInteraction::Crosshair));
+        col.push(widgets::TextInput<Msg>("type here", app.value)
+                     .on_input([](std::string v) { return "input:" + v; })
+                     .on_submit("submit")
+                     .width(px(200)));
+        return El(std::move(col));
+    };
+    program.update_fn = [&](Msg m) {
+        if (m.rfind("input:", 0) == 0) app.value = m.substr(6);
+        // What a locked drag does: hide and remember on press, warp back on moves, show on release.
+        if (m == "down" && (app.saved = core::pointer().position())) core::pointer().show(false);
+        if (m == "move" && app.saved) core::pointer().warp(*app.saved);
+        if (m == "up" && app.saved) {
+            core::pointer().show(true);
+            app.saved.reset();
+        }
+        return app::Task<Msg>::none();
+    };
+    program.subscription_fn = [] {
+        return app::Subscription<Msg>::batch(
+            {app::on_window_moved<Msg>([](core::Point p) -> std::optional<Msg> {
+                 if (p == core::Point{0, 0}) return "tick";
+                 return std::nullopt;
+             }),
+             app::Subscription<Msg>::listen_with(
+                 [](const core::Event& e, core::Status, core::WindowId) -> std::optional<Msg> {
+                     if (auto* w = std::get_if<core::WheelScrolled>(&e)) return "wheel " + std::to_string(int(w->y));
+                     return std::nullopt;
+                 })});
+    };
 
-  testing::Host host;
-  core::MemoryClipboard clipboard;
-  auto redraw = std::make_shared<std::atomic<bool>>(true);
-  EditorWindow<Msg>::Options options;
-  options.parent = host.parent();
-  options.size = {400, 300, 1.0f};
-  options.redraw = redraw;
-  options.clipboard = &clipboard;
-  auto made = EditorWindow<Msg>::open(program, std::move(options));
-  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<EditorWindow<Msg>>>(made)) << std::get<std::string>(made);
-  auto& editor = *std::get<std::unique_ptr<EditorWindow<Msg>>>(made);
-  editor.show();
-  testing::pump_for(editor, 150);
-  auto count = [&](const std::string& m) { return std::count(program.received.begin(), program.received.end(), m); };
-  EXPECT_GE(count("tick"), 1) << "the redraw flag set at creation gives a first tick";
-  EXPECT_TRUE(editor.window().uses_shm());
+    testing::Host host;
+    core::MemoryClipboard clipboard;
+    auto redraw = std::make_shared<std::atomic<bool>>(true);
+    EditorWindow<Msg>::Options options;
+    options.parent = host.parent();
+    options.size = {400, 300, 1.0f};
+    options.redraw = redraw;
+    options.clipboard = &clipboard;
+    auto made = EditorWindow<Msg>::open(program, std::move(options));
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<EditorWindow<Msg>>>(made)) << std::get<std::string>(made);
+    auto& editor = *std::get<std::unique_ptr<EditorWindow<Msg>>>(made);
+    editor.show();
+    testing::pump_for(editor, 150);
+    auto count = [&](const std::string& m) { return std::count(program.received.begin(), program.received.end(), m); };
+    EXPECT_GE(count("tick"), 1) << "the redraw flag set at creation gives a first tick";
+    EXPECT_TRUE(editor.window().uses_shm());
 
-  const std::string win = std::to_string(host.parent());
-  auto xdo = [&](const std::string& args) {
-    testing::run("xdotool " + args);
-    testing::pump_for(editor, 120);
-  };
+    const std::string win = std::to_string(host.parent());
+    auto xdo = [&](const std::string& args) {
+        testing::run("xdotool " + args);
+        testing::pump_for(editor, 120);
+    };
 
-  // A click on the button, and the pointing hand over it.
-  program.received.clear();
-  xdo("mousemove --window " + win + " 50 20");
-  EXPECT_EQ(host.cursor_name(), "hand2");
-  xdo("click 1");
-  EXPECT_EQ(count("button"), 1);
-  // The frame is on the screen: the hovered button's blue at its centre, the background beside it.
-  EXPECT_EQ(host.pixel(50, 20), 0x7aa2ffUL);
-  EXPECT_EQ(host.pixel(300, 20), 0x1b1d22UL);
-  std::filesystem::create_directories(TOOLKIT_OUTPUT_DIR);
-  testing::run("import -window " + win + " " + std::string(TOOLKIT_OUTPUT_DIR) + "/x11-screenshot.png");
+    // A click on the button, and the pointing hand over it.
+    program.received.clear();
+    xdo("mousemove --window " + win + " 50 20");
+    EXPECT_EQ(host.cursor_name(), "hand2");
+    xdo("click 1");
+    EXPECT_EQ(count("button"), 1);
+    // The frame is on the screen: the hovered button's blue at its centre, the background beside it.
+    EXPECT_EQ(host.pixel(50, 20), 0x7aa2ffUL);
+    EXPECT_EQ(host.pixel(300, 20), 0x1b1d22UL);
+    std::filesystem::create_directories(TOOLKIT_OUTPUT_DIR);
+    testing::run("import -window " + win + " " + std::string(TOOLKIT_OUTPUT_DIR) + "/x11-screenshot.png");
 
-  // A locked drag over the crosshair area: hidden, pinned, shown again.
-  xdo("mousemove --window " + win + " 100 80");
-  EXPECT_EQ(host.cursor_name(), "crosshair");
-  xdo("mousedown 1");
-  EXPECT_EQ(count("down"), 1);
-  EXPECT_EQ(editor.window().hidden_count(), 1);
-  core::ScreenPoint before = host.pointer();
-  xdo("mousemove --window " + win + " 130 110");
-  EXPECT_GE(count("move"), 1);
-  core::ScreenPoint after = host.pointer();
-  EXPECT_EQ(after.x, before.x) << "warped back to where the drag began";
-  EXPECT_EQ(after.y, before.y);
-  xdo("mouseup 1");
-  EXPECT_EQ(count("up"), 1);
-  EXPECT_EQ(editor.window().hidden_count(), 0);
+    // A locked drag over the crosshair area: hidden, pinned, shown again.
+    xdo("mousemove --window " + win + " 100 80");
+    EXPECT_EQ(host.cursor_name(), "crosshair");
+    xdo("mousedown 1");
+    EXPECT_EQ(count("down"), 1);
+    EXPECT_EQ(editor.window().hidden_count(), 1);
+    core::ScreenPoint before = host.pointer();
+    xdo("mousemove --window " + win + " 130 110");
+    EXPECT_GE(count("move"), 1);
+    core::ScreenPoint after = host.pointer();
+    EXPECT_EQ(after.x, before.x) << "warped back to where the drag began";
+    EXPECT_EQ(after.y, before.y);
+    xdo("mouseup 1");
+    EXPECT_EQ(count("up"), 1);
+    EXPECT_EQ(editor.window().hidden_count(), 0);
 
-  // Wheel turns are buttons 4 and 5.
-  xdo("click 4");
-  xdo("click 5");
-  EXPECT_EQ(count("wheel 1"), 1);
-  EXPECT_EQ(count("wheel -1"), 1);
+    // Wheel turns are buttons 4 and 5.
+    xdo("click 4");
+    xdo("click 5");
+    EXPECT_EQ(count("wheel 1"), 1);
+    EXPECT_EQ(count("wheel -1"), 1);
 
-  // Keys reach the text input after a click gives the window the keyboard.
-  xdo("mousemove --window " + win + " 50 155");
-  EXPECT_EQ(host.cursor_name(), "xterm");
-  xdo("click 1");
-  xdo("type --delay 20 abc");
-  xdo("key BackSpace");
-  EXPECT_EQ(app.value, "ab");
-  xdo("key Return");
-  EXPECT_EQ(count("submit"), 1);
+    // Keys reach the text input after a click gives the window the keyboard.
+    xdo("mousemove --window " + win + " 50 155");
+    EXPECT_EQ(host.cursor_name(), "xterm");
+    xdo("click 1");
+    xdo("type --delay 20 abc");
+    xdo("key BackSpace");
+    EXPECT_EQ(app.value, "ab");
+    xdo("key Return");
+    EXPECT_EQ(count("submit"), 1);
 
-  // The audio thread's flag turns into one tick at the next timer event.
-  program.received.clear();
-  testing::pump_for(editor, 100);
-  const auto idle_ticks = count("tick");
-  EXPECT_LE(idle_ticks, 1) << "without audio only the slow idle tick";
-  redraw->store(true);
-  testing::pump_for(editor, 20);
-  EXPECT_EQ(count("tick"), idle_ticks + 1);
+    // The audio thread's flag turns into one tick at the next timer event.
+    program.received.clear();
+    testing::pump_for(editor, 100);
+    const auto idle_ticks = count("tick");
+    EXPECT_LE(idle_ticks, 1) << "without audio only the slow idle tick";
+    redraw->store(true);
+    testing::pump_for(editor, 20);
+    EXPECT_EQ(count("tick"), idle_ticks + 1);
 
-  // The host resizes the editor: the program sees the new logical size.
-  editor.set_scale(1.5f);
-  editor.resize(600, 450);
-  EXPECT_FLOAT_EQ(editor.size().width, 400);
-  EXPECT_FLOAT_EQ(editor.size().height, 300);
-  EXPECT_FLOAT_EQ(editor.size().scale, 1.5f);
+    // The host resizes the editor: the program sees the new logical size.
+    editor.set_scale(1.5f);
+    editor.resize(600, 450);
+    EXPECT_FLOAT_EQ(editor.size().width, 400);
+    EXPECT_FLOAT_EQ(editor.size().height, 300);
+    EXPECT_FLOAT_EQ(editor.size().scale, 1.5f);
 }
 
 TEST(X11EditorWindow, AParentThatIsGoneIsAnErrorText) {
-  if (!testing::have_display()) GTEST_SKIP() << "no X display";
-  toolkit::testing::LambdaProgram<Msg> program;
-  program.view_fn = [] { return El(widgets::Space<Msg>(px(1), px(1))); };
-  EditorWindow<Msg>::Options options;
-  options.parent = 0x7ffffff;  // no such window
-  core::MemoryClipboard clipboard;
-  options.clipboard = &clipboard;
-  auto made = EditorWindow<Msg>::open(program, std::move(options));
-  ASSERT_TRUE(std::holds_alternative<std::string>(made));
-  EXPECT_NE(std::get<std::string>(made).find("cannot create the window"), std::string::npos);
+    if (!testing::have_display()) GTEST_SKIP() << "no X display";
+    toolkit::testing::LambdaProgram<Msg> program;
+    program.view_fn = [] { return El(widgets::Space<Msg>(px(1), px(1))); };
+    EditorWindow<Msg>::Options options;
+    options.parent = 0x7ffffff;  // no such window
+    core::MemoryClipboard clipboard;
+    options.clipboard = &clipboard;
+    auto made = EditorWindow<Msg>::open(program, std::move(options));
+    ASSERT_TRUE(std::holds_alternative<std::string>(made));
+    EXPECT_NE(std::get<std::string>(made).find("cannot create the window"), std::string::npos);
 }
 
 TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
-  if (!testing::have_display()) GTEST_SKIP() << "no X display";
-  if (!testing::have_tool("xclip")) GTEST_SKIP() << "xclip not installed";
-  Clipboard& cb = Clipboard::instance();
-  // Ours to theirs.
-  ASSERT_EQ(cb.write("kavri-preset v1\nvowel = 0.5 ü"), "");
-  EXPECT_EQ(testing::run("xclip -selection clipboard -o"), "kavri-preset v1\nvowel = 0.5 ü");
-  EXPECT_EQ(testing::run("xclip -selection clipboard -o -t STRING"), "kavri-preset v1\nvowel = 0.5 \xfc");
-  std::string large;
-  for (int i = 0; large.size() < 3'000'000; ++i) large += "line " + std::to_string(i) + " of a large clipboard text\n";
-  ASSERT_EQ(cb.write(large), "");
-  EXPECT_EQ(testing::run("xclip -selection clipboard -o", 20), large) << "sent in INCR chunks";
-  auto ours = cb.read();
-  ASSERT_TRUE(std::holds_alternative<std::string>(ours));
-  EXPECT_EQ(std::get<std::string>(ours).size(), large.size());
+    if (!testing::have_display()) GTEST_SKIP() << "no X display";
+    if (!testing::have_tool("xclip")) GTEST_SKIP() << "xclip not installed";
+    Clipboard& cb = Clipboard::instance();
+    // Ours to theirs.
+    ASSERT_EQ(cb.write("kavri-preset v1\nvowel = 0.5 ü"), "");
+    EXPECT_EQ(testing::run("xclip -selection clipboard -o"), "kavri-preset v1\nvowel = 0.5 ü");
+    EXPECT_EQ(testing::run("xclip -selection clipboard -o -t STRING"), "kavri-preset v1\nvowel = 0.5 \xfc");
+    std::string large;
+    for (int i = 0; large.size() < 3'000'000; ++i)
+        large += "line " + std::to_string(i) + " of a large clipboard text\n";
+    ASSERT_EQ(cb.write(large), "");
+    EXPECT_EQ(testing::run("xclip -selection clipboard -o", 20), large) << "sent in INCR chunks";
+    auto ours = cb.read();
+    ASSERT_TRUE(std::holds_alternative<std::string>(ours));
+    EXPECT_EQ(std::get<std::string>(ours).size(), large.size());
 
-  // Theirs to ours: xclip owns the selection until it has served one paste.
-  const std::string dir = TOOLKIT_OUTPUT_DIR;
-  std::filesystem::create_directories(dir);
-  const std::string file = dir + "/clipboard-offer.txt";
-  std::ofstream(file, std::ios::binary) << "pasted ✓ text";
-  (void)std::system(("timeout 20 xclip -selection clipboard -i -quiet -l 1 '" + file + "' >/dev/null 2>&1 &").c_str());
-  core::ClipboardText got = core::ClipboardError{"not yet"};
-  for (int i = 0; i < 60 && !(std::holds_alternative<std::string>(got) && std::get<std::string>(got) == "pasted ✓ text"); ++i) {
-    usleep(50'000);
-    got = cb.read();
-  }
-  ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
-  EXPECT_EQ(std::get<std::string>(got), "pasted ✓ text");
+    // Theirs to ours: xclip owns the selection until it has served one paste.
+    const std::string dir = TOOLKIT_OUTPUT_DIR;
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/clipboard-offer.txt";
+    std::ofstream(file, std::ios::binary) << "pasted ✓ text";
+    (void)std::system(
+        ("timeout 20 xclip -selection clipboard -i -quiet -l 1 '" + file + "' >/dev/null 2>&1 &").c_str());
+    core::ClipboardText got = core::ClipboardError{"not yet"};
+    for (int i = 0;
+         i < 60 && !(std::holds_alternative<std::string>(got) && std::get<std::string>(got) == "pasted ✓ text"); ++i) {
+        usleep(50'000);
+        got = cb.read();
+    }
+    ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
+    EXPECT_EQ(std::get<std::string>(got), "pasted ✓ text");
 
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << large;
-  (void)std::system(("timeout 30 xclip -selection clipboard -i -quiet -l 1 '" + file + "' >/dev/null 2>&1 &").c_str());
-  got = core::ClipboardError{"not yet"};
-  for (int i = 0; i < 100; ++i) {
-    usleep(50'000);
-    got = cb.read();
-    if (auto* s = std::get_if<std::string>(&got); s && s->size() == large.size()) break;
-  }
-  ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
-  EXPECT_EQ(std::get<std::string>(got), large) << "read through INCR from xclip";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << large;
+    (void)std::system(
+        ("timeout 30 xclip -selection clipboard -i -quiet -l 1 '" + file + "' >/dev/null 2>&1 &").c_str());
+    got = core::ClipboardError{"not yet"};
+    for (int i = 0; i < 100; ++i) {
+        usleep(50'000);
+        got = cb.read();
+        if (auto* s = std::get_if<std::string>(&got); s && s->size() == large.size()) break;
+    }
+    ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
+    EXPECT_EQ(std::get<std::string>(got), large) << "read through INCR from xclip";
 }
 
 }  // namespace

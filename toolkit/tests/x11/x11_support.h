@@ -20,34 +20,34 @@ std::string run(const std::string& command, int seconds = 10);
 
 // The host: a 400 × 300 top-level parent window on a connection of its own.
 class Host {
- public:
-  Host();
-  ~Host();
-  [[nodiscard]] unsigned long parent() const;
-  [[nodiscard]] std::string cursor_name();
-  [[nodiscard]] core::ScreenPoint pointer();
-  [[nodiscard]] unsigned long pixel(int x, int y);
+public:
+    Host();
+    ~Host();
+    [[nodiscard]] unsigned long parent() const;
+    [[nodiscard]] std::string cursor_name();
+    [[nodiscard]] core::ScreenPoint pointer();
+    [[nodiscard]] unsigned long pixel(int x, int y);
 
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // Pumps like a host: the fd watch plus a 15 ms timer, for `ms` milliseconds.
 template <class Editor>
 void pump_for(Editor& editor, int ms) {
-  using Clock = std::chrono::steady_clock;
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  auto next_timer = Clock::now();
-  while (Clock::now() < end) {
-    pollfd p{editor.fd(), POLLIN, 0};
-    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_timer - Clock::now()).count();
-    if (poll(&p, 1, static_cast<int>(std::max<long long>(wait, 0))) > 0) editor.on_fd();
-    if (Clock::now() >= next_timer) {
-      editor.on_timer();
-      next_timer += std::chrono::milliseconds(15);
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    auto next_timer = Clock::now();
+    while (Clock::now() < end) {
+        pollfd p{editor.fd(), POLLIN, 0};
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_timer - Clock::now()).count();
+        if (poll(&p, 1, static_cast<int>(std::max<long long>(wait, 0))) > 0) editor.on_fd();
+        if (Clock::now() >= next_timer) {
+            editor.on_timer();
+            next_timer += std::chrono::milliseconds(15);
+        }
     }
-  }
 }
 
 }  // namespace toolkit::x11::testing

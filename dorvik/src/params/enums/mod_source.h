@@ -32,7 +32,7 @@ struct EnumTraits<ModSource> {
         "env1", "env2", "lfo1", "lfo2", "vel", "key", "mw", "bend", "at", "rnd", "breath", "ped", "ped_l",
     };
     static constexpr std::array<std::string_view, 13> displays = {
-        "Env 1",      "Env 2",  "LFO 1",  "LFO 2", "Velocity", "Key track",   "Mod wheel",
+        "Env 1",      "Env 2",      "LFO 1",  "LFO 2",  "Velocity", "Key track",   "Mod wheel",
         "Pitch bend", "Aftertouch", "Random", "Breath", "Pedal",    "Pedal latch",
     };
     static constexpr std::array<std::string_view, 13> texts = {
@@ -75,8 +75,7 @@ constexpr std::array<std::string_view, N + 1> with_leading(std::string_view firs
 
 template <>
 struct EnumTraits<ModVia> {
-    static constexpr std::array<std::string_view, 14> ids =
-        detail::with_leading("none", EnumTraits<ModSource>::ids);
+    static constexpr std::array<std::string_view, 14> ids = detail::with_leading("none", EnumTraits<ModSource>::ids);
     // The em dash, one character (three bytes of UTF-8).
     static constexpr std::array<std::string_view, 14> displays =
         detail::with_leading("\u2014", EnumTraits<ModSource>::displays);

@@ -36,17 +36,18 @@ struct EnumTraits<SyncDivision> {
         "Hz", "4/1", "2/1", "1/1", "1/2", "1/4", "1/4T", "1/8D", "1/8", "1/8T", "1/16", "1/16T", "1/32",
     };
     static constexpr std::array<std::string_view, 13> texts = {
-        "Off",    "Bars4",         "Bars2",     "Bar",    "Half",
-        "Quarter", "QuarterTriplet", "EighthDotted", "Eighth", "EighthTriplet",
-        "Sixteenth", "SixteenthTriplet", "ThirtySecond",
+        "Off",          "Bars4",         "Bars2",          "Bar",
+        "Half",         "Quarter",       "QuarterTriplet", "EighthDotted",
+        "Eighth",       "EighthTriplet", "Sixteenth",      "SixteenthTriplet",
+        "ThirtySecond",
     };
 };
 
 // Length of a division in quarter-note beats, as 32-bit floats; empty for Off and for
 // out-of-range values.
 [[nodiscard]] constexpr std::optional<float> sync_division_beats(std::size_t index) {
-    constexpr std::array<float, 13> beats = {0.0f, 16.0f, 8.0f, 4.0f, 2.0f, 1.0f, 0.6666667f,
-                                             0.75f, 0.5f, 0.33333334f, 0.25f, 0.16666667f, 0.125f};
+    constexpr std::array<float, 13> beats = {0.0f,  16.0f, 8.0f,        4.0f,  2.0f,        1.0f,  0.6666667f,
+                                             0.75f, 0.5f,  0.33333334f, 0.25f, 0.16666667f, 0.125f};
     if (index == 0 || index >= beats.size()) return std::nullopt;
     return beats[index];
 }
