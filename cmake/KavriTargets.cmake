@@ -8,7 +8,8 @@ if(KAVRI_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(KAVRI_TSAN)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # g++ 12 under -fsanitize=thread misreads some std::string moves as freeing non-heap objects.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer $<$<CXX_COMPILER_ID:GNU>:-Wno-free-nonheap-object>)
   add_link_options(-fsanitize=thread)
 endif()
 
