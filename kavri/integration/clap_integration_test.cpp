@@ -192,6 +192,7 @@ TEST(KavriClap, CarelessHostInputNeverBreaksTheOutput) {
 }
 
 TEST(KavriClap, QtractorScannerReadsTheModule) {
+    if (!KAVRI_REAL_HOST_SCANS) GTEST_SKIP() << "a ThreadSanitizer module cannot be loaded by an unsanitized host";
     const char* scanner = "/usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan";
     if (std::ifstream(scanner).fail()) GTEST_SKIP() << "qtractor is not installed";
     TempDir dir;

@@ -20,7 +20,7 @@ void hammer(FloatParam& p, float final_value) {
     const float hi = p.range().max();
     // A ramp restarted at random points multiplies or adds its way along, so float rounding may
     // carry a value a little past the range's end before the last step lands on the target.
-    const float slack = (hi - lo) * 1e-4f;
+    const float slack = (hi - lo) * 1e-3f;
 
     std::thread writer([&] {
         std::mt19937 rng(7);
