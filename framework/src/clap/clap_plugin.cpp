@@ -19,7 +19,6 @@ constexpr std::string_view log_target = "framework::clap";
 constexpr std::size_t max_sorted_events = 16384;
 // Note events gathered for one stretch between parameter changes.
 constexpr std::size_t max_notes_per_stretch = 8192;
-constexpr std::size_t max_channels = 8;
 
 void copy_text(char* out, std::size_t capacity, std::string_view text) {
     if (capacity == 0) return;
@@ -35,12 +34,16 @@ bool is_param_event(const EventHeader& event) {
 }  // namespace
 
 ClapPlugin::ClapPlugin(const Host& host, const PluginDescriptor& descriptor, std::unique_ptr<framework::Plugin> plugin)
-    : host_(host), plugin_(std::move(plugin)), gui_context_(plugin_->params(), [this] {
-          // Outside processing the host must call flush for our gestures to reach it.
-          if (!processing_.load(std::memory_order_acquire) && host_params_ext_ != nullptr) {
-              host_params_ext_->request_flush(&host_);
-          }
-      }) {
+    : host_(host),
+      plugin_(std::move(plugin)),
+      gui_context_(plugin_->params(),
+                   [this] {
+                       // Outside processing the host must call flush for our gestures to reach it.
+                       if (!processing_.load(std::memory_order_acquire) && host_params_ext_ != nullptr) {
+                           host_params_ext_->request_flush(&host_);
+                       }
+                   }),
+      splitter_(*plugin_, latency_, max_notes_per_stretch) {
     clap_.desc = &descriptor;
     clap_.plugin_data = this;
     clap_.init = [](const Plugin* p) { return self(p).init(); };
@@ -79,7 +82,6 @@ bool ClapPlugin::init() {
         log::set_sink(log_sink_);
     }
     order_.reserve(max_sorted_events);
-    notes_.resize(max_notes_per_stretch);
     return true;
 }
 
@@ -196,35 +198,6 @@ void ClapPlugin::flush(const InputEvents* in, const OutputEvents* out) noexcept 
     send_gestures(out);
 }
 
-void ClapPlugin::run_block(const Process& process, std::uint32_t start, std::uint32_t end,
-                           std::optional<double> tempo) {
-    float* channels[max_channels] = {};
-    std::size_t channel_count = 0;
-    if (process.audio_outputs_count > 0 && process.audio_outputs != nullptr &&
-        process.audio_outputs[0].data32 != nullptr) {
-        const AudioBuffer& buffer = process.audio_outputs[0];
-        channel_count = std::min<std::size_t>(buffer.channel_count, max_channels);
-        for (std::size_t c = 0; c < channel_count; ++c) {
-            channels[c] = buffer.data32[c] != nullptr ? buffer.data32[c] + start : nullptr;
-        }
-        // A host that hands us null channel pointers gets nothing written to them.
-        while (channel_count > 0 && channels[channel_count - 1] == nullptr) --channel_count;
-    }
-    // Notes due at `end` itself belong to the next stretch, after the parameter change there.
-    const bool last = end == process.frames_count;
-    std::size_t due = 0;
-    while (due < note_count_ && (last || notes_[due].timing < end)) ++due;
-    for (std::size_t i = 0; i < due; ++i) {
-        notes_[i].timing = notes_[i].timing > start ? notes_[i].timing - start : 0;
-    }
-    AudioOutput output{std::span<float* const>(channels, channel_count), end - start};
-    ProcessContext context{std::span<const NoteEvent>(notes_.data(), due), tempo, &latency_};
-    plugin_->process(output, context);
-    std::copy(notes_.begin() + static_cast<std::ptrdiff_t>(due),
-              notes_.begin() + static_cast<std::ptrdiff_t>(note_count_), notes_.begin());
-    note_count_ -= due;
-}
-
 std::int32_t ClapPlugin::process(const Process& process) {
     const ScopedFlushDenormals flush_denormals;
     const std::uint32_t frames = process.frames_count;
@@ -245,35 +218,32 @@ std::int32_t ClapPlugin::process(const Process& process) {
         });
     }
 
-    // Parameter changes split the block so that each takes effect at its own sample.
-    std::uint32_t start = 0;
-    note_count_ = 0;
+    float* channels[BlockSplitter::max_channels] = {};
+    std::size_t channel_count = 0;
+    if (process.audio_outputs_count > 0 && process.audio_outputs != nullptr &&
+        process.audio_outputs[0].data32 != nullptr) {
+        const AudioBuffer& buffer = process.audio_outputs[0];
+        channel_count = std::min<std::size_t>(buffer.channel_count, BlockSplitter::max_channels);
+        std::copy_n(buffer.data32, channel_count, channels);
+    }
+    splitter_.begin(std::span<float* const>(channels, channel_count), frames, tempo);
     for (std::uint32_t k = 0; k < count; ++k) {
         const EventHeader* event = in->get(in, sorted ? order_[k] : k);
         if (event == nullptr || event->size < sizeof(EventHeader)) continue;
         const std::uint32_t time = frames == 0 ? 0 : std::min(event->time, frames - 1);
         if (is_param_event(*event)) {
-            if (time > start) {
-                run_block(process, start, time, tempo);
-                start = time;
-            }
+            splitter_.split_at(time);
             apply_param_event(*event);
         } else if (event->space_id == core_event_space && event->type == event_transport &&
                    event->size >= sizeof(EventTransport)) {
-            if (const auto t = transport_tempo(reinterpret_cast<const EventTransport&>(*event))) tempo = t;
-        } else if (const auto note = translate_note_event(*event, frames)) {
-            if (note_count_ == notes_.size()) {
-                if (time > start) {
-                    run_block(process, start, time, tempo);
-                    start = time;
-                } else {
-                    continue;  // thousands of notes on one sample: the rest cannot be told apart
-                }
+            if (const auto t = transport_tempo(reinterpret_cast<const EventTransport&>(*event))) {
+                splitter_.set_tempo(t);
             }
-            notes_[note_count_++] = *note;
+        } else if (const auto note = translate_note_event(*event, frames)) {
+            (void)splitter_.add_note(*note);
         }
     }
-    run_block(process, start, frames, tempo);
+    splitter_.finish();
 
     send_gestures(process.out_events);
     if (latency_.take_changed() && host_.request_callback != nullptr) host_.request_callback(&host_);

@@ -6,6 +6,7 @@
 
 #include "framework/src/clap/abi.h"
 #include "framework/src/log/log.h"
+#include "framework/src/plugin/block_splitter.h"
 #include "framework/src/plugin/gui_context.h"
 #include "framework/src/plugin/plugin.h"
 
@@ -43,7 +44,6 @@ private:
     void apply_param_event(const EventHeader& event) noexcept;
     void send_gestures(const OutputEvents* out) noexcept;
     void flush(const InputEvents* in, const OutputEvents* out) noexcept;
-    void run_block(const Process& process, std::uint32_t start, std::uint32_t end, std::optional<double> tempo);
 
     // State: main thread.
     bool save(const OStream& stream);
@@ -76,8 +76,7 @@ private:
 
     // Audio-thread scratch, sized at init so process never allocates.
     std::vector<std::uint32_t> order_;
-    std::vector<NoteEvent> notes_;
-    std::size_t note_count_ = 0;
+    BlockSplitter splitter_;
 };
 
 }  // namespace framework::clap

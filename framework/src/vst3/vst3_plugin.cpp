@@ -23,7 +23,6 @@ constexpr std::string_view log_target = "framework::vst3";
 // Points and events beyond this in one block are dropped; no host sends that many.
 constexpr std::size_t max_items = 16384;
 constexpr std::size_t max_notes = 8192;
-constexpr std::size_t max_channels = 8;
 constexpr Linux::TimerInterval latency_timer_ms = 50;
 constexpr std::int32_t max_stream_chunk = std::numeric_limits<std::int32_t>::max();
 
@@ -73,9 +72,9 @@ Vst3Plugin::Vst3Plugin(std::unique_ptr<framework::Plugin> plugin)
                        // The editor runs on the main thread, where the handler may be called.
                        if (on_main_thread()) send_gestures();
                    }),
+      splitter_(*plugin_, latency_, max_notes),
       main_thread_(std::this_thread::get_id()) {
     items_.resize(max_items);
-    notes_.resize(max_notes);
 }
 
 Vst3Plugin::~Vst3Plugin() = default;
@@ -360,24 +359,6 @@ std::size_t Vst3Plugin::gather(const ProcessData& data, std::int32_t frames) noe
     return count;
 }
 
-void Vst3Plugin::run_stretch(const ProcessData& data, std::uint32_t start, std::uint32_t end,
-                             std::optional<double> tempo) noexcept {
-    float* channels[max_channels] = {};
-    std::size_t channel_count = 0;
-    if (data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].channelBuffers32 != nullptr) {
-        const AudioBusBuffers& bus = data.outputs[0];
-        channel_count = std::min<std::size_t>(static_cast<std::size_t>(std::max(bus.numChannels, 0)), max_channels);
-        for (std::size_t c = 0; c < channel_count; ++c) {
-            channels[c] = bus.channelBuffers32[c] != nullptr ? bus.channelBuffers32[c] + start : nullptr;
-        }
-        while (channel_count > 0 && channels[channel_count - 1] == nullptr) --channel_count;
-    }
-    AudioOutput output{std::span<float* const>(channels, channel_count), end - start};
-    ProcessContext context{std::span<const NoteEvent>(notes_.data(), note_count_), tempo, &latency_};
-    plugin_->process(output, context);
-    note_count_ = 0;
-}
-
 tresult PLUGIN_API Vst3Plugin::process(ProcessData& data) {
     const ScopedFlushDenormals flush_denormals;
     if (data.symbolicSampleSize != kSample32) return kResultFalse;
@@ -388,32 +369,34 @@ tresult PLUGIN_API Vst3Plugin::process(ProcessData& data) {
         tempo = data.processContext->tempo;
     }
 
+    float* channels[BlockSplitter::max_channels] = {};
+    std::size_t channel_count = 0;
+    if (data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].channelBuffers32 != nullptr) {
+        const AudioBusBuffers& bus = data.outputs[0];
+        channel_count =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(bus.numChannels, 0)), BlockSplitter::max_channels);
+        std::copy_n(bus.channelBuffers32, channel_count, channels);
+    }
     const std::size_t count = gather(data, frames);
-    note_count_ = 0;
-    std::uint32_t start = 0;
+    splitter_.begin(std::span<float* const>(channels, channel_count), static_cast<std::uint32_t>(frames), tempo);
     for (std::size_t k = 0; k < count; ++k) {
         const Item& item = items_[k];
         if (item.is_param) {
-            const auto time = static_cast<std::uint32_t>(item.time);
-            if (time > start) {
-                run_stretch(data, start, time, tempo);
-                start = time;
-            }
+            splitter_.split_at(static_cast<std::uint32_t>(item.time));
             if (params::Param* param = param_by_number(item.number)) {
                 param->set_normalized_value(static_cast<float>(std::clamp(item.value, 0.0, 1.0)));
             }
-        } else if (frames > 0 && note_count_ < notes_.size()) {
-            notes_[note_count_] = item.note;
-            notes_[note_count_].timing = static_cast<std::uint32_t>(item.time) - start;
-            ++note_count_;
+        } else if (frames > 0) {
+            NoteEvent note = item.note;
+            note.timing = static_cast<std::uint32_t>(item.time);
+            (void)splitter_.add_note(note);
         }
     }
     // A call without samples only carries parameter changes.
     if (frames > 0) {
-        run_stretch(data, start, static_cast<std::uint32_t>(frames), tempo);
+        splitter_.finish();
         if (data.numOutputs > 0 && data.outputs != nullptr) data.outputs[0].silenceFlags = 0;
     }
-    note_count_ = 0;
     if (latency_.take_changed()) latency_pending_.store(true, std::memory_order_release);
     return kResultOk;
 }

@@ -4,6 +4,7 @@
 // gestures reported through the component handler and latency changes sent from the main thread.
 #pragma once
 
+#include "framework/src/plugin/block_splitter.h"
 #include "framework/src/plugin/gui_context.h"
 #include "framework/src/plugin/plugin.h"
 #include "framework/src/vst3/sdk.h"
@@ -142,13 +143,12 @@ private:
     // Audio thread.
     // The block's events and parameter points in time order; returns their count.
     std::size_t gather(const Steinberg::Vst::ProcessData& data, std::int32_t frames) noexcept;
-    void run_stretch(const Steinberg::Vst::ProcessData& data, std::uint32_t start, std::uint32_t end,
-                     std::optional<double> tempo) noexcept;
 
     std::atomic<Steinberg::uint32> refs_{1};
     std::unique_ptr<framework::Plugin> plugin_;
     GuiContext gui_context_;
     LatencyChannel latency_;
+    BlockSplitter splitter_;
     std::atomic<bool> latency_pending_{false};
     std::thread::id main_thread_;
     double sample_rate_ = 44100.0;
@@ -159,8 +159,6 @@ private:
 
     // Audio-thread scratch, sized at construction so process never allocates.
     std::vector<Item> items_;
-    std::vector<NoteEvent> notes_;
-    std::size_t note_count_ = 0;
 };
 
 #pragma GCC diagnostic pop
