@@ -1,6 +1,8 @@
 #include "tools/kavri-host/clap_instance.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iostream>
 #include <cstring>
 #include <utility>
 
@@ -182,7 +184,7 @@ std::optional<std::string> ClapInstance::value_text(clap::clap_id id, double val
     return std::string(buffer);
 }
 
-std::optional<double> ClapInstance::text_value(clap::clap_id id, const std::string& text) const {
+std::optional<double> ClapInstance::text_value(std::uint32_t id, const std::string& text) {
     const auto* ext = extension<clap::PluginParams>(clap::ext_params);
     double value = 0.0;
     if (ext == nullptr || !ext->text_to_value(plugin_, id, text.c_str(), &value)) return std::nullopt;
@@ -223,6 +225,8 @@ std::vector<std::vector<std::uint8_t>> ClapInstance::flush(EventList& events) {
 
 bool ClapInstance::activate(double sample_rate, std::uint32_t max_frames) {
     if (active_) problem("host error: activate while active");
+    sample_rate_ = sample_rate;
+    max_frames_ = max_frames;
     active_ = plugin_->activate(plugin_, sample_rate, 1, max_frames);
     return active_;
 }
@@ -236,8 +240,8 @@ void ClapInstance::deactivate() {
     active_ = false;
 }
 
-std::int32_t ClapInstance::process(EventList& events, std::uint32_t frames, std::optional<double> tempo,
-                                   std::vector<float>& left, std::vector<float>& right) {
+std::int32_t ClapInstance::process_events(EventList& events, std::uint32_t frames, std::optional<double> tempo,
+                                          std::vector<float>& left, std::vector<float>& right) {
     left.assign(frames, 0.0F);
     right.assign(frames, 0.0F);
     float* channels[2] = {left.data(), right.data()};
@@ -274,7 +278,7 @@ std::int32_t ClapInstance::process(EventList& events, std::uint32_t frames, std:
     return status;
 }
 
-std::uint32_t ClapInstance::latency() const {
+std::uint32_t ClapInstance::latency() {
     const auto* ext = extension<clap::PluginLatency>(clap::ext_latency);
     return ext != nullptr ? ext->get(plugin_) : 0;
 }
@@ -326,7 +330,7 @@ struct ReadStream {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> ClapInstance::save_state(std::size_t chunk) const {
+std::optional<std::vector<std::uint8_t>> ClapInstance::save_state(std::size_t chunk) {
     const auto* ext = extension<clap::PluginState>(clap::ext_state);
     if (ext == nullptr) return std::nullopt;
     WriteStream out;
@@ -335,13 +339,200 @@ std::optional<std::vector<std::uint8_t>> ClapInstance::save_state(std::size_t ch
     return std::move(out.bytes);
 }
 
-bool ClapInstance::load_state(const std::vector<std::uint8_t>& bytes, std::size_t chunk) {
+bool ClapInstance::load_state(const std::vector<std::uint8_t>& bytes, std::size_t chunk, std::string& why) {
     const auto* ext = extension<clap::PluginState>(clap::ext_state);
-    if (ext == nullptr) return false;
+    if (ext == nullptr) {
+        why = "the plug-in has no state extension";
+        return false;
+    }
     ReadStream in;
     in.bytes = &bytes;
     in.chunk = chunk;
-    return ext->load(plugin_, &in.stream);
+    if (ext->load(plugin_, &in.stream)) return true;
+    why = "state.load returned false";
+    return false;
+}
+
+// ---- PluginInstance ----------------------------------------------------------------------------
+
+namespace {
+
+std::string flag_names(std::uint32_t flags) {
+    static const std::pair<std::uint32_t, const char*> names[] = {
+        {clap::param_is_stepped, "stepped"},
+        {clap::param_is_periodic, "periodic"},
+        {clap::param_is_hidden, "hidden"},
+        {clap::param_is_readonly, "readonly"},
+        {clap::param_is_bypass, "bypass"},
+        {clap::param_is_automatable, "automatable"},
+        {clap::param_is_modulatable, "modulatable"},
+        {clap::param_requires_process, "requires_process"},
+        {clap::param_is_enum, "enum"},
+    };
+    std::string out;
+    for (const auto& [bit, name] : names) {
+        if ((flags & bit) == 0) continue;
+        if (!out.empty()) out += ',';
+        out += name;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<PluginInstance> open_clap_plugin(const std::string& path, const std::optional<std::string>& id,
+                                                 std::string& error) {
+    std::unique_ptr<ClapModule> module = ClapModule::open(path, error);
+    if (!module) return nullptr;
+    const clap::PluginFactory& factory = *module->factory();
+    const std::uint32_t count = factory.get_plugin_count(&factory);
+    const clap::PluginDescriptor* descriptor = nullptr;
+    for (std::uint32_t i = 0; i < count && descriptor == nullptr; ++i) {
+        const clap::PluginDescriptor* d = factory.get_plugin_descriptor(&factory, i);
+        if (d != nullptr && (!id || *id == d->id)) descriptor = d;
+    }
+    if (descriptor == nullptr) {
+        error = path + ": no matching plug-in in the factory";
+        return nullptr;
+    }
+    auto instance = std::make_unique<ClapInstance>(factory, descriptor->id);
+    if (!instance->ok()) {
+        error = path + ": the factory did not create " + std::string(descriptor->id);
+        return nullptr;
+    }
+    instance->module_ = std::move(module);
+    instance->descriptor_ = descriptor;
+    return instance;
+}
+
+nlohmann::ordered_json ClapInstance::describe() {
+    const clap::PluginDescriptor& d = *descriptor_;
+    nlohmann::ordered_json out;
+    out["id"] = d.id;
+    out["name"] = d.name;
+    out["vendor"] = d.vendor;
+    out["version"] = d.version;
+    out["description"] = d.description != nullptr ? d.description : "";
+    out["url"] = d.url != nullptr ? d.url : "";
+    out["manual_url"] = d.manual_url != nullptr ? d.manual_url : "";
+    out["support_url"] = d.support_url != nullptr ? d.support_url : "";
+    nlohmann::json features = nlohmann::json::array();
+    for (const char* const* f = d.features; f != nullptr && *f != nullptr; ++f) features.push_back(*f);
+    out["features"] = features;
+
+    nlohmann::json audio_ports = nlohmann::json::array();
+    if (const auto* ports = extension<clap::PluginAudioPorts>(clap::ext_audio_ports)) {
+        for (const bool input : {true, false}) {
+            const std::uint32_t count = ports->count(plugin_, input);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                clap::AudioPortInfo info{};
+                if (!ports->get(plugin_, i, input, &info)) continue;
+                info.name[clap::name_size - 1] = '\0';
+                audio_ports.push_back({{"input", input},
+                                       {"id", info.id},
+                                       {"name", info.name},
+                                       {"channels", info.channel_count},
+                                       {"flags", info.flags},
+                                       {"type", info.port_type != nullptr ? info.port_type : ""}});
+            }
+        }
+    }
+    out["audio_ports"] = audio_ports;
+    nlohmann::json note_ports = nlohmann::json::array();
+    if (const auto* ports = extension<clap::PluginNotePorts>(clap::ext_note_ports)) {
+        for (const bool input : {true, false}) {
+            const std::uint32_t count = ports->count(plugin_, input);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                clap::NotePortInfo info{};
+                if (!ports->get(plugin_, i, input, &info)) continue;
+                info.name[clap::name_size - 1] = '\0';
+                note_ports.push_back({{"input", input},
+                                      {"id", info.id},
+                                      {"name", info.name},
+                                      {"dialects", info.supported_dialects},
+                                      {"preferred", info.preferred_dialect}});
+            }
+        }
+    }
+    out["note_ports"] = note_ports;
+    out["latency"] = latency();
+
+    nlohmann::json list = nlohmann::json::array();
+    for (const ParamDescription& p : params()) {
+        list.push_back({{"id", p.info.id},
+                        {"name", p.info.name},
+                        {"module", p.info.module},
+                        {"flags", flag_names(p.info.flags)},
+                        {"min", p.info.min_value},
+                        {"max", p.info.max_value},
+                        {"default", p.info.default_value},
+                        {"value", p.value},
+                        {"text", value_text(p.info.id, p.value).value_or("")}});
+    }
+    out["params"] = list;
+    return out;
+}
+
+void ClapInstance::print_description(const nlohmann::ordered_json& d) {
+    std::cout << d["name"].get<std::string>() << ' ' << d["version"].get<std::string>() << " ("
+              << d["id"].get<std::string>() << ") by " << d["vendor"].get<std::string>() << '\n';
+    std::cout << d["description"].get<std::string>() << '\n';
+    std::cout << "features: " << d["features"].dump() << "\naudio ports: " << d["audio_ports"].dump()
+              << "\nnote ports: " << d["note_ports"].dump() << '\n';
+    std::printf("%-5s %-11s %-24s %-32s %-36s %9s %9s %9s  %s\n", "#", "number", "name", "module", "flags", "min",
+                "max", "default", "text");
+    std::size_t index = 0;
+    for (const auto& p : d["params"]) {
+        std::printf("%-5zu %-11u %-24s %-32s %-36s %9g %9g %9g  %s\n", index++, p["id"].get<std::uint32_t>(),
+                    p["name"].get<std::string>().c_str(), p["module"].get<std::string>().c_str(),
+                    p["flags"].get<std::string>().c_str(), p["min"].get<double>(), p["max"].get<double>(),
+                    p["default"].get<double>(), p["text"].get<std::string>().c_str());
+    }
+}
+
+std::vector<ParamName> ClapInstance::param_names() {
+    std::vector<ParamName> out;
+    for (const ParamDescription& p : params()) out.push_back({p.info.id, p.info.name});
+    return out;
+}
+
+void ClapInstance::set_values(const std::vector<std::pair<std::uint32_t, double>>& values) {
+    if (values.empty()) return;
+    // Through params.flush, as a host does before activation.
+    EventList events;
+    for (const auto& [id, value] : values) events.add_param_value(0, id, value);
+    flush(events);
+}
+
+bool ClapInstance::process(const std::vector<HostEvent>& events, std::uint32_t frames, std::optional<double> tempo,
+                           std::vector<float>& left, std::vector<float>& right) {
+    EventList list;
+    for (const HostEvent& e : events) {
+        switch (e.kind) {
+        case HostEvent::Kind::param: list.add_param_value(e.time, e.param, e.value); break;
+        case HostEvent::Kind::midi: list.add_midi(e.time, e.status, e.data1, e.data2); break;
+        case HostEvent::Kind::note_on: list.add_note(clap::event_note_on, e.time, e.key, e.velocity, e.channel); break;
+        case HostEvent::Kind::note_off:
+            list.add_note(clap::event_note_off, e.time, e.key, e.velocity, e.channel);
+            break;
+        case HostEvent::Kind::note_choke:
+            list.add_note(clap::event_note_choke, e.time, e.key, e.velocity, e.channel);
+            break;
+        }
+    }
+    return process_events(list, frames, tempo, left, right) != clap::process_error;
+}
+
+std::optional<LatencyChange> ClapInstance::between_blocks(bool& failed) {
+    pump_main_thread();
+    if (!take_restart_request()) return std::nullopt;
+    const std::uint32_t before = latency();
+    deactivate();
+    if (!activate(sample_rate_, max_frames_)) {
+        failed = true;
+        return std::nullopt;
+    }
+    return LatencyChange{before, latency(), ""};
 }
 
 }  // namespace kavri_host

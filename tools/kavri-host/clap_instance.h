@@ -5,8 +5,11 @@
 
 #include "framework/src/clap/abi.h"
 #include "tools/kavri-host/audio_thread.h"
+#include "tools/kavri-host/clap_module.h"
+#include "tools/kavri-host/plugin_instance.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -40,16 +43,16 @@ private:
     framework::clap::InputEvents input_{};
 };
 
-class ClapInstance {
+class ClapInstance final : public PluginInstance {
 public:
     ClapInstance(const framework::clap::PluginFactory& factory, const std::string& plugin_id);
-    ~ClapInstance();
+    ~ClapInstance() override;
     ClapInstance(const ClapInstance&) = delete;
     ClapInstance& operator=(const ClapInstance&) = delete;
 
     [[nodiscard]] bool ok() const { return plugin_ != nullptr; }
     [[nodiscard]] const framework::clap::Plugin& plugin() const { return *plugin_; }
-    [[nodiscard]] const std::vector<std::string>& problems() const { return problems_; }
+    [[nodiscard]] const std::vector<std::string>& problems() const override { return problems_; }
     [[nodiscard]] const std::vector<std::string>& log_lines() const { return log_lines_; }
 
     template <class Extension>
@@ -60,29 +63,39 @@ public:
     // Parameters (main thread).
     [[nodiscard]] std::vector<ParamDescription> params() const;
     [[nodiscard]] std::optional<std::string> value_text(framework::clap::clap_id id, double value) const;
-    [[nodiscard]] std::optional<double> text_value(framework::clap::clap_id id, const std::string& text) const;
     // Sends events through params.flush and returns what the plug-in sent back.
     std::vector<std::vector<std::uint8_t>> flush(EventList& events);
 
     // Life cycle.
-    bool activate(double sample_rate, std::uint32_t max_frames);
+    bool activate(double sample_rate, std::uint32_t max_frames) override;
     void deactivate();
     // Runs one block on the audio thread (start_processing first when needed). The output is
     // two channels of `frames` samples.
-    std::int32_t process(EventList& events, std::uint32_t frames, std::optional<double> tempo, std::vector<float>& left,
-                         std::vector<float>& right);
+    std::int32_t process_events(EventList& events, std::uint32_t frames, std::optional<double> tempo,
+                                std::vector<float>& left, std::vector<float>& right);
     [[nodiscard]] bool active() const { return active_; }
-    [[nodiscard]] std::uint32_t latency() const;
+    [[nodiscard]] std::uint32_t latency() override;
     // True once after the plug-in asked for a restart.
     bool take_restart_request();
     // Runs on_main_thread when the plug-in asked for a callback.
     void pump_main_thread();
 
     // State through streams that move at most `chunk` bytes per call (0: no limit).
-    [[nodiscard]] std::optional<std::vector<std::uint8_t>> save_state(std::size_t chunk) const;
-    [[nodiscard]] bool load_state(const std::vector<std::uint8_t>& bytes, std::size_t chunk);
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> save_state(std::size_t chunk) override;
+    [[nodiscard]] bool load_state(const std::vector<std::uint8_t>& bytes, std::size_t chunk, std::string& why) override;
 
-    void problem(std::string what);
+    void problem(std::string what) override;
+
+    // PluginInstance.
+    [[nodiscard]] nlohmann::ordered_json describe() override;
+    void print_description(const nlohmann::ordered_json& description) override;
+    [[nodiscard]] std::vector<ParamName> param_names() override;
+    [[nodiscard]] std::optional<double> text_value(std::uint32_t id, const std::string& text) override;
+    [[nodiscard]] bool has_choke() const override { return true; }
+    void set_values(const std::vector<std::pair<std::uint32_t, double>>& values) override;
+    bool process(const std::vector<HostEvent>& events, std::uint32_t frames, std::optional<double> tempo,
+                 std::vector<float>& left, std::vector<float>& right) override;
+    std::optional<LatencyChange> between_blocks(bool& failed) override;
 
 private:
     static const void* host_get_extension(const framework::clap::Host* host, const char* id);
@@ -93,6 +106,14 @@ private:
     [[nodiscard]] bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
     [[nodiscard]] bool on_audio_thread() const { return std::this_thread::get_id() == audio_.id(); }
 
+    friend std::unique_ptr<PluginInstance> open_clap_plugin(const std::string&, const std::optional<std::string>&,
+                                                            std::string&);
+
+    // The module outlives the plug-in: the destructor destroys the plug-in before any member goes.
+    std::unique_ptr<ClapModule> module_;
+    const framework::clap::PluginDescriptor* descriptor_ = nullptr;
+    double sample_rate_ = 48000.0;
+    std::uint32_t max_frames_ = 256;
     framework::clap::Host host_{};
     const framework::clap::Plugin* plugin_ = nullptr;
     std::thread::id main_thread_;

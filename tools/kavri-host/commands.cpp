@@ -1,8 +1,7 @@
 #include "tools/kavri-host/commands.h"
 
 #include "framework/src/param_map/host_number.h"
-#include "tools/kavri-host/clap_instance.h"
-#include "tools/kavri-host/clap_module.h"
+#include "tools/kavri-host/plugin_instance.h"
 #include "tools/kavri-host/score.h"
 #include "tools/kavri-host/wav_file.h"
 
@@ -21,8 +20,6 @@
 
 namespace kavri_host {
 namespace {
-
-namespace clap = framework::clap;
 
 constexpr int exit_ok = 0;
 constexpr int exit_usage = 1;
@@ -84,75 +81,26 @@ std::optional<double> number(const std::string& text) {
     return value;
 }
 
-std::optional<clap::clap_id> find_param(const std::vector<ParamDescription>& params, const std::string& name) {
+std::optional<std::uint32_t> find_param(const std::vector<ParamName>& params, const std::string& name) {
     const std::uint32_t hashed = framework::param_map::host_number(name);
     const auto numeric = number(name);
-    for (const ParamDescription& p : params) {
-        if (p.info.id == hashed || name == p.info.name) return p.info.id;
-        if (numeric && static_cast<double>(p.info.id) == *numeric) return p.info.id;
+    for (const ParamName& p : params) {
+        if (p.id == hashed || name == p.name) return p.id;
+        if (numeric && static_cast<double>(p.id) == *numeric) return p.id;
     }
     return std::nullopt;
 }
 
-std::string flag_names(std::uint32_t flags) {
-    static const std::pair<std::uint32_t, const char*> names[] = {
-        {clap::param_is_stepped, "stepped"},
-        {clap::param_is_periodic, "periodic"},
-        {clap::param_is_hidden, "hidden"},
-        {clap::param_is_readonly, "readonly"},
-        {clap::param_is_bypass, "bypass"},
-        {clap::param_is_automatable, "automatable"},
-        {clap::param_is_modulatable, "modulatable"},
-        {clap::param_requires_process, "requires_process"},
-        {clap::param_is_enum, "enum"},
-    };
-    std::string out;
-    for (const auto& [bit, name] : names) {
-        if ((flags & bit) == 0) continue;
-        if (!out.empty()) out += ',';
-        out += name;
-    }
-    return out;
+std::unique_ptr<PluginInstance> load(const std::string& path, const Options& options, std::string& error) {
+    return open_plugin(path, options.one("--id"), error);
 }
 
-struct Loaded {
-    std::unique_ptr<ClapModule> module;
-    const clap::PluginDescriptor* descriptor = nullptr;
-    std::unique_ptr<ClapInstance> instance;
-};
-
-std::optional<Loaded> load(const std::string& path, const Options& options, std::string& error) {
-    Loaded loaded;
-    loaded.module = ClapModule::open(path, error);
-    if (!loaded.module) return std::nullopt;
-    const clap::PluginFactory& factory = *loaded.module->factory();
-    const std::uint32_t count = factory.get_plugin_count(&factory);
-    const std::optional<std::string> wanted = options.one("--id");
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const clap::PluginDescriptor* d = factory.get_plugin_descriptor(&factory, i);
-        if (d != nullptr && (!wanted || *wanted == d->id)) {
-            loaded.descriptor = d;
-            break;
-        }
-    }
-    if (loaded.descriptor == nullptr) {
-        error = path + ": no matching plug-in in the factory";
-        return std::nullopt;
-    }
-    loaded.instance = std::make_unique<ClapInstance>(factory, loaded.descriptor->id);
-    if (!loaded.instance->ok()) {
-        error = path + ": the factory did not create " + std::string(loaded.descriptor->id);
-        return std::nullopt;
-    }
-    return loaded;
-}
-
-// Applies --set values through params.flush, as a host does before activation.
-bool apply_settings(ClapInstance& instance, const Options& options, std::string& error) {
+// Applies --set values as a host does before activation.
+bool apply_settings(PluginInstance& instance, const Options& options, std::string& error) {
     const std::vector<std::string> settings = options.all("--set");
     if (settings.empty()) return true;
-    const auto params = instance.params();
-    EventList events;
+    const auto params = instance.param_names();
+    std::vector<std::pair<std::uint32_t, double>> values;
     for (const std::string& setting : settings) {
         const auto equals = setting.find('=');
         if (equals == std::string::npos) {
@@ -171,13 +119,13 @@ bool apply_settings(ClapInstance& instance, const Options& options, std::string&
             error = "the plug-in rejects \"" + text + "\" for " + name;
             return false;
         }
-        events.add_param_value(0, *id, *value);
+        values.emplace_back(*id, *value);
     }
-    instance.flush(events);
+    instance.set_values(values);
     return true;
 }
 
-int report(const ClapInstance& instance, int status) {
+int report(const PluginInstance& instance, int status) {
     for (const std::string& problem : instance.problems()) std::fprintf(stderr, "problem: %s\n", problem.c_str());
     if (!instance.problems().empty() && status == exit_ok) return exit_plugin;
     return status;
@@ -205,102 +153,25 @@ std::size_t chunk_option(const Options& options) {
 
 int command_info(const std::string& path, const Options& options) {
     std::string error;
-    auto loaded = load(path, options, error);
-    if (!loaded) {
+    auto instance = load(path, options, error);
+    if (!instance) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return exit_plugin;
     }
-    ClapInstance& instance = *loaded->instance;
-    const clap::PluginDescriptor& d = *loaded->descriptor;
-    nlohmann::ordered_json out;
-    out["id"] = d.id;
-    out["name"] = d.name;
-    out["vendor"] = d.vendor;
-    out["version"] = d.version;
-    out["description"] = d.description != nullptr ? d.description : "";
-    out["url"] = d.url != nullptr ? d.url : "";
-    out["manual_url"] = d.manual_url != nullptr ? d.manual_url : "";
-    out["support_url"] = d.support_url != nullptr ? d.support_url : "";
-    nlohmann::json features = nlohmann::json::array();
-    for (const char* const* f = d.features; f != nullptr && *f != nullptr; ++f) features.push_back(*f);
-    out["features"] = features;
-
-    nlohmann::json audio_ports = nlohmann::json::array();
-    if (const auto* ports = instance.extension<clap::PluginAudioPorts>(clap::ext_audio_ports)) {
-        for (const bool input : {true, false}) {
-            const std::uint32_t count = ports->count(&instance.plugin(), input);
-            for (std::uint32_t i = 0; i < count; ++i) {
-                clap::AudioPortInfo info{};
-                if (!ports->get(&instance.plugin(), i, input, &info)) continue;
-                info.name[clap::name_size - 1] = '\0';
-                audio_ports.push_back({{"input", input},
-                                       {"id", info.id},
-                                       {"name", info.name},
-                                       {"channels", info.channel_count},
-                                       {"flags", info.flags},
-                                       {"type", info.port_type != nullptr ? info.port_type : ""}});
-            }
-        }
-    }
-    out["audio_ports"] = audio_ports;
-    nlohmann::json note_ports = nlohmann::json::array();
-    if (const auto* ports = instance.extension<clap::PluginNotePorts>(clap::ext_note_ports)) {
-        for (const bool input : {true, false}) {
-            const std::uint32_t count = ports->count(&instance.plugin(), input);
-            for (std::uint32_t i = 0; i < count; ++i) {
-                clap::NotePortInfo info{};
-                if (!ports->get(&instance.plugin(), i, input, &info)) continue;
-                info.name[clap::name_size - 1] = '\0';
-                note_ports.push_back({{"input", input},
-                                      {"id", info.id},
-                                      {"name", info.name},
-                                      {"dialects", info.supported_dialects},
-                                      {"preferred", info.preferred_dialect}});
-            }
-        }
-    }
-    out["note_ports"] = note_ports;
-    out["latency"] = instance.latency();
-
-    nlohmann::json params = nlohmann::json::array();
-    for (const ParamDescription& p : instance.params()) {
-        params.push_back({{"id", p.info.id},
-                          {"name", p.info.name},
-                          {"module", p.info.module},
-                          {"flags", flag_names(p.info.flags)},
-                          {"min", p.info.min_value},
-                          {"max", p.info.max_value},
-                          {"default", p.info.default_value},
-                          {"value", p.value},
-                          {"text", instance.value_text(p.info.id, p.value).value_or("")}});
-    }
-    out["params"] = params;
-
+    const nlohmann::ordered_json out = instance->describe();
     if (options.flag("--json")) {
         std::cout << out.dump(2) << '\n';
     } else {
-        std::cout << d.name << ' ' << d.version << " (" << d.id << ") by " << d.vendor << '\n';
-        std::cout << out["description"].get<std::string>() << '\n';
-        std::cout << "features: " << features.dump() << "\naudio ports: " << audio_ports.dump()
-                  << "\nnote ports: " << note_ports.dump() << '\n';
-        std::printf("%-5s %-11s %-24s %-32s %-36s %9s %9s %9s  %s\n", "#", "number", "name", "module", "flags", "min",
-                    "max", "default", "text");
-        std::size_t index = 0;
-        for (const auto& p : params) {
-            std::printf("%-5zu %-11u %-24s %-32s %-36s %9g %9g %9g  %s\n", index++, p["id"].get<std::uint32_t>(),
-                        p["name"].get<std::string>().c_str(), p["module"].get<std::string>().c_str(),
-                        p["flags"].get<std::string>().c_str(), p["min"].get<double>(), p["max"].get<double>(),
-                        p["default"].get<double>(), p["text"].get<std::string>().c_str());
-        }
+        instance->print_description(out);
     }
-    return report(instance, exit_ok);
+    return report(*instance, exit_ok);
 }
 
 // ---- render --------------------------------------------------------------------------------
 
 struct TimedParam {
     std::int64_t frame = 0;
-    clap::clap_id id = 0;
+    std::uint32_t id = 0;
     double value = 0.0;
 };
 
@@ -308,7 +179,7 @@ struct TimedParam {
 // with any key (-1 is CLAP's wildcard) and any velocity text ("nan" included).
 struct RawNote {
     std::int64_t frame = 0;
-    std::uint16_t type = 0;
+    HostEvent::Kind type = HostEvent::Kind::note_on;
     std::int16_t key = 0;
     double velocity = 0.0;
 };
@@ -321,11 +192,11 @@ std::optional<RawNote> parse_raw_note(const std::string& text, double rate) {
     const std::string kind = text.substr(0, at);
     RawNote note;
     if (kind == "on")
-        note.type = clap::event_note_on;
+        note.type = HostEvent::Kind::note_on;
     else if (kind == "off")
-        note.type = clap::event_note_off;
+        note.type = HostEvent::Kind::note_off;
     else if (kind == "choke")
-        note.type = clap::event_note_choke;
+        note.type = HostEvent::Kind::note_choke;
     else
         return std::nullopt;
     const auto seconds = number(text.substr(at + 1, colon1 - at - 1));
@@ -338,9 +209,8 @@ std::optional<RawNote> parse_raw_note(const std::string& text, double rate) {
     return note;
 }
 
-// "PARAM@SECONDS=NUMBER" sent as the raw CLAP value, unparsed ("nan", "inf" and any size pass).
-std::optional<TimedParam> parse_raw_set(const std::vector<ParamDescription>& params, const std::string& text,
-                                        double rate) {
+// "PARAM@SECONDS=NUMBER" sent as the standard's raw value, unparsed ("nan", "inf" and any size pass).
+std::optional<TimedParam> parse_raw_set(const std::vector<ParamName>& params, const std::string& text, double rate) {
     std::string error;
     const auto point = parse_automation(text, error);
     if (!point) return std::nullopt;
@@ -408,12 +278,20 @@ int command_render(const std::string& path, const Options& options) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return exit_plugin;
     }
-    ClapInstance& instance = *loaded->instance;
+    PluginInstance& instance = *loaded;
+    // A refused state fails the run, but the instance renders on as it was: that is what a host
+    // relies on when a project's state is damaged.
+    int status = exit_ok;
     if (const auto state = options.one("--state")) {
         const auto bytes = read_file(*state);
-        if (!bytes || !instance.load_state(*bytes, 0)) {
-            std::fprintf(stderr, "cannot load the state in %s\n", state->c_str());
-            return report(instance, exit_plugin);
+        if (!bytes) {
+            std::fprintf(stderr, "cannot read %s\n", state->c_str());
+            return report(instance, exit_usage);
+        }
+        std::string why;
+        if (!instance.load_state(*bytes, 0, why)) {
+            std::fprintf(stderr, "the plug-in rejected the state in %s: %s\n", state->c_str(), why.c_str());
+            status = exit_plugin;
         }
     }
     if (!apply_settings(instance, options, error)) {
@@ -421,7 +299,7 @@ int command_render(const std::string& path, const Options& options) {
         return report(instance, exit_usage);
     }
 
-    const auto params = instance.params();
+    const auto params = instance.param_names();
     std::vector<TimedParam> automation;
     for (const std::string& text : options.all("--automate")) {
         const auto point = parse_automation(text, error);
@@ -448,6 +326,10 @@ int command_render(const std::string& path, const Options& options) {
         const auto note = parse_raw_note(text, rate);
         if (!note) {
             std::fprintf(stderr, "bad --event \"%s\": on|off|choke@SECONDS:KEY:VELOCITY\n", text.c_str());
+            return report(instance, exit_usage);
+        }
+        if (note->type == HostEvent::Kind::note_choke && !instance.has_choke()) {
+            std::fprintf(stderr, "--event \"%s\": this plug-in standard has no choke event\n", text.c_str());
             return report(instance, exit_usage);
         }
         raw_notes.push_back(*note);
@@ -481,7 +363,7 @@ int command_render(const std::string& path, const Options& options) {
     std::vector<float> right;
     std::size_t next_note = 0;
     std::size_t next_param = 0;
-    EventList events;
+    std::vector<HostEvent> events;
     std::size_t bad_samples = 0;
     for (std::int64_t start = 0; start < total; start += block) {
         const auto frames = static_cast<std::uint32_t>(std::min<std::int64_t>(block, total - start));
@@ -496,28 +378,43 @@ int command_render(const std::string& path, const Options& options) {
             const std::int64_t note_frame = have_note ? std::llround(score[next_note].seconds * rate) : end;
             if (have_param && param_frame <= note_frame) {
                 const TimedParam& p = automation[next_param++];
-                events.add_param_value(static_cast<std::uint32_t>(std::max<std::int64_t>(p.frame - start, 0)), p.id,
-                                       p.value);
+                HostEvent event;
+                event.kind = HostEvent::Kind::param;
+                event.time = static_cast<std::uint32_t>(std::max<std::int64_t>(p.frame - start, 0));
+                event.param = p.id;
+                event.value = p.value;
+                events.push_back(event);
             } else {
                 const ScoreEvent& e = score[next_note++];
-                const auto time = static_cast<std::uint32_t>(std::max<std::int64_t>(note_frame - start, 0));
+                HostEvent event;
+                event.time = static_cast<std::uint32_t>(std::max<std::int64_t>(note_frame - start, 0));
                 const std::uint8_t kind = e.status & 0xF0;
-                if (kind == 0x90 && e.data2 > 0) {
-                    events.add_note(clap::event_note_on, time, e.data1, e.data2 / 127.0, e.status & 0x0F);
-                } else if (kind == 0x80 || kind == 0x90) {
-                    events.add_note(clap::event_note_off, time, e.data1, e.data2 / 127.0, e.status & 0x0F);
+                if (kind == 0x80 || kind == 0x90) {
+                    event.kind = kind == 0x90 && e.data2 > 0 ? HostEvent::Kind::note_on : HostEvent::Kind::note_off;
+                    event.key = e.data1;
+                    event.velocity = e.data2 / 127.0;
+                    event.channel = static_cast<std::int16_t>(e.status & 0x0F);
                 } else {
-                    events.add_midi(time, e.status, e.data1, e.data2);
+                    event.kind = HostEvent::Kind::midi;
+                    event.status = e.status;
+                    event.data1 = e.data1;
+                    event.data2 = e.data2;
                 }
+                events.push_back(event);
             }
         }
         for (const RawNote& raw : raw_notes) {
             if (raw.frame >= start && raw.frame < end) {
-                events.add_note(raw.type, static_cast<std::uint32_t>(raw.frame - start), raw.key, raw.velocity, -1);
+                HostEvent event;
+                event.kind = raw.type;
+                event.time = static_cast<std::uint32_t>(raw.frame - start);
+                event.key = raw.key;
+                event.velocity = raw.velocity;
+                event.channel = -1;
+                events.push_back(event);
             }
         }
-        const std::int32_t status = instance.process(events, frames, tempo, left, right);
-        if (status == clap::process_error) instance.problem("process returned an error");
+        if (!instance.process(events, frames, tempo, left, right)) instance.problem("process returned an error");
         for (std::uint32_t i = 0; i < frames; ++i) {
             for (const float x : {left[i], right[i]}) {
                 if (!std::isfinite(x) || std::fabs(x) > 4.0F) ++bad_samples;
@@ -525,16 +422,15 @@ int command_render(const std::string& path, const Options& options) {
         }
         left_out.insert(left_out.end(), left.begin(), left.end());
         right_out.insert(right_out.end(), right.begin(), right.end());
-        instance.pump_main_thread();
-        if (instance.take_restart_request()) {
-            instance.deactivate();
-            if (!instance.activate(rate, block)) {
-                std::fprintf(stderr, "re-activation failed\n");
-                return report(instance, exit_plugin);
-            }
-            const std::uint32_t now = instance.latency();
-            std::printf("restart at %.6f s: latency %u -> %u\n", static_cast<double>(end) / rate, latency, now);
-            latency = now;
+        bool failed = false;
+        if (const auto change = instance.between_blocks(failed)) {
+            std::printf("restart at %.6f s: latency %u -> %u%s%s\n", static_cast<double>(end) / rate, latency,
+                        change->to, change->via.empty() ? "" : ", told by ", change->via.c_str());
+            latency = change->to;
+        }
+        if (failed) {
+            std::fprintf(stderr, "re-activation failed\n");
+            return report(instance, exit_plugin);
         }
     }
     if (bad_samples != 0) {
@@ -551,7 +447,7 @@ int command_render(const std::string& path, const Options& options) {
     }
     std::printf("rendered %lld frames at %g Hz, peak %.6f\n", static_cast<long long>(total), rate,
                 static_cast<double>(peak));
-    return report(instance, exit_ok);
+    return report(instance, status);
 }
 
 // ---- state ---------------------------------------------------------------------------------
@@ -567,7 +463,7 @@ int command_state(const std::vector<std::string>& positional, const Options& opt
         std::fprintf(stderr, "%s\n", error.c_str());
         return exit_plugin;
     }
-    ClapInstance& instance = *loaded->instance;
+    PluginInstance& instance = *loaded;
     const std::size_t chunk = chunk_option(options);
     if (positional[0] == "save") {
         if (!apply_settings(instance, options, error)) {
@@ -590,8 +486,9 @@ int command_state(const std::vector<std::string>& positional, const Options& opt
         std::fprintf(stderr, "cannot read %s\n", positional[2].c_str());
         return report(instance, exit_usage);
     }
-    if (!instance.load_state(*bytes, chunk)) {
-        std::fprintf(stderr, "state.load rejected %s\n", positional[2].c_str());
+    std::string why;
+    if (!instance.load_state(*bytes, chunk, why)) {
+        std::fprintf(stderr, "the plug-in rejected the state in %s: %s\n", positional[2].c_str(), why.c_str());
         return report(instance, exit_plugin);
     }
     if (const auto resave = options.one("--resave")) {
@@ -608,7 +505,7 @@ void usage() {
     std::fprintf(
         stderr,
         "usage:\n"
-        "  kavri-host info PLUGIN [--json]\n"
+        "  kavri-host info PLUGIN [--json]          (PLUGIN: a .clap module or a .vst3 bundle)\n"
         "  kavri-host render PLUGIN --out FILE.wav [--rate HZ] [--block N] [--seconds S] [--tempo BPM]\n"
         "                    [--note START:KEY:VEL:LEN]... [--midi FILE] [--set PARAM=VALUE]...\n"
         "                    [--automate PARAM@SECONDS=VALUE]... [--state FILE]\n"

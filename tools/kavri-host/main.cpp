@@ -1,4 +1,4 @@
-// kavri-host: a small, strict command-line CLAP host for Kavri's tests and demo.
+// kavri-host: a small, strict command-line CLAP and VST3 host for Kavri's tests and demo.
 //
 //   kavri-host info PLUGIN [--json]
 //   kavri-host render PLUGIN --out FILE.wav [--rate HZ] [--block N] [--seconds S] [--tempo BPM]
@@ -8,8 +8,8 @@
 //   kavri-host state save PLUGIN FILE [--set PARAM=VALUE]... [--chunk N]
 //   kavri-host state load PLUGIN FILE [--chunk N] [--resave FILE]
 //
-// PARAM is a parameter's string id, its host number or its name; VALUE is a value text that the
-// plug-in parses. Exit status: 0 success, 1 bad usage or input, 2 the plug-in failed or misbehaved.
+// PLUGIN is a .clap module or a .vst3 bundle. PARAM is a parameter's string id, its host number or its name; VALUE is a
+// value text that the plug-in parses. Exit status: 0 success, 1 bad usage or input, 2 the plug-in failed or misbehaved.
 #include "tools/kavri-host/commands.h"
 
 #include <cstdio>

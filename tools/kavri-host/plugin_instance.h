@@ -1,0 +1,92 @@
+// What kavri-host's commands ask of a loaded plug-in, whichever standard it speaks: its
+// description, parameter lookup and text parsing, settings, activation, blocks of host events,
+// the main-thread duties between blocks, and its state.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kavri_host {
+
+// One event of a block, in the block's time order.
+struct HostEvent {
+    enum class Kind : std::uint8_t { param, midi, note_on, note_off, note_choke };
+    Kind kind = Kind::param;
+    std::uint32_t time = 0;
+    // param: the host id and the standard's own value (CLAP's plain value, VST3's normalised one).
+    std::uint32_t param = 0;
+    double value = 0.0;
+    // midi: a controller, channel pressure or pitch-bend message.
+    std::uint8_t status = 0;
+    std::uint8_t data1 = 0;
+    std::uint8_t data2 = 0;
+    // notes: any key and velocity a careless host might send; channel -1 for "any" where the
+    // standard has it.
+    std::int16_t key = 0;
+    std::int16_t channel = 0;
+    double velocity = 0.0;
+};
+
+struct ParamName {
+    std::uint32_t id = 0;
+    std::string name;
+};
+
+// A latency change the host took on between blocks.
+struct LatencyChange {
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    std::string via;  // how the plug-in told the host, when worth saying
+};
+
+class PluginInstance {
+public:
+    virtual ~PluginInstance() = default;
+
+    // Main thread, all of them, except that process runs its plug-in call on the audio thread.
+    [[nodiscard]] virtual nlohmann::ordered_json describe() = 0;
+    virtual void print_description(const nlohmann::ordered_json& description) = 0;
+    [[nodiscard]] virtual std::vector<ParamName> param_names() = 0;
+    [[nodiscard]] virtual std::optional<double> text_value(std::uint32_t id, const std::string& text) = 0;
+    [[nodiscard]] virtual bool has_choke() const = 0;
+    // Values set before activation, as a host applies a project's settings.
+    virtual void set_values(const std::vector<std::pair<std::uint32_t, double>>& values) = 0;
+
+    virtual bool activate(double sample_rate, std::uint32_t max_frames) = 0;
+    [[nodiscard]] virtual std::uint32_t latency() = 0;
+    // One block of two channels; false when the plug-in reported an error.
+    virtual bool process(const std::vector<HostEvent>& events, std::uint32_t frames, std::optional<double> tempo,
+                         std::vector<float>& left, std::vector<float>& right) = 0;
+    // What the host's main loop does between blocks; a latency change is taken on by
+    // re-activating, which can fail (then `failed` is set).
+    virtual std::optional<LatencyChange> between_blocks(bool& failed) = 0;
+
+    // State through streams that move at most `chunk` bytes per call (0: no limit). A refused
+    // state leaves the plug-in's reply in `why`.
+    [[nodiscard]] virtual std::optional<std::vector<std::uint8_t>> save_state(std::size_t chunk) = 0;
+    [[nodiscard]] virtual bool load_state(const std::vector<std::uint8_t>& bytes, std::size_t chunk,
+                                          std::string& why) = 0;
+
+    [[nodiscard]] virtual const std::vector<std::string>& problems() const = 0;
+    virtual void problem(std::string what) = 0;
+};
+
+// Opens a .clap module or a .vst3 bundle (by its suffix) and creates the plug-in named by `id`,
+// or the first one. On failure returns null and says why in `error`.
+[[nodiscard]] std::unique_ptr<PluginInstance> open_plugin(const std::string& path, const std::optional<std::string>& id,
+                                                          std::string& error);
+
+// The per-standard halves of open_plugin.
+[[nodiscard]] std::unique_ptr<PluginInstance> open_clap_plugin(const std::string& path,
+                                                               const std::optional<std::string>& id,
+                                                               std::string& error);
+[[nodiscard]] std::unique_ptr<PluginInstance> open_vst3_plugin(const std::string& path,
+                                                               const std::optional<std::string>& id,
+                                                               std::string& error);
+
+}  // namespace kavri_host

@@ -1,0 +1,84 @@
+// One VST3 plug-in driven as a strict host drives it: main-thread calls on the calling thread,
+// setProcessing and process on a thread of their own, notes through the event list, parameter
+// points and MIDI controllers (through the plug-in's MIDI mapping) through the parameter changes,
+// state through streams as short as asked, and the thread of every restartComponent recorded.
+#pragma once
+
+#include "framework/src/vst3/sdk.h"
+#include "tools/kavri-host/audio_thread.h"
+#include "tools/kavri-host/plugin_instance.h"
+#include "tools/kavri-host/vst3_host_objects.h"
+#include "tools/kavri-host/vst3_module.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kavri_host {
+
+class Vst3Instance final : public PluginInstance {
+public:
+    ~Vst3Instance() override;
+    Vst3Instance(const Vst3Instance&) = delete;
+    Vst3Instance& operator=(const Vst3Instance&) = delete;
+
+    [[nodiscard]] nlohmann::ordered_json describe() override;
+    void print_description(const nlohmann::ordered_json& description) override;
+    [[nodiscard]] std::vector<ParamName> param_names() override;
+    [[nodiscard]] std::optional<double> text_value(std::uint32_t id, const std::string& text) override;
+    [[nodiscard]] bool has_choke() const override { return false; }
+    void set_values(const std::vector<std::pair<std::uint32_t, double>>& values) override;
+
+    bool activate(double sample_rate, std::uint32_t max_frames) override;
+    [[nodiscard]] std::uint32_t latency() override;
+    bool process(const std::vector<HostEvent>& events, std::uint32_t frames, std::optional<double> tempo,
+                 std::vector<float>& left, std::vector<float>& right) override;
+    std::optional<LatencyChange> between_blocks(bool& failed) override;
+
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> save_state(std::size_t chunk) override;
+    [[nodiscard]] bool load_state(const std::vector<std::uint8_t>& bytes, std::size_t chunk, std::string& why) override;
+
+    [[nodiscard]] const std::vector<std::string>& problems() const override { return problems_; }
+    void problem(std::string what) override { problems_.push_back(std::move(what)); }
+
+private:
+    Vst3Instance();
+    friend std::unique_ptr<PluginInstance> open_vst3_plugin(const std::string&, const std::optional<std::string>&,
+                                                            std::string&);
+
+    // What the host hands the plug-in as its context: a run loop for its timers.
+    class HostContext;
+
+    void deactivate();
+    [[nodiscard]] bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+    // The hidden parameter the plug-in maps a controller (0..129) of a channel to, if any.
+    [[nodiscard]] std::optional<Steinberg::Vst::ParamID> midi_param(int channel, int control) const;
+
+    // Declared first so that it goes last: every object below comes from the module.
+    std::unique_ptr<Vst3Module> module_;
+    Steinberg::PClassInfo2 class_info_;
+    Steinberg::Vst::IComponent* component_ = nullptr;
+    Steinberg::Vst::IAudioProcessor* processor_ = nullptr;
+    Steinberg::Vst::IEditController* controller_ = nullptr;
+    Steinberg::Vst::IUnitInfo* units_ = nullptr;
+    Steinberg::Vst::IMidiMapping* mapping_ = nullptr;
+    bool initialized_ = false;
+
+    std::unique_ptr<HostContext> context_;
+    vst3::Handler handler_;
+    std::size_t restarts_seen_ = 0;
+    std::vector<std::optional<Steinberg::Vst::ParamID>> midi_params_;  // channel * 130 + control
+    std::thread::id main_thread_;
+    AudioThread audio_;
+    double sample_rate_ = 48000.0;
+    std::uint32_t max_frames_ = 256;
+    bool active_ = false;
+    bool processing_ = false;
+    std::int64_t steady_time_ = 0;
+    std::vector<std::string> problems_;
+};
+
+}  // namespace kavri_host
