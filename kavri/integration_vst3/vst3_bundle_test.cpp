@@ -389,18 +389,30 @@ TEST(KavriVst3, SustainPedalAndAllNotesOffThroughTheMidiMapping) {
     }
 }
 
+// Each change is told with restartComponent on the main thread (a call from any other thread fails the
+// run), and the latency stays 0 until the first block has recorded the chain's own.
 TEST(KavriVst3, LatencyChangesAreReportedFromTheMainThread) {
     TempDir dir;
-    const HostRun run = run_host({"render", KAVRI_BUNDLE, "--out", dir.file("l.wav"), "--seconds", "1.5", "--automate",
-                                  "fx_dist_on@0.5=On", "--automate", "fx_dist_on@1.0=Off"});
-    ASSERT_EQ(run.status, 0) << run.err;  // a restartComponent off the main thread fails the run
-    EXPECT_NE(run.out.find("latency 0\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("latency 0 -> 31, told by restartComponent(kLatencyChanged) on the main thread"),
-              std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("latency 31 -> 0, told by restartComponent(kLatencyChanged) on the main thread"),
-              std::string::npos)
-        << run.out;
+    const std::string told = ", told by restartComponent(kLatencyChanged) on the main thread";
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {{"--automate", "fx_dist_on@0.5=On", "--automate", "fx_dist_on@1.0=Off"},
+         {"latency 0\n", "restart at 0.501333 s: latency 0 -> 31" + told,
+          "restart at 1.002667 s: latency 31 -> 0" + told}},
+        {{"--set", "fx_dist_on=On"}, {"latency 0\n", "restart at 0.005333 s: latency 0 -> 31" + told}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        std::vector<std::string> args{"render", KAVRI_BUNDLE, "--out", dir.file("l.wav"), "--seconds", "1.5"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const HostRun run = run_host(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '>'), static_cast<long>(c.lines.size() - 1)) << run.out;
+    }
 }
 
 // The same notes, controllers and settings in the same blocks give the same samples from both modules.
@@ -424,6 +436,9 @@ TEST(KavriVst3, RendersSampleIdenticalToTheClapModule) {
          "--automate", "fx_filter_on@0.3=On", "--automate", "fx_filter_cutoff@0.31=800 Hz", "--automate",
          "model@0.5=Vosim"},
         {"--block", "256", "--seconds", "1.5", "--midi", dir.file("controllers.mid")},
+        // Latency changes re-activate both at the same block.
+        {"--block", "64", "--seconds", "1.2", "--note", "0:55:100:1.0", "--set", "Dist Mix=0.5", "--set",
+         "Dist Drive=4", "--automate", "fx_dist_on@0.3=On", "--automate", "fx_dist_on@0.8=Off"},
     };
     for (const auto& options : cases) {
         SCOPED_TRACE(options[1]);
