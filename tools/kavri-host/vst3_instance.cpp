@@ -17,15 +17,12 @@ namespace {
 constexpr int midi_channels = 16;
 constexpr int midi_controls = 130;  // controllers 0..127, channel pressure, pitch bend
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 template <class Interface>
 Interface* query(FUnknown* object) {
     void* found = nullptr;
     if (object == nullptr || object->queryInterface(Interface::iid, &found) != kResultOk) return nullptr;
     return static_cast<Interface*>(found);
 }
-#pragma GCC diagnostic pop
 
 // UTF-16 to UTF-8, surrogate pairs joined and lone halves replaced.
 std::string utf8(const char16* text, std::size_t capacity) {
