@@ -210,6 +210,8 @@ TEST(KavriVst3, ParametersHiddenMidiParametersAndTheUnitTree) {
         ASSERT_EQ(p["default"], control == 129 ? 0.5 : 0.0);
         ASSERT_EQ(p["unit_id"], 0);
         ASSERT_EQ(p["step_count"], 0);
+        ASSERT_EQ(p["text"], control == 129 ? "0.500" : "0.000");
+        ASSERT_EQ(p["text_value"], p["default"]);
         const json& m = info["midi_mapping"][k];
         ASSERT_EQ(m, json({{"channel", channel}, {"control", control}, {"id", first_midi_param + k}}));
     }

@@ -7,6 +7,7 @@
 #include "framework/src/vst3/string16.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -465,6 +466,17 @@ tresult PLUGIN_API Vst3Plugin::getParamStringByValue(ParamID id, ParamValue valu
 
 tresult PLUGIN_API Vst3Plugin::getParamValueByString(ParamID id, TChar* text, ParamValue& value) {
     if (text == nullptr) return kInvalidArgument;
+    if (is_midi_param(id)) {
+        // The hidden controllers read back the plain number their texts show.
+        const std::string number = utf8_from_utf16(text);
+        double parsed = 0.0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+        if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(parsed)) {
+            return kResultFalse;
+        }
+        value = std::clamp(parsed, 0.0, 1.0);
+        return kResultOk;
+    }
     const params::Param* param = param_by_number(id);
     if (param == nullptr) return kInvalidArgument;
     const auto normalized = param->string_to_normalized_value(utf8_from_utf16(text));

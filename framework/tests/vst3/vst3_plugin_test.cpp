@@ -232,6 +232,16 @@ TEST_F(Vst3WrapperTest, ValuesConvertBetweenTextPlainAndNormalised) {
     EXPECT_NE(controller_->getParamValueByString(level, text, value), kResultOk);
     EXPECT_NE(controller_->getParamValueByString(12345, text, value), kResultOk);
 
+    // A hidden controller's text reads back to its value; other texts are refused.
+    const std::uint32_t bend = *midi_param_number(3, midi_pitch_bend_control);
+    ASSERT_EQ(controller_->getParamStringByValue(bend, 0.25, text), kResultOk);
+    ASSERT_EQ(controller_->getParamValueByString(bend, text, value), kResultOk);
+    EXPECT_EQ(value, 0.25);
+    for (const char* refused : {"", "0.5x", "nan", "inf"}) {
+        copy_utf16(text, 128, refused);
+        EXPECT_EQ(controller_->getParamValueByString(bend, text, value), kResultFalse) << refused;
+    }
+
     EXPECT_DOUBLE_EQ(controller_->normalizedParamToPlain(on, 1.0), 1.0);
     EXPECT_DOUBLE_EQ(controller_->plainParamToNormalized(level, 0.75), 0.75);
     EXPECT_EQ(controller_->setParamNormalized(level, 0.75), kResultOk);
