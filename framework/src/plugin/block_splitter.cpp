@@ -20,7 +20,7 @@ void BlockSplitter::begin(std::span<float* const> channels, std::uint32_t frames
 }
 
 void BlockSplitter::split_at(std::uint32_t time) noexcept {
-    if (time <= start_) return;
+    if (time <= start_ || start_ >= frames_) return;
     run(time, false);
 }
 
@@ -39,6 +39,8 @@ bool BlockSplitter::add_note(const NoteEvent& event) noexcept {
 void BlockSplitter::finish() noexcept { run(frames_, true); }
 
 void BlockSplitter::run(std::uint32_t end, bool last) noexcept {
+    // Never past the block, whatever time a host event claims.
+    end = std::min(end, frames_);
     // Notes due at `end` itself belong to the next stretch, after the parameter change there.
     std::size_t due = 0;
     while (due < note_count_ && (last || notes_[due].timing < end)) ++due;

@@ -60,6 +60,11 @@ TEST(BlockSplitter, CutsTheBlockAndTimesTheNotesFromEachStretch) {
          {{'n', 4, 60}, {'n', 4, 61}, {'s', 4}, {'n', 4, 62}},
          {{4, {}}, {28, {{0, 60}, {0, 61}}}}},
         {"a block without samples still runs once", 0, 8, {{'n', 0, 60}}, {{0, {{0, 60}}}}},
+        {"times past the block never run past it",
+         16,
+         1,
+         {{'n', 3, 60}, {'s', 40}, {'n', 90, 61}},
+         {{16, {{3, 60}}}, {0, {{74, 61}}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
