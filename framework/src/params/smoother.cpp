@@ -83,6 +83,7 @@ void Smoother::start(std::uint64_t word) noexcept {
     steps_left_ = count;
     multiply_ = false;
     if (count == 0) {
+        current_ = target_;
         step_ = 0.0f;
         return;
     }

@@ -20,6 +20,12 @@ void FofBank::clear() noexcept {
     amplitude.fill(0.0f);
     osc_re.fill(0.0f);
     osc_im.fill(0.0f);
+    // Idle lanes still run beside busy ones; a rotation left from a cut-off grain would let their
+    // envelope grow without bound over hours.
+    env_cos.fill(0.5f);
+    env_sin.fill(0.0f);
+    step_cos.fill(1.0f);
+    step_sin.fill(0.0f);
     busy_groups = 0;
 }
 
