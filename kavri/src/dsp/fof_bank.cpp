@@ -113,9 +113,20 @@ void FofBank::phase_event(std::size_t slot) noexcept {
 }
 
 float FofBank::render() noexcept {
-    if (busy_groups == 0) return 0.0f;
-    const f32x4 half = f32x4{} + 0.5f;
     f32x4 acc{};
+    accumulate(acc);
+    return (acc[0] + acc[2]) + (acc[1] + acc[3]);
+}
+
+float render_banks(std::array<FofBank, formant_count>& banks) noexcept {
+    f32x4 acc{};
+    for (FofBank& bank : banks) bank.accumulate(acc);
+    return (acc[0] + acc[2]) + (acc[1] + acc[3]);
+}
+
+void FofBank::accumulate(f32x4& acc) noexcept {
+    if (busy_groups == 0) return;
+    const f32x4 half = f32x4{} + 0.5f;
     unsigned still_busy = 0;
     for (unsigned pending = busy_groups; pending != 0; pending &= pending - 1) {
         const auto g = static_cast<std::size_t>(std::countr_zero(pending));
@@ -152,7 +163,6 @@ float FofBank::render() noexcept {
         if (any_lane(on)) still_busy |= group;
     }
     busy_groups = static_cast<std::uint8_t>(still_busy);
-    return (acc[0] + acc[2]) + (acc[1] + acc[3]);
 }
 
 std::array<float, formant_count> fof_grain_params(const FormantSet& formants, float f0, float attack_time) noexcept {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "kavri/src/dsp/simd4.h"
 #include "kavri/src/dsp/voice_records.h"
 
 namespace kavri::dsp {
@@ -63,10 +64,15 @@ struct FofBank {
 
     // This sample of every active grain, summed; then advances the grains.
     [[nodiscard]] float render() noexcept;
+    // The same, added lane by lane into `acc` (summed across lanes by the caller).
+    void accumulate(f32x4& acc) noexcept;
 
 private:
     void phase_event(std::size_t slot) noexcept;
 };
+
+// This sample of every bank, summed once across lanes at the end.
+[[nodiscard]] float render_banks(std::array<FofBank, formant_count>& banks) noexcept;
 
 // The slot to reuse in a full bank: the grain with the largest elapsed count, the later slot
 // among equals.

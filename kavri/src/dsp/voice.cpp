@@ -186,8 +186,7 @@ float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation&
     }
 
     // 6., 7. Events.
-    float sum = 0.0f;
-    for (FofBank& bank : grains) sum += bank.render();
+    float sum = render_banks(grains);
     for (PulseTrain& train : trains) sum += train.render();
 
     // 8. Breath.
