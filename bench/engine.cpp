@@ -81,19 +81,20 @@ void engine(benchmark::State& state, Sound sound) {
     }
 
     double worst = 0.0;
+    double total = 0.0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         plugin->process(out, {{}, std::nullopt, &latency});
         const auto t1 = std::chrono::steady_clock::now();
-        worst = std::max(worst, std::chrono::duration<double>(t1 - t0).count());
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        total += seconds;
+        worst = std::max(worst, seconds);
         benchmark::DoNotOptimize(left.data());
         benchmark::ClobberMemory();
     }
     const double block_seconds = static_cast<double>(block) / static_cast<double>(rate);
     const double audio_seconds = static_cast<double>(state.iterations()) * block_seconds;
-    // A rate of "audio seconds per second" inverted gives seconds of work per audio second.
-    state.counters["pct_realtime"] =
-        benchmark::Counter(audio_seconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["pct_realtime"] = 100.0 * total / audio_seconds;
     state.counters["worst_block_pct"] = 100.0 * worst / block_seconds;
     state.counters["voices"] = static_cast<double>(
         std::count_if(plugin->voices().begin(), plugin->voices().end(), [](const auto& v) { return v.active; }));

@@ -1,42 +1,39 @@
 #include "dorvik/src/effects/svf.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace dorvik::effects {
 
 float Svf::damping(float resonance) noexcept {
-    const float r = std::isfinite(resonance) ? std::fmin(std::fmax(resonance, 0.0f), 0.99f) : 0.0f;
+    const float r = std::isfinite(resonance) ? std::min(std::max(resonance, 0.0f), 0.99f) : 0.0f;
     return 2.0f * (1.0f - r);
 }
 
-SvfOutputs Svf::step(float x, float cutoff_hz, float k, float sample_rate) noexcept {
-    if (!std::isfinite(s1) || !std::isfinite(s2)) {
-        s1 = 0.0f;
-        s2 = 0.0f;
-    }
+void Svf::prepare(float cutoff_hz, float damping_k, float sample_rate) noexcept {
     // A non-finite rate counts as 1 Hz and a non-finite cutoff as 20 Hz.
-    const float sr = std::isfinite(sample_rate) ? std::fmax(sample_rate, 1.0f) : 1.0f;
+    const float sr = std::isfinite(sample_rate) ? std::max(sample_rate, 1.0f) : 1.0f;
     const float fc_in = std::isfinite(cutoff_hz) ? cutoff_hz : 20.0f;
-    const float fc = std::fmin(std::fmax(fc_in, 20.0f), 0.45f * sr);
+    const float fc = std::min(std::max(fc_in, 20.0f), 0.45f * sr);
     if (!(fc == cached_cutoff && sr == cached_rate)) {
         cached_cutoff = fc;
         cached_rate = sr;
         g = std::tan(fc * 3.14159274f / sr);
+        cached_damping = std::numeric_limits<float>::quiet_NaN();
     }
-    const float c1 = 1.0f / ((k + g) * g + 1.0f);
-    const float c2 = g * c1;
-    const float c3 = g * c2;
-    const float d = x - s2;
-    const float band = c2 * d + c1 * s1;
-    const float low = c3 * d + (c2 * s1 + s2);
-    s1 = 2.0f * band - s1;
-    s2 = 2.0f * low - s2;
-    SvfOutputs out;
-    out.low = low;
-    out.band = band;
-    out.high = x - k * band - low;
-    out.notch = low + out.high;
-    return out;
+    k = damping_k;
+    if (!(k == cached_damping)) {
+        cached_damping = k;
+        c1 = 1.0f / ((k + g) * g + 1.0f);
+        c2 = g * c1;
+        c3 = g * c2;
+    }
+}
+
+SvfOutputs Svf::step(float x, float cutoff_hz, float damping_k, float sample_rate) noexcept {
+    prepare(cutoff_hz, damping_k, sample_rate);
+    return run(x);
 }
 
 float Svf::process(float x, float cutoff_hz, float resonance, float sample_rate) noexcept {

@@ -1,8 +1,9 @@
 // Second-order state-variable filter with trapezoidal integrators, run in single precision.
-// The tangent behind its coefficient is cached against the clamped cutoff and rate, so a
-// steady cutoff costs one tangent for the filter's life.
+// The tangent and the coefficients behind it are cached against the clamped cutoff, rate and
+// damping, so a steady filter costs one tangent and one division for its life.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -31,6 +32,12 @@ struct Svf {
     float cached_cutoff = std::numeric_limits<float>::quiet_NaN();
     float cached_rate = std::numeric_limits<float>::quiet_NaN();
     float g = 0.0f;
+    // The step's coefficients, cached against g and the damping they were made from.
+    float cached_damping = std::numeric_limits<float>::quiet_NaN();
+    float k = 2.0f;
+    float c1 = 0.0f;
+    float c2 = 0.0f;
+    float c3 = 0.0f;
     std::uint8_t out_mode = svf_mode::lowpass;
 
     Svf() = default;
@@ -42,7 +49,28 @@ struct Svf {
 
     // The same step with an explicit damping k, for users that need two outputs of one
     // step or a fixed damping. The cutoff is clamped to 20 Hz .. 0.45 * rate as in process.
-    SvfOutputs step(float x, float cutoff_hz, float k, float sample_rate) noexcept;
+    SvfOutputs step(float x, float cutoff_hz, float damping_k, float sample_rate) noexcept;
+
+    // step() in two halves, for users whose cutoff and damping change far less often than every
+    // sample: prepare() sets the coefficients, run() filters with the last prepared ones.
+    void prepare(float cutoff_hz, float damping_k, float sample_rate) noexcept;
+    SvfOutputs run(float x) noexcept {
+        if (!std::isfinite(s1) || !std::isfinite(s2)) {
+            s1 = 0.0f;
+            s2 = 0.0f;
+        }
+        const float d = x - s2;
+        const float band = c2 * d + c1 * s1;
+        const float low = c3 * d + (c2 * s1 + s2);
+        s1 = 2.0f * band - s1;
+        s2 = 2.0f * low - s2;
+        SvfOutputs out;
+        out.low = low;
+        out.band = band;
+        out.high = x - k * band - low;
+        out.notch = low + out.high;
+        return out;
+    }
 
     // Clears the signal state; the cached coefficient and the mode stay.
     void reset() noexcept {

@@ -83,6 +83,7 @@ void Smoother::start(std::uint64_t word) noexcept {
     steps_left_ = count;
     multiply_ = false;
     if (count == 0) {
+        current_ = target_;
         step_ = 0.0f;
         return;
     }
@@ -97,21 +98,6 @@ void Smoother::start(std::uint64_t word) noexcept {
         }
     }
     step_ = (target_ - current_) / static_cast<float>(count);
-}
-
-float Smoother::next() noexcept {
-    const std::uint64_t word = published_.load(std::memory_order_acquire);
-    if (word != seen_) start(word);
-    if (steps_left_ == 1) {
-        current_ = target_;
-        steps_left_ = 0;
-    } else if (steps_left_ > 1) {
-        current_ = multiply_ ? current_ * step_ : current_ + step_;
-        --steps_left_;
-    } else {
-        current_ = target_;
-    }
-    return current_;
 }
 
 }  // namespace framework::params

@@ -35,8 +35,18 @@ public:
     // Any thread: the latest published target.
     [[nodiscard]] float target() const noexcept;
 
-    // Audio thread: one step of the ramp; the value it returns is the new current value.
-    float next() noexcept;
+    // Audio thread: one step of the ramp; the value it returns is the new current value. Inline,
+    // and a settled one stores nothing: the audio road steps dozens of these every sample.
+    float next() noexcept {
+        const std::uint64_t word = published_.load(std::memory_order_acquire);
+        if (word != seen_) [[unlikely]]
+            start(word);
+        if (steps_left_ > 0) {
+            current_ = steps_left_ == 1 ? target_ : multiply_ ? current_ * step_ : current_ + step_;
+            --steps_left_;
+        }
+        return current_;
+    }
     // Audio thread: the state of the ramp as of the last next().
     [[nodiscard]] float current() const noexcept { return current_; }
     [[nodiscard]] std::int32_t steps_left() const noexcept { return steps_left_; }

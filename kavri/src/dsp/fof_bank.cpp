@@ -20,6 +20,12 @@ void FofBank::clear() noexcept {
     amplitude.fill(0.0f);
     osc_re.fill(0.0f);
     osc_im.fill(0.0f);
+    // Idle lanes still run beside busy ones; a rotation left from a cut-off grain would let their
+    // envelope grow without bound over hours.
+    env_cos.fill(0.5f);
+    env_sin.fill(0.0f);
+    step_cos.fill(1.0f);
+    step_sin.fill(0.0f);
     busy_groups = 0;
 }
 
@@ -59,20 +65,21 @@ std::size_t FofBank::start(const FofGrainStart& grain, float sample_rate) noexce
     total[slot] = grain.total;
     attack[slot] = grain.attack;
     release_start[slot] = grain.release_start;
+    next_event[slot] = grain.attack;
     amplitude[slot] = grain.amplitude;
-    osc_re[slot] = rf * std::cos(omega * f);
-    osc_im[slot] = rf * std::sin(omega * f);
+    const float a = grain.amplitude * rf;
+    osc_re[slot] = a * std::cos(omega * f);
+    osc_im[slot] = a * std::sin(omega * f);
     rot_re[slot] = r * std::cos(omega);
     rot_im[slot] = r * std::sin(omega);
-    env_cos[slot] = std::cos(pi * f / attack_len);
-    env_sin[slot] = std::sin(pi * f / attack_len);
-    env_sign[slot] = -1.0f;
+    env_cos[slot] = -0.5f * std::cos(pi * f / attack_len);
+    env_sin[slot] = -0.5f * std::sin(pi * f / attack_len);
     step_cos[slot] = std::cos(pi / attack_len);
     step_sin[slot] = std::sin(pi / attack_len);
     release_step_cos[slot] = std::cos(pi / release_len);
     release_step_sin[slot] = std::sin(pi / release_len);
-    release_start_cos[slot] = std::cos(pi * f / release_len);
-    release_start_sin[slot] = std::sin(pi * f / release_len);
+    release_start_cos[slot] = 0.5f * std::cos(pi * f / release_len);
+    release_start_sin[slot] = 0.5f * std::sin(pi * f / release_len);
     busy_groups = static_cast<std::uint8_t>(busy_groups | (1U << (slot / 4)));
     return slot;
 }
@@ -83,32 +90,43 @@ void FofBank::phase_event(std::size_t slot) noexcept {
     if (n == total[slot]) {  // ended: silent and inert until the slot is reused
         amplitude[slot] = 0.0f;
         osc_re[slot] = osc_im[slot] = 0.0f;
-        env_cos[slot] = 1.0f;
+        env_cos[slot] = 0.5f;
         env_sin[slot] = 0.0f;
         step_cos[slot] = 1.0f;
         step_sin[slot] = 0.0f;
         return;
     }
     if (n == attack[slot]) {  // hold at 1
-        env_cos[slot] = 1.0f;
+        env_cos[slot] = 0.5f;
         env_sin[slot] = 0.0f;
-        env_sign[slot] = 1.0f;
         step_cos[slot] = 1.0f;
         step_sin[slot] = 0.0f;
+        next_event[slot] = release_start[slot];
     }
     if (n == release_start[slot]) {
         env_cos[slot] = release_start_cos[slot];
         env_sin[slot] = release_start_sin[slot];
-        env_sign[slot] = 1.0f;
         step_cos[slot] = release_step_cos[slot];
         step_sin[slot] = release_step_sin[slot];
+        next_event[slot] = total[slot];
     }
 }
 
 float FofBank::render() noexcept {
-    if (busy_groups == 0) return 0.0f;
-    const f32x4 half = f32x4{} + 0.5f;
     f32x4 acc{};
+    accumulate(acc);
+    return (acc[0] + acc[2]) + (acc[1] + acc[3]);
+}
+
+float render_banks(std::array<FofBank, formant_count>& banks) noexcept {
+    f32x4 acc{};
+    for (FofBank& bank : banks) bank.accumulate(acc);
+    return (acc[0] + acc[2]) + (acc[1] + acc[3]);
+}
+
+void FofBank::accumulate(f32x4& acc) noexcept {
+    if (busy_groups == 0) return;
+    const f32x4 half = f32x4{} + 0.5f;
     unsigned still_busy = 0;
     for (unsigned pending = busy_groups; pending != 0; pending &= pending - 1) {
         const auto g = static_cast<std::size_t>(std::countr_zero(pending));
@@ -126,9 +144,7 @@ float FofBank::render() noexcept {
         const auto rr = load4<f32x4>(&rot_re[i]);
         const auto ri = load4<f32x4>(&rot_im[i]);
 
-        // (1 ∓ cos)/2 rounds exactly like 1/2 ± cos/2: halving is exact.
-        const f32x4 env = half + half * (load4<f32x4>(&env_sign[i]) * ec);
-        acc += env * load4<f32x4>(&amplitude[i]) * zi;
+        acc += (half + ec) * zi;
         store4(&env_cos[i], ec * sc - es * ss);
         store4(&env_sin[i], ec * ss + es * sc);
         store4(&osc_re[i], zr * rr - zi * ri);
@@ -137,8 +153,7 @@ float FofBank::render() noexcept {
         const auto on = n < end;  // all bits set in an active lane
         const i32x4 next = n - on;
         store4(&elapsed[i], next);
-        const auto events =
-            on & ((next == load4<i32x4>(&attack[i])) | (next == load4<i32x4>(&release_start[i])) | (next == end));
+        const auto events = on & (next == load4<i32x4>(&next_event[i]));
         if (any_lane(events)) {
             for (std::size_t j = 0; j < 4; ++j) {
                 if (events[j] != 0) phase_event(i + j);
@@ -148,7 +163,6 @@ float FofBank::render() noexcept {
         if (any_lane(on)) still_busy |= group;
     }
     busy_groups = static_cast<std::uint8_t>(still_busy);
-    return (acc[0] + acc[2]) + (acc[1] + acc[3]);
 }
 
 std::array<float, formant_count> fof_grain_params(const FormantSet& formants, float f0, float attack_time) noexcept {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "kavri/src/dsp/simd4.h"
 #include "kavri/src/dsp/voice_records.h"
 
 namespace kavri::dsp {
@@ -26,29 +27,29 @@ struct FofGrainStart {
     float offset = 0.0f;     // sub-sample start offset, 0 ... 1
 };
 
-// The envelope runs as one phasor e = (1 + sign · cos)/2: sign −1 with the attack phasor, then the
-// identity phasor (1, 0) with sign +1 while it holds at 1, then the release phasor. The phase
-// changes are rare events handled slot by slot, so the per-sample update of every grain is the
-// same straight-line arithmetic; an ended grain keeps amplitude 0 and oscillator 0.
+// The envelope runs as one phasor of radius 1/2, e = 1/2 + cos: the negated attack phasor, then
+// (1/2, 0) while it holds at 1, then the release phasor. The oscillator carries the amplitude. The phase changes are
+// rare events handled slot by slot, so the per-sample update of every grain is the same straight-line arithmetic; an
+// ended grain keeps amplitude 0 and oscillator 0.
 struct FofBank {
     // A grain is active while elapsed < total; an idle slot has both at 0.
     alignas(32) std::array<std::uint32_t, grains_per_bank> elapsed{};
     alignas(32) std::array<std::uint32_t, grains_per_bank> total{};
     alignas(32) std::array<std::uint32_t, grains_per_bank> attack{};
     alignas(32) std::array<std::uint32_t, grains_per_bank> release_start{};
-    alignas(32) std::array<float, grains_per_bank> amplitude{};
-    alignas(32) std::array<float, grains_per_bank> osc_re{};  // z = r^(n+f) e^(iω(n+f))
+    alignas(32) std::array<std::uint32_t, grains_per_bank> next_event{};  // elapsed count of the next phase change
+    alignas(32) std::array<float, grains_per_bank> amplitude{};           // the peak it started with
+    alignas(32) std::array<float, grains_per_bank> osc_re{};              // z = amplitude · r^(n+f) e^(iω(n+f))
     alignas(32) std::array<float, grains_per_bank> osc_im{};
     alignas(32) std::array<float, grains_per_bank> rot_re{};  // r e^(iω)
     alignas(32) std::array<float, grains_per_bank> rot_im{};
-    alignas(32) std::array<float, grains_per_bank> env_cos{};  // envelope phasor
+    alignas(32) std::array<float, grains_per_bank> env_cos{};  // envelope phasor, negated in the attack
     alignas(32) std::array<float, grains_per_bank> env_sin{};
-    alignas(32) std::array<float, grains_per_bank> env_sign{};  // −1 in the attack, else +1
     alignas(32) std::array<float, grains_per_bank> step_cos{};  // π/attack, the identity while holding, then π/release
     alignas(32) std::array<float, grains_per_bank> step_sin{};
     alignas(32) std::array<float, grains_per_bank> release_step_cos{};
     alignas(32) std::array<float, grains_per_bank> release_step_sin{};
-    alignas(32) std::array<float, grains_per_bank> release_start_cos{};  // π·f/release
+    alignas(32) std::array<float, grains_per_bank> release_start_cos{};  // π·f/release, radius 1/2
     alignas(32) std::array<float, grains_per_bank> release_start_sin{};
     // Bit c set: slots 4c ... 4c + 3 may hold an active grain. Idle groups of four are skipped, and
     // grains fill the lowest idle slots first, so a sparse bank costs little.
@@ -63,10 +64,15 @@ struct FofBank {
 
     // This sample of every active grain, summed; then advances the grains.
     [[nodiscard]] float render() noexcept;
+    // The same, added lane by lane into `acc` (summed across lanes by the caller).
+    void accumulate(f32x4& acc) noexcept;
 
 private:
     void phase_event(std::size_t slot) noexcept;
 };
+
+// This sample of every bank, summed once across lanes at the end.
+[[nodiscard]] float render_banks(std::array<FofBank, formant_count>& banks) noexcept;
 
 // The slot to reuse in a full bank: the grain with the largest elapsed count, the later slot
 // among equals.

@@ -1,29 +1,24 @@
 #include "kavri/src/dsp/lfo.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "dorvik/src/params/enums/lfo_shape.h"
 #include "dorvik/src/params/tempo_sync.h"
 #include "kavri/src/dsp/clamp.h"
 #include "kavri/src/dsp/count_cast.h"
+#include "kavri/src/dsp/fast_math.h"
 #include "kavri/src/dsp/rng.h"
 
 namespace kavri::dsp {
 
-namespace {
-
 using dorvik::params::LfoShape;
 
-std::uint64_t offset_bits(float offset) noexcept {
-    // Offsets lie in [0, 1); anything else is reduced into it first.
+std::uint64_t lfo_offset_bits(float offset) noexcept {
     double cycles = static_cast<double>(offset);
     if (!std::isfinite(cycles)) return 0;
     cycles -= std::floor(cycles);
     return phase_increment(cycles);
 }
-
-}  // namespace
 
 LfoRate lfo_rate(float rate_hz, std::uint8_t shape, std::uint8_t division, float tempo, bool sync_enabled,
                  float delay_s, bool delay_enabled, float sample_rate) noexcept {
@@ -49,7 +44,10 @@ LfoState lfo_seed(std::uint64_t serial, std::uint32_t salt) noexcept {
 }
 
 float lfo_step(LfoState& lfo, float offset, const LfoRate& rate, float elapsed) noexcept {
-    const std::uint64_t off = offset_bits(offset);
+    return lfo_step_bits(lfo, lfo_offset_bits(offset), rate, elapsed);
+}
+
+float lfo_step_bits(LfoState& lfo, std::uint64_t off, const LfoRate& rate, float elapsed) noexcept {
     const std::uint64_t previous = lfo.phase + off;
     lfo.phase += rate.increment;
     const std::uint64_t p = lfo.phase + off;
@@ -57,7 +55,7 @@ float lfo_step(LfoState& lfo, float offset, const LfoRate& rate, float elapsed) 
 
     float out = 0.0f;
     switch (rate.shape) {
-    case LfoShape::Sine: out = std::sin(2.0f * std::numbers::pi_v<float> * t); break;
+    case LfoShape::Sine: out = sin_turns(t); break;
     case LfoShape::Triangle: out = t < 0.5f ? 4.0f * t - 1.0f : 3.0f - 4.0f * t; break;
     case LfoShape::Saw: out = 2.0f * t - 1.0f; break;
     case LfoShape::ReverseSaw: out = 1.0f - 2.0f * t; break;

@@ -36,4 +36,10 @@ inline constexpr std::uint32_t lfo2_salt = 0x9e3779b1U;
 // `offset` is the note's phase offset in cycles, `elapsed` the seconds since the note started.
 [[nodiscard]] float lfo_step(LfoState& lfo, float offset, const LfoRate& rate, float elapsed) noexcept;
 
+// A phase offset in cycles as phase bits; an offset outside [0, 1) is reduced into it first.
+[[nodiscard]] std::uint64_t lfo_offset_bits(float offset) noexcept;
+// lfo_step with the offset already in phase bits, as a voice keeps it for the note.
+[[nodiscard]] float lfo_step_bits(LfoState& lfo, std::uint64_t offset_bits, const LfoRate& rate,
+                                  float elapsed) noexcept;
+
 }  // namespace kavri::dsp

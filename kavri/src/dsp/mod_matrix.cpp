@@ -1,9 +1,12 @@
 #include "kavri/src/dsp/mod_matrix.h"
 
 #include <cmath>
+#include <utility>
 
 #include "dorvik/src/params/enums/mod_destination.h"
 #include "dorvik/src/params/enums/mod_source.h"
+#include "kavri/src/dsp/fast_math.h"
+#include "kavri/src/dsp/simd4.h"
 
 namespace kavri::dsp {
 
@@ -21,18 +24,6 @@ bool slot_is_live(const ModSlotRecord& slot) noexcept {
 
 }  // namespace
 
-ModSlotRecord make_mod_slot_record(float amount, int destination, int via, int source, bool flip,
-                                   bool bypass) noexcept {
-    ModSlotRecord slot;
-    slot.amount = amount;
-    slot.destination = destination >= 1 && destination <= 37 ? static_cast<std::uint8_t>(destination) : 0;
-    slot.via = via >= 1 && via <= 13 ? static_cast<std::uint8_t>(via - 1) : no_via;
-    slot.source = source >= 1 && source <= 12 ? static_cast<std::uint8_t>(source) : 0;
-    slot.flip = flip;
-    slot.bypass = bypass;
-    return slot;
-}
-
 bool mod_source_is_bipolar(std::uint8_t source) noexcept {
     switch (static_cast<ModSource>(source)) {
     case ModSource::Lfo1:
@@ -44,29 +35,47 @@ bool mod_source_is_bipolar(std::uint8_t source) noexcept {
     }
 }
 
-void matrix_sum(const ModSlots& slots, const ModSourceValues& sources, ModSums& sums) noexcept {
-    sums.fill(0.0f);
+ModRoutes mod_routes(const ModSlots& slots) noexcept {
+    ModRoutes out;
     for (const ModSlotRecord& slot : slots) {
         if (!slot_is_live(slot)) continue;
-        const std::uint8_t source = slot.source < mod_source_count ? slot.source : 0;
-        float x = sources[source];
-        if (slot.flip) x = mod_source_is_bipolar(source) ? (x + 1.0f) / 2.0f : 2.0f * x - 1.0f;
-        if (slot.via < mod_source_count) x *= sources[slot.via];
-        sums[slot.destination] += slot.amount * x;
+        ModRoutes::Route& r = out.routes[out.count++];
+        r.amount = slot.amount;
+        r.source = slot.source < mod_source_count ? slot.source : 0;
+        r.via = slot.via < mod_source_count ? slot.via : no_via;
+        r.destination = slot.destination;
+        if (slot.flip)
+            r.flip = mod_source_is_bipolar(r.source) ? ModRoutes::Flip::to_unipolar : ModRoutes::Flip::to_bipolar;
+        out.moves_effects = out.moves_effects || slot.destination >= dorvik::params::first_fx_destination;
+    }
+    return out;
+}
+
+void matrix_sum(const ModRoutes& routes, const ModSourceValues& sources, ModSums& sums) noexcept {
+    // Written out as vector stores: a fill or a loop compiles to a string store, slow to start.
+    static_assert(mod_sum_count % 4 == 0);
+    [&sums]<std::size_t... I>(std::index_sequence<I...>) { (store4(&sums[4 * I], f32x4{}), ...); }
+    (std::make_index_sequence<mod_sum_count / 4>{});
+    for (std::size_t i = 0; i < routes.count; ++i) {
+        const ModRoutes::Route& r = routes.routes[i];
+        float x = sources[r.source];
+        if (r.flip == ModRoutes::Flip::to_unipolar) x = (x + 1.0f) / 2.0f;
+        if (r.flip == ModRoutes::Flip::to_bipolar) x = 2.0f * x - 1.0f;
+        if (r.via != no_via) x *= sources[r.via];
+        sums[r.destination] += r.amount * x;
     }
 }
 
-bool matrix_moves_effects(const ModSlots& slots) noexcept {
-    for (const ModSlotRecord& slot : slots) {
-        if (slot_is_live(slot) && slot.destination >= dorvik::params::first_fx_destination) return true;
-    }
-    return false;
+void matrix_sum(const ModSlots& slots, const ModSourceValues& sources, ModSums& sums) noexcept {
+    matrix_sum(mod_routes(slots), sources, sums);
 }
+
+bool matrix_moves_effects(const ModSlots& slots) noexcept { return mod_routes(slots).moves_effects; }
 
 VoiceModulation make_voice_modulation(float bend_ratio, const ModSums& sums) noexcept {
     VoiceModulation mod;
     const float pitch = sums[index_of(ModDestination::Pitch)];
-    mod.pitch_ratio = pitch != 0.0f ? bend_ratio * std::exp2(pitch) : bend_ratio;
+    mod.pitch_ratio = pitch != 0.0f ? bend_ratio * exp2_fast(pitch) : bend_ratio;
     mod.vowel_x = sums[index_of(ModDestination::VowelX)];
     mod.vowel_y = sums[index_of(ModDestination::VowelY)];
     mod.formant_shift = sums[index_of(ModDestination::FormantShift)];

@@ -28,8 +28,18 @@ struct ModSlotRecord {
 // A slot record from the raw values of its six parameters, with the range rules: a destination
 // outside 1 ... 37 is None, a Via value outside 1 ... 13 is none (else the source Via − 1), a source
 // outside 0 ... 12 is Env 1.
-[[nodiscard]] ModSlotRecord make_mod_slot_record(float amount, int destination, int via, int source, bool flip,
-                                                 bool bypass) noexcept;
+// Inline: built for eight slots every sample.
+[[nodiscard]] inline ModSlotRecord make_mod_slot_record(float amount, int destination, int via, int source, bool flip,
+                                                        bool bypass) noexcept {
+    ModSlotRecord slot;
+    slot.amount = amount;
+    slot.destination = destination >= 1 && destination <= 37 ? static_cast<std::uint8_t>(destination) : 0;
+    slot.via = via >= 1 && via <= 13 ? static_cast<std::uint8_t>(via - 1) : no_via;
+    slot.source = source >= 1 && source <= 12 ? static_cast<std::uint8_t>(source) : 0;
+    slot.flip = flip;
+    slot.bypass = bypass;
+    return slot;
+}
 
 using ModSlots = std::array<ModSlotRecord, mod_slot_count>;
 using ModSourceValues = std::array<float, mod_source_count>;  // in ModSource order
@@ -39,7 +49,25 @@ using ModSums = std::array<float, mod_sum_count>;             // by ModDestinati
 // LFOs, Key track, Pitch bend and Random run -1 ... 1.
 [[nodiscard]] bool mod_source_is_bipolar(std::uint8_t source) noexcept;
 
+// The live slots of one sample, checked once so that every voice only adds them up.
+struct ModRoutes {
+    enum class Flip : std::uint8_t { none, to_unipolar, to_bipolar };
+    struct Route {
+        float amount = 0.0f;
+        std::uint8_t source = 0;       // 0 ... 12
+        std::uint8_t via = no_via;     // 0 ... 12, or none
+        std::uint8_t destination = 1;  // 1 ... 37
+        Flip flip = Flip::none;
+    };
+    std::array<Route, mod_slot_count> routes{};
+    std::size_t count = 0;
+    bool moves_effects = false;  // a route reaches an effect destination (15 ... 37)
+};
+
+[[nodiscard]] ModRoutes mod_routes(const ModSlots& slots) noexcept;
+
 // Clears `sums` and adds every live slot's amount × (flipped) source × via value.
+void matrix_sum(const ModRoutes& routes, const ModSourceValues& sources, ModSums& sums) noexcept;
 void matrix_sum(const ModSlots& slots, const ModSourceValues& sources, ModSums& sums) noexcept;
 
 // True when a live slot reaches an effect destination (15 ... 37).

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "dorvik/src/params/enums/mod_source.h"
 #include "kavri/src/dsp/clamp.h"
 #include "kavri/src/dsp/count_cast.h"
+#include "kavri/src/dsp/fast_math.h"
 #include "kavri/src/dsp/interpolate_formants.h"
 #include "kavri/src/dsp/rng.h"
 
@@ -14,7 +14,6 @@ namespace kavri::dsp {
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
 constexpr float silent_level_db = -60.0f;
 
 // Period skipping: at octave 1, 2 and 3 only every 2nd, 4th and 8th period sounds; fractional
@@ -71,6 +70,8 @@ void Voice::start(const NoteStart& start) noexcept {
     lfo2 = lfo_seed(s, lfo2_salt);
     lfo1_offset = unit_from(s * 0xbf58476d1ce4e5b9ULL);
     lfo2_offset = unit_from(s * 0xc2b2ae3d27d4eb4fULL);
+    lfo1_offset_bits = lfo_offset_bits(lfo1_offset);
+    lfo2_offset_bits = lfo_offset_bits(lfo2_offset);
     random = 2.0f * unit_from(s * 0xd6e8feb86659fd93ULL) - 1.0f;
     spread_offset = 2.0f * unit_from(s * 0x94d049bb133111ebULL) - 1.0f;
     lfo_out = {0.0f, 0.0f};
@@ -88,6 +89,7 @@ void Voice::start(const NoteStart& start) noexcept {
 
     vibrato_phase = 0;
     vibrato_offset = unit_from(s * 0x9e3779b97f4a7c15ULL);
+    vibrato_offset_bits = phase_increment(vibrato_offset);
 
     for (FofBank& bank : grains) bank.clear();
     for (PulseTrain& train : trains) train.active = false;
@@ -104,8 +106,8 @@ void Voice::start(const NoteStart& start) noexcept {
 void Voice::advance_modulation(const EnvelopeSettings& env2_settings, const LfoRate& lfo1_rate,
                                const LfoRate& lfo2_rate, float sample_rate) noexcept {
     envelope_step(env2, gate_off, sample_rate, env2_settings);
-    lfo_out[0] = lfo_step(lfo1, lfo1_offset, lfo1_rate, elapsed);
-    lfo_out[1] = lfo_step(lfo2, lfo2_offset, lfo2_rate, elapsed);
+    lfo_out[0] = lfo_step_bits(lfo1, lfo1_offset_bits, lfo1_rate, elapsed);
+    lfo_out[1] = lfo_step_bits(lfo2, lfo2_offset_bits, lfo2_rate, elapsed);
     elapsed += 1.0f / sample_rate;
 }
 
@@ -125,6 +127,7 @@ float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation&
                            float dc_coeff) noexcept {
     if (!(sample_rate > 0.0f) || !std::isfinite(sample_rate)) return 0.0f;
     const float sr = sample_rate;
+    const float inverse_rate = 1.0f / sr;  // off the pitch chain, unlike a division there
 
     // 1. Glide.
     float target = note_hz * mod.pitch_ratio;
@@ -156,19 +159,25 @@ float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation&
     float vibrato_cents = 0.0f;
     const float depth = clamp_low(settings.vibrato_depth + 100.0f * mod.vibrato_depth, 0.0f, 200.0f);
     if (depth > 0.0f) {
-        vibrato_phase += phase_increment(static_cast<double>(settings.vibrato_rate) / sr);
-        const std::uint64_t p = vibrato_phase + phase_increment(vibrato_offset);
-        vibrato_cents = depth * std::sin(2.0f * pi * (static_cast<float>(p >> 40) * 0x1p-24f));
+        if (settings.vibrato_rate != cached_vibrato_rate || sr != cached_vibrato_sr) {
+            cached_vibrato_rate = settings.vibrato_rate;
+            cached_vibrato_sr = sr;
+            cached_vibrato_increment = phase_increment(static_cast<double>(settings.vibrato_rate) / sr);
+        }
+        vibrato_phase += cached_vibrato_increment;
+        const std::uint64_t p = vibrato_phase + vibrato_offset_bits;
+        vibrato_cents = depth * sin_turns(static_cast<float>(p >> 40) * 0x1p-24f);
     }
 
-    // 3. Fundamental. Below a 32 Hz sample rate the bounds would cross; the upper one is raised to
-    // the lower so f0 stays at 8 Hz there.
-    const float f0 = clamp_low(frequency * std::exp2(vibrato_cents / 1200.0f) * (1.0f + jitter_deviation), 8.0f,
-                               std::max(8.0f, 0.25f * sr));
+    // 3. Fundamental (the vibrato swings at most 200 cents, a sixth of an octave). Below a 32 Hz
+    // sample rate the bounds would cross; the upper one is raised to the lower so f0 stays at 8 Hz
+    // there.
+    const float f0 = clamp_low(frequency * exp2_near_zero(vibrato_cents * (1.0f / 1200.0f)) * (1.0f + jitter_deviation),
+                               8.0f, std::max(8.0f, 0.25f * sr));
     fundamental = f0;
 
     // 4. Period clock.
-    period_phase += f0 / sr;
+    period_phase += f0 * inverse_rate;
     if (period_phase >= 1.0f) {
         const float e = period_phase - 1.0f;
         const float offset = e * sr / f0;  // samples since the exact period start
@@ -177,12 +186,11 @@ float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation&
     }
 
     // 6., 7. Events.
-    float sum = 0.0f;
-    for (FofBank& bank : grains) sum += bank.render();
+    float sum = render_banks(grains);
     for (PulseTrain& train : trains) sum += train.render();
 
     // 8. Breath.
-    sum += render_breath(settings, mod, sr);
+    sum += render_breath(settings, mod);
 
     // 9. DC blocker.
     if (!std::isfinite(dc_in) || !std::isfinite(dc_out)) dc_in = dc_out = 0.0f;
@@ -263,22 +271,30 @@ void Voice::start_period(const VoiceSettings& settings, const VoiceModulation& m
     breath_envelope = std::min(amplitude, 1.0f);
     breath_envelope_decay = std::exp(-4.0f * f0 / sr);  // e^-4 over one period
     snapshot = VoiceSnapshot{true, rise, length, octave, formants};
+    tune_breath(sr);
 }
 
-float Voice::render_breath(const VoiceSettings& settings, const VoiceModulation& mod, float sr) noexcept {
+void Voice::tune_breath(float sr) noexcept {
+    const Formant& f2 = snapshot.formants.formants[1];
+    const Formant& f3 = snapshot.formants.formants[2];
+    const float q2 = clamp_low(1.0f - 1.5f * f2.bandwidth / std::max(1.0f, f2.frequency), 0.0f, 0.9f);
+    const float q3 = clamp_low(1.0f - 1.5f * f3.bandwidth / std::max(1.0f, f3.frequency), 0.0f, 0.9f);
+    breath_f2.prepare(f2.frequency, dorvik::effects::Svf::damping(q2), sr);
+    breath_f3.prepare(f3.frequency, dorvik::effects::Svf::damping(q3), sr);
+    // 2(1 − q) is the filter's damping: each band-pass has unit gain at its centre.
+    breath_weight_f2 = 2.0f * (1.0f - q2);
+    breath_weight_f3 = 0.7f * 2.0f * (1.0f - q3);
+}
+
+float Voice::render_breath(const VoiceSettings& settings, const VoiceModulation& mod) noexcept {
     const float b = clamp_low(settings.breath + mod.breath, 0.0f, 1.0f);
     if (!(b > 0.0f)) return 0.0f;
     breath_envelope *= breath_envelope_decay;
     breath_state = xorshift32(breath_state);
     const float x = (breath_envelope * 0.65f + 0.35f) * signed_unit(breath_state);
-    const Formant& f2 = snapshot.formants.formants[1];
-    const Formant& f3 = snapshot.formants.formants[2];
-    const float q2 = clamp_low(1.0f - 1.5f * f2.bandwidth / std::max(1.0f, f2.frequency), 0.0f, 0.9f);
-    const float q3 = clamp_low(1.0f - 1.5f * f3.bandwidth / std::max(1.0f, f3.frequency), 0.0f, 0.9f);
-    const float y2 = breath_f2.process(x, f2.frequency, q2, sr);
-    const float y3 = breath_f3.process(x, f3.frequency, q3, sr);
-    // 2(1 − q) is the filter's damping: each band-pass has unit gain at its centre.
-    return 0.5f * b * (2.0f * (1.0f - q2) * y2 + 0.7f * 2.0f * (1.0f - q3) * y3);
+    const float y2 = breath_f2.run(x).band;
+    const float y3 = breath_f3.run(x).band;
+    return 0.5f * b * (breath_weight_f2 * y2 + breath_weight_f3 * y3);
 }
 
 }  // namespace kavri::dsp

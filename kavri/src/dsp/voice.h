@@ -68,6 +68,8 @@ struct Voice {
     LfoState lfo2;
     float lfo1_offset = 0.0f;  // cycles, [0, 1)
     float lfo2_offset = 0.0f;
+    std::uint64_t lfo1_offset_bits = 0;  // the offsets as phase bits
+    std::uint64_t lfo2_offset_bits = 0;
     std::array<float, 2> lfo_out{};  // this sample's LFO outputs
     float random = 0.0f;             // [-1, 1), fixed for the note
     float elapsed = 0.0f;            // s since the note started
@@ -90,6 +92,10 @@ struct Voice {
     // vibrato
     std::uint64_t vibrato_phase = 0;
     float vibrato_offset = 0.0f;  // cycles
+    std::uint64_t vibrato_offset_bits = 0;
+    float cached_vibrato_rate = std::numeric_limits<float>::quiet_NaN();
+    float cached_vibrato_sr = std::numeric_limits<float>::quiet_NaN();
+    std::uint64_t cached_vibrato_increment = 0;
 
     // pitch-period clock
     float period_phase = 0.0f;
@@ -108,6 +114,8 @@ struct Voice {
     float breath_envelope_decay = 0.0f;
     dorvik::effects::Svf breath_f2{dorvik::effects::svf_mode::bandpass};
     dorvik::effects::Svf breath_f3{dorvik::effects::svf_mode::bandpass};
+    float breath_weight_f2 = 0.0f;  // the band-passes follow the period's formants
+    float breath_weight_f3 = 0.0f;
 
     // DC blocker
     float dc_in = 0.0f;
@@ -134,8 +142,8 @@ struct Voice {
 private:
     void start_period(const VoiceSettings& settings, const VoiceModulation& mod, float sample_rate,
                       float offset) noexcept;
-    [[nodiscard]] float render_breath(const VoiceSettings& settings, const VoiceModulation& mod,
-                                      float sample_rate) noexcept;
+    void tune_breath(float sample_rate) noexcept;
+    [[nodiscard]] float render_breath(const VoiceSettings& settings, const VoiceModulation& mod) noexcept;
 };
 
 }  // namespace kavri::dsp

@@ -9,6 +9,7 @@
 #include "framework/src/state/state_io.h"
 #include "kavri/src/dsp/clamp.h"
 #include "kavri/src/dsp/envelope.h"
+#include "kavri/src/dsp/fast_math.h"
 #include "kavri/src/dsp/lfo.h"
 #include "kavri/src/dsp/mod_matrix.h"
 #include "dorvik/src/effects/snapshot.h"
@@ -252,14 +253,14 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
         const dsp::EnvelopeSettings env2_settings = envelope_snapshot(p.env2);
         const dsp::LfoRate lfo1_rate = lfo_group_rate(p.lfo1, tempo, sr);
         const dsp::LfoRate lfo2_rate = lfo_group_rate(p.lfo2, tempo, sr);
-        const dsp::ModSlots slots = matrix_snapshot(p.mod);
+        const dsp::ModRoutes routes = dsp::mod_routes(matrix_snapshot(p.mod));
         FxSettings fx_settings = dorvik::effects::fx_params_snapshot(p.fx, tempo);
 
         // 6.
-        const bool fx_mod = dsp::matrix_moves_effects(slots);
+        const bool fx_mod = routes.moves_effects;
 
         // 7. Globals.
-        const float bend_ratio = std::exp2(static_cast<float>(p.bend.value()) * midi_.pitch_bend / 12.0f);
+        const float bend_ratio = dsp::exp2_fast(static_cast<float>(p.bend.value()) * midi_.pitch_bend / 12.0f);
         const float width = p.width.next_smoothed();
         const float gain = p.gain.next_smoothed();
 
@@ -314,7 +315,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
 
             const dsp::ModSourceValues sources = v.source_values(controllers);
             dsp::ModSums sums;
-            dsp::matrix_sum(slots, sources, sums);
+            dsp::matrix_sum(routes, sources, sums);
 
             if (newest_valid && v.serial == newest_serial) {
                 published_sources = sources;
@@ -344,7 +345,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
             dsp::ModSums recomputed;
             const dsp::ModSums* m = &published_sums;
             if (!captured) {
-                dsp::matrix_sum(slots, published_sources, recomputed);
+                dsp::matrix_sum(routes, published_sources, recomputed);
                 m = &recomputed;
             }
             for (std::size_t d = first_fx_destination; d <= last_fx_destination; ++d) {

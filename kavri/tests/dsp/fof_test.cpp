@@ -111,6 +111,32 @@ TEST(FofBank, AFullBankOverwritesTheGrainThatRanLongest) {
     EXPECT_EQ(bank.start(g, sr), 17U);
 }
 
+// Idle slots run beside a busy neighbour: a grain cut off mid-attack by clear() must leave its
+// slot inert, not rotating its envelope for as long as the neighbour sounds.
+TEST(FofBank, ClearedSlotsStayInertBesideABusyOne) {
+    const float sr = 48000.0f;
+    FofGrainStart g;
+    g.total = 200000;
+    g.attack = 1000;
+    g.release = 1000;
+    g.release_start = g.total - g.release;
+    g.frequency = 500;
+    g.bandwidth = 50;
+    g.amplitude = 1;
+    FofBank bank;
+    (void)bank.start(g, sr);
+    (void)bank.start(g, sr);
+    for (int s = 0; s < 100; ++s) (void)bank.render();
+    bank.clear();
+    (void)bank.start(g, sr);
+    const float cos_before = bank.env_cos[1];
+    const float sin_before = bank.env_sin[1];
+    for (int s = 0; s < 5000; ++s) (void)bank.render();
+    EXPECT_EQ(bank.env_cos[1], cos_before);
+    EXPECT_EQ(bank.env_sin[1], sin_before);
+    EXPECT_EQ(bank.active_count(), 1U);
+}
+
 TEST(CountCast, EveryInputGivesADefinedCount) {
     struct Case {
         double x;
