@@ -28,9 +28,9 @@ struct FofGrainStart {
 };
 
 // The envelope runs as one phasor of radius 1/2, e = 1/2 + cos: the negated attack phasor, then
-// (1/2, 0) while it holds at 1, then the release phasor. The oscillator carries the amplitude. The phase changes are
-// rare events handled slot by slot, so the per-sample update of every grain is the same straight-line arithmetic; an
-// ended grain keeps amplitude 0 and oscillator 0.
+// (1/2, 0) while it holds at 1, then the release phasor; the oscillator carries the amplitude. The
+// phase changes are rare events handled slot by slot, so the per-sample update of every grain is
+// the same straight-line arithmetic; an ended grain keeps amplitude 0 and oscillator 0.
 struct FofBank {
     // A grain is active while elapsed < total; an idle slot has both at 0.
     alignas(32) std::array<std::uint32_t, grains_per_bank> elapsed{};
@@ -43,7 +43,7 @@ struct FofBank {
     alignas(32) std::array<float, grains_per_bank> osc_im{};
     alignas(32) std::array<float, grains_per_bank> rot_re{};  // r e^(iω)
     alignas(32) std::array<float, grains_per_bank> rot_im{};
-    alignas(32) std::array<float, grains_per_bank> env_cos{};  // envelope phasor, negated in the attack
+    alignas(32) std::array<float, grains_per_bank> env_cos{};  // envelope phasor, radius 1/2, negated in the attack
     alignas(32) std::array<float, grains_per_bank> env_sin{};
     alignas(32) std::array<float, grains_per_bank> step_cos{};  // π/attack, the identity while holding, then π/release
     alignas(32) std::array<float, grains_per_bank> step_sin{};

@@ -22,6 +22,13 @@ bool slot_is_live(const ModSlotRecord& slot) noexcept {
            std::isfinite(slot.amount) && slot.amount != 0.0f;
 }
 
+// Written out as vector stores: a fill or a loop compiles to a string store, slow to start.
+template <std::size_t... I>
+void clear_sums(ModSums& sums, std::index_sequence<I...>) noexcept {
+    static_assert(mod_sum_count == 4 * sizeof...(I));
+    (store4(&sums[4 * I], f32x4{}), ...);
+}
+
 }  // namespace
 
 bool mod_source_is_bipolar(std::uint8_t source) noexcept {
@@ -52,10 +59,7 @@ ModRoutes mod_routes(const ModSlots& slots) noexcept {
 }
 
 void matrix_sum(const ModRoutes& routes, const ModSourceValues& sources, ModSums& sums) noexcept {
-    // Written out as vector stores: a fill or a loop compiles to a string store, slow to start.
-    static_assert(mod_sum_count % 4 == 0);
-    [&sums]<std::size_t... I>(std::index_sequence<I...>) { (store4(&sums[4 * I], f32x4{}), ...); }
-    (std::make_index_sequence<mod_sum_count / 4>{});
+    clear_sums(sums, std::make_index_sequence<mod_sum_count / 4>{});
     for (std::size_t i = 0; i < routes.count; ++i) {
         const ModRoutes::Route& r = routes.routes[i];
         float x = sources[r.source];

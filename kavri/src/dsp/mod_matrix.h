@@ -27,8 +27,7 @@ struct ModSlotRecord {
 
 // A slot record from the raw values of its six parameters, with the range rules: a destination
 // outside 1 ... 37 is None, a Via value outside 1 ... 13 is none (else the source Via − 1), a source
-// outside 0 ... 12 is Env 1.
-// Inline: built for eight slots every sample.
+// outside 0 ... 12 is Env 1. Inline: the audio road builds eight every sample.
 [[nodiscard]] inline ModSlotRecord make_mod_slot_record(float amount, int destination, int via, int source, bool flip,
                                                         bool bypass) noexcept {
     ModSlotRecord slot;
