@@ -357,7 +357,7 @@ bool ClapInstance::load_state(const std::vector<std::uint8_t>& bytes, std::size_
 
 namespace {
 
-std::string flag_names(std::uint32_t flags) {
+std::string param_flag_names(std::uint32_t flags) {
     static const std::pair<std::uint32_t, const char*> names[] = {
         {clap::param_is_stepped, "stepped"},
         {clap::param_is_periodic, "periodic"},
@@ -369,13 +369,7 @@ std::string flag_names(std::uint32_t flags) {
         {clap::param_requires_process, "requires_process"},
         {clap::param_is_enum, "enum"},
     };
-    std::string out;
-    for (const auto& [bit, name] : names) {
-        if ((flags & bit) == 0) continue;
-        if (!out.empty()) out += ',';
-        out += name;
-    }
-    return out;
+    return flag_names(flags, names);
 }
 
 }  // namespace
@@ -462,7 +456,7 @@ nlohmann::ordered_json ClapInstance::describe() {
         list.push_back({{"id", p.info.id},
                         {"name", p.info.name},
                         {"module", p.info.module},
-                        {"flags", flag_names(p.info.flags)},
+                        {"flags", param_flag_names(p.info.flags)},
                         {"min", p.info.min_value},
                         {"max", p.info.max_value},
                         {"default", p.info.default_value},

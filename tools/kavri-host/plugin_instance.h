@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kavri_host {
@@ -75,6 +76,18 @@ public:
     [[nodiscard]] virtual const std::vector<std::string>& problems() const = 0;
     virtual void problem(std::string what) = 0;
 };
+
+// The names of the bits set in `flags`, comma-separated, in the table's order.
+template <typename Bits, std::size_t N>
+[[nodiscard]] std::string flag_names(Bits flags, const std::pair<Bits, const char*> (&names)[N]) {
+    std::string out;
+    for (const auto& [bit, name] : names) {
+        if ((flags & bit) == 0) continue;
+        if (!out.empty()) out += ',';
+        out += name;
+    }
+    return out;
+}
 
 // Opens a .clap module or a .vst3 bundle (by its suffix) and creates the plug-in named by `id`,
 // or the first one. On failure returns null and says why in `error`.

@@ -135,13 +135,7 @@ std::string param_flag_names(int32 flags) {
         {ParameterInfo::kIsHidden, "hidden"},          {ParameterInfo::kIsProgramChange, "program_change"},
         {ParameterInfo::kIsBypass, "bypass"},
     };
-    std::string out;
-    for (const auto& [bit, name] : names) {
-        if ((flags & bit) == 0) continue;
-        if (!out.empty()) out += ',';
-        out += name;
-    }
-    return out;
+    return flag_names(flags, names);
 }
 
 // A 14-bit pitch bend as 0..1 with 8192 exactly at the centre, as the CLAP side maps MIDI bends:
