@@ -1,9 +1,15 @@
 // Cost of the whole audio road (KavriPlugin::process) with eight held voices: the Init sound, the
 // Init sound with all eight effects running, and the FOF worst case (long grains on high notes,
 // full jitter and breath). Arguments: block size, sample rate.
-// Counters: pct_realtime (per cent of one core the road takes in real time) and
-// worst_block_pct (the slowest block, in per cent of that block's deadline).
+// Counters: pct_realtime (per cent of one core the road takes in real time), worst_block_pct (the
+// slowest block by the wall clock, in per cent of that block's deadline) and worst_block_cpu_pct
+// (the same by the thread's own CPU time, which leaves out the time other tenants of a shared
+// machine took the core away). The thread asks for real-time scheduling, as a host's audio thread
+// does, and goes on without it where that is not allowed.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +22,33 @@
 namespace {
 
 using kavri::lib::KavriPlugin;
+
+double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Real-time priority for the calling thread while it lives, where the system grants it.
+class RealtimeScheduling {
+public:
+    RealtimeScheduling() {
+        if (pthread_getschedparam(pthread_self(), &policy_, &param_) != 0) return;
+        sched_param rt{};
+        rt.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        active_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &rt) == 0;
+    }
+    ~RealtimeScheduling() {
+        if (active_) (void)pthread_setschedparam(pthread_self(), policy_, &param_);
+    }
+    RealtimeScheduling(const RealtimeScheduling&) = delete;
+    RealtimeScheduling& operator=(const RealtimeScheduling&) = delete;
+
+private:
+    int policy_ = SCHED_OTHER;
+    sched_param param_{};
+    bool active_ = false;
+};
 
 enum class Sound { init, all_effects, fof_worst };
 
@@ -80,15 +113,20 @@ void engine(benchmark::State& state, Sound sound) {
         plugin->process(out, {{}, std::nullopt, &latency});
     }
 
+    const RealtimeScheduling realtime;
     double worst = 0.0;
+    double worst_cpu = 0.0;
     double total = 0.0;
     for (auto _ : state) {
+        const double c0 = thread_cpu_seconds();
         const auto t0 = std::chrono::steady_clock::now();
         plugin->process(out, {{}, std::nullopt, &latency});
         const auto t1 = std::chrono::steady_clock::now();
+        const double c1 = thread_cpu_seconds();
         const double seconds = std::chrono::duration<double>(t1 - t0).count();
         total += seconds;
         worst = std::max(worst, seconds);
+        worst_cpu = std::max(worst_cpu, c1 - c0);
         benchmark::DoNotOptimize(left.data());
         benchmark::ClobberMemory();
     }
@@ -96,6 +134,7 @@ void engine(benchmark::State& state, Sound sound) {
     const double audio_seconds = static_cast<double>(state.iterations()) * block_seconds;
     state.counters["pct_realtime"] = 100.0 * total / audio_seconds;
     state.counters["worst_block_pct"] = 100.0 * worst / block_seconds;
+    state.counters["worst_block_cpu_pct"] = 100.0 * worst_cpu / block_seconds;
     state.counters["voices"] = static_cast<double>(
         std::count_if(plugin->voices().begin(), plugin->voices().end(), [](const auto& v) { return v.active; }));
 }
