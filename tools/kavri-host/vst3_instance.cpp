@@ -1,5 +1,7 @@
 #include "tools/kavri-host/vst3_instance.h"
 
+#include "framework/src/vst3/string16.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,73 +24,6 @@ Interface* query(FUnknown* object) {
     void* found = nullptr;
     if (object == nullptr || object->queryInterface(Interface::iid, &found) != kResultOk) return nullptr;
     return static_cast<Interface*>(found);
-}
-
-// UTF-16 to UTF-8, surrogate pairs joined and lone halves replaced.
-std::string utf8(const char16* text, std::size_t capacity) {
-    std::string out;
-    for (std::size_t i = 0; i < capacity && text[i] != 0; ++i) {
-        std::uint32_t c = static_cast<std::uint16_t>(text[i]);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < capacity && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint16_t>(text[++i]) - 0xDC00);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// UTF-8 to a String128, cut at 127 units; bytes that are not UTF-8 become U+FFFD.
-void utf16(const std::string& text, String128 out) {
-    std::size_t n = 0;
-    const auto put = [&](std::uint32_t unit) {
-        if (n < 127) out[n++] = static_cast<char16>(unit);
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::uint32_t c = 0xFFFD;
-        std::size_t length = 1;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            length = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            length = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            length = 4;
-        }
-        if (length > 1) {
-            if (i + length > text.size()) {
-                length = 1;
-            } else {
-                c = b & (0x7F >> length);
-                for (std::size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-            }
-        }
-        if (c >= 0x10000) {
-            put(0xD800 + ((c - 0x10000) >> 10));
-            put(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            put(c);
-        }
-        i += length;
-    }
-    out[n] = 0;
 }
 
 std::string result_name(tresult result) {
@@ -283,7 +218,7 @@ nlohmann::ordered_json Vst3Instance::describe() {
                 buses.push_back({{"media", media == kAudio ? "audio" : "event"},
                                  {"direction", direction == kInput ? "input" : "output"},
                                  {"index", i},
-                                 {"name", utf8(bus.name, 128)},
+                                 {"name", framework::vst3::utf8_from_utf16(bus.name, 128)},
                                  {"channels", bus.channelCount},
                                  {"type", bus.busType == kMain ? "main" : "aux"},
                                  {"flags", bus.flags}});
@@ -309,15 +244,15 @@ nlohmann::ordered_json Vst3Instance::describe() {
         nlohmann::json shown = nullptr;
         nlohmann::json read_back = nullptr;
         if (controller_->getParamStringByValue(p.id, value, text) == kResultOk) {
-            shown = utf8(text, 128);
+            shown = framework::vst3::utf8_from_utf16(text, 128);
             ParamValue back = 0.0;
             if (controller_->getParamValueByString(p.id, text, back) == kResultOk) read_back = back;
         }
         params.push_back({{"index", i},
                           {"id", p.id},
-                          {"title", utf8(p.title, 128)},
-                          {"short_title", utf8(p.shortTitle, 128)},
-                          {"units", utf8(p.units, 128)},
+                          {"title", framework::vst3::utf8_from_utf16(p.title, 128)},
+                          {"short_title", framework::vst3::utf8_from_utf16(p.shortTitle, 128)},
+                          {"units", framework::vst3::utf8_from_utf16(p.units, 128)},
                           {"step_count", p.stepCount},
                           {"default", p.defaultNormalizedValue},
                           {"flags", param_flag_names(p.flags)},
@@ -338,7 +273,7 @@ nlohmann::ordered_json Vst3Instance::describe() {
             }
             units.push_back({{"id", u.id},
                              {"parent", u.parentUnitId},
-                             {"name", utf8(u.name, 128)},
+                             {"name", framework::vst3::utf8_from_utf16(u.name, 128)},
                              {"program_list", u.programListId}});
         }
     }
@@ -378,14 +313,15 @@ std::vector<ParamName> Vst3Instance::param_names() {
     const int32 count = controller_->getParameterCount();
     for (int32 i = 0; i < count; ++i) {
         ParameterInfo p{};
-        if (controller_->getParameterInfo(i, p) == kResultOk) out.push_back({p.id, utf8(p.title, 128)});
+        if (controller_->getParameterInfo(i, p) == kResultOk)
+            out.push_back({p.id, framework::vst3::utf8_from_utf16(p.title, 128)});
     }
     return out;
 }
 
 std::optional<double> Vst3Instance::text_value(std::uint32_t id, const std::string& text) {
     String128 wide{};
-    utf16(text, wide);
+    framework::vst3::copy_utf16(wide, 128, text);
     ParamValue value = 0.0;
     if (controller_->getParamValueByString(id, wide, value) != kResultOk) return std::nullopt;
     return value;
