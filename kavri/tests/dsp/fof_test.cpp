@@ -44,14 +44,23 @@ TEST(FofGrainParams, SilentFormantsGetNothingAndAllSilentGivesZeros) {
     for (float x : fof_grain_params(f, 220, 0.003f)) EXPECT_TRUE(std::isfinite(x));
 }
 
+// A grain of `total` samples with its attack and release counts, at 500 Hz and 50 Hz wide.
+FofGrainStart grain(std::uint32_t total, std::uint32_t attack, std::uint32_t release) {
+    FofGrainStart g;
+    g.total = total;
+    g.attack = attack;
+    g.release = release;
+    g.release_start = total - release;
+    g.frequency = 500;
+    g.bandwidth = 50;
+    g.amplitude = 1;
+    return g;
+}
+
 // One grain rendered sample by sample against the closed form of the grain.
 TEST(FofBank, AGrainIsADecayingSineUnderARaisedCosineEnvelope) {
     const float sr = 48000.0f;
-    FofGrainStart g;
-    g.total = 480;
-    g.attack = 96;
-    g.release = 144;
-    g.release_start = g.total - g.release;
+    FofGrainStart g = grain(480, 96, 144);
     g.amplitude = 0.7f;
     g.frequency = 1000.0f;
     g.bandwidth = 100.0f;
@@ -82,14 +91,7 @@ TEST(FofBank, AGrainIsADecayingSineUnderARaisedCosineEnvelope) {
 TEST(FofBank, AFullBankOverwritesTheGrainThatRanLongest) {
     const float sr = 48000.0f;
     FofBank bank;
-    FofGrainStart g;
-    g.total = 100000;
-    g.attack = 10;
-    g.release = 10;
-    g.release_start = g.total - g.release;
-    g.frequency = 500;
-    g.bandwidth = 50;
-    g.amplitude = 1;
+    const FofGrainStart g = grain(100000, 10, 10);
     for (std::size_t i = 0; i < grains_per_bank; ++i) {
         EXPECT_EQ(bank.start(g, sr), i);  // idle slots first, in index order
         for (std::size_t s = 0; s <= i % 3; ++s) (void)bank.render();
@@ -115,14 +117,7 @@ TEST(FofBank, AFullBankOverwritesTheGrainThatRanLongest) {
 // slot inert, not rotating its envelope for as long as the neighbour sounds.
 TEST(FofBank, ClearedSlotsStayInertBesideABusyOne) {
     const float sr = 48000.0f;
-    FofGrainStart g;
-    g.total = 200000;
-    g.attack = 1000;
-    g.release = 1000;
-    g.release_start = g.total - g.release;
-    g.frequency = 500;
-    g.bandwidth = 50;
-    g.amplitude = 1;
+    const FofGrainStart g = grain(200000, 1000, 1000);
     FofBank bank;
     (void)bank.start(g, sr);
     (void)bank.start(g, sr);
