@@ -6,6 +6,7 @@
 #include "framework/src/log/log.h"
 #include "framework/src/plugin/denormals.h"
 #include "framework/src/state/state_stream.h"
+#include "framework/src/util/copy_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,12 +21,7 @@ constexpr std::size_t max_sorted_events = 16384;
 // Note events gathered for one stretch between parameter changes.
 constexpr std::size_t max_notes_per_stretch = 8192;
 
-void copy_text(char* out, std::size_t capacity, std::string_view text) {
-    if (capacity == 0) return;
-    const std::size_t n = std::min(capacity - 1, text.size());
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
+using util::copy_text;
 
 bool is_param_event(const EventHeader& event) {
     return event.space_id == core_event_space && (event.type == event_param_value || event.type == event_param_mod);
@@ -85,12 +81,6 @@ bool ClapPlugin::init() {
     return true;
 }
 
-params::Param* ClapPlugin::param_by_number(std::uint32_t number) const noexcept {
-    const auto index = plugin_->params().index_of_number(number);
-    if (!index) return nullptr;
-    return &plugin_->params().entries()[*index].param.param();
-}
-
 void ClapPlugin::warn_unless_main_thread(const char* call) const {
     if (host_thread_check_ != nullptr && !host_thread_check_->is_main_thread(&host_)) {
         log::warn(log_target, "{} called off the main thread", call);
@@ -100,12 +90,7 @@ void ClapPlugin::warn_unless_main_thread(const char* call) const {
 bool ClapPlugin::activate(double sample_rate, std::uint32_t) {
     warn_unless_main_thread("activate");
     if (!std::isfinite(sample_rate) || sample_rate <= 0.0) return false;
-    const auto rate = static_cast<float>(sample_rate);
-    if (!plugin_->initialize(rate)) return false;
-    for (const param_map::ParamMapEntry& entry : plugin_->params().entries()) {
-        entry.param->set_sample_rate(rate);
-        entry.param->snap_smoother();
-    }
+    if (!activate_at(*plugin_, static_cast<float>(sample_rate))) return false;
     reported_latency_ = latency_.current();
     (void)latency_.take_changed();
     active_.store(true, std::memory_order_release);
@@ -146,14 +131,14 @@ void ClapPlugin::reset() {
 void ClapPlugin::apply_param_event(const EventHeader& event) noexcept {
     if (event.type == event_param_value && event.size >= sizeof(EventParamValue)) {
         const auto& value = reinterpret_cast<const EventParamValue&>(event);
-        params::Param* param = param_by_number(value.param_id);
+        params::Param* param = plugin_->params().param_by_number(value.param_id);
         if (param == nullptr) return;
         if (const auto normalized = normalized_from_clap_value(*param, value.value)) {
             param->set_normalized_value(*normalized);
         }
     } else if (event.type == event_param_mod && event.size >= sizeof(EventParamMod)) {
         const auto& mod = reinterpret_cast<const EventParamMod&>(event);
-        params::Param* param = param_by_number(mod.param_id);
+        params::Param* param = plugin_->params().param_by_number(mod.param_id);
         if (param == nullptr || !std::isfinite(mod.amount)) return;
         const std::int32_t steps = param->step_count();
         const double offset = steps > 0 ? mod.amount / steps : mod.amount;
@@ -165,7 +150,7 @@ void ClapPlugin::send_gestures(const OutputEvents* out) noexcept {
     while (const auto gesture = gui_context_.next_event()) {
         if (out == nullptr || out->try_push == nullptr) continue;
         if (gesture->kind == GestureEvent::Kind::value) {
-            const params::Param* param = param_by_number(gesture->number);
+            const params::Param* param = plugin_->params().param_by_number(gesture->number);
             if (param == nullptr) continue;
             EventParamValue event{};
             event.header = {sizeof(event), 0, core_event_space, event_param_value, 0};
@@ -210,25 +195,22 @@ std::int32_t ClapPlugin::process(const Process& process) {
     order_.clear();
     const bool sorted = count <= order_.capacity();
     if (sorted) {
-        for (std::uint32_t i = 0; i < count; ++i) order_.push_back(i);
-        std::stable_sort(order_.begin(), order_.end(), [in](std::uint32_t a, std::uint32_t b) {
-            const EventHeader* ea = in->get(in, a);
-            const EventHeader* eb = in->get(in, b);
-            return (ea != nullptr ? ea->time : 0) < (eb != nullptr ? eb->time : 0);
-        });
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const EventHeader* event = in->get(in, i);
+            order_.push_back({event != nullptr ? event->time : 0, i});
+        }
+        // Ties keep the host's order through the index; std::stable_sort would allocate here.
+        std::sort(order_.begin(), order_.end());
     }
 
-    float* channels[BlockSplitter::max_channels] = {};
-    std::size_t channel_count = 0;
+    std::span<float* const> channels;
     if (process.audio_outputs_count > 0 && process.audio_outputs != nullptr &&
         process.audio_outputs[0].data32 != nullptr) {
-        const AudioBuffer& buffer = process.audio_outputs[0];
-        channel_count = std::min<std::size_t>(buffer.channel_count, BlockSplitter::max_channels);
-        std::copy_n(buffer.data32, channel_count, channels);
+        channels = {process.audio_outputs[0].data32, process.audio_outputs[0].channel_count};
     }
-    splitter_.begin(std::span<float* const>(channels, channel_count), frames, tempo);
+    splitter_.begin(channels, frames, tempo);
     for (std::uint32_t k = 0; k < count; ++k) {
-        const EventHeader* event = in->get(in, sorted ? order_[k] : k);
+        const EventHeader* event = in->get(in, sorted ? order_[k].second : k);
         if (event == nullptr || event->size < sizeof(EventHeader)) continue;
         const std::uint32_t time = frames == 0 ? 0 : std::min(event->time, frames - 1);
         if (is_param_event(*event)) {
@@ -323,13 +305,13 @@ const PluginParams ClapPlugin::params_ext{
         return true;
     },
     [](const Plugin* p, clap_id id, double* value) {
-        const params::Param* param = self(p).param_by_number(id);
+        const params::Param* param = self(p).plugin_->params().param_by_number(id);
         if (param == nullptr || value == nullptr) return false;
         *value = clap_value_of(*param, param->unmodulated_normalized_value());
         return true;
     },
     [](const Plugin* p, clap_id id, double value, char* buffer, std::uint32_t capacity) {
-        const params::Param* param = self(p).param_by_number(id);
+        const params::Param* param = self(p).plugin_->params().param_by_number(id);
         if (param == nullptr || buffer == nullptr || capacity == 0) return false;
         const auto normalized = normalized_from_clap_value(*param, value);
         if (!normalized) return false;
@@ -337,7 +319,7 @@ const PluginParams ClapPlugin::params_ext{
         return true;
     },
     [](const Plugin* p, clap_id id, const char* text, double* value) {
-        const params::Param* param = self(p).param_by_number(id);
+        const params::Param* param = self(p).plugin_->params().param_by_number(id);
         if (param == nullptr || text == nullptr || value == nullptr) return false;
         const auto normalized = param->string_to_normalized_value(text);
         if (!normalized) return false;

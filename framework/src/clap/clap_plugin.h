@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace framework::clap {
@@ -51,7 +52,6 @@ private:
 
     void warn_unless_main_thread(const char* call) const;
     // Any thread; no allocation.
-    [[nodiscard]] params::Param* param_by_number(std::uint32_t number) const noexcept;
 
     static const PluginAudioPorts audio_ports_ext;
     static const PluginNotePorts note_ports_ext;
@@ -75,7 +75,7 @@ private:
     std::shared_ptr<log::Sink> log_sink_;
 
     // Audio-thread scratch, sized at init so process never allocates.
-    std::vector<std::uint32_t> order_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order_;  // event time, host index
     BlockSplitter splitter_;
 };
 

@@ -83,6 +83,12 @@ std::optional<params::ParamRef> HostParams::param(std::size_t index) const noexc
     return entries_[index].param;
 }
 
+params::Param* HostParams::param_by_number(std::uint32_t number) const noexcept {
+    const auto it = by_number_.find(number);
+    if (it == by_number_.end()) return nullptr;
+    return &entries_[it->second].param.param();
+}
+
 std::optional<std::size_t> HostParams::index_of_number(std::uint32_t number) const {
     const auto it = by_number_.find(number);
     if (it == by_number_.end()) return std::nullopt;

@@ -60,6 +60,8 @@ public:
     [[nodiscard]] std::optional<params::ParamRef> param(std::size_t index) const noexcept;
 
     [[nodiscard]] std::optional<std::size_t> index_of_number(std::uint32_t number) const;
+    // The parameter a host number names, or nullptr; any thread, never allocates.
+    [[nodiscard]] params::Param* param_by_number(std::uint32_t number) const noexcept;
     [[nodiscard]] std::optional<std::size_t> index_of_id(std::string_view id) const;
 
     // The VST3 unit tree, parents before children, the root (id 0) not included.

@@ -48,6 +48,17 @@ public:
     [[nodiscard]] virtual bool restore_state(std::string_view json) = 0;
 };
 
+// Main thread, as a wrapper activates: initialises the plug-in at the rate and moves every
+// parameter's smoother to it, settled on its value.
+[[nodiscard]] inline bool activate_at(Plugin& plugin, float sample_rate) {
+    if (!plugin.initialize(sample_rate)) return false;
+    for (const param_map::ParamMapEntry& entry : plugin.params().entries()) {
+        entry.param->set_sample_rate(sample_rate);
+        entry.param->snap_smoother();
+    }
+    return true;
+}
+
 struct PluginDefinition {
     const PluginInfo& info;
     std::unique_ptr<Plugin> (*create)();

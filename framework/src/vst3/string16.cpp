@@ -71,13 +71,6 @@ void copy_utf16(Steinberg::char16* out, std::size_t capacity, std::string_view u
     out[n] = 0;
 }
 
-void copy_ascii(char* out, std::size_t capacity, std::string_view text) noexcept {
-    if (out == nullptr || capacity == 0) return;
-    const std::size_t n = std::min(capacity - 1, text.size());
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
-
 std::string utf8_from_utf16(const Steinberg::char16* text, std::size_t max) {
     std::string out;
     if (text == nullptr) return out;

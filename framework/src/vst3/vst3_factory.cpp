@@ -1,5 +1,6 @@
 #include "framework/src/vst3/vst3_factory.h"
 
+#include "framework/src/util/copy_text.h"
 #include "framework/src/vst3/string16.h"
 #include "framework/src/vst3/vst3_plugin.h"
 
@@ -33,9 +34,9 @@ tresult PLUGIN_API Vst3Factory::getFactoryInfo(PFactoryInfo* info) {
     if (info == nullptr) return kInvalidArgument;
     *info = PFactoryInfo();
     const PluginInfo& plugin = definition_.info;
-    copy_ascii(info->vendor, sizeof info->vendor, plugin.vendor);
-    copy_ascii(info->url, sizeof info->url, plugin.url);
-    copy_ascii(info->email, sizeof info->email, plugin.email);
+    util::copy_text(info->vendor, sizeof info->vendor, plugin.vendor);
+    util::copy_text(info->url, sizeof info->url, plugin.url);
+    util::copy_text(info->email, sizeof info->email, plugin.email);
     info->flags = PFactoryInfo::kUnicode;
     return kResultOk;
 }
@@ -45,8 +46,8 @@ tresult PLUGIN_API Vst3Factory::getClassInfo(int32 index, PClassInfo* info) {
     *info = PClassInfo();
     std::memcpy(info->cid, definition_.info.vst3_class_id.data(), sizeof(TUID));
     info->cardinality = PClassInfo::kManyInstances;
-    copy_ascii(info->category, sizeof info->category, category);
-    copy_ascii(info->name, sizeof info->name, definition_.info.name);
+    util::copy_text(info->category, sizeof info->category, category);
+    util::copy_text(info->name, sizeof info->name, definition_.info.name);
     return kResultOk;
 }
 
@@ -56,13 +57,13 @@ tresult PLUGIN_API Vst3Factory::getClassInfo2(int32 index, PClassInfo2* info) {
     const PluginInfo& plugin = definition_.info;
     std::memcpy(info->cid, plugin.vst3_class_id.data(), sizeof(TUID));
     info->cardinality = PClassInfo::kManyInstances;
-    copy_ascii(info->category, sizeof info->category, category);
-    copy_ascii(info->name, sizeof info->name, plugin.name);
+    util::copy_text(info->category, sizeof info->category, category);
+    util::copy_text(info->name, sizeof info->name, plugin.name);
     info->classFlags = 0;
-    copy_ascii(info->subCategories, sizeof info->subCategories, plugin.vst3_subcategories);
-    copy_ascii(info->vendor, sizeof info->vendor, plugin.vendor);
-    copy_ascii(info->version, sizeof info->version, plugin.version);
-    copy_ascii(info->sdkVersion, sizeof info->sdkVersion, sdk_version);
+    util::copy_text(info->subCategories, sizeof info->subCategories, plugin.vst3_subcategories);
+    util::copy_text(info->vendor, sizeof info->vendor, plugin.vendor);
+    util::copy_text(info->version, sizeof info->version, plugin.version);
+    util::copy_text(info->sdkVersion, sizeof info->sdkVersion, sdk_version);
     return kResultOk;
 }
 
@@ -72,10 +73,10 @@ tresult PLUGIN_API Vst3Factory::getClassInfoUnicode(int32 index, PClassInfoW* in
     const PluginInfo& plugin = definition_.info;
     std::memcpy(info->cid, plugin.vst3_class_id.data(), sizeof(TUID));
     info->cardinality = PClassInfo::kManyInstances;
-    copy_ascii(info->category, sizeof info->category, category);
+    util::copy_text(info->category, sizeof info->category, category);
     copy_utf16(info->name, PClassInfo::kNameSize, plugin.name);
     info->classFlags = 0;
-    copy_ascii(info->subCategories, sizeof info->subCategories, plugin.vst3_subcategories);
+    util::copy_text(info->subCategories, sizeof info->subCategories, plugin.vst3_subcategories);
     copy_utf16(info->vendor, PClassInfo2::kVendorSize, plugin.vendor);
     copy_utf16(info->version, PClassInfo2::kVersionSize, plugin.version);
     copy_utf16(info->sdkVersion, PClassInfo2::kVersionSize, sdk_version);

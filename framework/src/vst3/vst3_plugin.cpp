@@ -142,10 +142,8 @@ tresult PLUGIN_API Vst3Plugin::terminate() {
 // ---- main-thread deliveries ------------------------------------------------------------------
 
 void Vst3Plugin::deliver_latency_change() {
-    if (!on_main_thread() || !latency_pending_.load(std::memory_order_acquire)) return;
-    if (handler_ == nullptr) return;  // kept until a handler can hear it
-    latency_pending_.store(false, std::memory_order_release);
-    handler_->restartComponent(kLatencyChanged);
+    if (!on_main_thread() || handler_ == nullptr) return;  // a change waits until a handler can hear it
+    if (latency_.take_changed()) handler_->restartComponent(kLatencyChanged);
 }
 
 void Vst3Plugin::send_gestures() {
@@ -162,12 +160,6 @@ void Vst3Plugin::send_gestures() {
 void PLUGIN_API Vst3Plugin::onTimer() {
     deliver_latency_change();
     send_gestures();
-}
-
-params::Param* Vst3Plugin::param_by_number(std::uint32_t number) const noexcept {
-    const auto index = plugin_->params().index_of_number(number);
-    if (!index) return nullptr;
-    return &plugin_->params().entries()[*index].param.param();
 }
 
 // ---- IComponent ----------------------------------------------------------------------------
@@ -219,12 +211,7 @@ tresult PLUGIN_API Vst3Plugin::setActive(TBool state) {
         deliver_latency_change();
         return kResultOk;
     }
-    const auto rate = static_cast<float>(sample_rate_);
-    if (!plugin_->initialize(rate)) return kResultFalse;
-    for (const param_map::ParamMapEntry& entry : plugin_->params().entries()) {
-        entry.param->set_sample_rate(rate);
-        entry.param->snap_smoother();
-    }
+    if (!activate_at(*plugin_, static_cast<float>(sample_rate_))) return kResultFalse;
     active_ = true;
     deliver_latency_change();
     return kResultOk;
@@ -370,21 +357,18 @@ tresult PLUGIN_API Vst3Plugin::process(ProcessData& data) {
         tempo = data.processContext->tempo;
     }
 
-    float* channels[BlockSplitter::max_channels] = {};
-    std::size_t channel_count = 0;
+    std::span<float* const> channels;
     if (data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].channelBuffers32 != nullptr) {
         const AudioBusBuffers& bus = data.outputs[0];
-        channel_count =
-            std::min<std::size_t>(static_cast<std::size_t>(std::max(bus.numChannels, 0)), BlockSplitter::max_channels);
-        std::copy_n(bus.channelBuffers32, channel_count, channels);
+        channels = {bus.channelBuffers32, static_cast<std::size_t>(std::max(bus.numChannels, 0))};
     }
     const std::size_t count = gather(data, frames);
-    splitter_.begin(std::span<float* const>(channels, channel_count), static_cast<std::uint32_t>(frames), tempo);
+    splitter_.begin(channels, static_cast<std::uint32_t>(frames), tempo);
     for (std::size_t k = 0; k < count; ++k) {
         const Item& item = items_[k];
         if (item.is_param) {
             splitter_.split_at(static_cast<std::uint32_t>(item.time));
-            if (params::Param* param = param_by_number(item.number)) {
+            if (params::Param* param = plugin_->params().param_by_number(item.number)) {
                 param->set_normalized_value(static_cast<float>(std::clamp(item.value, 0.0, 1.0)));
             }
         } else if (frames > 0) {
@@ -398,7 +382,6 @@ tresult PLUGIN_API Vst3Plugin::process(ProcessData& data) {
         splitter_.finish();
         if (data.numOutputs > 0 && data.outputs != nullptr) data.outputs[0].silenceFlags = 0;
     }
-    if (latency_.take_changed()) latency_pending_.store(true, std::memory_order_release);
     return kResultOk;
 }
 
@@ -451,7 +434,7 @@ tresult PLUGIN_API Vst3Plugin::getParameterInfo(int32 index, ParameterInfo& info
 tresult PLUGIN_API Vst3Plugin::getParamStringByValue(ParamID id, ParamValue value, String128 text) {
     if (text == nullptr || !std::isfinite(value)) return kInvalidArgument;
     const double normalized = std::clamp(value, 0.0, 1.0);
-    if (const params::Param* param = param_by_number(id)) {
+    if (const params::Param* param = plugin_->params().param_by_number(id)) {
         copy_utf16(text, 128, param->normalized_value_to_string(static_cast<float>(normalized), false));
         return kResultOk;
     }
@@ -477,7 +460,7 @@ tresult PLUGIN_API Vst3Plugin::getParamValueByString(ParamID id, TChar* text, Pa
         value = std::clamp(parsed, 0.0, 1.0);
         return kResultOk;
     }
-    const params::Param* param = param_by_number(id);
+    const params::Param* param = plugin_->params().param_by_number(id);
     if (param == nullptr) return kInvalidArgument;
     const auto normalized = param->string_to_normalized_value(utf8_from_utf16(text));
     if (!normalized) return kResultFalse;
@@ -486,27 +469,28 @@ tresult PLUGIN_API Vst3Plugin::getParamValueByString(ParamID id, TChar* text, Pa
 }
 
 ParamValue PLUGIN_API Vst3Plugin::normalizedParamToPlain(ParamID id, ParamValue value) {
-    const params::Param* param = param_by_number(id);
+    const params::Param* param = plugin_->params().param_by_number(id);
     if (param == nullptr || !std::isfinite(value)) return value;
     return param->preview_plain(static_cast<float>(std::clamp(value, 0.0, 1.0)));
 }
 
 ParamValue PLUGIN_API Vst3Plugin::plainParamToNormalized(ParamID id, ParamValue plain) {
-    const params::Param* param = param_by_number(id);
+    const params::Param* param = plugin_->params().param_by_number(id);
     if (param == nullptr || !std::isfinite(plain)) return std::isfinite(plain) ? std::clamp(plain, 0.0, 1.0) : 0.0;
     return param->preview_normalized(plain);
 }
 
 ParamValue PLUGIN_API Vst3Plugin::getParamNormalized(ParamID id) {
     deliver_latency_change();
-    if (const params::Param* param = param_by_number(id)) return param->unmodulated_normalized_value();
+    if (const params::Param* param = plugin_->params().param_by_number(id))
+        return param->unmodulated_normalized_value();
     return midi_param_default(id);
 }
 
 tresult PLUGIN_API Vst3Plugin::setParamNormalized(ParamID id, ParamValue value) {
     deliver_latency_change();
     if (is_midi_param(id)) return kResultOk;  // controllers reach the plug-in only through process
-    params::Param* param = param_by_number(id);
+    params::Param* param = plugin_->params().param_by_number(id);
     if (param == nullptr || !std::isfinite(value)) return kInvalidArgument;
     param->set_normalized_value(static_cast<float>(std::clamp(value, 0.0, 1.0)));
     return kResultOk;

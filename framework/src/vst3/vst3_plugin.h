@@ -134,7 +134,6 @@ private:
         NoteEvent note;
     };
 
-    [[nodiscard]] params::Param* param_by_number(std::uint32_t number) const noexcept;
     [[nodiscard]] bool on_main_thread() const noexcept { return std::this_thread::get_id() == main_thread_; }
     // Main thread: a latency change recorded by process, told to the host.
     void deliver_latency_change();
@@ -149,7 +148,6 @@ private:
     GuiContext gui_context_;
     LatencyChannel latency_;
     BlockSplitter splitter_;
-    std::atomic<bool> latency_pending_{false};
     std::thread::id main_thread_;
     double sample_rate_ = 44100.0;
     bool active_ = false;

@@ -2,6 +2,7 @@
 #include "framework/src/clap/clap_entry.h"
 #include "framework/src/clap/clap_plugin.h"
 #include "framework/src/plugin/plugin.h"
+#include "framework/tests/support/allocation_counter.h"
 #include "framework/tests/support/test_plugin.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,29 @@ TEST_F(ClapWrapperTest, ParameterChangesTakeEffectAtTheirSample) {
     EXPECT_EQ(blocks[1].events[1].timing, 7u);
     EXPECT_EQ(left_[7], 0.25F);
     EXPECT_EQ(right_[8], 0.75F);
+}
+
+// Host events out of time order must be sorted without touching the heap.
+TEST_F(ClapWrapperTest, ProcessingUnsortedEventsAllocatesNothing) {
+    ASSERT_TRUE(plugin_->activate(plugin_, 48000.0, 1, 512));
+    ASSERT_TRUE(plugin_->start_processing(plugin_));
+    clap::ParamInfo level{};
+    ASSERT_TRUE(params_->get_info(plugin_, 0, &level));
+    last_created->record_blocks_ = false;
+    Events events;
+    for (std::uint32_t i = 0; i < 64; ++i) {
+        const std::uint32_t time = (64 - i) * 7 % 256;
+        events.note_on(time, static_cast<std::int16_t>(36 + i % 48));
+        events.param(time, level.id, (i % 10) / 10.0);
+    }
+    ASSERT_EQ(process(events, 256), clap::process_continue);  // sizes the test's own buffers
+    std::size_t allocations = 0;
+    {
+        testing::CountingWindow window;
+        (void)process(events, 256);
+        allocations = testing::counted_allocations();
+    }
+    EXPECT_EQ(allocations, 0u);
 }
 
 TEST_F(ClapWrapperTest, LatencyChangeIsReportedThroughARestartFromTheMainThread) {

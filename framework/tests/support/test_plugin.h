@@ -34,7 +34,9 @@ public:
     }
     void reset() override { ++resets_; }
     void process(const AudioOutput& output, const ProcessContext& context) override {
-        blocks_.push_back({output.frames, level_.value(), {context.events.begin(), context.events.end()}});
+        if (record_blocks_) {
+            blocks_.push_back({output.frames, level_.value(), {context.events.begin(), context.events.end()}});
+        }
         tempo_ = context.tempo;
         for (float* channel : output.channels) {
             for (std::uint32_t i = 0; i < output.frames; ++i) channel[i] = level_.value();
@@ -53,6 +55,7 @@ public:
     param_map::HostParams table_;
     float rate_ = 0;
     int resets_ = 0;
+    bool record_blocks_ = true;  // off for tests that count the wrapper's allocations
     std::vector<Block> blocks_;
     std::optional<double> tempo_;
 };

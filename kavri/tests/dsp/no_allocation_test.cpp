@@ -1,4 +1,5 @@
-// Rendering must never allocate; the counting allocation functions live in allocation_counter.cpp.
+// Rendering must never allocate; the counting allocation functions live in
+// framework/tests/support/allocation_counter.cpp.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,10 +8,10 @@
 #include "kavri/src/dsp/interpolate_formants.h"
 #include "kavri/src/dsp/mod_matrix.h"
 #include "kavri/src/dsp/voice.h"
-#include "kavri/tests/lib/allocation_counter.h"
+#include "framework/tests/support/allocation_counter.h"
 
-using kavri::test::counted_allocations;
-using kavri::test::CountingWindow;
+using framework::testing::counted_allocations;
+using framework::testing::CountingWindow;
 
 namespace kavri::dsp {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "kavri/tests/lib/allocation_counter.h"
+#include "framework/tests/support/allocation_counter.h"
 #include "kavri/tests/lib/test_host.h"
 
 namespace kavri::lib::test {
@@ -39,7 +39,7 @@ TEST(PluginNoAllocation, ThousandsOfBlocksWithNotesControllersAndParameterChange
         if (block % 19 == 0) queue.push(GuiNoteEvent::off(n));
         const std::uint32_t frames = block % 3 == 0 ? 256 : 64;
         {
-            kavri::test::CountingWindow window;
+            framework::testing::CountingWindow window;
             // Parameter writes as a wrapper makes them on the audio thread between sub-blocks.
             p.vx.set_normalized_value(static_cast<float>(block % 100) / 100.0f);
             p.model.set_normalized_value(block % 200 < 100 ? 0.0f : 1.0f);
@@ -47,7 +47,7 @@ TEST(PluginNoAllocation, ThousandsOfBlocksWithNotesControllersAndParameterChange
             p.mod.slots[7].amt.set_normalized_value(static_cast<float>(block % 10) / 10.0f);
             if (block == 1500) p.sound_changed.store(true);
             host.run_into(std::span<float* const>(channels, 2), frames, events);
-            allocations += kavri::test::counted_allocations();
+            allocations += framework::testing::counted_allocations();
         }
     }
     EXPECT_EQ(allocations, 0U);

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace kavri::test {
+namespace framework::testing {
 
 void begin_counting() noexcept;  // resets the count
 void end_counting() noexcept;
@@ -18,4 +18,4 @@ struct CountingWindow {
     CountingWindow& operator=(const CountingWindow&) = delete;
 };
 
-}  // namespace kavri::test
+}  // namespace framework::testing

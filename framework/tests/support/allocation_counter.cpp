@@ -1,9 +1,9 @@
-#include "kavri/tests/lib/allocation_counter.h"
+#include "framework/tests/support/allocation_counter.h"
 
 #include <cstdlib>
 #include <new>
 
-namespace kavri::test {
+namespace framework::testing {
 
 namespace {
 
@@ -36,10 +36,10 @@ void end_counting() noexcept { counting = false; }
 
 std::size_t counted_allocations() noexcept { return allocations; }
 
-}  // namespace kavri::test
+}  // namespace framework::testing
 
-using kavri::test::allocate;
-using kavri::test::allocate_nothrow;
+using framework::testing::allocate;
+using framework::testing::allocate_nothrow;
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
