@@ -77,7 +77,6 @@ struct HostExtensions {
     static void log(const clap::Host* host, std::int32_t severity, const char* message) {
         ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
         const std::string text = message != nullptr ? message : "(null)";
-        instance.log_lines_.push_back(text);
         if (severity == clap::log_plugin_misbehaving || severity == clap::log_host_misbehaving) {
             instance.problem("plug-in reported: " + text);
         }

@@ -51,9 +51,7 @@ public:
     ClapInstance& operator=(const ClapInstance&) = delete;
 
     [[nodiscard]] bool ok() const { return plugin_ != nullptr; }
-    [[nodiscard]] const framework::clap::Plugin& plugin() const { return *plugin_; }
     [[nodiscard]] const std::vector<std::string>& problems() const override { return problems_; }
-    [[nodiscard]] const std::vector<std::string>& log_lines() const { return log_lines_; }
 
     template <class Extension>
     [[nodiscard]] const Extension* extension(const char* id) const {
@@ -73,7 +71,6 @@ public:
     // two channels of `frames` samples.
     std::int32_t process_events(EventList& events, std::uint32_t frames, std::optional<double> tempo,
                                 std::vector<float>& left, std::vector<float>& right);
-    [[nodiscard]] bool active() const { return active_; }
     [[nodiscard]] std::uint32_t latency() override;
     // True once after the plug-in asked for a restart.
     bool take_restart_request();
@@ -123,7 +120,6 @@ private:
     bool restart_requested_ = false;
     bool callback_requested_ = false;
     std::vector<std::string> problems_;
-    std::vector<std::string> log_lines_;
     std::int64_t steady_time_ = 0;
 
     friend struct HostExtensions;

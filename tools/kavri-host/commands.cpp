@@ -73,14 +73,6 @@ bool parse_options(const std::vector<std::string>& args, std::size_t first, Opti
     return true;
 }
 
-std::optional<double> number(const std::string& text) {
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 std::optional<std::uint32_t> find_param(const std::vector<ParamName>& params, const std::string& name) {
     const std::uint32_t hashed = framework::param_map::host_number(name);
     const auto numeric = number(name);
@@ -205,7 +197,7 @@ std::optional<RawNote> parse_raw_note(const std::string& text, double rate) {
     if (!seconds || *seconds < 0 || !key || *key < -32768 || *key > 32767) return std::nullopt;
     note.frame = std::llround(*seconds * rate);
     note.key = static_cast<std::int16_t>(*key);
-    note.velocity = velocity == "nan" ? std::nan("") : number(velocity).value_or(std::nan(""));
+    note.velocity = number(velocity).value_or(std::nan(""));
     return note;
 }
 

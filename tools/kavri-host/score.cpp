@@ -9,7 +9,6 @@
 #include <sstream>
 
 namespace kavri_host {
-namespace {
 
 std::optional<double> number(const std::string& text) {
     double value = 0.0;
@@ -18,6 +17,8 @@ std::optional<double> number(const std::string& text) {
     if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
     return value;
 }
+
+namespace {
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;

@@ -22,6 +22,9 @@ struct Automation {
     std::string value;  // a value text, parsed by the plug-in
 };
 
+// A whole text as a finite number, or nothing.
+[[nodiscard]] std::optional<double> number(const std::string& text);
+
 // "START:KEY:VELOCITY:LENGTH" in seconds, MIDI key and velocity 1..127, e.g. "0:60:100:0.5".
 [[nodiscard]] std::optional<std::vector<ScoreEvent>> parse_note(const std::string& text, std::string& error);
 

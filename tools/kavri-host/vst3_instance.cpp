@@ -1,5 +1,6 @@
 #include "tools/kavri-host/vst3_instance.h"
 
+#include "framework/src/clap/event_translation.h"
 #include "framework/src/vst3/string16.h"
 
 #include <algorithm>
@@ -71,14 +72,6 @@ std::string param_flag_names(int32 flags) {
         {ParameterInfo::kIsBypass, "bypass"},
     };
     return flag_names(flags, names);
-}
-
-// A 14-bit pitch bend as 0..1 with 8192 exactly at the centre, as the CLAP side maps MIDI bends:
-// value / 16383 would leave the centre a hair off and the two standards apart.
-double normalised_bend(std::uint32_t value14) {
-    const std::uint32_t v = std::min<std::uint32_t>(value14, 16383);
-    if (v <= 8192) return static_cast<double>(static_cast<float>(v) / 16384.0F);
-    return static_cast<double>(0.5F + static_cast<float>(v - 8192) / 16382.0F);
 }
 
 }  // namespace
@@ -417,7 +410,8 @@ bool Vst3Instance::process(const std::vector<HostEvent>& events, std::uint32_t f
                 value = e.data1 / 127.0;
             } else if (kind == 0xE0) {
                 id = midi_param(channel, kPitchBend);
-                value = normalised_bend(static_cast<std::uint32_t>(e.data2) << 7 | e.data1);
+                // The CLAP side's mapping, 8192 exactly at the centre, so the two standards agree.
+                value = framework::clap::normalised_pitch_bend(static_cast<std::uint32_t>(e.data2) << 7 | e.data1);
             }
             if (id) point(*id, e.time, value);
             break;

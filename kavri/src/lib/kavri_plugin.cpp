@@ -4,19 +4,19 @@
 #include <cmath>
 #include <tuple>
 
+#include "dorvik/src/params/enums/mod_destination.h"
 #include "dorvik/src/params/fx_services.h"
 #include "framework/src/log/log.h"
-#include "framework/src/state/state_io.h"
 #include "kavri/src/dsp/clamp.h"
 #include "kavri/src/dsp/envelope.h"
 #include "kavri/src/dsp/fast_math.h"
 #include "kavri/src/dsp/lfo.h"
 #include "kavri/src/dsp/mod_matrix.h"
 #include "dorvik/src/effects/snapshot.h"
-#include "kavri/src/lib/plugin_info.h"
 #include "kavri/src/lib/shared_store.h"
 #include "kavri/src/lib/voice_display.h"
 #include "kavri/src/lib/voice_settings.h"
+#include "kavri/src/params/kavri_state.h"
 
 namespace kavri::lib {
 
@@ -36,13 +36,13 @@ constexpr float two_pi_15 = 94.24778f;          // 2π · 15 Hz: the renderer's 
 constexpr float voice_mix_scale = 0.35355338f;  // 1 / (2√2)
 constexpr float output_scale = 2.645f;
 constexpr float quarter_pi = 0.7853982f;
-constexpr std::size_t first_fx_destination = 15;
-constexpr std::size_t last_fx_destination = 37;
-constexpr std::size_t pan_destination = 2;
-constexpr std::size_t amp_destination = 3;
+using dorvik::params::first_fx_destination;
+using dorvik::params::fx_destination_count;
+constexpr auto pan_destination = static_cast<std::size_t>(dorvik::params::ModDestination::Pan);
+constexpr auto amp_destination = static_cast<std::size_t>(dorvik::params::ModDestination::Amp);
 
 // The settings field each effect destination moves, in destination order.
-constexpr std::array<float FxSettings::*, last_fx_destination - first_fx_destination + 1> fx_destination_fields{
+constexpr std::array<float FxSettings::*, fx_destination_count> fx_destination_fields{
     &FxSettings::fxfilter_cutoff, &FxSettings::fxfilter_res, &FxSettings::fxfilter_mix,   &FxSettings::dist_drive,
     &FxSettings::dist_tone,       &FxSettings::dist_mix,     &FxSettings::chorus_rate,    &FxSettings::chorus_depth,
     &FxSettings::chorus_mix,      &FxSettings::flanger_rate, &FxSettings::flanger_depth,  &FxSettings::flanger_feedback,
@@ -114,7 +114,7 @@ framework::param_map::HostParams host_table(params::KavriParams& params) {
 }  // namespace
 
 KavriPlugin::KavriPlugin()
-    : fx_chain_(),
+    : fx_chain_(std::make_unique<dorvik::effects::FxChain>(44100.0f)),
       params_(params::KavriParams::make_shared_default()),
       editor_state_(std::make_shared<EditorState>()),
       redraw_flag_(std::make_shared<std::atomic<bool>>(true)),
@@ -123,19 +123,7 @@ KavriPlugin::KavriPlugin()
       voice_display_(dorvik::shared::SharedFloats::create(voice_display_length)),
       live_sources_(dorvik::shared::SharedFloats::create(live_source_length)),
       live_destinations_(dorvik::shared::SharedFloats::create(live_destination_length)),
-      host_params_(host_table(*params_)) {
-    fx_chain_ = std::make_unique<dorvik::effects::FxChain>(44100.0f);
-    midi_ = MidiState::make();
-    smooth_coeff_ = smoothing_coeff_5ms(44100.0f);
-    pedal_smoothed_ = 0.0f;
-    pedal_latch_smoothed_ = 0.0f;
-    note_counter_ = 0;
-    sample_rate_ = 44100.0f;
-    dc_coeff_ = 0.99786514f;
-    last_note_hz_.reset();
-    expression_smoothed_ = 1.0f;
-    current_preset_ = no_preset_seen;
-}
+      host_params_(host_table(*params_)) {}
 
 bool KavriPlugin::initialize(float sample_rate) {
     sample_rate_ = sample_rate;
@@ -153,18 +141,10 @@ void KavriPlugin::reset() {
     pedal_latch_smoothed_ = 0.0f;
 }
 
-std::string KavriPlugin::save_state() {
-    return framework::state::write_state_json(
-        framework::state::collect_state(host_params_->entries(), plugin_info.version, params_->serialize_fields()));
-}
+std::string KavriPlugin::save_state() { return params::save_state_json(*params_, host_params_->entries()); }
 
 bool KavriPlugin::restore_state(std::string_view json) {
-    framework::state::RestoreOptions options;
-    options.snap_smoothers = initialized_;
-    const params::KavriParams& p = *params_;
-    return framework::state::restore_state_json(
-        json, host_params_->entries(), [&p](const framework::state::FieldMap& fields) { p.deserialize_fields(fields); },
-        options);
+    return params::restore_state_json(*params_, host_params_->entries(), json, initialized_);
 }
 
 std::optional<EditorFactory> KavriPlugin::editor() {
@@ -197,17 +177,12 @@ void KavriPlugin::apply_note_action(NoteAction action) noexcept {
 
 void KavriPlugin::process(const framework::AudioOutput& output, const framework::ProcessContext& context) {
     params::KavriParams& p = *params_;
-    // The editor may drop its handles while a block runs; the queue stays alive until the end.
-    const std::shared_ptr<NoteQueue> queue = note_queue_;
-
     // Block start.
     const float sr = sample_rate_;
     const float tempo = context.tempo ? static_cast<float>(*context.tempo) : default_tempo;
 
     p.fx.apply_to_chain(*fx_chain_);
     if (context.latency != nullptr) context.latency->record(fx_chain_->latency());
-
-    const float expression_coeff = smoothing_coeff_5ms(sr);
 
     const std::int32_t preset_index = p.preset.index();
     const std::uint8_t preset = preset_index >= 1 && preset_index <= 99 ? static_cast<std::uint8_t>(preset_index) : 0;
@@ -228,7 +203,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     dsp::ModSourceValues published_sources = dsp::controller_source_values(
         {midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch, midi_.breath, pedal_smoothed_, pedal_latch_smoothed_});
 
-    drain_gui_notes(*queue, *this);
+    drain_gui_notes(*this);
 
     const auto events = context.events;
     std::size_t next_event = 0;
@@ -348,12 +323,11 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
                 dsp::matrix_sum(routes, published_sources, recomputed);
                 m = &recomputed;
             }
-            for (std::size_t d = first_fx_destination; d <= last_fx_destination; ++d) {
-                const float offset = (*m)[d];
+            for (std::uint8_t k = 0; k < fx_destination_count; ++k) {
+                const float offset = (*m)[first_fx_destination + k];
                 if (offset == 0.0f) continue;
-                float& field = fx_settings.*fx_destination_fields[d - first_fx_destination];
-                field = dorvik::params::fx_modulated_value(p.fx, static_cast<std::uint8_t>(d - first_fx_destination),
-                                                           field, offset);
+                float& field = fx_settings.*fx_destination_fields[k];
+                field = dorvik::params::fx_modulated_value(p.fx, k, field, offset);
             }
         }
 
@@ -365,7 +339,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
         l = mid + side;
         r = mid - side;
         std::tie(l, r) = fx_chain_->process(l, r, fx_settings);
-        expression_smoothed_ += expression_coeff * (midi_.expression - expression_smoothed_);
+        expression_smoothed_ += smooth_coeff_ * (midi_.expression - expression_smoothed_);
         if (!std::isfinite(expression_smoothed_)) expression_smoothed_ = midi_.expression;
         const float k = gain * expression_smoothed_ * output_scale;
         l *= k;

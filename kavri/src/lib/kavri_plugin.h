@@ -84,7 +84,7 @@ private:
     friend void start_note(KavriPlugin& plugin, std::uint8_t note, float velocity) noexcept;
     friend void release_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
     friend void choke_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
-    friend void drain_gui_notes(NoteQueue& queue, KavriPlugin& plugin) noexcept;
+    friend void drain_gui_notes(KavriPlugin& plugin) noexcept;
     friend void publish_voice_display(KavriPlugin& plugin) noexcept;
 
     void silence() noexcept;
@@ -105,7 +105,7 @@ private:
     std::uint64_t note_counter_ = 0;
     float sample_rate_ = 44100.0f;
     float dc_coeff_ = 0.99786514f;
-    float smooth_coeff_ = 0.0f;
+    float smooth_coeff_ = smoothing_coeff_5ms(44100.0f);
     float pedal_smoothed_ = 0.0f;
     float pedal_latch_smoothed_ = 0.0f;
     float expression_smoothed_ = 1.0f;
@@ -118,13 +118,10 @@ private:
 // Note handling on the audio thread. A note on takes the first idle voice, or steals one that
 // fades for 3 ms before the new note starts; the host's notes and the editor's take this one road.
 void start_note(KavriPlugin& plugin, std::uint8_t note, float velocity) noexcept;
-inline void gui_note_on(KavriPlugin& plugin, std::uint8_t note, float velocity) noexcept {
-    start_note(plugin, note, velocity);
-}
 void release_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
 void choke_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
 // The editor's queued notes, if its lock is free; they bypass the pedal and the translator.
-void drain_gui_notes(NoteQueue& queue, KavriPlugin& plugin) noexcept;
+void drain_gui_notes(KavriPlugin& plugin) noexcept;
 
 // The voice to steal when all eight are busy.
 [[nodiscard]] std::size_t voice_choose(const std::array<dsp::Voice, voice_count>& voices) noexcept;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/src/plugin/plugin.h"
+#include "kavri/src/params/kavri_state.h"
 
 namespace kavri::lib {
 
@@ -10,7 +11,7 @@ inline constexpr const char* plugin_features[] = {"instrument", "synthesizer", "
 inline constexpr framework::PluginInfo plugin_info{
     "Kavri",
     "Vantorell",
-    "0.1.0",
+    params::state_version.data(),  // the saved state carries the plug-in's version
     "https://kavri.vantorell.example",
     "support@vantorell.example",
     "com.vantorell.kavri",

@@ -99,13 +99,13 @@ void choke_note(KavriPlugin& plugin, std::uint8_t note) noexcept {
     plugin.note_queue_->clear_held(note);
 }
 
-void drain_gui_notes(NoteQueue& queue, KavriPlugin& plugin) noexcept {
-    (void)queue.drain([&plugin](const GuiNoteEvent& e) noexcept {
+void drain_gui_notes(KavriPlugin& plugin) noexcept {
+    (void)plugin.note_queue_->drain([&plugin](const GuiNoteEvent& e) noexcept {
         if (e.note > 127) return;
         if (e.is_note_off()) {
             release_note(plugin, e.note);
         } else {
-            gui_note_on(plugin, e.note, e.velocity);
+            start_note(plugin, e.note, e.velocity);
         }
     });
 }
