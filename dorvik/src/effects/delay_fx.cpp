@@ -5,14 +5,14 @@
 #include <limits>
 #include <tuple>
 
+#include "dorvik/src/effects/flush.h"
+
 namespace dorvik::effects {
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 // How far the tape's wow and flutter can reach beyond the longest time, in seconds.
 constexpr float kTapeReach = 0.00165f;
-
-float normal_or_zero(float v) { return std::isnormal(v) ? v : 0.0f; }
 
 float approach(float amount, bool rising, float step) {
     return rising ? std::min(amount + step, 1.0f) : std::max(amount - step, 0.0f);

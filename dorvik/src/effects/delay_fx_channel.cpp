@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "dorvik/src/effects/flush.h"
+
 namespace dorvik::effects {
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
-
-float normal_or_zero(float v) { return std::isnormal(v) ? v : 0.0f; }
 
 }  // namespace
 
@@ -48,6 +48,9 @@ void DelayChannel::update_bandwidth(float t) {
     // Below about 2223 Hz the range 1000 Hz .. 0.45 * rate is empty; the rate's limit wins.
     bandwidth_ = std::min(top, std::max(1000.0f, 1024.0f / t));
     const float v = std::min(std::max(0.18f * bandwidth_, 800.0f), 7500.0f);
+    // A gliding time moves the bandwidth every sample, but v stays at its floor for most times.
+    if (v == cached_band_) return;
+    cached_band_ = v;
     constexpr std::array<float, 4> kScale = {1.0f, 0.85f, 0.7f, 1.2f};
     for (std::size_t i = 0; i < 4; ++i) {
         const float fc = std::min(std::max(kScale[i] * v, 10.0f), top);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,6 +51,7 @@ private:
     float clock_phase_ = 0.0f;
     float cached_time_;
     float bandwidth_ = 0.0f;
+    float cached_band_ = std::numeric_limits<float>::quiet_NaN();  // the v band_coeffs_ were made for
 };
 
 }  // namespace dorvik::effects

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dorvik/src/effects/distortion_shapes.h"
+#include "dorvik/src/effects/flush.h"
 
 namespace dorvik::effects {
 namespace {
@@ -20,8 +21,6 @@ float clamp_ordered(float v, float lo, float hi) {
 }
 
 float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
-
-float normal_or_zero(float v) { return std::isnormal(v) ? v : 0.0f; }
 
 // One step of the shared recurrence with the fixed Butterworth damping; states that have
 // decayed below the flush threshold are cleared so silence settles to exact zero.

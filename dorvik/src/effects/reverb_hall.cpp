@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dorvik/src/effects/reverb_array.h"
+#include "dorvik/src/effects/flush.h"
 
 namespace dorvik::effects {
 namespace {
@@ -82,8 +83,8 @@ std::pair<float, float> ReverbHall::process(float xl, float xr) noexcept {
     const std::array<float, 8> mixed{(a + c) + (e + g), (b + d) + (f + h), (a - c) + (e - g), (b - d) + (f - h),
                                      (a + c) - (e + g), (b + d) - (f + h), (a - c) - (e - g), (b - d) - (f - h)};
 
-    for (std::size_t k = 0; k < 4; ++k) lines[k].write(reverb_flush(mixed[k] * kInvSqrt8 + dl * 0.5f));
-    for (std::size_t k = 4; k < 8; ++k) lines[k].write(reverb_flush(mixed[k] * kInvSqrt8 + dr * 0.5f));
+    for (std::size_t k = 0; k < 4; ++k) lines[k].write(normal_or_zero(mixed[k] * kInvSqrt8 + dl * 0.5f));
+    for (std::size_t k = 4; k < 8; ++k) lines[k].write(normal_or_zero(mixed[k] * kInvSqrt8 + dr * 0.5f));
 
     return {(mixed[1] * kInvSqrt8) * wet_gain, (mixed[2] * kInvSqrt8) * wet_gain};
 }

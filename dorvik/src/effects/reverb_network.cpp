@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "dorvik/src/effects/flush.h"
+
 namespace dorvik::effects {
 
 std::uint64_t reverb_saturating_count(float value) {
@@ -65,17 +67,17 @@ void damped_feedback_delay(PlateTank& tank, float x, float modulation, const Lin
     ReverbAllpass& ap1 = tank.allpass1;
     const float z0 = delay_read_cubic(ap1.line, static_cast<float>(ap1.length - 1) + modulation);
     const float w0 = x + z0 * ap1.gain;
-    ap1.line.write(reverb_flush(w0));
+    ap1.line.write(normal_or_zero(w0));
     const float y0 = z0 - ap1.gain * w0;
 
     const float z1 = line_at_age(tank.delay1, tank.delay1_length - 1);
-    tank.delay1.write(reverb_flush(y0));
+    tank.delay1.write(normal_or_zero(y0));
 
     const float v = damped_loop_gain(z1, coeffs, tank.damping);
     const float y2 = reverb_allpass_step(tank.allpass2, v);
 
     const float z3 = line_at_age(tank.delay2, tank.delay2_length - 1);
-    tank.delay2.write(reverb_flush(y2));
+    tank.delay2.write(normal_or_zero(y2));
     tank.output = z3;
 }
 

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "dorvik/src/effects/delay_line.h"
+#include "dorvik/src/effects/flush.h"
 
 namespace dorvik::effects {
 
@@ -25,15 +26,6 @@ inline constexpr float kPlateReferenceRate = 29761.0f;
 // Saturating float-to-count conversions: NaN and negatives give 0.
 [[nodiscard]] std::uint64_t reverb_saturating_count(float value);
 [[nodiscard]] std::uint32_t reverb_saturating_count32(float value);
-
-// Only normal numbers are stored; zero, subnormals, infinities and NaN become 0. Checking the
-// exponent bits keeps it branch-free on the per-sample path.
-[[nodiscard]] inline float reverb_flush(float x) noexcept {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &x, sizeof bits);
-    const std::uint32_t exponent = (bits >> 23) & 0xffu;
-    return (exponent != 0u && exponent != 0xffu) ? x : 0.0f;
-}
 
 // The sample written `age` writes before the latest one. Every age read here is below the
 // line's length, so one conditional wrap replaces the general read's modulo.
@@ -52,7 +44,7 @@ struct LineCoeffs {
 
 // Low band times g, high band times g * h; `lp` is the loop's lowpass state.
 [[nodiscard]] inline float damped_loop_gain(float z, const LineCoeffs& c, float& lp) noexcept {
-    lp = reverb_flush((1.0f - c.damping_coeff) * z + lp * c.damping_coeff);
+    lp = normal_or_zero((1.0f - c.damping_coeff) * z + lp * c.damping_coeff);
     return ((1.0f - c.high_gain) * lp + z * c.high_gain) * c.gain;
 }
 
@@ -82,13 +74,13 @@ struct ReverbAllpass {
 [[nodiscard]] inline float reverb_allpass_step(ReverbAllpass& ap, float y) noexcept {
     const float z = line_at_age(ap.line, ap.length - 1);
     const float w = y + z * ap.gain;
-    ap.line.write(reverb_flush(w));
+    ap.line.write(normal_or_zero(w));
     return z - ap.gain * w;
 }
 
 [[nodiscard]] inline float room_allpass_step(RoomAllpass& ap, float y) noexcept {
     const float z = line_at_age(ap.line, ap.length - 1);
-    ap.line.write(reverb_flush(y + z * 0.5f));
+    ap.line.write(normal_or_zero(y + z * 0.5f));
     return z - y;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dorvik/src/effects/reverb_array.h"
+#include "dorvik/src/effects/flush.h"
 
 namespace dorvik::effects {
 namespace {
@@ -42,7 +43,7 @@ std::pair<float, float> ReverbRoom::process(float x) noexcept {
         ReverbComb& comb = combs[c];
         const float z = line_at_age(comb.line, comb.length - 1);
         const float v = damped_loop_gain(z, coeffs[c], comb.damping);
-        comb.line.write(reverb_flush(v + x));
+        comb.line.write(normal_or_zero(v + x));
         (c < 8 ? left : right) += z;
     }
     for (std::size_t a = 0; a < 4; ++a) left = room_allpass_step(allpasses[a], left);

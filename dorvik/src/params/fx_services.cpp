@@ -26,10 +26,6 @@ auto* mod_param(Fx& fx, std::uint8_t mod_index) noexcept {
     return mod_index < fx_mod_index_count ? table[mod_index] : static_cast<P*>(nullptr);
 }
 
-// Delay beat lengths as 60 x beats: seconds at a tempo T are B / T.
-constexpr std::array<float, 13> delay_beat_lengths = {0.0f,  960.0f, 480.0f, 240.0f, 120.0f, 60.0f, 40.0f,
-                                                      45.0f, 30.0f,  20.0f,  15.0f,  10.0f,  7.5f};
-
 constexpr std::array<std::size_t, effects::effect_count> knob_counts = {3, 8, 8, 7, 5, 5, 10, 4};
 
 constexpr std::uint8_t none = no_fx_mod_index;
@@ -52,10 +48,11 @@ float fx_modulated_value(const FxParams& fx, std::uint8_t mod_index, float plain
 
 std::optional<float> delay_synced_time(const DelayParams& delay, float tempo_bpm) noexcept {
     const std::int32_t s = delay.sync.index();
-    if (s < 1 || s > 12) return std::nullopt;
+    const auto beats = s >= 0 ? sync_division_beats(static_cast<std::size_t>(s)) : std::nullopt;
+    if (!beats) return std::nullopt;
     // A tempo below 1 or no number at all counts as 1 BPM.
     const float tempo = std::isnan(tempo_bpm) ? 1.0f : std::max(tempo_bpm, 1.0f);
-    const float seconds = delay_beat_lengths[static_cast<std::size_t>(s)] / tempo;
+    const float seconds = 60.0f * *beats / tempo;
     return delay.time.range().clamp(seconds);
 }
 

@@ -55,7 +55,8 @@ struct FxKnob {
 [[nodiscard]] std::vector<framework::param_map::ParamChange> fx_order_param_changes(
     FxParams& fx, std::span<const std::uint8_t> order);
 
-// GUI thread. The chain order the eight slots name, repaired into one of each effect.
+// Any thread; never allocates. The chain order the eight slots name, repaired into one of each
+// effect.
 [[nodiscard]] effects::FxOrder fx_order_from_params(const FxParams& fx) noexcept;
 
 // GUI thread. The changes a preset load adds for what a sound record does not carry: the

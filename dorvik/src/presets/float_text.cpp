@@ -6,25 +6,13 @@
 #include <limits>
 #include <system_error>
 
+#include "framework/src/params/number_text.h"
+
 namespace dorvik::presets {
 
 namespace {
 
-bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
-    if (text.size() != lower_word.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != lower_word[i]) {
-            return false;
-        }
-    }
-    return true;
-}
+using framework::params::equals_ignoring_case;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

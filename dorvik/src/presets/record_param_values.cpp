@@ -1,5 +1,6 @@
 #include "dorvik/src/presets/record_param_values.h"
 
+#include "dorvik/src/effects/chain.h"
 #include "dorvik/src/params/enums/mod_destination.h"
 
 namespace dorvik::presets {
@@ -28,24 +29,10 @@ constexpr std::array<DestinationRange, effects::effect_count> kDestinations = {{
     {1, 0},  // Rotary: an empty range
 }};
 
-float mix_of(EffectKind kind, const S& fx) {
-    switch (kind) {
-    case EffectKind::Filter: return fx.fxfilter_mix;
-    case EffectKind::Distortion: return fx.dist_mix;
-    case EffectKind::Chorus: return fx.chorus_mix;
-    case EffectKind::Flanger: return fx.flanger_mix;
-    case EffectKind::Delay: return fx.delay_mix;
-    case EffectKind::Reverb: return fx.reverb_mix;
-    case EffectKind::EQ: return fx.eq_mix;
-    case EffectKind::Rotary: return fx.rotary_mix;
-    }
-    return 0.0f;
-}
-
 }  // namespace
 
 bool effect_switched_on(EffectKind kind, const S& fx, std::span<const PresetModSlot, kPresetModSlots> routes) {
-    if (mix_of(kind, fx) > 0.0f) {
+    if (effects::effect_mix(kind, fx) > 0.0f) {
         return true;
     }
     const auto range = kDestinations[effects::effect_index(kind)];

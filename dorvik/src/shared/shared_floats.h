@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <span>
 
 namespace dorvik::shared {
 
@@ -29,6 +30,11 @@ public:
     // ignored.
     void store(std::size_t index, float value) noexcept {
         if (index < length_) values_[index].store(value, std::memory_order_relaxed);
+    }
+
+    // The whole array at once, as store: entry i gets value i, every entry past the values 0.
+    void store_all(std::span<const float> values) noexcept {
+        for (std::size_t i = 0; i < length_; ++i) store(i, i < values.size() ? values[i] : 0.0f);
     }
 
 private:

@@ -13,7 +13,6 @@
 #include "kavri/src/dsp/lfo.h"
 #include "kavri/src/dsp/mod_matrix.h"
 #include "dorvik/src/effects/snapshot.h"
-#include "kavri/src/lib/shared_store.h"
 #include "kavri/src/lib/voice_display.h"
 #include "kavri/src/lib/voice_settings.h"
 #include "kavri/src/params/kavri_state.h"
@@ -357,8 +356,8 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
         ++next_event;
     }
 
-    store_all(*live_sources_, published_sources);
-    store_all(*live_destinations_, published_sums);
+    live_sources_->store_all(published_sources);
+    live_destinations_->store_all(published_sums);
     publish_voice_display(*this);
     redraw_flag_->store(true, std::memory_order_release);
 }

@@ -6,7 +6,6 @@
 #include "kavri/src/dsp/clamp.h"
 #include "kavri/src/dsp/interpolate_formants.h"
 #include "kavri/src/lib/kavri_plugin.h"
-#include "kavri/src/lib/shared_store.h"
 #include "kavri/src/lib/voice_settings.h"
 
 namespace kavri::lib {
@@ -51,7 +50,7 @@ void publish_voice_display(KavriPlugin& plugin) noexcept {
         out[4] = dsp::clamp_low(s.octave, 0.0f, 3.0f);
         write_formants(out, dsp::interpolate_formants(s, dsp::VoiceModulation{}));
     }
-    store_all(*plugin.voice_display_, out);
+    plugin.voice_display_->store_all(out);
 }
 
 }  // namespace kavri::lib

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "toolkit/src/text/embedded_fonts.h"
 
 namespace toolkit::text {
 
@@ -75,12 +74,6 @@ std::optional<std::string> FontLibrary::load(std::span<const std::uint8_t> bytes
     resolved_.clear();
     fallback_.clear();
     return std::nullopt;
-}
-
-void FontLibrary::load_embedded() {
-    if (embedded_loaded_) return;
-    embedded_loaded_ = true;
-    for (auto bytes : embedded_fonts().all()) (void)load(bytes);
 }
 
 const Face* FontLibrary::resolve(const Font& font) {

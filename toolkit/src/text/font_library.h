@@ -55,8 +55,6 @@ public:
     // Adds a face from bytes that stay valid for the life of the process (embedded data).
     // Loading the same bytes twice is harmless. Returns an error text on failure.
     [[nodiscard]] std::optional<std::string> load(std::span<const std::uint8_t> bytes);
-    // Loads the embedded fonts once.
-    void load_embedded();
 
     // The loaded face closest to the font (same family, nearest weight; else the first face).
     [[nodiscard]] const Face* resolve(const Font& font);
@@ -79,7 +77,6 @@ private:
     std::map<std::string, std::unique_ptr<Face>> system_;  // by file path
     std::map<char32_t, const Face*> fallback_;
     std::map<std::pair<std::string, int>, const Face*> resolved_;
-    bool embedded_loaded_ = false;
 };
 
 }  // namespace toolkit::text

@@ -29,7 +29,9 @@ ErrorTrap::ErrorTrap(_XDisplay* display) : display_(display), outer_(innermost) 
 }
 
 ErrorTrap::~ErrorTrap() {
-    XSync(display_, False);
+    // The errors of our calls must arrive while the trap is up; a caller that synced already to
+    // read failed() needs no second round trip.
+    if (XNextRequest(display_) - 1 != LastKnownRequestProcessed(display_)) XSync(display_, False);
     XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
     innermost = outer_;
 }

@@ -16,7 +16,8 @@ public:
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
 
-    // Call after an XSync so that the errors of the calls before have arrived.
+    // Call after an XSync so that the errors of the calls before have arrived. The trap syncs
+    // itself as it goes if anything was sent since.
     [[nodiscard]] bool failed() const { return error_code_ != 0; }
     [[nodiscard]] std::string message() const;
 

@@ -47,7 +47,6 @@ struct Window::Impl {
 
     core::Modifiers modifiers;
     std::set<unsigned> keys_down;
-    core::Size last_size;
 
     ~Impl() {
         if (!display) return;  // open() failed before anything was made
@@ -58,7 +57,6 @@ struct Window::Impl {
         {
             ErrorTrap trap(display);  // the parent, and with it our window, may be gone already
             XDestroyWindow(display, window);
-            XSync(display, False);
         }
         XCloseDisplay(display);
     }
@@ -236,7 +234,6 @@ void Window::Impl::translate(XEvent& e, std::vector<core::Event>& out) {
             // Take the keyboard on a click, as an embedded editor must ask for it.
             ErrorTrap trap(display);
             XSetInputFocus(display, window, RevertToParent, e.xbutton.time);
-            XSync(display, False);
             out.push_back(core::ButtonPressed{*b});
         } else if (e.xbutton.button >= 4 && e.xbutton.button <= 7) {
             const float x = e.xbutton.button == 6 ? 1.0f : e.xbutton.button == 7 ? -1.0f : 0.0f;

@@ -1,0 +1,18 @@
+// What the effects' feedback states may hold.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace dorvik::effects {
+
+// Only normal numbers are stored; zero, subnormals, infinities and NaN become 0. Checking the
+// exponent bits keeps it branch-free on the per-sample path.
+[[nodiscard]] inline float normal_or_zero(float x) noexcept {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const std::uint32_t exponent = (bits >> 23) & 0xffu;
+    return (exponent != 0u && exponent != 0xffu) ? x : 0.0f;
+}
+
+}  // namespace dorvik::effects
