@@ -1,4 +1,5 @@
-// The effect keys of the preset text in writer order, each tied to its FxSettings field. Keys
+// The effect keys of the preset text in writer order, each tied to its FxSettings field and its
+// effect parameter. Keys
 // that are not required default to the field's value in the default effect settings.
 #pragma once
 
@@ -24,6 +25,7 @@ enum class FxKeyKind : std::uint8_t {
 
 struct FxKey {
     std::string_view key;
+    std::string_view param_id;  // the effect parameter the field applies to
     FxKeyKind kind;
     bool required;
     float effects::FxSettings::*real;         // set for Float

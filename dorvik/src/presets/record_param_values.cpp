@@ -2,6 +2,7 @@
 
 #include "dorvik/src/effects/chain.h"
 #include "dorvik/src/params/enums/mod_destination.h"
+#include "dorvik/src/presets/preset_text_fx_keys.h"
 
 namespace dorvik::presets {
 
@@ -48,68 +49,15 @@ bool effect_switched_on(EffectKind kind, const S& fx, std::span<const PresetModS
 std::vector<FxParamValue> fx_param_values(const S& fx, std::span<const PresetModSlot, kPresetModSlots> routes) {
     std::vector<FxParamValue> out;
     out.reserve(kFxValueCount + kFxOnSwitchCount);
-    const auto real = [&](std::string_view id, float value) { out.push_back({id, value}); };
-    const auto index = [&](std::string_view id, std::uint8_t value) {
-        out.push_back({id, static_cast<double>(value)});
-    };
-    real("fx_dist_drive", fx.dist_drive);
-    real("fx_dist_tone", fx.dist_tone);
-    real("fx_dist_mix", fx.dist_mix);
-    index("fx_dist_shape", fx.dist_shape);
-    real("fx_dist_bias", fx.dist_bias);
-    real("fx_dist_lcut", fx.dist_low_cut);
-    real("fx_dist_pres", fx.dist_presence);
-    real("fx_dist_xover", fx.dist_xover);
-    real("fx_dist_keep", fx.dist_keep);
-    real("fx_chorus_rate", fx.chorus_rate);
-    real("fx_chorus_depth", fx.chorus_depth);
-    real("fx_chorus_delay", fx.chorus_delay);
-    real("fx_chorus_mix", fx.chorus_mix);
-    index("fx_chorus_voices", fx.chorus_voices);
-    real("fx_chorus_spread", fx.chorus_spread);
-    index("fx_chorus_shape", fx.chorus_shape);
-    real("fx_chorus_phase", fx.chorus_phase);
-    real("fx_chorus_tone", fx.chorus_tone);
-    real("fx_chorus_drift", fx.chorus_drift);
-    real("fx_delay_time", fx.delay_time);
-    real("fx_delay_fb", fx.delay_feedback);
-    real("fx_delay_mix", fx.delay_mix);
-    index("fx_delay_type", fx.delay_type);
-    real("fx_delay_lcut", fx.delay_low_cut);
-    real("fx_delay_hcut", fx.delay_high_cut);
-    real("fx_reverb_size", fx.reverb_size);
-    real("fx_reverb_damp", fx.reverb_damp);
-    real("fx_reverb_width", fx.reverb_width);
-    real("fx_reverb_mix", fx.reverb_mix);
-    index("fx_reverb_type", fx.reverb_type);
-    real("fx_flanger_rate", fx.flanger_rate);
-    real("fx_flanger_depth", fx.flanger_depth);
-    real("fx_flanger_delay", fx.flanger_delay);
-    real("fx_flanger_fb", fx.flanger_feedback);
-    real("fx_flanger_mix", fx.flanger_mix);
-    index("fx_flanger_shape", fx.flanger_shape);
-    real("fx_flanger_phase", fx.flanger_phase);
-    real("fx_flanger_damp", fx.flanger_damp);
-    index("fx_filter_mode", fx.fxfilter_mode);
-    real("fx_filter_cutoff", fx.fxfilter_cutoff);
-    real("fx_filter_res", fx.fxfilter_res);
-    real("fx_filter_mix", fx.fxfilter_mix);
-    real("fx_eq_lcut", fx.eq_low_cut);
-    real("fx_eq_lfreq", fx.eq_low_freq);
-    real("fx_eq_lgain", fx.eq_low_gain);
-    real("fx_eq_mfreq", fx.eq_mid_freq);
-    real("fx_eq_mgain", fx.eq_mid_gain);
-    real("fx_eq_mq", fx.eq_mid_q);
-    real("fx_eq_hfreq", fx.eq_high_freq);
-    real("fx_eq_hgain", fx.eq_high_gain);
-    real("fx_eq_hcut", fx.eq_high_cut);
-    real("fx_eq_mix", fx.eq_mix);
-    index("fx_rotary_speed", fx.rotary_speed);
-    index("fx_rotary_brake", fx.rotary_brake != 0 ? 1 : 0);
-    real("fx_rotary_dist", fx.rotary_distance);
-    real("fx_rotary_spread", fx.rotary_spread);
-    real("fx_rotary_bal", fx.rotary_balance);
-    real("fx_rotary_mix", fx.rotary_mix);
+    for (const FxKey& k : preset_text_fx_keys()) {
+        if (k.kind == FxKeyKind::Float) {
+            out.push_back({k.param_id, fx.*k.real});
+            continue;
+        }
+        const std::uint8_t v = fx.*k.byte;
+        // The brake is on or off whatever byte it holds.
+        out.push_back({k.param_id, static_cast<double>(k.kind == FxKeyKind::RotaryBrake ? (v != 0 ? 1 : 0) : v)});
+    }
 
     const struct {
         std::string_view id;

@@ -14,6 +14,7 @@
 #include "dorvik/src/effects/fx_settings.h"
 #include "dorvik/src/presets/preset_mod_slot.h"
 #include "dorvik/src/presets/preset_record.h"
+#include "dorvik/src/presets/preset_text_fx_keys.h"
 
 namespace dorvik::presets {
 
@@ -24,7 +25,7 @@ struct FxParamValue {
     friend bool operator==(const FxParamValue&, const FxParamValue&) = default;
 };
 
-inline constexpr std::size_t kFxValueCount = 58;
+inline constexpr std::size_t kFxValueCount = kFxKeyCount;  // one per effect key of the text
 inline constexpr std::size_t kFxOnSwitchCount = 8;
 
 // Whether applying the sound switches the effect on: its mix is above 0, or one of the routes
