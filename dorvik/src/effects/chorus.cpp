@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dorvik/src/effects/delay_fx_cut.h"
+
 namespace dorvik::effects {
 namespace {
 
@@ -185,8 +187,7 @@ std::pair<float, float> ChorusFx::process(const FxSettings& s, float sample_rate
         if (s.chorus_tone != tone_cutoff_cache || sr != tone_rate_cache) {
             tone_cutoff_cache = s.chorus_tone;
             tone_rate_cache = sr;
-            const float fc = std::fmin(std::fmax(s.chorus_tone, 10.0f), 0.45f * sr);
-            tone_coeff = 1.0f - std::exp(-two_pi * fc / sr);
+            tone_coeff = one_pole_coeff(s.chorus_tone, sr);
         }
         if (!tone_primed) {
             // Start from the current wet value so switching the filter in makes no step.

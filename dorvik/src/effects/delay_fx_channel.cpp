@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "dorvik/src/effects/flush.h"
+#include "dorvik/src/effects/delay_fx_cut.h"
 
 namespace dorvik::effects {
 namespace {
@@ -53,8 +54,7 @@ void DelayChannel::update_bandwidth(float t) {
     cached_band_ = v;
     constexpr std::array<float, 4> kScale = {1.0f, 0.85f, 0.7f, 1.2f};
     for (std::size_t i = 0; i < 4; ++i) {
-        const float fc = std::min(std::max(kScale[i] * v, 10.0f), top);
-        band_coeffs_[i] = 1.0f - std::exp(-kTwoPi * fc / sample_rate_);
+        band_coeffs_[i] = one_pole_coeff(kScale[i] * v, sample_rate_);
     }
 }
 

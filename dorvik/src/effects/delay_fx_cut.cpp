@@ -8,19 +8,19 @@ namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 
-float one_pole_coeff(float hz, float sample_rate) {
-    const float top = 0.45f * sample_rate;
-    float fc = hz > 10.0f ? hz : 10.0f;  // a NaN frequency counts as 10 Hz
-    fc = fc < top ? fc : top;
-    return 1.0f - std::exp(-kTwoPi * fc / sample_rate);
-}
-
 std::complex<float> one_pole_response(float c, std::complex<float> z_inv) {
     if (c == 0.0f) return {0.0f, 0.0f};
     return c / (1.0f - (1.0f - c) * z_inv);
 }
 
 }  // namespace
+
+float one_pole_coeff(float hz, float sample_rate) {
+    const float top = 0.45f * sample_rate;
+    float fc = hz > 10.0f ? hz : 10.0f;  // a NaN frequency counts as 10 Hz
+    fc = fc < top ? fc : top;
+    return 1.0f - std::exp(-kTwoPi * fc / sample_rate);
+}
 
 CutCoeffs one_pole_cut_coeffs(float low_cut_hz, float high_cut_hz, float sample_rate) {
     CutCoeffs out;

@@ -11,6 +11,10 @@ struct CutCoeffs {
     float lowcut = 0.0f;
 };
 
+// The coefficient of a one-pole low-pass at `hz`, clamped to 10 Hz .. 0.45 * rate (a NaN
+// frequency counts as 10 Hz); every one-pole smoothing filter of the effects uses it.
+[[nodiscard]] float one_pole_coeff(float hz, float sample_rate);
+
 // Requires 0.45 * sample_rate >= 10.
 [[nodiscard]] CutCoeffs one_pole_cut_coeffs(float low_cut_hz, float high_cut_hz, float sample_rate);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dorvik/src/effects/chorus.h"
+#include "dorvik/src/effects/delay_fx_cut.h"
 
 namespace dorvik::effects {
 
@@ -46,8 +47,7 @@ std::pair<float, float> FlangerFx::process(const FxSettings& s, float sample_rat
         if (s.flanger_damp != damp_cutoff_cache || sr != damp_rate_cache) {
             damp_cutoff_cache = s.flanger_damp;
             damp_rate_cache = sr;
-            const float fc = std::fmin(std::fmax(s.flanger_damp, 10.0f), 0.45f * sr);
-            damp_coeff = 1.0f - std::exp(-6.2831855f * fc / sr);
+            damp_coeff = one_pole_coeff(s.flanger_damp, sr);
         }
         damp_state[0] += (wet_l - damp_state[0]) * damp_coeff;
         damp_state[1] += (wet_r - damp_state[1]) * damp_coeff;
