@@ -36,27 +36,19 @@ std::string_view trimmed_unit(std::string_view unit) {
 }
 
 std::optional<NoteEvent> translate_event(const Event& event, std::uint32_t timing) noexcept {
+    const bool on = event.type == Event::kNoteOnEvent;
+    if (!on && event.type != Event::kNoteOffEvent) return std::nullopt;
+    const std::int16_t pitch = on ? event.noteOn.pitch : event.noteOff.pitch;
+    const std::int16_t channel = on ? event.noteOn.channel : event.noteOff.channel;
+    const float velocity = on ? event.noteOn.velocity : event.noteOff.velocity;
+    if (pitch < 0 || pitch > 127) return std::nullopt;
     NoteEvent out;
     out.timing = timing;
-    const auto clamp_velocity = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0F, 1.0F) : 0.0F; };
-    const auto in_range = [](std::int16_t value, std::int16_t max) { return value >= 0 && value <= max; };
-    if (event.type == Event::kNoteOnEvent) {
-        if (!in_range(event.noteOn.pitch, 127)) return std::nullopt;
-        out.kind = NoteEventKind::note_on;
-        out.note = static_cast<std::uint8_t>(event.noteOn.pitch);
-        if (in_range(event.noteOn.channel, 15)) out.channel = static_cast<std::uint8_t>(event.noteOn.channel);
-        out.velocity = clamp_velocity(event.noteOn.velocity);
-        return out;
-    }
-    if (event.type == Event::kNoteOffEvent) {
-        if (!in_range(event.noteOff.pitch, 127)) return std::nullopt;
-        out.kind = NoteEventKind::note_off;
-        out.note = static_cast<std::uint8_t>(event.noteOff.pitch);
-        if (in_range(event.noteOff.channel, 15)) out.channel = static_cast<std::uint8_t>(event.noteOff.channel);
-        out.velocity = clamp_velocity(event.noteOff.velocity);
-        return out;
-    }
-    return std::nullopt;
+    out.kind = on ? NoteEventKind::note_on : NoteEventKind::note_off;
+    out.note = static_cast<std::uint8_t>(pitch);
+    if (channel >= 0 && channel <= 15) out.channel = static_cast<std::uint8_t>(channel);
+    out.velocity = std::isfinite(velocity) ? std::clamp(velocity, 0.0F, 1.0F) : 0.0F;
+    return out;
 }
 
 std::uint32_t clamp_time(std::int32_t offset, std::int32_t frames) noexcept {
@@ -304,7 +296,8 @@ std::size_t Vst3Plugin::gather(const ProcessData& data, std::int32_t frames) noe
             if (queue == nullptr) continue;
             const ParamID number = queue->getParameterId();
             const bool midi = is_midi_param(number);
-            if (!midi && !plugin_->params().index_of_number(number)) continue;
+            params::Param* param = midi ? nullptr : plugin_->params().param_by_number(number);
+            if (!midi && param == nullptr) continue;
             const int32 points = queue->getPointCount();
             for (int32 p = 0; p < points; ++p) {
                 int32 offset = 0;
@@ -313,12 +306,11 @@ std::size_t Vst3Plugin::gather(const ProcessData& data, std::int32_t frames) noe
                 Item item;
                 item.time = static_cast<std::int32_t>(clamp_time(offset, frames));
                 if (midi) {
-                    const auto note = midi_param_event(number, value, 0);
+                    const auto note = midi_param_event(number, value, static_cast<std::uint32_t>(item.time));
                     if (!note) continue;
                     item.note = *note;
                 } else {
-                    item.is_param = true;
-                    item.number = number;
+                    item.param = param;
                     item.value = value;
                 }
                 push(item);
@@ -330,10 +322,10 @@ std::size_t Vst3Plugin::gather(const ProcessData& data, std::int32_t frames) noe
         for (int32 i = 0; i < events; ++i) {
             Event event{};
             if (data.inputEvents->getEvent(i, event) != kResultOk) continue;
-            const auto note = translate_event(event, 0);
-            if (!note) continue;
             Item item;
             item.time = static_cast<std::int32_t>(clamp_time(event.sampleOffset, frames));
+            const auto note = translate_event(event, static_cast<std::uint32_t>(item.time));
+            if (!note) continue;
             item.note = *note;
             push(item);
         }
@@ -341,7 +333,7 @@ std::size_t Vst3Plugin::gather(const ProcessData& data, std::int32_t frames) noe
     // A parameter change takes effect before the notes of its own sample.
     std::sort(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(count), [](const Item& a, const Item& b) {
         if (a.time != b.time) return a.time < b.time;
-        if (a.is_param != b.is_param) return a.is_param;
+        if ((a.param != nullptr) != (b.param != nullptr)) return a.param != nullptr;
         return a.sequence < b.sequence;
     });
     return count;
@@ -366,15 +358,11 @@ tresult PLUGIN_API Vst3Plugin::process(ProcessData& data) {
     splitter_.begin(channels, static_cast<std::uint32_t>(frames), tempo);
     for (std::size_t k = 0; k < count; ++k) {
         const Item& item = items_[k];
-        if (item.is_param) {
+        if (item.param != nullptr) {
             splitter_.split_at(static_cast<std::uint32_t>(item.time));
-            if (params::Param* param = plugin_->params().param_by_number(item.number)) {
-                param->set_normalized_value(static_cast<float>(std::clamp(item.value, 0.0, 1.0)));
-            }
+            item.param->set_normalized_value(static_cast<float>(std::clamp(item.value, 0.0, 1.0)));
         } else if (frames > 0) {
-            NoteEvent note = item.note;
-            note.timing = static_cast<std::uint32_t>(item.time);
-            (void)splitter_.add_note(note);
+            (void)splitter_.add_note(item.note);
         }
     }
     // A call without samples only carries parameter changes.

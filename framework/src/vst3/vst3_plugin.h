@@ -128,8 +128,7 @@ private:
     struct Item {
         std::int32_t time = 0;
         std::uint32_t sequence = 0;
-        bool is_param = false;
-        std::uint32_t number = 0;
+        params::Param* param = nullptr;  // set for a parameter point, else a note
         double value = 0.0;
         NoteEvent note;
     };
