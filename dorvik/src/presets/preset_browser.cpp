@@ -105,14 +105,11 @@ BrowserUpdate preset_browser_update(PresetBrowserState& state, const PresetBrows
 }
 
 std::vector<FactoryPreset> filtered_presets(const PresetBrowserState& state) {
-    std::vector<FactoryPreset> out;
-    for (const auto p : state.presets) {
-        if (state.type_filter != kAnyType && static_cast<std::uint8_t>(preset_type_of(p)) != state.type_filter) {
-            continue;
-        }
-        if (preset_matches_search(state.search, state.character_mask, p)) {
-            out.push_back(p);
-        }
+    std::vector<FactoryPreset> out = search_matching_presets(state.presets, state);
+    if (state.type_filter != kAnyType) {
+        std::erase_if(out, [&state](FactoryPreset p) {
+            return static_cast<std::uint8_t>(preset_type_of(p)) != state.type_filter;
+        });
     }
     return out;
 }
