@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 
+#include "toolkit/src/text/utf8.h"
+
 namespace toolkit::x11 {
 namespace {
 
@@ -37,15 +39,8 @@ std::string to_latin1(const std::string& utf8) {
 
 std::string from_latin1(const std::string& s) {
     std::string out;
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (const char ch : s)
+        text::append_utf8(out, static_cast<unsigned char>(ch));  // Latin-1 is the first 256 code points
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "toolkit/src/x11/error_trap.h"
@@ -39,6 +40,10 @@ struct Window::Impl {
     bool shm_attached = false;
     bool use_shm = true;
     std::vector<std::uint8_t> plain_pixels;  // the XPutImage fallback's buffer
+    struct Damage {
+        int x0, y0, x1, y1;
+    };
+    std::optional<Damage> exposed;  // the Expose series so far
 
     std::map<core::MouseInteraction, Cursor> cursors;
     Cursor blank = 0;
@@ -270,7 +275,24 @@ void Window::Impl::translate(XEvent& e, std::vector<core::Event>& out) {
     }
     case FocusIn: out.push_back(core::WindowFocused{}); break;
     case FocusOut: out.push_back(core::WindowUnfocused{}); break;
-    case Expose: blit(e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height); break;
+    case Expose: {
+        // One copy for a whole series of exposed rectangles: the last one has count 0.
+        const int x0 = e.xexpose.x, y0 = e.xexpose.y;
+        const int x1 = x0 + e.xexpose.width, y1 = y0 + e.xexpose.height;
+        if (exposed) {
+            exposed->x0 = std::min(exposed->x0, x0);
+            exposed->y0 = std::min(exposed->y0, y0);
+            exposed->x1 = std::max(exposed->x1, x1);
+            exposed->y1 = std::max(exposed->y1, y1);
+        } else {
+            exposed = Damage{x0, y0, x1, y1};
+        }
+        if (e.xexpose.count == 0) {
+            blit(exposed->x0, exposed->y0, exposed->x1 - exposed->x0, exposed->y1 - exposed->y0);
+            exposed.reset();
+        }
+        break;
+    }
     case ConfigureNotify:
         if (e.xconfigure.width != width || e.xconfigure.height != height) {
             width = std::max(e.xconfigure.width, 1);
