@@ -139,10 +139,10 @@ void ClapPlugin::apply_param_event(const EventHeader& event) noexcept {
     } else if (event.type == event_param_mod && event.size >= sizeof(EventParamMod)) {
         const auto& mod = reinterpret_cast<const EventParamMod&>(event);
         params::Param* param = plugin_->params().param_by_number(mod.param_id);
-        if (param == nullptr || !std::isfinite(mod.amount)) return;
-        const std::int32_t steps = param->step_count();
-        const double offset = steps > 0 ? mod.amount / steps : mod.amount;
-        param->set_modulation_offset(static_cast<float>(std::clamp(offset, -1.0, 1.0)));
+        if (param == nullptr) return;
+        if (const auto offset = normalized_offset_from_clap_amount(*param, mod.amount)) {
+            param->set_modulation_offset(*offset);
+        }
     }
 }
 

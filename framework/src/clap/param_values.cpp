@@ -11,11 +11,23 @@ double clap_value_of(const params::Param& param, float normalized) noexcept {
     return normalized;
 }
 
+namespace {
+
+double per_step(const params::Param& param, double value) noexcept {
+    const std::int32_t steps = param.step_count();
+    return steps > 0 ? value / steps : value;
+}
+
+}  // namespace
+
 std::optional<float> normalized_from_clap_value(const params::Param& param, double value) noexcept {
     if (!std::isfinite(value)) return std::nullopt;
-    const std::int32_t steps = param.step_count();
-    const double normalized = steps > 0 ? value / steps : value;
-    return static_cast<float>(std::clamp(normalized, 0.0, 1.0));
+    return static_cast<float>(std::clamp(per_step(param, value), 0.0, 1.0));
+}
+
+std::optional<float> normalized_offset_from_clap_amount(const params::Param& param, double amount) noexcept {
+    if (!std::isfinite(amount)) return std::nullopt;
+    return static_cast<float>(std::clamp(per_step(param, amount), -1.0, 1.0));
 }
 
 }  // namespace framework::clap
