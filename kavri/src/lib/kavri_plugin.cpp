@@ -22,6 +22,10 @@ namespace kavri::lib {
 using dorvik::effects::FxSettings;
 using dsp::clamp_low;
 
+float steal_fade_step(float sample_rate) noexcept { return 1.0f / std::max(0.003f * sample_rate, 1.0f); }
+
+float choke_fade_step(float sample_rate) noexcept { return 1.0f / (0.003f * sample_rate); }
+
 float smoothing_coeff_5ms(float sample_rate) noexcept {
     const bool usable = std::isfinite(sample_rate) && sample_rate > 0.0f;
     const float a = usable ? -1.0f / (std::max(sample_rate, 1.0f) * 0.005f) : -1.0f / 240.0f;
@@ -129,6 +133,8 @@ bool KavriPlugin::initialize(float sample_rate) {
     fx_chain_ = std::make_unique<dorvik::effects::FxChain>(sample_rate_);
     dc_coeff_ = std::exp(-two_pi_15 / sample_rate_);
     smooth_coeff_ = smoothing_coeff_5ms(sample_rate_);
+    steal_step_ = steal_fade_step(sample_rate_);
+    choke_step_ = choke_fade_step(sample_rate_);
     initialized_ = true;
     return true;
 }
@@ -256,7 +262,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
                 if (!std::isfinite(sr)) {
                     start_pending(v);
                 } else {
-                    v.steal_fade -= 1.0f / std::max(0.003f * sr, 1.0f);
+                    v.steal_fade -= steal_step_;
                     if (sr <= 0.0f || v.steal_fade <= 0.0f) {
                         start_pending(v);
                     } else {
@@ -269,7 +275,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
 
             bool choke_done = false;
             if (v.choking) {
-                v.choke_level -= 1.0f / (0.003f * sr);
+                v.choke_level -= choke_step_;
                 choke_done = !(v.choke_level > 0.0f);
             }
 

@@ -38,6 +38,9 @@ inline constexpr float output_limit = 4.0f;
 // The 5 ms one-pole coefficient for a rate; a rate that is zero, negative or not finite gets the
 // 48 kHz value, so no smoothed value can run away from a bad activation.
 [[nodiscard]] float smoothing_coeff_5ms(float sample_rate) noexcept;
+// What a stolen voice's fade and a choke take off per sample: both last 3 ms.
+[[nodiscard]] float steal_fade_step(float sample_rate) noexcept;
+[[nodiscard]] float choke_fade_step(float sample_rate) noexcept;
 
 class KavriPlugin final : public framework::Plugin {
 public:
@@ -106,6 +109,8 @@ private:
     float sample_rate_ = 44100.0f;
     float dc_coeff_ = 0.99786514f;
     float smooth_coeff_ = smoothing_coeff_5ms(44100.0f);
+    float steal_step_ = steal_fade_step(44100.0f);
+    float choke_step_ = choke_fade_step(44100.0f);
     float pedal_smoothed_ = 0.0f;
     float pedal_latch_smoothed_ = 0.0f;
     float expression_smoothed_ = 1.0f;
