@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dorvik/src/params/enums/enums.h"
 #include "dorvik/src/presets/float_text.h"
@@ -81,14 +82,8 @@ public:
         }
     }
     void real_or(std::string_view key, float& out, float fallback) {
-        if (error_) {
-            return;
-        }
-        if (!find(map_, key)) {
-            out = fallback;
-            return;
-        }
-        take(read_float_key(map_, key), out);
+        optional(
+            key, out, fallback, [&] { return read_float_key(map_, key); }, [](float v) { return v; });
     }
     template <class E>
     void choice(std::string_view key, std::uint8_t& out) {
@@ -98,49 +93,42 @@ public:
     }
     template <class E>
     void choice_or(std::string_view key, std::uint8_t& out, std::uint8_t fallback) {
-        if (error_) {
-            return;
-        }
-        if (!find(map_, key)) {
-            out = fallback;
-            return;
-        }
-        take(read_enum_key<E>(map_, key), out);
+        optional(
+            key, out, fallback, [&] { return read_enum_key<E>(map_, key); }, [](std::uint8_t v) { return v; });
     }
     void voices_or(std::string_view key, std::uint8_t& out, std::uint8_t fallback) {
-        if (error_) {
-            return;
-        }
-        if (!find(map_, key)) {
-            out = fallback;
-            return;
-        }
-        auto v = read_int_key(map_, key);
-        if (!v.has_value()) {
-            error_ = v.error();
-            return;
-        }
-        out = static_cast<std::uint8_t>(std::clamp(v.value(), 1, 4));
+        optional(
+            key, out, fallback, [&] { return read_int_key(map_, key); },
+            [](std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 1, 4)); });
     }
     void switch_or(std::string_view key, std::uint8_t& out, std::uint8_t fallback) {
-        if (error_) {
-            return;
-        }
-        if (!find(map_, key)) {
-            out = fallback;
-            return;
-        }
-        auto v = read_bool_key(map_, key);
-        if (!v.has_value()) {
-            error_ = v.error();
-            return;
-        }
-        out = v.value() ? 1 : 0;
+        optional(
+            key, out, fallback, [&] { return read_bool_key(map_, key); },
+            [](bool v) { return static_cast<std::uint8_t>(v ? 1 : 0); });
     }
 
     [[nodiscard]] const std::optional<std::string>& error() const { return error_; }
 
 private:
+    // A key that may be missing: then `out` takes the fallback. `read` runs only when the key is
+    // there and no earlier read failed.
+    template <typename Out, typename Read, typename Convert>
+    void optional(std::string_view key, Out& out, Out fallback, Read&& read, Convert convert) {
+        if (error_) {
+            return;
+        }
+        if (!find(map_, key)) {
+            out = fallback;
+            return;
+        }
+        const auto r = std::forward<Read>(read)();
+        if (r.has_value()) {
+            out = convert(r.value());
+        } else {
+            error_ = r.error();
+        }
+    }
+
     template <typename T, typename Out>
     void take(const TextResult<T>& r, Out& out) {
         if (r.has_value()) {
