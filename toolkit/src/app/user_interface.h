@@ -34,13 +34,11 @@ public:
                   std::vector<Message>& messages) {
         Result result;
         const core::Rectangle viewport = core::Rectangle::with_size(bounds_);
-        core::Cursor base_cursor = cursor;
-        if (auto overlay = root_.widget().overlay(tree_, layout::Layout(base_), {})) {
-            layout::Node node = (*overlay)->layout(bounds_);
-            if (cursor.position && (*overlay)->is_over(layout::Layout(node), *cursor.position))
-                base_cursor = core::Cursor::unavailable();
+        auto top = overlay_at(cursor);
+        const core::Cursor base_cursor = top.under_cursor ? core::Cursor::unavailable() : cursor;
+        if (top.overlay) {
             widget::Shell<Message> shell(messages);
-            (*overlay)->update(event, layout::Layout(node), cursor, clipboard, shell);
+            (*top.overlay)->update(event, layout::Layout(*top.node), cursor, clipboard, shell);
             result.redraw = shell.redraw_requested();
             if (shell.is_event_captured()) {
                 result.status = core::Status::Captured;
@@ -57,25 +55,19 @@ public:
     void draw(render::Renderer& renderer, const theme::Theme& theme, const theme::InheritedStyle& style,
               core::Cursor cursor) {
         const core::Rectangle viewport = core::Rectangle::with_size(bounds_);
-        auto overlay = root_.widget().overlay(tree_, layout::Layout(base_), {});
-        std::optional<layout::Node> node;
-        core::Cursor base_cursor = cursor;
-        if (overlay) {
-            node = (*overlay)->layout(bounds_);
-            if (cursor.position && (*overlay)->is_over(layout::Layout(*node), *cursor.position))
-                base_cursor = core::Cursor::unavailable();
-        }
+        auto top = overlay_at(cursor);
+        const core::Cursor base_cursor = top.under_cursor ? core::Cursor::unavailable() : cursor;
         root_.widget().draw(tree_, renderer, theme, style, layout::Layout(base_), base_cursor, viewport);
-        if (overlay)
-            renderer.with_overlay([&] { (*overlay)->draw(renderer, theme, style, layout::Layout(*node), cursor); });
+        if (top.overlay) {
+            renderer.with_overlay(
+                [&] { (*top.overlay)->draw(renderer, theme, style, layout::Layout(*top.node), cursor); });
+        }
     }
 
     [[nodiscard]] core::MouseInteraction mouse_interaction(core::Cursor cursor) {
         const core::Rectangle viewport = core::Rectangle::with_size(bounds_);
-        if (auto overlay = root_.widget().overlay(tree_, layout::Layout(base_), {})) {
-            layout::Node node = (*overlay)->layout(bounds_);
-            if (cursor.position && (*overlay)->is_over(layout::Layout(node), *cursor.position))
-                return (*overlay)->mouse_interaction(layout::Layout(node), cursor);
+        if (auto top = overlay_at(cursor); top.under_cursor) {
+            return (*top.overlay)->mouse_interaction(layout::Layout(*top.node), cursor);
         }
         return root_.widget().mouse_interaction(tree_, layout::Layout(base_), cursor, viewport);
     }
@@ -83,6 +75,22 @@ public:
     void operate(widget::Operation& op) { root_.widget().operate(tree_, layout::Layout(base_), op); }
 
 private:
+    // The open overlay laid out over the whole window, and whether the pointer is over it (the
+    // tree below then sees no pointer).
+    struct OverlayAt {
+        std::optional<widget::OverlayElement<Message>> overlay;
+        std::optional<layout::Node> node;
+        bool under_cursor = false;
+    };
+    OverlayAt overlay_at(core::Cursor cursor) {
+        OverlayAt top;
+        top.overlay = root_.widget().overlay(tree_, layout::Layout(base_), {});
+        if (!top.overlay) return top;
+        top.node = (*top.overlay)->layout(bounds_);
+        top.under_cursor = cursor.position && (*top.overlay)->is_over(layout::Layout(*top.node), *cursor.position);
+        return top;
+    }
+
     widget::Element<Message> root_;
     widget::Tree tree_;
     core::Size bounds_;
