@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dorvik/src/effects/ramp.h"
+
 namespace dorvik::effects {
 namespace {
 
@@ -117,11 +119,7 @@ std::pair<float, float> FxChain::process(float in_l, float in_r, const FxSetting
             target = 1.0f;
         }
 
-        if (target > level[k]) {
-            level[k] = std::min(level[k] + step, target);
-        } else {
-            level[k] = std::max(level[k] - step, target);
-        }
+        level[k] = ramp_toward(level[k], target, step);
         if (level[k] == 0.0f) {
             running[k] = false;
             continue;

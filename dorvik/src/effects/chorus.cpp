@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dorvik/src/effects/delay_fx_cut.h"
+#include "dorvik/src/effects/ramp.h"
 
 namespace dorvik::effects {
 namespace {
@@ -142,13 +143,7 @@ std::pair<float, float> ChorusFx::process(const FxSettings& s, float sample_rate
     }
 
     const float shape_target = s.chorus_shape != sweep_shape::sine ? 1.0f : 0.0f;
-    if (active_voices == 0) {
-        shape_blend = shape_target;
-    } else if (shape_target > shape_blend) {
-        shape_blend = std::min(shape_blend + step_20ms, shape_target);
-    } else {
-        shape_blend = std::max(shape_blend - step_20ms, shape_target);
-    }
+    shape_blend = active_voices == 0 ? shape_target : ramp_toward(shape_blend, shape_target, step_20ms);
 
     const std::uint8_t wanted = s.chorus_voices == 0 ? std::uint8_t{1} : std::min<std::uint8_t>(s.chorus_voices, 4);
     if (active_voices == 0) {

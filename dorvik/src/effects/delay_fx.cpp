@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "dorvik/src/effects/flush.h"
+#include "dorvik/src/effects/ramp.h"
 
 namespace dorvik::effects {
 namespace {
@@ -13,10 +14,6 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 // How far the tape's wow and flutter can reach beyond the longest time, in seconds.
 constexpr float kTapeReach = 0.00165f;
-
-float approach(float amount, bool rising, float step) {
-    return rising ? std::min(amount + step, 1.0f) : std::max(amount - step, 0.0f);
-}
 
 float fraction(float phase) { return phase - std::floor(phase); }
 
@@ -125,10 +122,11 @@ std::pair<float, float> DelayFx::process(const FxSettings& s, float raw_l, float
     const float glide = 0.5f / sr;
     current_time_ += std::min(std::max(target - current_time_, -glide), glide);
 
-    bbd_amount_ = approach(bbd_amount_, is_bbd, bbd_step_);
-    tape_amount_ = approach(tape_amount_, type == delay_type::tape, tape_step_);
+    bbd_amount_ = ramp_toward(bbd_amount_, is_bbd ? 1.0f : 0.0f, bbd_step_);
+    tape_amount_ = ramp_toward(tape_amount_, type == delay_type::tape ? 1.0f : 0.0f, tape_step_);
     // While BBD is selected the routing keeps heading where the last line type left it.
-    pingpong_amount_ = approach(pingpong_amount_, last_line_type_ == delay_type::ping_pong, pingpong_step_);
+    pingpong_amount_ =
+        ramp_toward(pingpong_amount_, last_line_type_ == delay_type::ping_pong ? 1.0f : 0.0f, pingpong_step_);
 
     const bool need_bbd = is_bbd || bbd_amount_ > 0.0f;
     // A path that wakes up starts silent, so it never replays stale audio.

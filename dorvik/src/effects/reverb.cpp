@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dorvik/src/effects/ramp.h"
+
 namespace dorvik::effects {
 namespace {
 
@@ -114,8 +116,7 @@ std::pair<float, float> ReverbFx::process_parts(float left, float right, const F
 
     for (std::size_t part = 0; part < 3; ++part) {
         const float target = part == type ? 1.0f : 0.0f;
-        float& w = weights[part];
-        w = w < target ? std::min(w + type_step, target) : std::max(w - type_step, target);
+        weights[part] = ramp_toward(weights[part], target, type_step);
     }
 
     if (!active[type]) {
