@@ -151,6 +151,12 @@ TEST(KavriClap, GarbageStateIsRejectedAndTheInstanceKeepsWorking) {
     const HostRun render = run_host(
         {"render", KAVRI_CLAP_PATH, "--state", dir.file("garbage"), "--out", dir.file("x.wav"), "--seconds", "0.1"});
     EXPECT_EQ(render.status, 2);  // the host reports the refused state
+
+    // An empty file is refused as cleanly: no length, so nothing to read.
+    { std::ofstream empty(dir.file("empty"), std::ios::binary); }
+    const HostRun empty = run_host({"state", "load", KAVRI_CLAP_PATH, dir.file("empty")});
+    EXPECT_EQ(empty.status, 2) << empty.err;
+    EXPECT_NE(empty.err.find("rejected"), std::string::npos) << empty.err;
 }
 
 TEST(KavriClap, RendersANoteAtItsPitch) {

@@ -310,6 +310,7 @@ TEST(KavriVst3, BadStateIsRejectedWithItsResultAndTheInstanceRendersOnUnchanged)
         {"not JSON", "not json"},
         {"cut short", "{\"version\":1,\"params\":{\"gain\":"},
         {"a CLAP state", std::string("\x0c\0\0\0\0\0\0\0{\"params\":{}}", 20)},
+        {"empty", ""},
     };
     const std::vector<std::string> note{"--note", "0:64:100:0.4", "--seconds", "0.6", "--set", "table=Alto"};
     const StereoWav clean = render(KAVRI_BUNDLE, dir, "clean.wav", note);
@@ -496,9 +497,11 @@ TEST(ProbeVst3, PlaysANoteAtItsSampleAndPitchAndAllNotesOffEndsItAtItsSample) {
     EXPECT_EQ(rms(wav.left, 48000, 0.25, 0.5), 0.0);
 }
 
-// In process: kavri-host always offers a run loop, so only a host without one shows the latency
-// change arriving with the next main-thread call instead of the timer.
-TEST(ProbeVst3, WithoutARunLoopLatencyArrivesWithTheNextMainThreadCall) {
+// In process: kavri-host offers its run loop on its host application too, so only a host shaped as
+// the SDK's (an IHostApplication without a loop, the loop on a view's frame) and with no view open
+// shows the latency change waiting for the next moment it may be told: never process, never one
+// of the host's getters, but the next setActive.
+TEST(ProbeVst3, WithoutARunLoopLatencyWaitsForTheNextActivationAndNeverComesFromAGetter) {
     using namespace Steinberg;
     using namespace Steinberg::Vst;
     std::string error;
@@ -516,7 +519,8 @@ TEST(ProbeVst3, WithoutARunLoopLatencyArrivesWithTheNextMainThreadCall) {
     ASSERT_NE(processor, nullptr);
     ASSERT_NE(controller, nullptr);
     kavri_host::vst3::Handler handler;
-    ASSERT_EQ(component->initialize(nullptr), kResultOk);
+    kavri_host::vst3::HostApplication application;
+    ASSERT_EQ(component->initialize(&application), kResultOk);
     ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
     SpeakerArrangement stereo = SpeakerArr::kStereo;
     ASSERT_EQ(processor->setBusArrangements(nullptr, 0, &stereo, 1), kResultOk);
@@ -548,11 +552,13 @@ TEST(ProbeVst3, WithoutARunLoopLatencyArrivesWithTheNextMainThreadCall) {
     ASSERT_EQ(result, kResultOk);
     EXPECT_TRUE(handler.restart_flags.empty());  // never from the audio thread
     EXPECT_EQ(processor->getLatencySamples(), 31u);
+    (void)controller->getParamNormalized(delay.id);
+    EXPECT_TRUE(handler.restart_flags.empty());  // nor from inside a getter
+    ASSERT_EQ(component->setActive(false), kResultOk);
     ASSERT_EQ(handler.restart_flags.size(), 1u);
     EXPECT_EQ(handler.restart_flags[0], kLatencyChanged);
     EXPECT_EQ(handler.restart_threads[0], std::this_thread::get_id());
 
-    component->setActive(false);
     controller->setComponentHandler(nullptr);
     component->terminate();
     for (FUnknown* p : std::initializer_list<FUnknown*>{controller, processor, component}) p->release();

@@ -320,7 +320,8 @@ struct ReadStream {
             auto& me = *static_cast<ReadStream*>(self->ctx);
             std::uint64_t n = std::min<std::uint64_t>(size, me.bytes->size() - me.position);
             if (me.chunk != 0) n = std::min<std::uint64_t>(n, me.chunk);
-            std::memcpy(buffer, me.bytes->data() + me.position, n);
+            // An empty file has no bytes to point at; copying nothing from nowhere is still undefined.
+            if (n > 0) std::memcpy(buffer, me.bytes->data() + me.position, n);
             me.position += n;
             return static_cast<std::int64_t>(n);
         };

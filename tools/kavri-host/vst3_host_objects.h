@@ -1,10 +1,15 @@
-// The host side of the VST3 interfaces that a test host hands a plug-in: a memory stream, parameter queues,
-// an event list, a component handler and a run loop. Stack objects: reference counts are ignored.
+// The host side of the VST3 interfaces that a test host hands a plug-in, shaped as the SDK's hosts
+// shape them: a memory stream, parameter queues, an event list, a component handler (with the
+// dirty mark of IComponentHandler2), a run loop, the frame a view gets (which offers the run loop)
+// and the host application given to initialize (which offers it only when asked to). Stack objects:
+// reference counts are ignored.
 #pragma once
 
 #include "framework/src/vst3/sdk.h"
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,9 +41,11 @@ public:
     Steinberg::int32 max_chunk = 1 << 30;  // short reads and writes
 
     Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 n, Steinberg::int32* done) override {
+        if (n < 0 || position > bytes.size()) return Steinberg::kInvalidArgument;
         const auto count = static_cast<std::size_t>(
             std::min<Steinberg::int64>(std::min(n, max_chunk), static_cast<Steinberg::int64>(bytes.size() - position)));
-        std::memcpy(buffer, bytes.data() + position, count);
+        // An empty stream has no bytes to point at; copying nothing from nowhere is still undefined.
+        if (count > 0) std::memcpy(buffer, bytes.data() + position, count);
         position += count;
         if (done != nullptr) *done = static_cast<Steinberg::int32>(count);
         return Steinberg::kResultOk;
@@ -50,9 +57,14 @@ public:
         if (done != nullptr) *done = static_cast<Steinberg::int32>(count);
         return Steinberg::kResultOk;
     }
-    Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32, Steinberg::int64* result) override {
-        position = static_cast<std::size_t>(pos);
-        if (result != nullptr) *result = pos;
+    Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override {
+        Steinberg::int64 from = 0;
+        if (mode == kIBSeekCur) from = static_cast<Steinberg::int64>(position);
+        if (mode == kIBSeekEnd) from = static_cast<Steinberg::int64>(bytes.size());
+        const Steinberg::int64 to = from + pos;
+        if (to < 0 || to > static_cast<Steinberg::int64>(bytes.size())) return Steinberg::kInvalidArgument;
+        position = static_cast<std::size_t>(to);
+        if (result != nullptr) *result = to;
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override {
@@ -138,7 +150,7 @@ public:
     }
 };
 
-class Handler final : public Unknown<Steinberg::Vst::IComponentHandler> {
+class Handler final : public Steinberg::Vst::IComponentHandler, public Steinberg::Vst::IComponentHandler2 {
 public:
     struct Call {
         char kind;  // 'b', 'p', 'e'
@@ -148,6 +160,27 @@ public:
     std::vector<Call> calls;
     std::vector<std::thread::id> restart_threads;
     std::vector<Steinberg::int32> restart_flags;
+    int dirty_marks = 0;
+    // The host's getter running while the plug-in calls back, if any; a restart there is a breach.
+    const char* inside_getter = nullptr;
+    std::vector<std::string> restarts_inside_getters;  // the getters, in order
+    std::function<void(const std::string& getter)> on_restart_inside_getter;
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interface_id, void** obj) override {
+        if (std::memcmp(interface_id, Steinberg::Vst::IComponentHandler::iid, sizeof(Steinberg::TUID)) == 0 ||
+            std::memcmp(interface_id, Steinberg::FUnknown::iid, sizeof(Steinberg::TUID)) == 0) {
+            *obj = static_cast<Steinberg::Vst::IComponentHandler*>(this);
+            return Steinberg::kResultOk;
+        }
+        if (std::memcmp(interface_id, Steinberg::Vst::IComponentHandler2::iid, sizeof(Steinberg::TUID)) == 0) {
+            *obj = static_cast<Steinberg::Vst::IComponentHandler2*>(this);
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
     Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override {
         calls.push_back({'b', id, 0});
@@ -164,8 +197,35 @@ public:
     Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override {
         restart_flags.push_back(flags);
         restart_threads.push_back(std::this_thread::get_id());
+        if (inside_getter != nullptr) {
+            restarts_inside_getters.emplace_back(inside_getter);
+            if (on_restart_inside_getter) on_restart_inside_getter(restarts_inside_getters.back());
+        }
         return Steinberg::kResultOk;
     }
+
+    Steinberg::tresult PLUGIN_API setDirty(Steinberg::TBool state) override {
+        if (state != 0) ++dirty_marks;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API requestOpenEditor(Steinberg::FIDString) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API startGroupEdit() override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API finishGroupEdit() override { return Steinberg::kResultOk; }
+};
+
+// Marks a host getter as running, so that a restart the plug-in makes inside it is caught.
+class InsideGetter {
+public:
+    InsideGetter(Handler& handler, const char* name) : handler_(handler), previous_(handler.inside_getter) {
+        handler_.inside_getter = name;
+    }
+    ~InsideGetter() { handler_.inside_getter = previous_; }
+    InsideGetter(const InsideGetter&) = delete;
+    InsideGetter& operator=(const InsideGetter&) = delete;
+
+private:
+    Handler& handler_;
+    const char* previous_;
 };
 
 class RunLoop final : public Unknown<Steinberg::Linux::IRunLoop> {
@@ -189,6 +249,67 @@ public:
     Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override {
         if (timer == handler) timer = nullptr;
         return Steinberg::kResultOk;
+    }
+};
+
+// What a view's IPlugView::setFrame receives: the frame, which offers the host's run loop.
+class Frame final : public Steinberg::IPlugFrame {
+public:
+    explicit Frame(RunLoop& loop) : loop_(loop) {}
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interface_id, void** obj) override {
+        if (std::memcmp(interface_id, Steinberg::Linux::IRunLoop::iid, sizeof(Steinberg::TUID)) == 0) {
+            *obj = &loop_;
+            return Steinberg::kResultOk;
+        }
+        if (std::memcmp(interface_id, Steinberg::IPlugFrame::iid, sizeof(Steinberg::TUID)) == 0 ||
+            std::memcmp(interface_id, Steinberg::FUnknown::iid, sizeof(Steinberg::TUID)) == 0) {
+            *obj = this;
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView*, Steinberg::ViewRect*) override {
+        return Steinberg::kResultFalse;
+    }
+
+private:
+    RunLoop& loop_;
+};
+
+// The context initialize receives. Like the SDK's hosts it is an IHostApplication; some hosts also
+// offer their run loop here (then `offered_loop` is set), most only on a view's frame.
+class HostApplication final : public Steinberg::Vst::IHostApplication {
+public:
+    Steinberg::Linux::IRunLoop* offered_loop = nullptr;
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interface_id, void** obj) override {
+        if (std::memcmp(interface_id, Steinberg::Vst::IHostApplication::iid, sizeof(Steinberg::TUID)) == 0 ||
+            std::memcmp(interface_id, Steinberg::FUnknown::iid, sizeof(Steinberg::TUID)) == 0) {
+            *obj = this;
+            return Steinberg::kResultOk;
+        }
+        if (offered_loop != nullptr &&
+            std::memcmp(interface_id, Steinberg::Linux::IRunLoop::iid, sizeof(Steinberg::TUID)) == 0) {
+            *obj = offered_loop;
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override {
+        static constexpr char text[] = "kavri-host";
+        for (std::size_t i = 0; i < sizeof text; ++i) name[i] = static_cast<Steinberg::Vst::TChar>(text[i]);
+        return Steinberg::kResultOk;
+    }
+    // Messages and attribute lists are for plug-ins split in two; this host has none to give.
+    Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) override {
+        *obj = nullptr;
+        return Steinberg::kNotImplemented;
     }
 };
 

@@ -76,25 +76,19 @@ std::string param_flag_names(int32 flags) {
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class Vst3Instance::HostContext final : public vst3::Unknown<FUnknown> {
-public:
-    vst3::RunLoop loop;
-    tresult PLUGIN_API queryInterface(const TUID interface_id, void** obj) override {
-        if (std::memcmp(interface_id, Linux::IRunLoop::iid, sizeof(TUID)) == 0) {
-            *obj = &loop;
-            return kResultOk;
-        }
-        return vst3::Unknown<FUnknown>::queryInterface(interface_id, obj);
-    }
-};
-#pragma GCC diagnostic pop
-
-Vst3Instance::Vst3Instance() : context_(std::make_unique<HostContext>()), main_thread_(std::this_thread::get_id()) {}
+Vst3Instance::Vst3Instance() : main_thread_(std::this_thread::get_id()) {
+    context_.offered_loop = &loop_;
+    handler_.on_restart_inside_getter = [this](const std::string& getter) {
+        problem("restartComponent called inside " + getter);
+    };
+}
 
 Vst3Instance::~Vst3Instance() {
     if (active_) deactivate();
+    if (view_ != nullptr) {
+        view_->setFrame(nullptr);
+        view_->release();
+    }
     if (controller_ != nullptr) controller_->setComponentHandler(nullptr);
     if (initialized_) component_->terminate();
     for (FUnknown* p : std::initializer_list<FUnknown*>{mapping_, units_, controller_, processor_, component_}) {
@@ -137,7 +131,7 @@ std::unique_ptr<PluginInstance> open_vst3_plugin(const std::string& path, const 
         return nullptr;
     }
     instance->component_ = static_cast<IComponent*>(object);
-    const tresult initialized = instance->component_->initialize(instance->context_.get());
+    const tresult initialized = instance->component_->initialize(&instance->context_);
     if (initialized != kResultOk) {
         error = path + ": initialize returned " + result_name(initialized);
         return nullptr;
@@ -153,6 +147,9 @@ std::unique_ptr<PluginInstance> open_vst3_plugin(const std::string& path, const 
     instance->units_ = query<IUnitInfo>(instance->controller_);
     instance->mapping_ = query<IMidiMapping>(instance->controller_);
     instance->controller_->setComponentHandler(&instance->handler_);
+    // A view gets the frame, and with it the run loop, before it is ever attached.
+    instance->view_ = instance->controller_->createView(ViewType::kEditor);
+    if (instance->view_ != nullptr) instance->view_->setFrame(&instance->frame_);
     // The mapping is asked once, on the main thread; process only looks it up.
     instance->midi_params_.assign(midi_channels * midi_controls, std::nullopt);
     if (instance->mapping_ != nullptr) {
@@ -232,7 +229,10 @@ nlohmann::ordered_json Vst3Instance::describe() {
             problem("getParameterInfo refused index " + std::to_string(i));
             continue;
         }
-        const ParamValue value = controller_->getParamNormalized(p.id);
+        const ParamValue value = [&] {
+            const vst3::InsideGetter getter(handler_, "getParamNormalized");
+            return controller_->getParamNormalized(p.id);
+        }();
         String128 text{};
         nlohmann::json shown = nullptr;
         nlohmann::json read_back = nullptr;
@@ -373,7 +373,10 @@ void Vst3Instance::deactivate() {
     active_ = false;
 }
 
-std::uint32_t Vst3Instance::latency() { return processor_->getLatencySamples(); }
+std::uint32_t Vst3Instance::latency() {
+    const vst3::InsideGetter getter(handler_, "getLatencySamples");
+    return processor_->getLatencySamples();
+}
 
 bool Vst3Instance::process(const std::vector<HostEvent>& events, std::uint32_t frames, std::optional<double> tempo,
                            std::vector<float>& left, std::vector<float>& right) {
@@ -460,7 +463,7 @@ bool Vst3Instance::process(const std::vector<HostEvent>& events, std::uint32_t f
 
 std::optional<LatencyChange> Vst3Instance::between_blocks(bool& failed) {
     // The host's run loop ticks: the plug-in's timer runs here, on the main thread.
-    if (context_->loop.timer != nullptr) context_->loop.timer->onTimer();
+    if (loop_.timer != nullptr) loop_.timer->onTimer();
     bool latency_changed = false;
     bool off_main = false;
     for (; restarts_seen_ < handler_.restart_flags.size(); ++restarts_seen_) {
@@ -488,7 +491,10 @@ std::optional<LatencyChange> Vst3Instance::between_blocks(bool& failed) {
 std::optional<std::vector<std::uint8_t>> Vst3Instance::save_state(std::size_t chunk) {
     vst3::MemoryStream stream;
     if (chunk != 0) stream.max_chunk = static_cast<int32>(std::min<std::size_t>(chunk, 1 << 30));
-    const tresult result = component_->getState(&stream);
+    const tresult result = [&] {
+        const vst3::InsideGetter getter(handler_, "getState");
+        return component_->getState(&stream);
+    }();
     if (result != kResultOk) {
         problem("getState returned " + result_name(result));
         return std::nullopt;

@@ -1,7 +1,10 @@
 // One VST3 plug-in driven as a strict host drives it: main-thread calls on the calling thread,
 // setProcessing and process on a thread of their own, notes through the event list, parameter
 // points and MIDI controllers (through the plug-in's MIDI mapping) through the parameter changes,
-// state through streams as short as asked, and the thread of every restartComponent recorded.
+// state through streams as short as asked, and the thread of every restartComponent recorded, as
+// well as any made from inside one of the host's getters. Like the SDK's hosts it hands initialize
+// an IHostApplication and offers its run loop on the frame of a view; it offers the loop on the
+// host application too, as some hosts do, so that a plug-in without a view can still be heard.
 #pragma once
 
 #include "framework/src/vst3/sdk.h"
@@ -49,9 +52,6 @@ private:
     friend std::unique_ptr<PluginInstance> open_vst3_plugin(const std::string&, const std::optional<std::string>&,
                                                             std::string&);
 
-    // What the host hands the plug-in as its context: a run loop for its timers.
-    class HostContext;
-
     void deactivate();
     [[nodiscard]] bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
     // The hidden parameter the plug-in maps a controller (0..129) of a channel to, if any.
@@ -67,7 +67,10 @@ private:
     Steinberg::Vst::IMidiMapping* mapping_ = nullptr;
     bool initialized_ = false;
 
-    std::unique_ptr<HostContext> context_;
+    vst3::RunLoop loop_;
+    vst3::HostApplication context_;
+    vst3::Frame frame_{loop_};
+    Steinberg::IPlugView* view_ = nullptr;  // given the frame; never attached to a window
     vst3::Handler handler_;
     std::size_t restarts_seen_ = 0;
     std::vector<std::optional<Steinberg::Vst::ParamID>> midi_params_;  // channel * 130 + control

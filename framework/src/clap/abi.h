@@ -1,6 +1,8 @@
 // Our declarations of the CLAP 1.2 C ABI: only the records and extensions the wrapper and
 // kavri-host speak. Layouts follow the x86-64 ABI; the static_asserts at the end pin every size
 // and offset a host relies on, so a slip here fails the build instead of corrupting memory.
+// Beside each function is the thread rule CLAP gives it: [main-thread], [audio-thread] (the
+// host's processing thread), [thread-safe] (any thread), with the state it needs.
 #pragma once
 
 #include <cstddef>
@@ -25,9 +27,9 @@ struct Plugin;
 
 struct PluginEntry {
     Version clap_version;
-    bool (*init)(const char* plugin_path);
-    void (*deinit)();
-    const void* (*get_factory)(const char* factory_id);
+    bool (*init)(const char* plugin_path);               // [thread-safe], may come more than once
+    void (*deinit)();                                    // [thread-safe], once per init
+    const void* (*get_factory)(const char* factory_id);  // [thread-safe], between init and deinit
 };
 
 struct PluginDescriptor {
@@ -46,9 +48,11 @@ struct PluginDescriptor {
 inline constexpr const char* plugin_factory_id = "clap.plugin-factory";
 
 struct PluginFactory {
-    std::uint32_t (*get_plugin_count)(const PluginFactory* factory);
-    const PluginDescriptor* (*get_plugin_descriptor)(const PluginFactory* factory, std::uint32_t index);
-    const Plugin* (*create_plugin)(const PluginFactory* factory, const Host* host, const char* plugin_id);
+    std::uint32_t (*get_plugin_count)(const PluginFactory* factory);  // [thread-safe]
+    const PluginDescriptor* (*get_plugin_descriptor)(const PluginFactory* factory,
+                                                     std::uint32_t index);  // [thread-safe]
+    const Plugin* (*create_plugin)(const PluginFactory* factory, const Host* host,
+                                   const char* plugin_id);  // [thread-safe]
 };
 
 // ---- events --------------------------------------------------------------------------------
@@ -175,6 +179,7 @@ struct EventMidi2 {
     std::uint32_t data[4];
 };
 
+// Both lists are used only inside the process or params.flush call that received them, on its thread.
 struct InputEvents {
     void* ctx;
     std::uint32_t (*size)(const InputEvents* list);
@@ -225,26 +230,26 @@ struct Host {
     const char* vendor;
     const char* url;
     const char* version;
-    const void* (*get_extension)(const Host* host, const char* extension_id);
-    void (*request_restart)(const Host* host);
-    void (*request_process)(const Host* host);
-    void (*request_callback)(const Host* host);
+    const void* (*get_extension)(const Host* host, const char* extension_id);  // [thread-safe]
+    void (*request_restart)(const Host* host);   // [thread-safe]: deactivate and activate again
+    void (*request_process)(const Host* host);   // [thread-safe]: activate and process
+    void (*request_callback)(const Host* host);  // [thread-safe]: call on_main_thread soon
 };
 
 struct Plugin {
     const PluginDescriptor* desc;
     void* plugin_data;
-    bool (*init)(const Plugin* plugin);
-    void (*destroy)(const Plugin* plugin);
+    bool (*init)(const Plugin* plugin);     // [main-thread]
+    void (*destroy)(const Plugin* plugin);  // [main-thread & !active]
     bool (*activate)(const Plugin* plugin, double sample_rate, std::uint32_t min_frames_count,
-                     std::uint32_t max_frames_count);
-    void (*deactivate)(const Plugin* plugin);
-    bool (*start_processing)(const Plugin* plugin);
-    void (*stop_processing)(const Plugin* plugin);
-    void (*reset)(const Plugin* plugin);
-    std::int32_t (*process)(const Plugin* plugin, const Process* process);
-    const void* (*get_extension)(const Plugin* plugin, const char* id);
-    void (*on_main_thread)(const Plugin* plugin);
+                     std::uint32_t max_frames_count);                       // [main-thread & !active]
+    void (*deactivate)(const Plugin* plugin);                               // [main-thread & active]
+    bool (*start_processing)(const Plugin* plugin);                         // [audio-thread & active & !processing]
+    void (*stop_processing)(const Plugin* plugin);                          // [audio-thread & active & processing]
+    void (*reset)(const Plugin* plugin);                                    // [audio-thread & active]
+    std::int32_t (*process)(const Plugin* plugin, const Process* process);  // [audio-thread & active & processing]
+    const void* (*get_extension)(const Plugin* plugin, const char* id);     // [thread-safe]
+    void (*on_main_thread)(const Plugin* plugin);                           // [main-thread]
 };
 
 // ---- extensions ----------------------------------------------------------------------------
@@ -276,8 +281,8 @@ struct AudioPortInfo {
 };
 
 struct PluginAudioPorts {
-    std::uint32_t (*count)(const Plugin* plugin, bool is_input);
-    bool (*get)(const Plugin* plugin, std::uint32_t index, bool is_input, AudioPortInfo* info);
+    std::uint32_t (*count)(const Plugin* plugin, bool is_input);                                 // [main-thread]
+    bool (*get)(const Plugin* plugin, std::uint32_t index, bool is_input, AudioPortInfo* info);  // [main-thread]
 };
 
 enum NoteDialect : std::uint32_t {
@@ -295,8 +300,8 @@ struct NotePortInfo {
 };
 
 struct PluginNotePorts {
-    std::uint32_t (*count)(const Plugin* plugin, bool is_input);
-    bool (*get)(const Plugin* plugin, std::uint32_t index, bool is_input, NotePortInfo* info);
+    std::uint32_t (*count)(const Plugin* plugin, bool is_input);                                // [main-thread]
+    bool (*get)(const Plugin* plugin, std::uint32_t index, bool is_input, NotePortInfo* info);  // [main-thread]
 };
 
 enum ParamInfoFlags : std::uint32_t {
@@ -323,11 +328,13 @@ struct ParamInfo {
 };
 
 struct PluginParams {
-    std::uint32_t (*count)(const Plugin* plugin);
-    bool (*get_info)(const Plugin* plugin, std::uint32_t param_index, ParamInfo* info);
-    bool (*get_value)(const Plugin* plugin, clap_id param_id, double* value);
-    bool (*value_to_text)(const Plugin* plugin, clap_id param_id, double value, char* buffer, std::uint32_t capacity);
-    bool (*text_to_value)(const Plugin* plugin, clap_id param_id, const char* text, double* value);
+    std::uint32_t (*count)(const Plugin* plugin);                                        // [main-thread]
+    bool (*get_info)(const Plugin* plugin, std::uint32_t param_index, ParamInfo* info);  // [main-thread]
+    bool (*get_value)(const Plugin* plugin, clap_id param_id, double* value);            // [main-thread]
+    bool (*value_to_text)(const Plugin* plugin, clap_id param_id, double value, char* buffer,
+                          std::uint32_t capacity);                                                   // [main-thread]
+    bool (*text_to_value)(const Plugin* plugin, clap_id param_id, const char* text, double* value);  // [main-thread]
+    // [active ? audio-thread : main-thread]; never at the same time as process.
     void (*flush)(const Plugin* plugin, const InputEvents* in, const OutputEvents* out);
 };
 
@@ -339,11 +346,12 @@ enum ParamRescanFlags : std::uint32_t {
 };
 
 struct HostParams {
-    void (*rescan)(const Host* host, std::uint32_t flags);
-    void (*clear)(const Host* host, clap_id param_id, std::uint32_t flags);
-    void (*request_flush)(const Host* host);
+    void (*rescan)(const Host* host, std::uint32_t flags);                   // [main-thread]
+    void (*clear)(const Host* host, clap_id param_id, std::uint32_t flags);  // [main-thread]
+    void (*request_flush)(const Host* host);                                 // [thread-safe & !audio-thread]
 };
 
+// Streams are used only inside the state call that received them, on its thread.
 struct IStream {
     void* ctx;
     std::int64_t (*read)(const IStream* stream, void* buffer, std::uint64_t size);
@@ -355,24 +363,25 @@ struct OStream {
 };
 
 struct PluginState {
-    bool (*save)(const Plugin* plugin, const OStream* stream);
-    bool (*load)(const Plugin* plugin, const IStream* stream);
+    bool (*save)(const Plugin* plugin, const OStream* stream);  // [main-thread]
+    bool (*load)(const Plugin* plugin, const IStream* stream);  // [main-thread]
 };
 
 struct HostState {
-    void (*mark_dirty)(const Host* host);
+    void (*mark_dirty)(const Host* host);  // [main-thread]
 };
 
 struct PluginLatency {
-    std::uint32_t (*get)(const Plugin* plugin);
+    std::uint32_t (*get)(const Plugin* plugin);  // [main-thread & (being-activated | active)]
 };
 
 struct HostLatency {
+    // [main-thread & being-activated]: only from inside activate; while active, request_restart.
     void (*changed)(const Host* host);
 };
 
 struct PluginTail {
-    std::uint32_t (*get)(const Plugin* plugin);
+    std::uint32_t (*get)(const Plugin* plugin);  // [main-thread, audio-thread]
 };
 
 enum LogSeverity : std::int32_t {
@@ -386,12 +395,12 @@ enum LogSeverity : std::int32_t {
 };
 
 struct HostLog {
-    void (*log)(const Host* host, std::int32_t severity, const char* message);
+    void (*log)(const Host* host, std::int32_t severity, const char* message);  // [thread-safe]
 };
 
 struct HostThreadCheck {
-    bool (*is_main_thread)(const Host* host);
-    bool (*is_audio_thread)(const Host* host);
+    bool (*is_main_thread)(const Host* host);   // [thread-safe]
+    bool (*is_audio_thread)(const Host* host);  // [thread-safe]
 };
 
 struct VoiceInfo {
@@ -401,7 +410,7 @@ struct VoiceInfo {
 };
 
 struct PluginVoiceInfo {
-    bool (*get)(const Plugin* plugin, VoiceInfo* info);
+    bool (*get)(const Plugin* plugin, VoiceInfo* info);  // [main-thread & active]
 };
 
 inline constexpr const char* window_api_x11 = "x11";
@@ -424,6 +433,7 @@ struct GuiResizeHints {
     std::uint32_t aspect_ratio_height;
 };
 
+// Every function of the plug-in's GUI extension is [main-thread].
 struct PluginGui {
     bool (*is_api_supported)(const Plugin* plugin, const char* api, bool is_floating);
     bool (*get_preferred_api)(const Plugin* plugin, const char** api, bool* is_floating);
@@ -443,32 +453,32 @@ struct PluginGui {
 };
 
 struct HostGui {
-    void (*resize_hints_changed)(const Host* host);
-    bool (*request_resize)(const Host* host, std::uint32_t width, std::uint32_t height);
-    bool (*request_show)(const Host* host);
-    bool (*request_hide)(const Host* host);
-    void (*closed)(const Host* host, bool was_destroyed);
+    void (*resize_hints_changed)(const Host* host);                                       // [thread-safe & !floating]
+    bool (*request_resize)(const Host* host, std::uint32_t width, std::uint32_t height);  // [thread-safe & !floating]
+    bool (*request_show)(const Host* host);                                               // [thread-safe]
+    bool (*request_hide)(const Host* host);                                               // [thread-safe]
+    void (*closed)(const Host* host, bool was_destroyed);                                 // [thread-safe]
 };
 
 struct PluginTimerSupport {
-    void (*on_timer)(const Plugin* plugin, clap_id timer_id);
+    void (*on_timer)(const Plugin* plugin, clap_id timer_id);  // [main-thread]
 };
 
 struct HostTimerSupport {
-    bool (*register_timer)(const Host* host, std::uint32_t period_ms, clap_id* timer_id);
-    bool (*unregister_timer)(const Host* host, clap_id timer_id);
+    bool (*register_timer)(const Host* host, std::uint32_t period_ms, clap_id* timer_id);  // [main-thread]
+    bool (*unregister_timer)(const Host* host, clap_id timer_id);                          // [main-thread]
 };
 
 enum PosixFdFlags : std::uint32_t { posix_fd_read = 1, posix_fd_write = 2, posix_fd_error = 4 };
 
 struct PluginPosixFdSupport {
-    void (*on_fd)(const Plugin* plugin, int fd, std::uint32_t flags);
+    void (*on_fd)(const Plugin* plugin, int fd, std::uint32_t flags);  // [main-thread]
 };
 
 struct HostPosixFdSupport {
-    bool (*register_fd)(const Host* host, int fd, std::uint32_t flags);
-    bool (*modify_fd)(const Host* host, int fd, std::uint32_t flags);
-    bool (*unregister_fd)(const Host* host, int fd);
+    bool (*register_fd)(const Host* host, int fd, std::uint32_t flags);  // [main-thread]
+    bool (*modify_fd)(const Host* host, int fd, std::uint32_t flags);    // [main-thread]
+    bool (*unregister_fd)(const Host* host, int fd);                     // [main-thread]
 };
 
 // ---- layout pins ---------------------------------------------------------------------------

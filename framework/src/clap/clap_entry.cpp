@@ -1,6 +1,7 @@
 #include "framework/src/clap/clap_entry.h"
 
 #include "framework/src/clap/clap_plugin.h"
+#include "framework/src/plugin/exception_barrier.h"
 #include "framework/src/plugin/plugin.h"
 
 #include <atomic>
@@ -30,18 +31,25 @@ const PluginDescriptor& descriptor() {
     return d;
 }
 
+// Any thread.
 std::uint32_t plugin_count(const PluginFactory*) { return 1; }
 
+// Any thread.
 const PluginDescriptor* plugin_descriptor(const PluginFactory*, std::uint32_t index) {
     return index == 0 ? &descriptor() : nullptr;
 }
 
-// Main thread.
+// Any thread (the host's main thread in practice). A plug-in object that cannot be built, or that
+// throws while it is, gives the host no instance.
 const Plugin* create_plugin(const PluginFactory*, const Host* host, const char* plugin_id) {
-    if (host == nullptr || plugin_id == nullptr || std::strcmp(plugin_id, descriptor().id) != 0) return nullptr;
-    if (host->clap_version.major != 1) return nullptr;
-    auto* instance = new ClapPlugin(*host, descriptor(), plugin_definition().create());
-    return instance->clap_plugin();
+    return guarded("factory.create_plugin", static_cast<const Plugin*>(nullptr), [&]() -> const Plugin* {
+        if (host == nullptr || plugin_id == nullptr || std::strcmp(plugin_id, descriptor().id) != 0) return nullptr;
+        if (host->clap_version.major != 1) return nullptr;
+        std::unique_ptr<framework::Plugin> plugin = plugin_definition().create();
+        if (plugin == nullptr) return nullptr;
+        auto* instance = new ClapPlugin(*host, descriptor(), std::move(plugin));
+        return instance->clap_plugin();
+    });
 }
 
 constexpr PluginFactory factory{plugin_count, plugin_descriptor, create_plugin};

@@ -5,6 +5,7 @@
 #include "framework/src/clap/param_values.h"
 #include "framework/src/log/log.h"
 #include "framework/src/plugin/denormals.h"
+#include "framework/src/plugin/exception_barrier.h"
 #include "framework/src/state/state_stream.h"
 #include "framework/src/util/copy_text.h"
 
@@ -32,35 +33,50 @@ bool is_param_event(const EventHeader& event) {
 ClapPlugin::ClapPlugin(const Host& host, const PluginDescriptor& descriptor, std::unique_ptr<framework::Plugin> plugin)
     : host_(host),
       plugin_(std::move(plugin)),
-      gui_context_(plugin_->params(),
-                   [this] {
-                       // Outside processing the host must call flush for our gestures to reach it.
-                       if (!processing_.load(std::memory_order_acquire) && host_params_ext_ != nullptr) {
-                           host_params_ext_->request_flush(&host_);
-                       }
-                   }),
+      gui_context_(
+          plugin_->params(), [this] { gestures_queued(); }, [this] { hidden_param_changed(); }),
       splitter_(*plugin_, latency_, max_notes_per_stretch) {
     clap_.desc = &descriptor;
     clap_.plugin_data = this;
-    clap_.init = [](const Plugin* p) { return self(p).init(); };
+    // Main thread.
+    clap_.init = [](const Plugin* p) { return guarded("plugin.init", false, [&] { return self(p).init(); }); };
+    // Main thread.
     clap_.destroy = [](const Plugin* p) { delete &self(p); };
+    // Main thread.
     clap_.activate = [](const Plugin* p, double rate, std::uint32_t, std::uint32_t max_frames) {
-        return self(p).activate(rate, max_frames);
+        return guarded("plugin.activate", false, [&] { return self(p).activate(rate, max_frames); });
     };
-    clap_.deactivate = [](const Plugin* p) { self(p).deactivate(); };
-    clap_.start_processing = [](const Plugin* p) { return self(p).start_processing(); };
+    // Main thread.
+    clap_.deactivate = [](const Plugin* p) { guarded_void("plugin.deactivate", [&] { self(p).deactivate(); }); };
+    // Audio thread.
+    clap_.start_processing = [](const Plugin* p) {
+        return guarded_realtime(false, [&] { return self(p).start_processing(); });
+    };
+    // Audio thread.
     clap_.stop_processing = [](const Plugin* p) { self(p).processing_.store(false, std::memory_order_release); };
-    clap_.reset = [](const Plugin* p) { self(p).reset(); };
+    // Audio thread.
+    clap_.reset = [](const Plugin* p) { (void)guarded_realtime(false, [&] { return self(p).reset(), true; }); };
+    // Audio thread.
     clap_.process = [](const Plugin* p, const Process* process) {
-        return process != nullptr ? self(p).process(*process) : std::int32_t{process_error};
+        if (process == nullptr) return std::int32_t{process_error};
+        return guarded_realtime(std::int32_t{process_error}, [&] { return self(p).process(*process); });
     };
-    clap_.get_extension = [](const Plugin* p, const char* id) { return self(p).extension(id); };
-    clap_.on_main_thread = [](const Plugin* p) { self(p).on_main_thread(); };
+    // Any thread.
+    clap_.get_extension = [](const Plugin* p, const char* id) {
+        return guarded("plugin.get_extension", static_cast<const void*>(nullptr),
+                       [&] { return self(p).extension(id); });
+    };
+    // Main thread.
+    clap_.on_main_thread = [](const Plugin* p) {
+        guarded_void("plugin.on_main_thread", [&] { self(p).on_main_thread(); });
+    };
 }
 
 ClapPlugin::~ClapPlugin() {
     // The host's log dies with the host's view of us; fall back to standard error.
-    if (log_sink_ != nullptr && log::sink() == log_sink_) log::set_sink(log::make_stderr_sink());
+    guarded_void("plugin.destroy", [this] {
+        if (log_sink_ != nullptr && log::sink() == log_sink_) log::set_sink(log::make_stderr_sink());
+    });
 }
 
 // ---- main thread ---------------------------------------------------------------------------
@@ -71,6 +87,7 @@ bool ClapPlugin::init() {
     };
     host_params_ext_ = static_cast<const HostParams*>(host_extension(ext_params));
     host_latency_ = static_cast<const HostLatency*>(host_extension(ext_latency));
+    host_state_ = static_cast<const HostState*>(host_extension(ext_state));
     host_thread_check_ = static_cast<const HostThreadCheck*>(host_extension(ext_thread_check));
     host_log_ = static_cast<const HostLog*>(host_extension(ext_log));
     if (host_log_ != nullptr && host_log_->log != nullptr) {
@@ -91,8 +108,12 @@ bool ClapPlugin::activate(double sample_rate, std::uint32_t) {
     warn_unless_main_thread("activate");
     if (!std::isfinite(sample_rate) || sample_rate <= 0.0) return false;
     if (!activate_at(*plugin_, static_cast<float>(sample_rate))) return false;
-    reported_latency_ = latency_.current();
     (void)latency_.take_changed();
+    // CLAP lets a plug-in tell a new latency only while it is being activated.
+    if (latency_.current() != reported_latency_) {
+        reported_latency_ = latency_.current();
+        if (host_latency_ != nullptr && host_latency_->changed != nullptr) host_latency_->changed(&host_);
+    }
     active_.store(true, std::memory_order_release);
     return true;
 }
@@ -103,21 +124,54 @@ void ClapPlugin::deactivate() {
 }
 
 void ClapPlugin::on_main_thread() {
-    // A latency change recorded by process: CLAP lets an active plug-in report it only through a
-    // restart, after which activate reports the new value.
-    if (latency_.current() != reported_latency_) {
-        if (active_.load(std::memory_order_acquire)) {
-            host_.request_restart(&host_);
-        } else {
-            reported_latency_ = latency_.current();
-            if (host_latency_ != nullptr) host_latency_->changed(&host_);
-        }
+    // A latency change recorded by process: an active plug-in asks for a restart, and the next
+    // activate reports the new value. An inactive one waits for that activate anyway.
+    if (latency_.current() != reported_latency_ && active_.load(std::memory_order_acquire) &&
+        host_.request_restart != nullptr) {
+        host_.request_restart(&host_);
     }
+    if (dirty_pending_.exchange(false, std::memory_order_acq_rel) && host_state_ != nullptr &&
+        host_state_->mark_dirty != nullptr) {
+        host_state_->mark_dirty(&host_);
+    }
+}
+
+void ClapPlugin::gestures_queued() {
+    // The host must flush (or process) for our gestures to reach it; CLAP forbids asking from the
+    // audio thread, and a host that is processing simply takes them with its next block.
+    if (host_params_ext_ != nullptr && host_params_ext_->request_flush != nullptr && !on_audio_thread()) {
+        host_params_ext_->request_flush(&host_);
+    }
+}
+
+void ClapPlugin::hidden_param_changed() {
+    // Hosts need not record a hidden parameter's value events, so say that the project changed.
+    if (host_state_ == nullptr || host_state_->mark_dirty == nullptr) return;
+    if (on_main_thread_now()) {
+        host_state_->mark_dirty(&host_);
+    } else if (!dirty_pending_.exchange(true, std::memory_order_acq_rel) && host_.request_callback != nullptr) {
+        host_.request_callback(&host_);
+    }
+}
+
+bool ClapPlugin::on_audio_thread() const noexcept {
+    if (host_thread_check_ != nullptr && host_thread_check_->is_audio_thread != nullptr) {
+        return host_thread_check_->is_audio_thread(&host_);
+    }
+    return std::this_thread::get_id() == audio_thread_.load(std::memory_order_acquire);
+}
+
+bool ClapPlugin::on_main_thread_now() const noexcept {
+    if (host_thread_check_ != nullptr && host_thread_check_->is_main_thread != nullptr) {
+        return host_thread_check_->is_main_thread(&host_);
+    }
+    return !on_audio_thread();
 }
 
 // ---- audio thread --------------------------------------------------------------------------
 
 bool ClapPlugin::start_processing() {
+    audio_thread_.store(std::this_thread::get_id(), std::memory_order_release);
     reset();
     processing_.store(true, std::memory_order_release);
     return true;
@@ -185,6 +239,7 @@ void ClapPlugin::flush(const InputEvents* in, const OutputEvents* out) noexcept 
 
 std::int32_t ClapPlugin::process(const Process& process) {
     const ScopedFlushDenormals flush_denormals;
+    audio_thread_.store(std::this_thread::get_id(), std::memory_order_release);
     const std::uint32_t frames = process.frames_count;
     std::optional<double> tempo;
     if (process.transport != nullptr) tempo = transport_tempo(*process.transport);
@@ -251,10 +306,18 @@ bool ClapPlugin::load(const IStream& stream) {
         log::warn(log_target, "state not loaded: {}", text.error);
         return false;
     }
-    return plugin_->restore_state(*text.json);
+    if (!plugin_->restore_state(*text.json)) return false;
+    // Every value may have changed; a failed restore changed none and says nothing.
+    if (host_params_ext_ != nullptr && host_params_ext_->rescan != nullptr) {
+        host_params_ext_->rescan(&host_, param_rescan_values);
+    }
+    return true;
 }
 
 // ---- extensions ----------------------------------------------------------------------------
+
+// Every extension function runs on the main thread, except params.flush while the plug-in is
+// active (then on the audio thread).
 
 const PluginAudioPorts ClapPlugin::audio_ports_ext{
     [](const Plugin*, bool is_input) -> std::uint32_t { return is_input ? 0 : 1; },
@@ -283,55 +346,70 @@ const PluginNotePorts ClapPlugin::note_ports_ext{
     }};
 
 const PluginParams ClapPlugin::params_ext{
-    [](const Plugin* p) { return static_cast<std::uint32_t>(self(p).plugin_->params().size()); },
+    [](const Plugin* p) {
+        return guarded("params.count", std::uint32_t{0},
+                       [&] { return static_cast<std::uint32_t>(self(p).plugin_->params().size()); });
+    },
     [](const Plugin* p, std::uint32_t index, ParamInfo* info) {
-        const param_map::HostParamInfo* facts = self(p).plugin_->params().info(index);
-        if (facts == nullptr || info == nullptr) return false;
-        *info = {};
-        info->id = facts->number;
-        std::uint32_t flags = facts->stepped ? param_is_stepped : 0u;
-        if (facts->hidden) {
-            flags |= param_is_hidden | param_is_readonly;
-        } else if (facts->automatable) {
-            flags |= param_is_automatable | param_is_modulatable;
-        }
-        info->flags = flags;
-        info->cookie = nullptr;
-        copy_text(info->name, sizeof info->name, facts->name);
-        copy_text(info->module, sizeof info->module, facts->group);
-        info->min_value = facts->clap_min;
-        info->max_value = facts->clap_max;
-        info->default_value = facts->clap_default;
-        return true;
+        return guarded("params.get_info", false, [&] {
+            const param_map::HostParamInfo* facts = self(p).plugin_->params().info(index);
+            if (facts == nullptr || info == nullptr) return false;
+            *info = {};
+            info->id = facts->number;
+            std::uint32_t flags = facts->stepped ? param_is_stepped : 0u;
+            if (facts->hidden) {
+                flags |= param_is_hidden | param_is_readonly;
+            } else if (facts->automatable) {
+                flags |= param_is_automatable | param_is_modulatable;
+            }
+            info->flags = flags;
+            info->cookie = nullptr;
+            copy_text(info->name, sizeof info->name, facts->name);
+            copy_text(info->module, sizeof info->module, facts->group);
+            info->min_value = facts->clap_min;
+            info->max_value = facts->clap_max;
+            info->default_value = facts->clap_default;
+            return true;
+        });
     },
     [](const Plugin* p, clap_id id, double* value) {
-        const params::Param* param = self(p).plugin_->params().param_by_number(id);
-        if (param == nullptr || value == nullptr) return false;
-        *value = clap_value_of(*param, param->unmodulated_normalized_value());
-        return true;
+        return guarded("params.get_value", false, [&] {
+            const params::Param* param = self(p).plugin_->params().param_by_number(id);
+            if (param == nullptr || value == nullptr) return false;
+            *value = clap_value_of(*param, param->unmodulated_normalized_value());
+            return true;
+        });
     },
     [](const Plugin* p, clap_id id, double value, char* buffer, std::uint32_t capacity) {
-        const params::Param* param = self(p).plugin_->params().param_by_number(id);
-        if (param == nullptr || buffer == nullptr || capacity == 0) return false;
-        const auto normalized = normalized_from_clap_value(*param, value);
-        if (!normalized) return false;
-        copy_text(buffer, capacity, param->normalized_value_to_string(*normalized, true));
-        return true;
+        return guarded("params.value_to_text", false, [&] {
+            const params::Param* param = self(p).plugin_->params().param_by_number(id);
+            if (param == nullptr || buffer == nullptr || capacity == 0) return false;
+            const auto normalized = normalized_from_clap_value(*param, value);
+            if (!normalized) return false;
+            copy_text(buffer, capacity, param->normalized_value_to_string(*normalized, true));
+            return true;
+        });
     },
     [](const Plugin* p, clap_id id, const char* text, double* value) {
-        const params::Param* param = self(p).plugin_->params().param_by_number(id);
-        if (param == nullptr || text == nullptr || value == nullptr) return false;
-        const auto normalized = param->string_to_normalized_value(text);
-        if (!normalized) return false;
-        *value = clap_value_of(*param, *normalized);
-        return true;
+        return guarded("params.text_to_value", false, [&] {
+            const params::Param* param = self(p).plugin_->params().param_by_number(id);
+            if (param == nullptr || text == nullptr || value == nullptr) return false;
+            const auto normalized = param->string_to_normalized_value(text);
+            if (!normalized) return false;
+            *value = clap_value_of(*param, *normalized);
+            return true;
+        });
     },
     [](const Plugin* p, const InputEvents* in, const OutputEvents* out) { self(p).flush(in, out); },
 };
 
 const PluginState ClapPlugin::state_ext{
-    [](const Plugin* p, const OStream* stream) { return stream != nullptr && self(p).save(*stream); },
-    [](const Plugin* p, const IStream* stream) { return stream != nullptr && self(p).load(*stream); },
+    [](const Plugin* p, const OStream* stream) {
+        return guarded("state.save", false, [&] { return stream != nullptr && self(p).save(*stream); });
+    },
+    [](const Plugin* p, const IStream* stream) {
+        return guarded("state.load", false, [&] { return stream != nullptr && self(p).load(*stream); });
+    },
 };
 
 const PluginLatency ClapPlugin::latency_ext{[](const Plugin* p) { return self(p).reported_latency_; }};

@@ -1,7 +1,8 @@
 // One CLAP plug-in instance around a framework::Plugin: the host's calls, on the threads CLAP
 // assigns them, turned into the plug-in's initialise, reset and process, with parameter events
-// applied at their sample, the editor's gestures reported back and latency changes sent through a
-// restart from the main thread.
+// applied at their sample, the editor's gestures reported back, latency changes sent through a
+// restart and told from the next activate, and restored or editor-only values told to the host.
+// No exception leaves a host's call: each returns its failure value instead.
 #pragma once
 
 #include "framework/src/clap/abi.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,9 @@ private:
     void deactivate();
     void on_main_thread();
     const void* extension(const char* id) const;
+    // GUI (main) thread: the callbacks the GUI context makes as gestures arrive.
+    void gestures_queued();
+    void hidden_param_changed();
     // Audio thread.
     bool start_processing();
     void reset();
@@ -51,7 +56,10 @@ private:
     bool load(const IStream& stream);
 
     void warn_unless_main_thread(const char* call) const;
-    // Any thread; no allocation.
+    // Any thread; no allocation. Asks the host when it can tell, else compares with the thread
+    // that last ran process.
+    [[nodiscard]] bool on_audio_thread() const noexcept;
+    [[nodiscard]] bool on_main_thread_now() const noexcept;
 
     static const PluginAudioPorts audio_ports_ext;
     static const PluginNotePorts note_ports_ext;
@@ -67,9 +75,13 @@ private:
     std::uint32_t reported_latency_ = 0;
     std::atomic<bool> active_{false};
     std::atomic<bool> processing_{false};
+    std::atomic<std::thread::id> audio_thread_{};
+    // Set off the main thread, taken by on_main_thread.
+    std::atomic<bool> dirty_pending_{false};
 
     const HostParams* host_params_ext_ = nullptr;  // the CLAP host extension, not the table
     const HostLatency* host_latency_ = nullptr;
+    const HostState* host_state_ = nullptr;
     const HostThreadCheck* host_thread_check_ = nullptr;
     const HostLog* host_log_ = nullptr;
     std::shared_ptr<log::Sink> log_sink_;

@@ -8,32 +8,24 @@
 namespace framework::params {
 
 BoolParam::BoolParam(std::string name, bool default_value)
-    : ParamCommon(std::move(name)), default_(default_value), unmodulated_(default_value), value_(default_value) {}
+    : ParamCommon(std::move(name)), default_(default_value), word_(default_value ? 1u : 0u) {}
 
 BoolParam::BoolParam(BoolParam&& other) noexcept
-    : ParamCommon(std::move(other)),
-      default_(other.default_),
-      unmodulated_(other.unmodulated_.load(std::memory_order_relaxed)),
-      offset_(other.offset_.load(std::memory_order_relaxed)),
-      value_(other.value_.load(std::memory_order_relaxed)) {}
+    : ParamCommon(std::move(other)), default_(other.default_), word_(std::move(other.word_)) {}
 
 BoolParam& BoolParam::operator=(BoolParam&& other) noexcept {
     ParamCommon::operator=(std::move(other));
     default_ = other.default_;
-    unmodulated_.store(other.unmodulated_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    offset_.store(other.offset_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    value_.store(other.value_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    word_ = std::move(other.word_);
     return *this;
 }
 
-void BoolParam::set_value(bool on) noexcept {
-    unmodulated_.store(on, std::memory_order_relaxed);
-    publish_effective();
-}
+void BoolParam::set_value(bool on) noexcept { word_.store_value(on ? 1u : 0u); }
 
-void BoolParam::set_normalized_value(float normalized) noexcept {
-    if (!std::isfinite(normalized)) return;
+float BoolParam::set_normalized_value(float normalized) noexcept {
+    if (!std::isfinite(normalized)) return unmodulated_normalized_value();
     set_value(normalized > 0.5f);
+    return normalized > 0.5f ? 1.0f : 0.0f;
 }
 
 void BoolParam::set_plain_value_from_double(double plain) noexcept {
@@ -43,14 +35,12 @@ void BoolParam::set_plain_value_from_double(double plain) noexcept {
 
 void BoolParam::set_modulation_offset(float offset) noexcept {
     if (!std::isfinite(offset)) return;
-    offset_.store(offset, std::memory_order_relaxed);
-    publish_effective();
+    word_.store_offset(offset);
 }
 
-void BoolParam::publish_effective() noexcept {
-    const float base = unmodulated_.load(std::memory_order_relaxed) ? 1.0f : 0.0f;
-    const float offset = offset_.load(std::memory_order_relaxed);
-    value_.store(clamp_normalized(base + offset) > 0.5f, std::memory_order_relaxed);
+bool BoolParam::effective(ValueOffsetWord::Pair pair) noexcept {
+    const float base = pair.value != 0 ? 1.0f : 0.0f;
+    return clamp_normalized(base + pair.offset) > 0.5f;
 }
 
 std::string BoolParam::normalized_value_to_string(float normalized, bool include_unit) const {

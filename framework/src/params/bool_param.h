@@ -1,9 +1,8 @@
 // An on/off switch: normalised 0 or 1, on above 0.5. Never smoothed.
 #pragma once
 
-#include <atomic>
-
 #include "framework/src/params/param.h"
+#include "framework/src/params/value_offset_word.h"
 
 namespace framework::params {
 
@@ -14,8 +13,8 @@ public:
     BoolParam& operator=(BoolParam&& other) noexcept;
 
     // Any thread, lock-free.
-    [[nodiscard]] bool value() const noexcept { return value_.load(std::memory_order_relaxed); }
-    [[nodiscard]] bool unmodulated_value() const noexcept { return unmodulated_.load(std::memory_order_relaxed); }
+    [[nodiscard]] bool value() const noexcept { return effective(word_.load()); }
+    [[nodiscard]] bool unmodulated_value() const noexcept { return word_.load().value != 0; }
     [[nodiscard]] bool default_value() const noexcept { return default_; }
 
     // Writers (see Param).
@@ -34,12 +33,12 @@ public:
         return unmodulated_value() ? 1.0 : 0.0;
     }
     [[nodiscard]] double default_plain_value_as_double() const noexcept override { return default_ ? 1.0 : 0.0; }
-    [[nodiscard]] float modulation_offset() const noexcept override { return offset_.load(std::memory_order_relaxed); }
+    [[nodiscard]] float modulation_offset() const noexcept override { return word_.load().offset; }
     [[nodiscard]] double preview_plain(float normalized) const noexcept override {
         return normalized > 0.5f ? 1.0 : 0.0;
     }
     [[nodiscard]] float preview_normalized(double plain) const noexcept override { return plain > 0.5 ? 1.0f : 0.0f; }
-    void set_normalized_value(float normalized) noexcept override;
+    float set_normalized_value(float normalized) noexcept override;
     void set_plain_value_from_double(double plain) noexcept override;
     void set_modulation_offset(float offset) noexcept override;
     // "On" or "Off".
@@ -48,12 +47,10 @@ public:
     [[nodiscard]] std::optional<float> string_to_normalized_value(std::string_view text) const override;
 
 private:
-    void publish_effective() noexcept;
+    [[nodiscard]] static bool effective(ValueOffsetWord::Pair pair) noexcept;
 
     bool default_;
-    std::atomic<bool> unmodulated_;
-    std::atomic<float> offset_{0.0f};
-    std::atomic<bool> value_;
+    ValueOffsetWord word_;
 };
 
 }  // namespace framework::params

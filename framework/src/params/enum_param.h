@@ -65,7 +65,7 @@ public:
     [[nodiscard]] float preview_normalized(double plain) const noexcept override {
         return value_.range().normalize(value_.range().from_double(plain));
     }
-    void set_normalized_value(float normalized) noexcept override { value_.set_normalized(normalized); }
+    float set_normalized_value(float normalized) noexcept override { return value_.set_normalized(normalized); }
     void set_plain_value_from_double(double plain) noexcept override;
     void set_modulation_offset(float offset) noexcept override { value_.set_offset(offset); }
     // The variant's display name; the unit (always empty for a choice) is appended on request.

@@ -1,5 +1,6 @@
 #include "framework/src/params/float_param.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -9,7 +10,9 @@ namespace framework::params {
 
 namespace {
 
-float load(const std::atomic<float>& a) noexcept { return a.load(std::memory_order_relaxed); }
+std::uint64_t bits_of(float value) noexcept { return std::bit_cast<std::uint32_t>(value); }
+
+float float_of(std::uint64_t word) noexcept { return std::bit_cast<float>(static_cast<std::uint32_t>(word)); }
 
 }  // namespace
 
@@ -17,10 +20,8 @@ FloatParam::FloatParam(std::string name, float default_value, FloatRange range)
     : ParamCommon(std::move(name)),
       range_(range),
       default_plain_(range.clamp(default_value)),
-      unmodulated_plain_(default_plain_),
-      unmodulated_normalized_(range.normalize(default_plain_)),
-      plain_(default_plain_),
-      normalized_(range.normalize(default_plain_)),
+      base_(bits_of(default_plain_)),
+      seen_base_(bits_of(default_plain_)),
       smoother_(SmoothingStyle::none(), default_plain_) {}
 
 FloatParam::FloatParam(FloatParam&& other) noexcept
@@ -29,11 +30,10 @@ FloatParam::FloatParam(FloatParam&& other) noexcept
       default_plain_(other.default_plain_),
       value_to_string_(std::move(other.value_to_string_)),
       string_to_value_(std::move(other.string_to_value_)),
-      unmodulated_plain_(load(other.unmodulated_plain_)),
-      unmodulated_normalized_(load(other.unmodulated_normalized_)),
-      offset_(load(other.offset_)),
-      plain_(load(other.plain_)),
-      normalized_(load(other.normalized_)),
+      base_(other.base_.load(std::memory_order_relaxed)),
+      offset_(other.offset_.load(std::memory_order_relaxed)),
+      seen_base_(other.seen_base_),
+      seen_offset_(other.seen_offset_),
       smoother_(std::move(other.smoother_)) {}
 
 FloatParam& FloatParam::operator=(FloatParam&& other) noexcept {
@@ -42,11 +42,10 @@ FloatParam& FloatParam::operator=(FloatParam&& other) noexcept {
     default_plain_ = other.default_plain_;
     value_to_string_ = std::move(other.value_to_string_);
     string_to_value_ = std::move(other.string_to_value_);
-    unmodulated_plain_.store(load(other.unmodulated_plain_), std::memory_order_relaxed);
-    unmodulated_normalized_.store(load(other.unmodulated_normalized_), std::memory_order_relaxed);
-    offset_.store(load(other.offset_), std::memory_order_relaxed);
-    plain_.store(load(other.plain_), std::memory_order_relaxed);
-    normalized_.store(load(other.normalized_), std::memory_order_relaxed);
+    base_.store(other.base_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    offset_.store(other.offset_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    seen_base_ = other.seen_base_;
+    seen_offset_ = other.seen_offset_;
     smoother_ = std::move(other.smoother_);
     return *this;
 }
@@ -55,6 +54,8 @@ FloatParam& FloatParam::with_smoother(SmoothingStyle style) & {
     Smoother fresh(style, value());
     fresh.set_sample_rate(smoother_.sample_rate());
     smoother_ = std::move(fresh);
+    seen_base_ = base_.load(std::memory_order_relaxed);
+    seen_offset_ = offset_.load(std::memory_order_relaxed);
     return *this;
 }
 FloatParam&& FloatParam::with_smoother(SmoothingStyle style) && { return std::move(with_smoother(style)); }
@@ -73,33 +74,42 @@ FloatParam&& FloatParam::with_string_to_value(FloatStringToValue f) && {
     return std::move(with_string_to_value(std::move(f)));
 }
 
-void FloatParam::publish_effective() noexcept {
-    const float offset = load(offset_);
-    float plain = load(unmodulated_plain_);
-    float normalized = load(unmodulated_normalized_);
-    if (offset != 0.0f) {
-        normalized = clamp_normalized(normalized + offset);
-        plain = range_.unnormalize(normalized);
-    }
-    plain_.store(plain, std::memory_order_relaxed);
-    normalized_.store(normalized, std::memory_order_relaxed);
-    smoother_.set_target(plain);
+FloatParam::Values FloatParam::decode_base(std::uint64_t word) const noexcept {
+    const float v = float_of(word);
+    if ((word & kNormalizedForm) != 0) return {range_.unnormalize(v), v};
+    return {v, range_.normalize(v)};
+}
+
+float FloatParam::decode_offset(std::uint64_t word) noexcept { return float_of(word); }
+
+FloatParam::Values FloatParam::effective(Values base, float offset) const noexcept {
+    if (offset == 0.0f) return base;
+    const float normalized = clamp_normalized(base.normalized + offset);
+    return {range_.unnormalize(normalized), normalized};
+}
+
+void FloatParam::publish_base(std::uint64_t value_and_form, bool snap_only) noexcept {
+    constexpr std::uint64_t kSequenceMask = (std::uint64_t{1} << (64 - kBaseSequenceShift)) - 1;
+    constexpr std::uint64_t kValueAndForm = 0xFFFF'FFFFu | kNormalizedForm;
+    std::uint64_t old_word = base_.load(std::memory_order_relaxed);
+    std::uint64_t new_word = 0;
+    do {
+        const std::uint64_t sequence = ((old_word >> kBaseSequenceShift) + 1) & kSequenceMask;
+        const std::uint64_t kept = snap_only ? (old_word & kValueAndForm) | kSnap : value_and_form;
+        new_word = kept | (sequence << kBaseSequenceShift);
+    } while (!base_.compare_exchange_weak(old_word, new_word, std::memory_order_acq_rel, std::memory_order_relaxed));
 }
 
 void FloatParam::set_value(float plain) noexcept {
     if (!std::isfinite(plain)) return;
-    const float clamped = range_.clamp(plain);
-    unmodulated_plain_.store(clamped, std::memory_order_relaxed);
-    unmodulated_normalized_.store(range_.normalize(clamped), std::memory_order_relaxed);
-    publish_effective();
+    publish_base(bits_of(range_.clamp(plain)), false);
 }
 
-void FloatParam::set_normalized_value(float normalized) noexcept {
-    if (!std::isfinite(normalized)) return;
+float FloatParam::set_normalized_value(float normalized) noexcept {
+    if (!std::isfinite(normalized)) return unmodulated_normalized_value();
     const float n = clamp_normalized(normalized);
-    unmodulated_plain_.store(range_.unnormalize(n), std::memory_order_relaxed);
-    unmodulated_normalized_.store(n, std::memory_order_relaxed);
-    publish_effective();
+    publish_base(bits_of(n) | kNormalizedForm, false);
+    return n;
 }
 
 void FloatParam::set_plain_value_from_double(double plain) noexcept {
@@ -111,8 +121,27 @@ void FloatParam::set_plain_value_from_double(double plain) noexcept {
 
 void FloatParam::set_modulation_offset(float offset) noexcept {
     if (!std::isfinite(offset)) return;
-    offset_.store(offset, std::memory_order_relaxed);
-    publish_effective();
+    std::uint64_t old_word = offset_.load(std::memory_order_relaxed);
+    std::uint64_t new_word = 0;
+    do {
+        const std::uint64_t sequence = ((old_word >> kOffsetSequenceShift) + 1) & 0xFFFF'FFFFu;
+        new_word = bits_of(offset) | (sequence << kOffsetSequenceShift);
+    } while (!offset_.compare_exchange_weak(old_word, new_word, std::memory_order_acq_rel, std::memory_order_relaxed));
+}
+
+void FloatParam::snap_smoother() noexcept { publish_base(0, true); }
+
+void FloatParam::retarget(std::uint64_t base, std::uint64_t offset) noexcept {
+    // A jump only when the unmodulated word that asks for it is new; a later offset ramps again.
+    const bool snap = base != seen_base_ && (base & kSnap) != 0;
+    seen_base_ = base;
+    seen_offset_ = offset;
+    const float target = effective(decode_base(base), decode_offset(offset)).plain;
+    if (snap) {
+        smoother_.snap_to(target);
+    } else {
+        smoother_.set_target(target);
+    }
 }
 
 float FloatParam::preview_normalized(double plain) const noexcept {

@@ -51,7 +51,7 @@ public:
     [[nodiscard]] float preview_normalized(double plain) const noexcept override {
         return range().normalize(range().from_double(plain));
     }
-    void set_normalized_value(float normalized) noexcept override { value_.set_normalized(normalized); }
+    float set_normalized_value(float normalized) noexcept override { return value_.set_normalized(normalized); }
     void set_plain_value_from_double(double plain) noexcept override;
     void set_modulation_offset(float offset) noexcept override { value_.set_offset(offset); }
     [[nodiscard]] std::string normalized_value_to_string(float normalized, bool include_unit) const override;

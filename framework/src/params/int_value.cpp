@@ -9,48 +9,36 @@ namespace framework::params {
 IntValue::IntValue(IntRange range, std::int32_t default_value) noexcept
     : range_(range.max < range.min ? IntRange{range.min, range.min} : range),
       default_(range_.clamp(default_value)),
-      unmodulated_(default_),
-      value_(default_) {}
+      word_(static_cast<std::uint32_t>(default_)) {}
 
 IntValue::IntValue(IntValue&& other) noexcept
-    : range_(other.range_),
-      default_(other.default_),
-      unmodulated_(other.unmodulated_.load(std::memory_order_relaxed)),
-      offset_(other.offset_.load(std::memory_order_relaxed)),
-      value_(other.value_.load(std::memory_order_relaxed)) {}
+    : range_(other.range_), default_(other.default_), word_(std::move(other.word_)) {}
 
 IntValue& IntValue::operator=(IntValue&& other) noexcept {
     range_ = other.range_;
     default_ = other.default_;
-    unmodulated_.store(other.unmodulated_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    offset_.store(other.offset_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    value_.store(other.value_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    word_ = std::move(other.word_);
     return *this;
 }
 
-void IntValue::set(std::int64_t value) noexcept {
-    unmodulated_.store(range_.clamp(value), std::memory_order_relaxed);
-    publish_effective();
-}
+void IntValue::set(std::int64_t value) noexcept { word_.store_value(static_cast<std::uint32_t>(range_.clamp(value))); }
 
-void IntValue::set_normalized(float normalized) noexcept {
-    if (!std::isfinite(normalized)) return;
-    unmodulated_.store(range_.unnormalize(normalized), std::memory_order_relaxed);
-    publish_effective();
+float IntValue::set_normalized(float normalized) noexcept {
+    if (!std::isfinite(normalized)) return unmodulated_normalized();
+    const std::int32_t value = range_.unnormalize(normalized);
+    word_.store_value(static_cast<std::uint32_t>(value));
+    return range_.normalize(value);
 }
 
 void IntValue::set_offset(float offset) noexcept {
     if (!std::isfinite(offset)) return;
-    offset_.store(offset, std::memory_order_relaxed);
-    publish_effective();
+    word_.store_offset(offset);
 }
 
-void IntValue::publish_effective() noexcept {
-    const std::int32_t base = unmodulated_.load(std::memory_order_relaxed);
-    const float offset = offset_.load(std::memory_order_relaxed);
-    const std::int32_t effective =
-        offset == 0.0f ? base : range_.unnormalize(clamp_normalized(range_.normalize(base) + offset));
-    value_.store(effective, std::memory_order_relaxed);
+std::int32_t IntValue::effective(ValueOffsetWord::Pair pair) const noexcept {
+    const auto base = static_cast<std::int32_t>(pair.value);
+    if (pair.offset == 0.0f) return base;
+    return range_.unnormalize(clamp_normalized(range_.normalize(base) + pair.offset));
 }
 
 }  // namespace framework::params

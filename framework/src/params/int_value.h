@@ -1,11 +1,12 @@
-// The atomic state an integer and an enumeration parameter share: the unmodulated value, the
-// host's modulation offset and the effective value, each readable from any thread.
+// The atomic state an integer and an enumeration parameter share: the unmodulated value and the
+// host's modulation offset, published together, and the effective value derived from them, each
+// readable from any thread.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "framework/src/params/int_range.h"
+#include "framework/src/params/value_offset_word.h"
 
 namespace framework::params {
 
@@ -19,26 +20,25 @@ public:
 
     [[nodiscard]] const IntRange& range() const noexcept { return range_; }
     [[nodiscard]] std::int32_t default_value() const noexcept { return default_; }
-    [[nodiscard]] std::int32_t value() const noexcept { return value_.load(std::memory_order_relaxed); }
+    [[nodiscard]] std::int32_t value() const noexcept { return effective(word_.load()); }
     [[nodiscard]] std::int32_t unmodulated_value() const noexcept {
-        return unmodulated_.load(std::memory_order_relaxed);
+        return static_cast<std::int32_t>(word_.load().value);
     }
     [[nodiscard]] float normalized() const noexcept { return range_.normalize(value()); }
     [[nodiscard]] float unmodulated_normalized() const noexcept { return range_.normalize(unmodulated_value()); }
-    [[nodiscard]] float offset() const noexcept { return offset_.load(std::memory_order_relaxed); }
+    [[nodiscard]] float offset() const noexcept { return word_.load().offset; }
 
     void set(std::int64_t value) noexcept;
-    void set_normalized(float normalized) noexcept;
+    // Returns the normalised value of the unmodulated value it published.
+    float set_normalized(float normalized) noexcept;
     void set_offset(float offset) noexcept;
 
 private:
-    void publish_effective() noexcept;
+    [[nodiscard]] std::int32_t effective(ValueOffsetWord::Pair pair) const noexcept;
 
     IntRange range_;
     std::int32_t default_;
-    std::atomic<std::int32_t> unmodulated_;
-    std::atomic<float> offset_{0.0f};
-    std::atomic<std::int32_t> value_;
+    ValueOffsetWord word_;
 };
 
 }  // namespace framework::params

@@ -43,9 +43,11 @@ public:
     [[nodiscard]] virtual double preview_plain(float normalized) const noexcept = 0;
     [[nodiscard]] virtual float preview_normalized(double plain) const noexcept = 0;
 
-    // Writers: the main thread, or the audio thread while it dispatches host events. Values that
-    // are not finite are ignored; others are clamped into the range.
-    virtual void set_normalized_value(float normalized) noexcept = 0;
+    // Writers: the main thread, or the audio thread while it dispatches host events, at the same
+    // time if they like: each write replaces the published state whole. Values that are not finite
+    // are ignored; others are clamped into the range. Setting a normalised value returns the
+    // unmodulated normalised value that this write published (what the host should be told).
+    virtual float set_normalized_value(float normalized) noexcept = 0;
     virtual void set_plain_value_from_double(double plain) noexcept = 0;
     // The host's modulation, in normalised units; the effective value is the clamped sum.
     virtual void set_modulation_offset(float offset) noexcept = 0;

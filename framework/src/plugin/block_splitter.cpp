@@ -19,12 +19,12 @@ void BlockSplitter::begin(std::span<float* const> channels, std::uint32_t frames
     note_count_ = 0;
 }
 
-void BlockSplitter::split_at(std::uint32_t time) noexcept {
+void BlockSplitter::split_at(std::uint32_t time) {
     if (time <= start_ || start_ >= frames_) return;
     run(time, false);
 }
 
-bool BlockSplitter::add_note(const NoteEvent& event) noexcept {
+bool BlockSplitter::add_note(const NoteEvent& event) {
     if (note_count_ == notes_.size()) {
         if (event.timing <= start_) return false;
         run(event.timing, false);
@@ -36,9 +36,9 @@ bool BlockSplitter::add_note(const NoteEvent& event) noexcept {
     return true;
 }
 
-void BlockSplitter::finish() noexcept { run(frames_, true); }
+void BlockSplitter::finish() { run(frames_, true); }
 
-void BlockSplitter::run(std::uint32_t end, bool last) noexcept {
+void BlockSplitter::run(std::uint32_t end, bool last) {
     // Never past the block, whatever time a host event claims.
     end = std::min(end, frames_);
     // Notes due at `end` itself belong to the next stretch, after the parameter change there.

@@ -28,16 +28,17 @@ public:
     void set_tempo(std::optional<double> tempo) noexcept { tempo_ = tempo; }
     // Runs the stretch up to `time`, so that what follows takes effect at that sample. Notes queued
     // at `time` itself stay for the next stretch.
-    void split_at(std::uint32_t time) noexcept;
+    void split_at(std::uint32_t time);
     // Queues a note event whose timing is its sample in the block. When the queue is full the
     // stretch so far runs first; false when even that cannot make room (thousands of events on one
     // sample), and the event is dropped.
-    bool add_note(const NoteEvent& event) noexcept;
-    // Runs what is left of the block, also when the block has no samples.
-    void finish() noexcept;
+    bool add_note(const NoteEvent& event);
+    // Runs what is left of the block, also when the block has no samples. These three run the
+    // plug-in's process, which may throw; the wrapper turns that into a failed block.
+    void finish();
 
 private:
-    void run(std::uint32_t end, bool last) noexcept;
+    void run(std::uint32_t end, bool last);
 
     Plugin& plugin_;
     LatencyChannel& latency_;

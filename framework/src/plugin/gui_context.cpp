@@ -4,8 +4,9 @@
 
 namespace framework {
 
-GuiContext::GuiContext(const param_map::HostParams& params, std::function<void()> request_flush)
-    : params_(params), request_flush_(std::move(request_flush)) {}
+GuiContext::GuiContext(const param_map::HostParams& params, std::function<void()> request_flush,
+                       std::function<void()> hidden_changed)
+    : params_(params), request_flush_(std::move(request_flush)), hidden_changed_(std::move(hidden_changed)) {}
 
 void GuiContext::begin_set_parameter(const params::Param& param) {
     if (const auto* p = info_of(param)) send({GestureEvent::Kind::begin, p->number, 0.0F});
@@ -14,8 +15,11 @@ void GuiContext::begin_set_parameter(const params::Param& param) {
 void GuiContext::set_parameter_normalized(params::Param& param, float normalized) {
     const auto* p = info_of(param);
     if (p == nullptr || !std::isfinite(normalized)) return;
-    param.set_normalized_value(normalized);
-    send({GestureEvent::Kind::value, p->number, param.unmodulated_normalized_value()});
+    const float before = param.unmodulated_normalized_value();
+    // The value this gesture set, not a re-read: the host's own events may change it meanwhile.
+    const float published = param.set_normalized_value(normalized);
+    send({GestureEvent::Kind::value, p->number, published});
+    if (param.is_hidden() && published != before && hidden_changed_) hidden_changed_();
 }
 
 void GuiContext::end_set_parameter(const params::Param& param) {

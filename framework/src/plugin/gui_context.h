@@ -22,9 +22,11 @@ struct GestureEvent {
 
 class GuiContext {
 public:
-    // `request_flush` asks the host for a flush or process call soon; it must be callable from the
-    // GUI thread.
-    GuiContext(const param_map::HostParams& params, std::function<void()> request_flush);
+    // `request_flush` asks the host for a flush or process call soon; `hidden_changed` tells the
+    // host that a hidden parameter (one it may not record) changed, so that it marks the project
+    // unsaved. Both must be callable from the GUI thread.
+    GuiContext(const param_map::HostParams& params, std::function<void()> request_flush,
+               std::function<void()> hidden_changed = {});
 
     // GUI thread. Parameters the host table does not hold are ignored.
     void begin_set_parameter(const params::Param& param);
@@ -42,6 +44,7 @@ private:
 
     const param_map::HostParams& params_;
     std::function<void()> request_flush_;
+    std::function<void()> hidden_changed_;
     SpscRing<GestureEvent, 4096> events_;
     std::atomic<std::uint64_t> dropped_{0};
 };

@@ -75,11 +75,11 @@ std::optional<float> to_f32(const json& n) {
     return static_cast<float>(d);
 }
 
-bool parse_value(const json& j, SavedValue& out, std::string* error) {
+bool parse_value(json& j, SavedValue& out, std::string* error) {
     if (!j.is_object() || j.size() != 1) return fail(error, "a parameter value must be an object with one member");
     const auto first = j.begin();
     const std::string& name = first.key();
-    const json& value = first.value();
+    json& value = first.value();
     if (name == "f32") {
         if (value.is_null()) {
             out = SavedValue{SavedValue::Kind::F32, std::nullopt, 0, false, {}};
@@ -110,7 +110,7 @@ bool parse_value(const json& j, SavedValue& out, std::string* error) {
         out = SavedValue::of_bool(value.get<bool>());
     } else if (name == "string") {
         if (!value.is_string()) return fail(error, "a \"string\" value must be a string");
-        out = SavedValue::of_string(value.get<std::string>());
+        out = SavedValue::of_string(std::move(value.get_ref<std::string&>()));
     } else {
         return fail(error, "unknown parameter value kind");
     }
@@ -145,7 +145,9 @@ std::string write_state_json(const SavedState& state) {
 }
 
 std::optional<SavedState> parse_state_json(std::string_view text, std::string* error) {
-    const json root = json::parse(text.begin(), text.end(), nullptr, false);
+    // Strings are moved out of the parsed tree rather than copied: a large state then holds its
+    // text once more at most.
+    json root = json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded()) {
         fail(error, "the state is not valid JSON");
         return std::nullopt;
@@ -160,7 +162,7 @@ std::optional<SavedState> parse_state_json(std::string_view text, std::string* e
             fail(error, "\"version\" must be a string");
             return std::nullopt;
         }
-        state.version = it->get<std::string>();
+        state.version = std::move(it->get_ref<std::string&>());
     }
     const auto params = root.find("params");
     const auto fields = root.find("fields");
@@ -182,7 +184,7 @@ std::optional<SavedState> parse_state_json(std::string_view text, std::string* e
             fail(error, "a persisted field must be a string");
             return std::nullopt;
         }
-        state.fields.insert_or_assign(key, value.get<std::string>());
+        state.fields.insert_or_assign(key, std::move(value.get_ref<std::string&>()));
     }
     return state;
 }

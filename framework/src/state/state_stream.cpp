@@ -32,12 +32,28 @@ bool read_text(const StreamRead& read, std::uint64_t limit, bool refuse_past_lim
             error = "the state is larger than the cap";
             return false;
         }
-        try {
-            out.append(chunk.data(), static_cast<std::size_t>(got));
-        } catch (const std::bad_alloc&) {
-            error = "no memory for the state";
-            return false;
-        }
+        out.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+}
+
+// Room for a text of `bytes`, taken at once so that growing never holds two copies.
+bool reserve(std::string& text, std::uint64_t bytes, std::string& error) {
+    try {
+        text.reserve(static_cast<std::size_t>(bytes));
+        return true;
+    } catch (const std::exception&) {
+        error = "no memory for the state";
+        return false;
+    }
+}
+
+bool read_into(const StreamRead& read, std::uint64_t limit, bool refuse_past_limit, std::string& out,
+               std::string& error) {
+    try {
+        return read_text(read, limit, refuse_past_limit, out, error);
+    } catch (const std::bad_alloc&) {
+        error = "no memory for the state";
+        return false;
     }
 }
 
@@ -69,14 +85,18 @@ StateText read_clap_state(const StreamRead& read) {
 
     std::string text;
     std::string error;
-    if (!read_text(read, count, false, text, error)) return failure(std::move(error));
+    if (!reserve(text, count, error) || !read_into(read, count, false, text, error)) return failure(std::move(error));
+    // A stream that ended far short of its count hands back the room it did not fill.
+    if (text.size() < text.capacity() / 2) text.shrink_to_fit();
     return {std::move(text), {}};
 }
 
-StateText read_vst3_state(const StreamRead& read, std::uint64_t max_bytes) {
+StateText read_vst3_state(const StreamRead& read, std::uint64_t max_bytes, std::optional<std::uint64_t> remaining) {
+    if (remaining && *remaining > max_bytes) return failure("the state is larger than the cap");
     std::string text;
     std::string error;
-    if (!read_text(read, max_bytes, true, text, error)) return failure(std::move(error));
+    if (remaining && !reserve(text, *remaining, error)) return failure(std::move(error));
+    if (!read_into(read, max_bytes, true, text, error)) return failure(std::move(error));
     return {std::move(text), {}};
 }
 

@@ -1,5 +1,6 @@
 #include "framework/src/vst3/vst3_factory.h"
 
+#include "framework/src/plugin/exception_barrier.h"
 #include "framework/src/util/copy_text.h"
 #include "framework/src/vst3/string16.h"
 #include "framework/src/vst3/vst3_plugin.h"
@@ -88,14 +89,18 @@ tresult PLUGIN_API Vst3Factory::createInstance(FIDString cid, FIDString interfac
     *obj = nullptr;
     if (cid == nullptr || interface_id == nullptr) return kInvalidArgument;
     if (std::memcmp(cid, definition_.info.vst3_class_id.data(), sizeof(TUID)) != 0) return kNoInterface;
-    auto plugin = definition_.create();
-    if (plugin == nullptr) return kResultFalse;
-    auto* instance = new Vst3Plugin(std::move(plugin));
-    TUID wanted;
-    std::memcpy(wanted, interface_id, sizeof(TUID));
-    const tresult result = instance->queryInterface(wanted, obj);
-    instance->release();  // the caller's reference is the one queryInterface gave
-    return result;
+    // A plug-in object that throws while it is built gives the host no instance.
+    return guarded_with_memory("IPluginFactory::createInstance", tresult{kResultFalse}, tresult{kOutOfMemory},
+                               [&]() -> tresult {
+                                   auto plugin = definition_.create();
+                                   if (plugin == nullptr) return kResultFalse;
+                                   auto* instance = new Vst3Plugin(std::move(plugin));
+                                   TUID wanted;
+                                   std::memcpy(wanted, interface_id, sizeof(TUID));
+                                   const tresult result = instance->queryInterface(wanted, obj);
+                                   instance->release();  // the caller's reference is the one queryInterface gave
+                                   return result;
+                               });
 }
 
 tresult PLUGIN_API Vst3Factory::setHostContext(FUnknown*) { return kResultOk; }

@@ -2,6 +2,7 @@
 
 #include "framework/src/log/log.h"
 #include "framework/src/plugin/denormals.h"
+#include "framework/src/plugin/exception_barrier.h"
 #include "framework/src/state/state_stream.h"
 #include "framework/src/vst3/midi_params.h"
 #include "framework/src/vst3/string16.h"
@@ -24,7 +25,7 @@ constexpr std::string_view log_target = "framework::vst3";
 // Points and events beyond this in one block are dropped; no host sends that many.
 constexpr std::size_t max_items = 16384;
 constexpr std::size_t max_notes = 8192;
-constexpr Linux::TimerInterval latency_timer_ms = 50;
+constexpr Linux::TimerInterval notice_timer_ms = 50;
 constexpr std::int32_t max_stream_chunk = std::numeric_limits<std::int32_t>::max();
 
 bool same_iid(const TUID a, const TUID b) { return std::memcmp(a, b, sizeof(TUID)) == 0; }
@@ -51,6 +52,26 @@ std::optional<NoteEvent> translate_event(const Event& event, std::uint32_t timin
     return out;
 }
 
+// A COM method's body: an exception becomes kResultFalse, or kOutOfMemory when memory ran out.
+template <typename Body>
+tresult com_call(std::string_view call, Body&& body) noexcept {
+    return guarded_with_memory(call, tresult{kResultFalse}, tresult{kOutOfMemory}, std::forward<Body>(body));
+}
+
+// How many bytes a stream holds from its position to its end, when it can tell; the position is
+// left where it was. False when seeking moved the stream and it could not be put back.
+bool remaining_bytes(IBStream& stream, std::optional<std::uint64_t>& remaining) {
+    remaining.reset();
+    int64 here = 0;
+    int64 end = 0;
+    if (stream.tell(&here) != kResultOk || here < 0) return true;
+    if (stream.seek(0, IBStream::kIBSeekEnd, &end) != kResultOk) return true;
+    int64 back = 0;
+    if (stream.seek(here, IBStream::kIBSeekSet, &back) != kResultOk || back != here) return false;
+    if (end >= here) remaining = static_cast<std::uint64_t>(end - here);
+    return true;
+}
+
 std::uint32_t clamp_time(std::int32_t offset, std::int32_t frames) noexcept {
     if (frames <= 0 || offset <= 0) return 0;
     return static_cast<std::uint32_t>(std::min(offset, frames - 1));
@@ -60,13 +81,14 @@ std::uint32_t clamp_time(std::int32_t offset, std::int32_t frames) noexcept {
 
 Vst3Plugin::Vst3Plugin(std::unique_ptr<framework::Plugin> plugin)
     : plugin_(std::move(plugin)),
-      gui_context_(plugin_->params(),
-                   [this] {
-                       // The editor runs on the main thread, where the handler may be called.
-                       if (on_main_thread()) send_gestures();
-                   }),
-      splitter_(*plugin_, latency_, max_notes),
-      main_thread_(std::this_thread::get_id()) {
+      gui_context_(
+          plugin_->params(),
+          [this] {
+              // The editor runs on the main thread, where the handler may be called.
+              if (on_main_thread()) send_gestures();
+          },
+          [this] { hidden_param_changed(); }),
+      splitter_(*plugin_, latency_, max_notes) {
     items_.resize(max_items);
 }
 
@@ -108,34 +130,73 @@ uint32 PLUGIN_API Vst3Plugin::release() {
 // ---- IPluginBase ---------------------------------------------------------------------------
 
 tresult PLUGIN_API Vst3Plugin::initialize(FUnknown* context) {
-    if (context != nullptr && run_loop_ == nullptr) {
-        void* loop = nullptr;
-        if (context->queryInterface(Linux::IRunLoop::iid, &loop) == kResultOk && loop != nullptr) {
-            run_loop_ = static_cast<Linux::IRunLoop*>(loop);
-            if (run_loop_->registerTimer(this, latency_timer_ms) != kResultOk) {
-                run_loop_->release();
-                run_loop_ = nullptr;
+    return com_call("IPluginBase::initialize", [&] {
+        // The host's main thread is whichever calls initialize, not the one that built us.
+        main_thread_.store(std::this_thread::get_id(), std::memory_order_release);
+        if (context != nullptr && context_run_loop_ == nullptr) {
+            void* loop = nullptr;
+            if (context->queryInterface(Linux::IRunLoop::iid, &loop) == kResultOk && loop != nullptr) {
+                context_run_loop_ = static_cast<Linux::IRunLoop*>(loop);
             }
         }
-    }
-    return kResultOk;
+        choose_run_loop();
+        return kResultOk;
+    });
 }
 
 tresult PLUGIN_API Vst3Plugin::terminate() {
-    if (run_loop_ != nullptr) {
-        run_loop_->unregisterTimer(this);
-        run_loop_->release();
-        run_loop_ = nullptr;
+    return com_call("IPluginBase::terminate", [&] {
+        frame_changed(nullptr);
+        if (timer_loop_ != nullptr) timer_loop_->unregisterTimer(this);
+        timer_loop_ = nullptr;
+        if (context_run_loop_ != nullptr) context_run_loop_->release();
+        context_run_loop_ = nullptr;
+        setComponentHandler(nullptr);
+        return kResultOk;
+    });
+}
+
+void Vst3Plugin::frame_changed(IPlugFrame* frame) {
+    Linux::IRunLoop* loop = nullptr;
+    if (frame != nullptr) {
+        void* found = nullptr;
+        if (frame->queryInterface(Linux::IRunLoop::iid, &found) == kResultOk)
+            loop = static_cast<Linux::IRunLoop*>(found);
     }
-    setComponentHandler(nullptr);
-    return kResultOk;
+    if (loop == frame_run_loop_) {
+        if (loop != nullptr) loop->release();
+        return;
+    }
+    Linux::IRunLoop* old = frame_run_loop_;
+    frame_run_loop_ = loop;
+    choose_run_loop();
+    if (old != nullptr) old->release();
+}
+
+void Vst3Plugin::choose_run_loop() {
+    Linux::IRunLoop* wanted = frame_run_loop_ != nullptr ? frame_run_loop_ : context_run_loop_;
+    if (wanted == timer_loop_) return;
+    if (timer_loop_ != nullptr) timer_loop_->unregisterTimer(this);
+    timer_loop_ = nullptr;
+    if (wanted != nullptr && wanted->registerTimer(this, notice_timer_ms) == kResultOk) timer_loop_ = wanted;
 }
 
 // ---- main-thread deliveries ------------------------------------------------------------------
 
-void Vst3Plugin::deliver_latency_change() {
-    if (!on_main_thread() || handler_ == nullptr) return;  // a change waits until a handler can hear it
-    if (latency_.take_changed()) handler_->restartComponent(kLatencyChanged);
+void Vst3Plugin::deliver_notices() {
+    if (!on_main_thread() || handler_ == nullptr) return;  // notices wait until a handler can hear them
+    if (latency_.take_changed()) pending_restart_.fetch_or(kLatencyChanged, std::memory_order_acq_rel);
+    if (const int32 flags = pending_restart_.exchange(0, std::memory_order_acq_rel); flags != 0) {
+        handler_->restartComponent(flags);
+    }
+    if (pending_dirty_.exchange(false, std::memory_order_acq_rel)) {
+        void* found = nullptr;
+        if (handler_->queryInterface(IComponentHandler2::iid, &found) == kResultOk && found != nullptr) {
+            auto* handler2 = static_cast<IComponentHandler2*>(found);
+            handler2->setDirty(true);
+            handler2->release();
+        }
+    }
 }
 
 void Vst3Plugin::send_gestures() {
@@ -149,9 +210,17 @@ void Vst3Plugin::send_gestures() {
     }
 }
 
+void Vst3Plugin::hidden_param_changed() {
+    // Hosts need not record a hidden parameter's edits, so say that the project changed.
+    pending_dirty_.store(true, std::memory_order_release);
+    deliver_notices();
+}
+
 void PLUGIN_API Vst3Plugin::onTimer() {
-    deliver_latency_change();
-    send_gestures();
+    guarded_void("ITimerHandler::onTimer", [&] {
+        deliver_notices();
+        send_gestures();
+    });
 }
 
 // ---- IComponent ----------------------------------------------------------------------------
@@ -198,48 +267,64 @@ tresult PLUGIN_API Vst3Plugin::activateBus(MediaType type, BusDirection dir, int
 }
 
 tresult PLUGIN_API Vst3Plugin::setActive(TBool state) {
-    if (state == 0) {
-        active_ = false;
-        deliver_latency_change();
+    return com_call("IComponent::setActive", [&] {
+        if (state == 0) {
+            active_ = false;
+            deliver_notices();
+            return kResultOk;
+        }
+        if (!activate_at(*plugin_, static_cast<float>(sample_rate_))) return kResultFalse;
+        active_ = true;
+        deliver_notices();
         return kResultOk;
-    }
-    if (!activate_at(*plugin_, static_cast<float>(sample_rate_))) return kResultFalse;
-    active_ = true;
-    deliver_latency_change();
-    return kResultOk;
+    });
 }
 
 tresult PLUGIN_API Vst3Plugin::getState(IBStream* stream) {
-    deliver_latency_change();
-    if (stream == nullptr) return kInvalidArgument;
-    const std::string json = plugin_->save_state();
-    const bool written = state::write_vst3_state(json, [stream](const void* buffer, std::uint64_t size) {
-        const auto chunk = static_cast<int32>(std::min<std::uint64_t>(size, max_stream_chunk));
-        int32 done = 0;
-        if (stream->write(const_cast<void*>(buffer), chunk, &done) != kResultOk) return std::int64_t{-1};
-        return std::int64_t{done};
+    return com_call("IComponent::getState", [&] {
+        if (stream == nullptr) return kInvalidArgument;
+        const std::string json = plugin_->save_state();
+        const bool written = state::write_vst3_state(json, [stream](const void* buffer, std::uint64_t size) {
+            const auto chunk = static_cast<int32>(std::min<std::uint64_t>(size, max_stream_chunk));
+            int32 done = 0;
+            if (stream->write(const_cast<void*>(buffer), chunk, &done) != kResultOk) return std::int64_t{-1};
+            return std::int64_t{done};
+        });
+        return written ? kResultOk : kResultFalse;
     });
-    return written ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API Vst3Plugin::setState(IBStream* stream) {
-    deliver_latency_change();
-    if (stream == nullptr) return kInvalidArgument;
-    const state::StateText text = state::read_vst3_state([stream](void* buffer, std::uint64_t size) {
-        const auto chunk = static_cast<int32>(std::min<std::uint64_t>(size, max_stream_chunk));
-        int32 done = 0;
-        if (stream->read(buffer, chunk, &done) != kResultOk) return std::int64_t{-1};
-        return std::int64_t{done};
+    return com_call("IComponent::setState", [&] {
+        if (stream == nullptr) return kInvalidArgument;
+        // A stream that can tell its size is refused past the cap before any byte is read, and
+        // its text takes no more room than it needs.
+        std::optional<std::uint64_t> remaining;
+        if (!remaining_bytes(*stream, remaining)) {
+            log::warn(log_target, "state not loaded: the stream could not seek back");
+            return kResultFalse;
+        }
+        const state::StateText text = state::read_vst3_state(
+            [stream](void* buffer, std::uint64_t size) {
+                const auto chunk = static_cast<int32>(std::min<std::uint64_t>(size, max_stream_chunk));
+                int32 done = 0;
+                if (stream->read(buffer, chunk, &done) != kResultOk) return std::int64_t{-1};
+                return std::int64_t{done};
+            },
+            state::max_state_bytes, remaining);
+        if (!text.json) {
+            log::warn(log_target, "state not loaded: {}", text.error);
+            return kResultFalse;
+        }
+        if (!plugin_->restore_state(*text.json)) {
+            log::warn(log_target, "state not loaded: the plug-in refused it");
+            return kResultFalse;
+        }
+        // Every value may have changed; a refused state changed none and says nothing.
+        pending_restart_.fetch_or(kParamValuesChanged, std::memory_order_acq_rel);
+        deliver_notices();
+        return kResultOk;
     });
-    if (!text.json) {
-        log::warn(log_target, "state not loaded: {}", text.error);
-        return kResultFalse;
-    }
-    if (!plugin_->restore_state(*text.json)) {
-        log::warn(log_target, "state not loaded: the plug-in refused it");
-        return kResultFalse;
-    }
-    return kResultOk;
 }
 
 // ---- IAudioProcessor -----------------------------------------------------------------------
@@ -258,10 +343,7 @@ tresult PLUGIN_API Vst3Plugin::getBusArrangement(BusDirection dir, int32 index, 
 
 tresult PLUGIN_API Vst3Plugin::canProcessSampleSize(int32 size) { return size == kSample32 ? kResultOk : kResultFalse; }
 
-uint32 PLUGIN_API Vst3Plugin::getLatencySamples() {
-    deliver_latency_change();
-    return latency_.current();
-}
+uint32 PLUGIN_API Vst3Plugin::getLatencySamples() { return latency_.current(); }
 
 tresult PLUGIN_API Vst3Plugin::setupProcessing(ProcessSetup& setup) {
     if (setup.symbolicSampleSize != kSample32) return kResultFalse;
@@ -271,11 +353,13 @@ tresult PLUGIN_API Vst3Plugin::setupProcessing(ProcessSetup& setup) {
 }
 
 tresult PLUGIN_API Vst3Plugin::setProcessing(TBool state) {
-    if (state != 0) {
-        const ScopedFlushDenormals flush_denormals;
-        plugin_->reset();
-    }
-    return kResultOk;
+    return guarded_realtime(tresult{kResultFalse}, [&] {
+        if (state != 0) {
+            const ScopedFlushDenormals flush_denormals;
+            plugin_->reset();
+        }
+        return tresult{kResultOk};
+    });
 }
 
 uint32 PLUGIN_API Vst3Plugin::getTailSamples() { return kInfiniteTail; }
@@ -340,6 +424,10 @@ std::size_t Vst3Plugin::gather(const ProcessData& data, std::int32_t frames) noe
 }
 
 tresult PLUGIN_API Vst3Plugin::process(ProcessData& data) {
+    return guarded_realtime(tresult{kResultFalse}, [&] { return process_block(data); });
+}
+
+tresult Vst3Plugin::process_block(ProcessData& data) {
     const ScopedFlushDenormals flush_denormals;
     if (data.symbolicSampleSize != kSample32) return kResultFalse;
     const std::int32_t frames = std::max(data.numSamples, 0);
@@ -380,141 +468,161 @@ tresult PLUGIN_API Vst3Plugin::setComponentState(IBStream*) {
 }
 
 int32 PLUGIN_API Vst3Plugin::getParameterCount() {
-    return static_cast<int32>(plugin_->params().size() + midi_param_count);
+    return guarded("IEditController::getParameterCount", int32{0},
+                   [&] { return static_cast<int32>(plugin_->params().size() + midi_param_count); });
 }
 
 tresult PLUGIN_API Vst3Plugin::getParameterInfo(int32 index, ParameterInfo& info) {
-    if (index < 0) return kInvalidArgument;
-    const auto i = static_cast<std::size_t>(index);
-    const param_map::HostParams& table = plugin_->params();
-    if (i >= table.size() + midi_param_count) return kInvalidArgument;
-    info = ParameterInfo();
-    if (const param_map::HostParamInfo* facts = table.info(i)) {
-        info.id = facts->number;
-        copy_utf16(info.title, 128, facts->name);
-        copy_utf16(info.shortTitle, 128, facts->name);
-        copy_utf16(info.units, 128, trimmed_unit(facts->unit));
-        info.stepCount = facts->stepped ? facts->step_count : 0;
-        info.defaultNormalizedValue = facts->default_normalized;
-        info.unitId = facts->vst3_unit;
-        if (facts->hidden) {
-            info.flags = ParameterInfo::kIsHidden | ParameterInfo::kIsReadOnly;
-        } else if (facts->automatable) {
-            info.flags = ParameterInfo::kCanAutomate;
-        } else {
-            info.flags = 0;
+    return com_call("IEditController::getParameterInfo", [&] {
+        if (index < 0) return kInvalidArgument;
+        const auto i = static_cast<std::size_t>(index);
+        const param_map::HostParams& table = plugin_->params();
+        if (i >= table.size() + midi_param_count) return kInvalidArgument;
+        info = ParameterInfo();
+        if (const param_map::HostParamInfo* facts = table.info(i)) {
+            info.id = facts->number;
+            copy_utf16(info.title, 128, facts->name);
+            copy_utf16(info.shortTitle, 128, facts->name);
+            copy_utf16(info.units, 128, trimmed_unit(facts->unit));
+            info.stepCount = facts->stepped ? facts->step_count : 0;
+            info.defaultNormalizedValue = facts->default_normalized;
+            info.unitId = facts->vst3_unit;
+            if (facts->hidden) {
+                info.flags = ParameterInfo::kIsHidden | ParameterInfo::kIsReadOnly;
+            } else if (facts->automatable) {
+                info.flags = ParameterInfo::kCanAutomate;
+            } else {
+                info.flags = 0;
+            }
+            return kResultOk;
         }
+        const std::size_t midi_index = i - table.size();
+        const std::uint32_t number = param_map::first_reserved_host_number + static_cast<std::uint32_t>(midi_index);
+        info.id = number;
+        const std::string title = midi_param_title(number);
+        copy_utf16(info.title, 128, title);
+        copy_utf16(info.shortTitle, 128, title);
+        info.stepCount = 0;
+        info.defaultNormalizedValue = midi_param_default(number);
+        info.unitId = kRootUnitId;
+        info.flags = ParameterInfo::kIsHidden | ParameterInfo::kCanAutomate;
         return kResultOk;
-    }
-    const std::size_t midi_index = i - table.size();
-    const std::uint32_t number = param_map::first_reserved_host_number + static_cast<std::uint32_t>(midi_index);
-    info.id = number;
-    const std::string title = midi_param_title(number);
-    copy_utf16(info.title, 128, title);
-    copy_utf16(info.shortTitle, 128, title);
-    info.stepCount = 0;
-    info.defaultNormalizedValue = midi_param_default(number);
-    info.unitId = kRootUnitId;
-    info.flags = ParameterInfo::kIsHidden | ParameterInfo::kCanAutomate;
-    return kResultOk;
+    });
 }
 
 tresult PLUGIN_API Vst3Plugin::getParamStringByValue(ParamID id, ParamValue value, String128 text) {
-    if (text == nullptr || !std::isfinite(value)) return kInvalidArgument;
-    const double normalized = std::clamp(value, 0.0, 1.0);
-    if (const params::Param* param = plugin_->params().param_by_number(id)) {
-        copy_utf16(text, 128, param->normalized_value_to_string(static_cast<float>(normalized), false));
-        return kResultOk;
-    }
-    if (is_midi_param(id)) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.3f", normalized);
-        copy_utf16(text, 128, buffer);
-        return kResultOk;
-    }
-    return kInvalidArgument;
+    return com_call("IEditController::getParamStringByValue", [&] {
+        if (text == nullptr || !std::isfinite(value)) return kInvalidArgument;
+        const double normalized = std::clamp(value, 0.0, 1.0);
+        if (const params::Param* param = plugin_->params().param_by_number(id)) {
+            copy_utf16(text, 128, param->normalized_value_to_string(static_cast<float>(normalized), false));
+            return kResultOk;
+        }
+        if (is_midi_param(id)) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.3f", normalized);
+            copy_utf16(text, 128, buffer);
+            return kResultOk;
+        }
+        return kInvalidArgument;
+    });
 }
 
 tresult PLUGIN_API Vst3Plugin::getParamValueByString(ParamID id, TChar* text, ParamValue& value) {
-    if (text == nullptr) return kInvalidArgument;
-    if (is_midi_param(id)) {
-        // The hidden controllers read back the plain number their texts show.
-        const std::string number = utf8_from_utf16(text);
-        double parsed = 0.0;
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
-        if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(parsed)) {
-            return kResultFalse;
+    return com_call("IEditController::getParamValueByString", [&] {
+        if (text == nullptr) return kInvalidArgument;
+        if (is_midi_param(id)) {
+            // The hidden controllers read back the plain number their texts show.
+            const std::string number = utf8_from_utf16(text);
+            double parsed = 0.0;
+            const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+            if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(parsed)) {
+                return kResultFalse;
+            }
+            value = std::clamp(parsed, 0.0, 1.0);
+            return kResultOk;
         }
-        value = std::clamp(parsed, 0.0, 1.0);
+        const params::Param* param = plugin_->params().param_by_number(id);
+        if (param == nullptr) return kInvalidArgument;
+        const auto normalized = param->string_to_normalized_value(utf8_from_utf16(text));
+        if (!normalized) return kResultFalse;
+        value = *normalized;
         return kResultOk;
-    }
-    const params::Param* param = plugin_->params().param_by_number(id);
-    if (param == nullptr) return kInvalidArgument;
-    const auto normalized = param->string_to_normalized_value(utf8_from_utf16(text));
-    if (!normalized) return kResultFalse;
-    value = *normalized;
-    return kResultOk;
+    });
 }
 
 ParamValue PLUGIN_API Vst3Plugin::normalizedParamToPlain(ParamID id, ParamValue value) {
-    const params::Param* param = plugin_->params().param_by_number(id);
-    if (param == nullptr || !std::isfinite(value)) return value;
-    return param->preview_plain(static_cast<float>(std::clamp(value, 0.0, 1.0)));
+    return guarded("IEditController::normalizedParamToPlain", ParamValue{0.0}, [&] {
+        const params::Param* param = plugin_->params().param_by_number(id);
+        if (param == nullptr || !std::isfinite(value)) return value;
+        return param->preview_plain(static_cast<float>(std::clamp(value, 0.0, 1.0)));
+    });
 }
 
 ParamValue PLUGIN_API Vst3Plugin::plainParamToNormalized(ParamID id, ParamValue plain) {
-    const params::Param* param = plugin_->params().param_by_number(id);
-    if (param == nullptr || !std::isfinite(plain)) return std::isfinite(plain) ? std::clamp(plain, 0.0, 1.0) : 0.0;
-    return param->preview_normalized(plain);
+    return guarded("IEditController::plainParamToNormalized", ParamValue{0.0}, [&]() -> ParamValue {
+        const params::Param* param = plugin_->params().param_by_number(id);
+        if (param == nullptr || !std::isfinite(plain)) return std::isfinite(plain) ? std::clamp(plain, 0.0, 1.0) : 0.0;
+        return param->preview_normalized(plain);
+    });
 }
 
 ParamValue PLUGIN_API Vst3Plugin::getParamNormalized(ParamID id) {
-    deliver_latency_change();
-    if (const params::Param* param = plugin_->params().param_by_number(id))
-        return param->unmodulated_normalized_value();
-    return midi_param_default(id);
+    return guarded("IEditController::getParamNormalized", ParamValue{0.0}, [&]() -> ParamValue {
+        if (const params::Param* param = plugin_->params().param_by_number(id))
+            return param->unmodulated_normalized_value();
+        return midi_param_default(id);
+    });
 }
 
 tresult PLUGIN_API Vst3Plugin::setParamNormalized(ParamID id, ParamValue value) {
-    deliver_latency_change();
-    if (is_midi_param(id)) return kResultOk;  // controllers reach the plug-in only through process
-    params::Param* param = plugin_->params().param_by_number(id);
-    if (param == nullptr || !std::isfinite(value)) return kInvalidArgument;
-    param->set_normalized_value(static_cast<float>(std::clamp(value, 0.0, 1.0)));
-    return kResultOk;
+    return com_call("IEditController::setParamNormalized", [&] {
+        if (is_midi_param(id)) return kResultOk;  // controllers reach the plug-in only through process
+        params::Param* param = plugin_->params().param_by_number(id);
+        if (param == nullptr || !std::isfinite(value)) return kInvalidArgument;
+        (void)param->set_normalized_value(static_cast<float>(std::clamp(value, 0.0, 1.0)));
+        return kResultOk;
+    });
 }
 
 tresult PLUGIN_API Vst3Plugin::setComponentHandler(IComponentHandler* handler) {
-    if (handler == handler_) return kResultOk;
-    if (handler != nullptr) handler->addRef();
-    if (handler_ != nullptr) handler_->release();
-    handler_ = handler;
-    deliver_latency_change();
-    return kResultOk;
+    return com_call("IEditController::setComponentHandler", [&] {
+        if (handler == handler_) return kResultOk;
+        if (handler != nullptr) handler->addRef();
+        if (handler_ != nullptr) handler_->release();
+        handler_ = handler;
+        deliver_notices();
+        return kResultOk;
+    });
 }
 
 IPlugView* PLUGIN_API Vst3Plugin::createView(FIDString) { return nullptr; }
 
 // ---- IUnitInfo -----------------------------------------------------------------------------
 
-int32 PLUGIN_API Vst3Plugin::getUnitCount() { return static_cast<int32>(plugin_->params().vst3_units().size() + 1); }
+int32 PLUGIN_API Vst3Plugin::getUnitCount() {
+    return guarded("IUnitInfo::getUnitCount", int32{1},
+                   [&] { return static_cast<int32>(plugin_->params().vst3_units().size() + 1); });
+}
 
 tresult PLUGIN_API Vst3Plugin::getUnitInfo(int32 index, UnitInfo& info) {
-    const auto& units = plugin_->params().vst3_units();
-    if (index < 0 || static_cast<std::size_t>(index) > units.size()) return kInvalidArgument;
-    info = UnitInfo();
-    info.programListId = kNoProgramListId;
-    if (index == 0) {
-        info.id = kRootUnitId;
-        info.parentUnitId = kNoParentUnitId;
-        copy_utf16(info.name, 128, "Root");
+    return com_call("IUnitInfo::getUnitInfo", [&] {
+        const auto& units = plugin_->params().vst3_units();
+        if (index < 0 || static_cast<std::size_t>(index) > units.size()) return kInvalidArgument;
+        info = UnitInfo();
+        info.programListId = kNoProgramListId;
+        if (index == 0) {
+            info.id = kRootUnitId;
+            info.parentUnitId = kNoParentUnitId;
+            copy_utf16(info.name, 128, "Root");
+            return kResultOk;
+        }
+        const param_map::Vst3Unit& unit = units[static_cast<std::size_t>(index) - 1];
+        info.id = unit.id;
+        info.parentUnitId = unit.parent;
+        copy_utf16(info.name, 128, unit.name);
         return kResultOk;
-    }
-    const param_map::Vst3Unit& unit = units[static_cast<std::size_t>(index) - 1];
-    info.id = unit.id;
-    info.parentUnitId = unit.parent;
-    copy_utf16(info.name, 128, unit.name);
-    return kResultOk;
+    });
 }
 
 int32 PLUGIN_API Vst3Plugin::getProgramListCount() { return 0; }

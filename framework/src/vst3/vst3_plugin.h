@@ -1,7 +1,9 @@
 // One VST3 instance around a framework::Plugin: processor and edit controller in one object, the
 // host's calls turned into the plug-in's initialise, reset and process, parameter changes applied
 // at their sample, the hidden MIDI parameters turned back into controller events, the editor's
-// gestures reported through the component handler and latency changes sent from the main thread.
+// gestures reported through the component handler, and latency changes, restored values and
+// editor-only changes told to the host from the main thread, never from inside one of its getters.
+// No exception leaves a host's call: each returns its failure value instead.
 #pragma once
 
 #include "framework/src/plugin/block_splitter.h"
@@ -33,6 +35,9 @@ public:
     Vst3Plugin& operator=(const Vst3Plugin&) = delete;
 
     [[nodiscard]] GuiContext& gui_context() noexcept { return gui_context_; }
+    // Main thread: the editor view's IPlugView::setFrame hands its frame on here (null when the
+    // view goes). A frame's run loop is preferred to the one the host context may offer.
+    void frame_changed(Steinberg::IPlugFrame* frame);
 
     // FUnknown: any thread.
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interface_id, void** obj) override;
@@ -133,12 +138,20 @@ private:
         NoteEvent note;
     };
 
-    [[nodiscard]] bool on_main_thread() const noexcept { return std::this_thread::get_id() == main_thread_; }
-    // Main thread: a latency change recorded by process, told to the host.
-    void deliver_latency_change();
+    [[nodiscard]] bool on_main_thread() const noexcept {
+        return std::this_thread::get_id() == main_thread_.load(std::memory_order_acquire);
+    }
+    // Main thread: moves the timer to the frame's run loop, or else the host context's.
+    void choose_run_loop();
+    // Main thread, and only where the host may hear a restart (its run-loop timer, setActive,
+    // setComponentHandler, the end of setState): the notices queued so far.
+    void deliver_notices();
     // Main thread: the editor's gestures, told to the host.
     void send_gestures();
+    // GUI (main) thread: an editor-only parameter changed.
+    void hidden_param_changed();
     // Audio thread.
+    Steinberg::tresult process_block(Steinberg::Vst::ProcessData& data);
     // The block's events and parameter points in time order; returns their count.
     std::size_t gather(const Steinberg::Vst::ProcessData& data, std::int32_t frames) noexcept;
 
@@ -147,12 +160,19 @@ private:
     GuiContext gui_context_;
     LatencyChannel latency_;
     BlockSplitter splitter_;
-    std::thread::id main_thread_;
+    // The thread that called initialize: the host's main thread.
+    std::atomic<std::thread::id> main_thread_{};
     double sample_rate_ = 44100.0;
     bool active_ = false;
 
+    // restartComponent flags and the dirty mark waiting for a moment the host may hear them.
+    std::atomic<Steinberg::int32> pending_restart_{0};
+    std::atomic<bool> pending_dirty_{false};
+
     Steinberg::Vst::IComponentHandler* handler_ = nullptr;
-    Steinberg::Linux::IRunLoop* run_loop_ = nullptr;
+    Steinberg::Linux::IRunLoop* context_run_loop_ = nullptr;
+    Steinberg::Linux::IRunLoop* frame_run_loop_ = nullptr;
+    Steinberg::Linux::IRunLoop* timer_loop_ = nullptr;  // the one our timer is registered with
 
     // Audio-thread scratch, sized at construction so process never allocates.
     std::vector<Item> items_;

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace framework {
@@ -18,6 +22,7 @@ namespace clap = framework::clap;
 using testing::TestPlugin;
 
 TestPlugin* last_created = nullptr;
+bool creation_throws = false;
 
 const char* const features[] = {"instrument", nullptr};
 const PluginInfo info{
@@ -25,6 +30,7 @@ const PluginInfo info{
     features, {},       "Instrument"};
 
 std::unique_ptr<Plugin> create() {
+    if (creation_throws) throw std::runtime_error("no instance today");
     auto plugin = std::make_unique<TestPlugin>();
     last_created = plugin.get();
     return plugin;
@@ -38,19 +44,42 @@ const PluginDefinition& plugin_definition() { return definition; }
 
 namespace {
 
+// A host with the params, state and latency extensions, counting what the plug-in asks of it.
 struct FakeHost {
     clap::Host host{};
     int restarts = 0;
     int callbacks = 0;
+    std::vector<std::uint32_t> rescans;
+    int flush_requests = 0;
+    int dirty_marks = 0;
+    int latency_changes = 0;
+    int latency_changes_outside_activate = 0;
+    bool activating = false;  // set by the test around plugin.activate
+
+    static FakeHost& of(const clap::Host* h) { return *static_cast<FakeHost*>(h->host_data); }
+
+    static constexpr clap::HostParams params{
+        [](const clap::Host* h, std::uint32_t flags) { of(h).rescans.push_back(flags); },
+        [](const clap::Host*, clap::clap_id, std::uint32_t) {}, [](const clap::Host* h) { ++of(h).flush_requests; }};
+    static constexpr clap::HostState state{[](const clap::Host* h) { ++of(h).dirty_marks; }};
+    static constexpr clap::HostLatency latency{[](const clap::Host* h) {
+        ++of(h).latency_changes;
+        if (!of(h).activating) ++of(h).latency_changes_outside_activate;
+    }};
 
     FakeHost() {
         host.clap_version = clap::version;
         host.host_data = this;
         host.name = "test";
-        host.get_extension = [](const clap::Host*, const char*) -> const void* { return nullptr; };
-        host.request_restart = [](const clap::Host* h) { ++static_cast<FakeHost*>(h->host_data)->restarts; };
+        host.get_extension = [](const clap::Host*, const char* id) -> const void* {
+            if (std::strcmp(id, clap::ext_params) == 0) return &params;
+            if (std::strcmp(id, clap::ext_state) == 0) return &state;
+            if (std::strcmp(id, clap::ext_latency) == 0) return &latency;
+            return nullptr;
+        };
+        host.request_restart = [](const clap::Host* h) { ++of(h).restarts; };
         host.request_process = [](const clap::Host*) {};
-        host.request_callback = [](const clap::Host* h) { ++static_cast<FakeHost*>(h->host_data)->callbacks; };
+        host.request_callback = [](const clap::Host* h) { ++of(h).callbacks; };
     }
 };
 
@@ -94,6 +123,24 @@ struct Collected {
                             }};
 };
 
+// A saved state framed as CLAP frames it, read back as few bytes at a time as the plug-in asks.
+struct StateSource {
+    std::string bytes;
+    std::size_t at = 0;
+    clap::IStream stream{this, [](const clap::IStream* s, void* data, std::uint64_t size) -> std::int64_t {
+                             auto& src = *static_cast<StateSource*>(s->ctx);
+                             const auto n = std::min<std::uint64_t>(size, src.bytes.size() - src.at);
+                             if (n > 0) std::memcpy(data, src.bytes.data() + src.at, n);
+                             src.at += n;
+                             return static_cast<std::int64_t>(n);
+                         }};
+
+    explicit StateSource(std::string_view text) : bytes(8, '\0') {
+        bytes[0] = static_cast<char>(text.size());
+        bytes += text;
+    }
+};
+
 class ClapWrapperTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,6 +156,13 @@ protected:
     void TearDown() override {
         if (plugin_ != nullptr) plugin_->destroy(plugin_);
         clap::plugin_entry.deinit();
+    }
+
+    bool activate(double rate) {
+        host_.activating = true;
+        const bool ok = plugin_->activate(plugin_, rate, 1, 512);
+        host_.activating = false;
+        return ok;
     }
 
     std::int32_t process(Events& events, std::uint32_t frames, Collected* out = nullptr) {
@@ -143,12 +197,15 @@ TEST_F(ClapWrapperTest, FactoryListsOnePluginAndRefusesOtherIds) {
 }
 
 TEST_F(ClapWrapperTest, ParamInfoShowsStepsFlagsGroupsAndDefaults) {
-    ASSERT_EQ(params_->count(plugin_), 2u);
+    ASSERT_EQ(params_->count(plugin_), 3u);
     clap::ParamInfo level{};
     clap::ParamInfo on{};
+    clap::ParamInfo order{};
     ASSERT_TRUE(params_->get_info(plugin_, 0, &level));
     ASSERT_TRUE(params_->get_info(plugin_, 1, &on));
-    EXPECT_FALSE(params_->get_info(plugin_, 2, &on));
+    ASSERT_TRUE(params_->get_info(plugin_, 2, &order));
+    EXPECT_FALSE(params_->get_info(plugin_, 3, &on));
+    EXPECT_EQ(order.flags, clap::param_is_stepped | clap::param_is_hidden | clap::param_is_readonly);
     EXPECT_STREQ(level.name, "Level");
     EXPECT_EQ(level.flags, clap::param_is_automatable | clap::param_is_modulatable);
     EXPECT_EQ(level.max_value, 1.0);
@@ -217,10 +274,10 @@ TEST_F(ClapWrapperTest, ProcessingUnsortedEventsAllocatesNothing) {
     EXPECT_EQ(allocations, 0u);
 }
 
-TEST_F(ClapWrapperTest, LatencyChangeIsReportedThroughARestartFromTheMainThread) {
+TEST_F(ClapWrapperTest, LatencyChangeIsReportedThroughARestartAndToldOnlyFromActivate) {
     const auto* latency = static_cast<const clap::PluginLatency*>(plugin_->get_extension(plugin_, clap::ext_latency));
     ASSERT_NE(latency, nullptr);
-    ASSERT_TRUE(plugin_->activate(plugin_, 44100.0, 1, 64));
+    ASSERT_TRUE(activate(44100.0));
     EXPECT_EQ(latency->get(plugin_), 0u);
     clap::ParamInfo on{};
     ASSERT_TRUE(params_->get_info(plugin_, 1, &on));
@@ -233,11 +290,18 @@ TEST_F(ClapWrapperTest, LatencyChangeIsReportedThroughARestartFromTheMainThread)
     EXPECT_EQ(host_.restarts, 1);
     EXPECT_EQ(latency->get(plugin_), 0u);  // the old value until re-activation
     plugin_->deactivate(plugin_);
-    ASSERT_TRUE(plugin_->activate(plugin_, 44100.0, 1, 64));
+    plugin_->on_main_thread(plugin_);  // inactive: nothing may be told here
+    EXPECT_EQ(host_.latency_changes, 0);
+    ASSERT_TRUE(activate(44100.0));
     EXPECT_EQ(latency->get(plugin_), 31u);
+    EXPECT_EQ(host_.latency_changes, 1);
+    EXPECT_EQ(host_.latency_changes_outside_activate, 0);
     Events none;
     process(none, 32);
     EXPECT_EQ(host_.callbacks, 1);  // unchanged latency: nothing to report
+    plugin_->deactivate(plugin_);
+    ASSERT_TRUE(activate(44100.0));
+    EXPECT_EQ(host_.latency_changes, 1);  // told once per change
 }
 
 TEST_F(ClapWrapperTest, GuiGesturesReachTheHostThroughFlush) {
@@ -289,6 +353,112 @@ TEST_F(ClapWrapperTest, StateRoundTripsThroughPartialStreams) {
                            }};
     ASSERT_TRUE(state->load(plugin_, &in));
     EXPECT_FLOAT_EQ(last_created->level_.value(), 1.0F);
+}
+
+TEST_F(ClapWrapperTest, ARestoreTellsTheHostToRescanValuesAndAFailedOneTellsNothing) {
+    const auto* state = static_cast<const clap::PluginState*>(plugin_->get_extension(plugin_, clap::ext_state));
+    const auto load = [&](std::string_view text) {
+        StateSource source(text);
+        return state->load(plugin_, &source.stream);
+    };
+    EXPECT_FALSE(load("junk"));
+    EXPECT_TRUE(host_.rescans.empty());
+    ASSERT_TRUE(load("high"));
+    EXPECT_EQ(host_.rescans, std::vector<std::uint32_t>{clap::param_rescan_values});
+}
+
+// The GUI thread asks for a flush for every gesture, also while the host is processing; only the
+// audio thread may not ask.
+TEST_F(ClapWrapperTest, GesturesAskForAFlushWhileProcessingToo) {
+    GuiContext& gui = static_cast<clap::ClapPlugin*>(plugin_->plugin_data)->gui_context();
+    ASSERT_TRUE(activate(48000.0));
+    Events none;
+    std::thread audio([&] {
+        ASSERT_TRUE(plugin_->start_processing(plugin_));
+        (void)process(none, 16);
+    });
+    audio.join();
+    gui.set_parameter_normalized(last_created->level_, 0.5F);  // while processing
+    EXPECT_EQ(host_.flush_requests, 1);
+    // The thread that processes is the one thread that must not ask.
+    std::thread audio_again([&] {
+        (void)process(none, 16);
+        gui.set_parameter_normalized(last_created->level_, 0.25F);
+    });
+    audio_again.join();
+    EXPECT_EQ(host_.flush_requests, 1);
+}
+
+TEST_F(ClapWrapperTest, AHiddenParameterChangedByTheEditorMarksTheProjectDirty) {
+    GuiContext& gui = static_cast<clap::ClapPlugin*>(plugin_->plugin_data)->gui_context();
+    gui.set_parameter_normalized(last_created->level_, 0.5F);
+    EXPECT_EQ(host_.dirty_marks, 0);  // a visible parameter's events reach the host's record
+    gui.set_parameter_normalized(last_created->order_, 1.0F);
+    EXPECT_EQ(host_.dirty_marks, 1);
+    gui.set_parameter_normalized(last_created->order_, 1.0F);
+    EXPECT_EQ(host_.dirty_marks, 1);  // no change, nothing to save
+}
+
+// Whatever the plug-in object throws, the host gets the call's failure value and the instance
+// still works once the plug-in stops throwing.
+TEST_F(ClapWrapperTest, AnExceptionInThePluginReachesTheHostAsAFailure) {
+    const auto* state = static_cast<const clap::PluginState*>(plugin_->get_extension(plugin_, clap::ext_state));
+    clap::ParamInfo level{};
+    ASSERT_TRUE(params_->get_info(plugin_, 0, &level));
+    const clap::OStream sink{nullptr, [](const clap::OStream*, const void*, std::uint64_t size) -> std::int64_t {
+                                 return static_cast<std::int64_t>(size);
+                             }};
+    struct Case {
+        const char* call;
+        std::function<bool()> failed;
+    };
+    char text[64];
+    double value = 0.0;
+    clap::ParamInfo got{};
+    const Case cases[] = {
+        {"activate", [&] { return !activate(48000.0); }},
+        {"params.count", [&] { return params_->count(plugin_) == 0; }},
+        {"params.get_info", [&] { return !params_->get_info(plugin_, 0, &got); }},
+        {"params.get_value", [&] { return !params_->get_value(plugin_, level.id, &value); }},
+        {"params.value_to_text", [&] { return !params_->value_to_text(plugin_, level.id, 0.5, text, sizeof text); }},
+        {"params.text_to_value", [&] { return !params_->text_to_value(plugin_, level.id, "0.5", &value); }},
+        {"state.save", [&] { return !state->save(plugin_, &sink); }},
+        {"state.load",
+         [&] {
+             StateSource source("high");
+             return !state->load(plugin_, &source.stream);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        last_created->throwing_ = true;
+        EXPECT_TRUE(c.failed());
+        last_created->throwing_ = false;
+        EXPECT_FALSE(c.failed());  // the same call works again
+        plugin_->deactivate(plugin_);
+    }
+    ASSERT_TRUE(activate(48000.0));
+    last_created->throwing_ = true;
+    EXPECT_FALSE(plugin_->start_processing(plugin_));
+    Events none;
+    EXPECT_EQ(process(none, 16), clap::process_error);
+    plugin_->reset(plugin_);
+    last_created->throwing_ = false;
+    EXPECT_EQ(process(none, 16), clap::process_continue);
+}
+
+TEST(ClapFactory, APluginThatThrowsWhileItIsBuiltGivesTheHostNoInstance) {
+    ASSERT_TRUE(clap::plugin_entry.init("/test"));
+    const auto* factory =
+        static_cast<const clap::PluginFactory*>(clap::plugin_entry.get_factory(clap::plugin_factory_id));
+    FakeHost host;
+    creation_throws = true;
+    EXPECT_EQ(factory->create_plugin(factory, &host.host, "com.example.test"), nullptr);
+    creation_throws = false;
+    const clap::Plugin* plugin = factory->create_plugin(factory, &host.host, "com.example.test");
+    ASSERT_NE(plugin, nullptr);
+    plugin->destroy(plugin);
+    clap::plugin_entry.deinit();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/src/state/state_stream.h"
+#include "framework/tests/support/allocation_counter.h"
 
 namespace framework::state {
 namespace {
@@ -136,6 +137,44 @@ TEST(StateStream, Vst3PastTheCapFails) {
         EXPECT_FALSE(past.json) << cap;
     }
     EXPECT_EQ(max_state_bytes, 268435456u);
+}
+
+TEST(StateStream, Vst3StreamThatTellsItsSizeIsRefusedBeforeAnyRead) {
+    FakeStream in{"{}", 1};
+    EXPECT_FALSE(read_vst3_state(in.reader(), 2, std::uint64_t{3}).json);
+    EXPECT_EQ(in.calls, 0u);
+    // A stream that holds more than it said still reads on to the cap.
+    FakeStream more{"{\"a\":1}", 2};
+    const auto text = read_vst3_state(more.reader(), 100, std::uint64_t{2});
+    ASSERT_TRUE(text.json);
+    EXPECT_EQ(*text.json, "{\"a\":1}");
+}
+
+// A large state holds its text once: the room comes from the CLAP count or the size a VST3 stream
+// tells, instead of growing by doubling (which held up to three times the text at its peak).
+TEST(StateStream, ATextCostsAboutItsOwnSize) {
+    constexpr std::size_t size = std::size_t{24} << 20;
+    const std::string text(size, ' ');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool clap;
+    };
+    const Case cases[] = {{"CLAP", le64(size) + text, true}, {"VST3 with its size", text, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeStream in{c.bytes, 64 * 1024};
+        std::size_t peak = 0;
+        {
+            testing::CountingWindow window;
+            const StateText read =
+                c.clap ? read_clap_state(in.reader()) : read_vst3_state(in.reader(), max_state_bytes, size);
+            ASSERT_TRUE(read.json);
+            ASSERT_EQ(read.json->size(), size);
+            peak = testing::counted_peak_bytes();
+        }
+        EXPECT_LE(peak, size + size / 64);
+    }
 }
 
 }  // namespace

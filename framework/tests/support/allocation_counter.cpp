@@ -1,5 +1,9 @@
 #include "framework/tests/support/allocation_counter.h"
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -9,26 +13,43 @@ namespace {
 
 thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
+thread_local std::int64_t live_bytes = 0;
+thread_local std::int64_t peak_bytes = 0;
+
+void note_allocated(void* p) noexcept {
+    if (!counting || p == nullptr) return;
+    ++allocations;
+    live_bytes += static_cast<std::int64_t>(malloc_usable_size(p));
+    peak_bytes = std::max(peak_bytes, live_bytes);
+}
+
+void release(void* p) noexcept {
+    if (counting && p != nullptr) live_bytes -= static_cast<std::int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
 
 void* allocate(std::size_t size, std::size_t alignment = 0) {
-    if (counting) ++allocations;
     if (size == 0) size = 1;
     void* p = alignment > alignof(std::max_align_t)
                   ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
                   : std::malloc(size);
     if (p == nullptr) throw std::bad_alloc();
+    note_allocated(p);
     return p;
 }
 
 void* allocate_nothrow(std::size_t size) noexcept {
-    if (counting) ++allocations;
-    return std::malloc(size ? size : 1);
+    void* p = std::malloc(size ? size : 1);
+    note_allocated(p);
+    return p;
 }
 
 }  // namespace
 
 void begin_counting() noexcept {
     allocations = 0;
+    live_bytes = 0;
+    peak_bytes = 0;
     counting = true;
 }
 
@@ -36,10 +57,13 @@ void end_counting() noexcept { counting = false; }
 
 std::size_t counted_allocations() noexcept { return allocations; }
 
+std::size_t counted_peak_bytes() noexcept { return static_cast<std::size_t>(peak_bytes); }
+
 }  // namespace framework::testing
 
 using framework::testing::allocate;
 using framework::testing::allocate_nothrow;
+using framework::testing::release;
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
@@ -47,11 +71,11 @@ void* operator new(std::size_t size, std::align_val_t a) { return allocate(size,
 void* operator new[](std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate_nothrow(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate_nothrow(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }

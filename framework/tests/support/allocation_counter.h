@@ -10,6 +10,8 @@ void begin_counting() noexcept;  // resets the count
 void end_counting() noexcept;
 // Allocations on this thread since the last begin_counting.
 [[nodiscard]] std::size_t counted_allocations() noexcept;
+// The most bytes this thread held at once, beyond what it held at begin_counting.
+[[nodiscard]] std::size_t counted_peak_bytes() noexcept;
 
 struct CountingWindow {
     CountingWindow() noexcept { begin_counting(); }

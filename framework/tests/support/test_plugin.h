@@ -1,12 +1,17 @@
 // A small plug-in for the wrapper tests: it writes its level parameter as a constant, records
-// every block it is given and a latency of 31 while "Switch" is on.
+// every block it is given and a latency of 31 while "Switch" is on. "Order" is hidden, as the
+// editor-only parameters are. With `throwing_` set, every call a wrapper makes into it throws.
 #pragma once
 
 #include "framework/src/params/bool_param.h"
 #include "framework/src/params/float_param.h"
+#include "framework/src/params/int_param.h"
+#include "framework/src/params/number_text.h"
 #include "framework/src/plugin/plugin.h"
 
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,19 +26,35 @@ struct Block {
 class TestPlugin final : public Plugin {
 public:
     TestPlugin()
-        : level_(params::FloatParam("Level", 0.25F, params::FloatRange::linear(0.0F, 1.0F)).with_unit(" dB")),
+        : level_(params::FloatParam("Level", 0.25F, params::FloatRange::linear(0.0F, 1.0F))
+                     .with_unit(" dB")
+                     .with_value_to_string(
+                         std::make_shared<const std::function<std::string(float)>>([this](float v) -> std::string {
+                             check();
+                             return params::format_shortest(v);
+                         }))),
           on_("Switch", false),
-          table_(*param_map::HostParams::build(
-              {{params::ParamKind::Float, params::ParamRef(level_), "level", ""},
-               {params::ParamKind::Bool, params::ParamRef(on_), "switch", "Group/Inner"}})) {}
+          order_(params::IntParam("Order", 1, params::IntRange{1, 8}).hidden().non_automatable()),
+          table_(
+              *param_map::HostParams::build({{params::ParamKind::Float, params::ParamRef(level_), "level", ""},
+                                             {params::ParamKind::Bool, params::ParamRef(on_), "switch", "Group/Inner"},
+                                             {params::ParamKind::Int, params::ParamRef(order_), "order", ""}})) {}
 
-    const param_map::HostParams& params() const override { return table_; }
+    const param_map::HostParams& params() const override {
+        check();
+        return table_;
+    }
     bool initialize(float rate) override {
+        check();
         rate_ = rate;
         return true;
     }
-    void reset() override { ++resets_; }
+    void reset() override {
+        check();
+        ++resets_;
+    }
     void process(const AudioOutput& output, const ProcessContext& context) override {
+        check();
         if (record_blocks_) {
             blocks_.push_back({output.frames, level_.value(), {context.events.begin(), context.events.end()}});
         }
@@ -43,15 +64,25 @@ public:
         }
         context.latency->record(on_.value() ? 31 : 0);
     }
-    std::string save_state() override { return level_.value() > 0.5F ? "high" : "low"; }
+    std::string save_state() override {
+        check();
+        return level_.value() > 0.5F ? "high" : "low";
+    }
     bool restore_state(std::string_view json) override {
+        check();
         if (json != "high" && json != "low") return false;
         level_.set_normalized_value(json == "high" ? 1.0F : 0.0F);
         return true;
     }
 
+    void check() const {
+        if (throwing_) throw std::runtime_error("the test plug-in throws");
+    }
+
+    bool throwing_ = false;
     params::FloatParam level_;
     params::BoolParam on_;
+    params::IntParam order_;
     param_map::HostParams table_;
     float rate_ = 0;
     int resets_ = 0;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -23,6 +25,7 @@ using namespace kavri_host::vst3;
 using testing::TestPlugin;
 
 TestPlugin* last_created = nullptr;
+bool creation_throws = false;
 
 const char* const features[] = {"instrument", nullptr};
 const PluginInfo info{"Test",
@@ -37,30 +40,18 @@ const PluginInfo info{"Test",
                       "Instrument|Synth"};
 
 const PluginDefinition definition{info, [] {
+                                      if (creation_throws) throw std::runtime_error("no instance today");
                                       auto plugin = std::make_unique<TestPlugin>();
                                       last_created = plugin.get();
                                       return std::unique_ptr<Plugin>(std::move(plugin));
                                   }};
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-// A host context that offers a run loop.
-class Context final : public FUnknown {
-public:
-    virtual ~Context() = default;
+// A host application that offers its run loop, as some hosts do.
+struct Context {
     RunLoop loop;
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-    tresult PLUGIN_API queryInterface(const TUID interface_id, void** obj) override {
-        if (std::memcmp(interface_id, Linux::IRunLoop::iid, sizeof(TUID)) == 0) {
-            *obj = &loop;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
+    HostApplication application;
+    Context() { application.offered_loop = &loop; }
 };
-#pragma GCC diagnostic pop
 
 class Vst3WrapperTest : public ::testing::Test {
 protected:
@@ -82,8 +73,14 @@ protected:
     }
 
     void start(FUnknown* context = nullptr) {
+        initialize(context);
+        activate();
+    }
+    void initialize(FUnknown* context = nullptr) {
         ASSERT_EQ(component_->initialize(context), kResultOk);
         ASSERT_EQ(controller_->setComponentHandler(&handler_), kResultOk);
+    }
+    void activate() {
         ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
         ASSERT_EQ(processor_->setupProcessing(setup), kResultOk);
         ASSERT_EQ(component_->setActive(true), kResultOk);
@@ -174,13 +171,15 @@ TEST_F(Vst3WrapperTest, BusesAreOneStereoOutputAndOneEventInput) {
 }
 
 TEST_F(Vst3WrapperTest, ParametersThenHiddenMidiParametersAndTheUnitTree) {
-    ASSERT_EQ(controller_->getParameterCount(), 2 + 2080);
-    ParameterInfo level{}, on{}, first_midi{}, last_midi{};
+    ASSERT_EQ(controller_->getParameterCount(), 3 + 2080);
+    ParameterInfo level{}, on{}, order{}, first_midi{}, last_midi{};
     ASSERT_EQ(controller_->getParameterInfo(0, level), kResultOk);
     ASSERT_EQ(controller_->getParameterInfo(1, on), kResultOk);
-    ASSERT_EQ(controller_->getParameterInfo(2, first_midi), kResultOk);
-    ASSERT_EQ(controller_->getParameterInfo(2 + 2079, last_midi), kResultOk);
-    EXPECT_NE(controller_->getParameterInfo(2 + 2080, last_midi), kResultOk);
+    ASSERT_EQ(controller_->getParameterInfo(2, order), kResultOk);
+    ASSERT_EQ(controller_->getParameterInfo(3, first_midi), kResultOk);
+    ASSERT_EQ(controller_->getParameterInfo(3 + 2079, last_midi), kResultOk);
+    EXPECT_NE(controller_->getParameterInfo(3 + 2080, last_midi), kResultOk);
+    EXPECT_EQ(order.flags, ParameterInfo::kIsHidden | ParameterInfo::kIsReadOnly);
     EXPECT_NE(controller_->getParameterInfo(-1, last_midi), kResultOk);
 
     EXPECT_EQ(utf8_from_utf16(level.title), "Level");
@@ -264,10 +263,18 @@ TEST_F(Vst3WrapperTest, StateRoundTripsAndBadStateIsRefusedWithoutHarm) {
     ASSERT_EQ(component_->setState(&saved), kResultOk);
     EXPECT_DOUBLE_EQ(controller_->getParamNormalized(level), 1.0);
 
+    // The host hears that every value may have changed, from the main thread; a refused state
+    // changed nothing and says nothing.
+    ASSERT_EQ(handler_.restart_flags, std::vector<int32>{kParamValuesChanged});
+    EXPECT_EQ(handler_.restart_threads[0], std::this_thread::get_id());
+
     MemoryStream bad;
     bad.bytes = {'j', 'u', 'n', 'k'};
     EXPECT_EQ(component_->setState(&bad), kResultFalse);
     EXPECT_EQ(component_->setState(nullptr), kInvalidArgument);
+    MemoryStream empty;
+    EXPECT_EQ(component_->setState(&empty), kResultFalse);
+    EXPECT_EQ(handler_.restart_flags.size(), 1u);
     EXPECT_DOUBLE_EQ(controller_->getParamNormalized(level), 1.0);
     ASSERT_EQ(process(16), kResultOk);
     EXPECT_EQ(left_[15], 1.0F);
@@ -348,7 +355,9 @@ TEST_F(Vst3WrapperTest, MidiMappingTurnsEveryQueuePointIntoAControllerEvent) {
     EXPECT_EQ(e[5].timing, 6u);
 }
 
-TEST_F(Vst3WrapperTest, LatencyIsReportedOnTheMainThreadOnly) {
+// Without a run loop, a latency change waits for a moment the host may hear a restart: never
+// process, never one of the host's getters.
+TEST_F(Vst3WrapperTest, LatencyIsReportedOnTheMainThreadAndNeverFromAGetter) {
     start();
     EXPECT_EQ(processor_->getLatencySamples(), 0u);
     ASSERT_EQ(controller_->setParamNormalized(number_of(controller_, 1), 1.0), kResultOk);
@@ -357,16 +366,24 @@ TEST_F(Vst3WrapperTest, LatencyIsReportedOnTheMainThreadOnly) {
     EXPECT_TRUE(handler_.restart_flags.empty());  // process never restarts
 
     EXPECT_EQ(processor_->getLatencySamples(), 31u);
+    (void)controller_->getParamNormalized(number_of(controller_, 0));
+    MemoryStream saved;
+    ASSERT_EQ(component_->getState(&saved), kResultOk);
+    EXPECT_TRUE(handler_.restart_flags.empty());
+
+    ASSERT_EQ(controller_->setComponentHandler(&handler_), kResultOk);  // the same handler: no moment
+    EXPECT_TRUE(handler_.restart_flags.empty());
+    ASSERT_EQ(component_->setActive(false), kResultOk);
     ASSERT_EQ(handler_.restart_flags.size(), 1u);
     EXPECT_EQ(handler_.restart_flags[0], kLatencyChanged);
     EXPECT_EQ(handler_.restart_threads[0], std::this_thread::get_id());
-    (void)controller_->getParamNormalized(0);
+    ASSERT_EQ(component_->setActive(true), kResultOk);
     EXPECT_EQ(handler_.restart_flags.size(), 1u);  // once per change
 }
 
 TEST_F(Vst3WrapperTest, LatencyGoesThroughTheRunLoopTimerWhenOffered) {
     Context context;
-    start(&context);
+    start(&context.application);
     ASSERT_NE(context.loop.timer, nullptr);
     ASSERT_EQ(controller_->setParamNormalized(number_of(controller_, 1), 1.0), kResultOk);
     ASSERT_EQ(process(16), kResultOk);
@@ -376,6 +393,114 @@ TEST_F(Vst3WrapperTest, LatencyGoesThroughTheRunLoopTimerWhenOffered) {
     EXPECT_EQ(handler_.restart_flags[0], kLatencyChanged);
     component_->terminate();
     EXPECT_EQ(context.loop.timer, nullptr);
+}
+
+// A view's frame offers the host's run loop; the timer moves there and back when the view goes.
+TEST_F(Vst3WrapperTest, AFramesRunLoopIsPreferredToTheHostContexts) {
+    Context context;
+    RunLoop frame_loop;
+    Frame frame(frame_loop);
+    start(&context.application);
+    auto* wrapper = static_cast<Vst3Plugin*>(component_);
+    wrapper->frame_changed(&frame);
+    EXPECT_EQ(context.loop.timer, nullptr);
+    ASSERT_NE(frame_loop.timer, nullptr);
+    wrapper->frame_changed(nullptr);
+    EXPECT_EQ(frame_loop.timer, nullptr);
+    EXPECT_NE(context.loop.timer, nullptr);
+
+    // A host that offers no loop in its context is heard once a view's frame brings one.
+    TearDown();
+    SetUp();
+    HostApplication plain;
+    start(&plain);
+    wrapper = static_cast<Vst3Plugin*>(component_);
+    wrapper->frame_changed(&frame);
+    ASSERT_NE(frame_loop.timer, nullptr);
+    component_->terminate();
+    EXPECT_EQ(frame_loop.timer, nullptr);
+}
+
+// The host's main thread is the one that calls initialize, whichever thread built the instance.
+TEST_F(Vst3WrapperTest, TheMainThreadIsTheOneThatInitialises) {
+    TearDown();
+    std::thread builder([this] { SetUp(); });
+    builder.join();
+    start();
+    auto* wrapper = static_cast<Vst3Plugin*>(component_);
+    wrapper->gui_context().begin_set_parameter(plugin_->level_);
+    ASSERT_EQ(handler_.calls.size(), 1u);  // delivered at once on this, the main, thread
+    ASSERT_EQ(controller_->setParamNormalized(number_of(controller_, 1), 1.0), kResultOk);
+    ASSERT_EQ(process(16), kResultOk);
+    ASSERT_EQ(component_->setActive(false), kResultOk);
+    EXPECT_EQ(handler_.restart_flags, std::vector<int32>{kLatencyChanged});
+}
+
+TEST_F(Vst3WrapperTest, AHiddenParameterChangedByTheEditorMarksTheProjectDirty) {
+    start();
+    GuiContext& gui = static_cast<Vst3Plugin*>(component_)->gui_context();
+    gui.set_parameter_normalized(plugin_->level_, 0.5F);
+    EXPECT_EQ(handler_.dirty_marks, 0);
+    gui.set_parameter_normalized(plugin_->order_, 1.0F);
+    EXPECT_EQ(handler_.dirty_marks, 1);
+    gui.set_parameter_normalized(plugin_->order_, 1.0F);
+    EXPECT_EQ(handler_.dirty_marks, 1);
+}
+
+// Whatever the plug-in object throws, the host gets the call's failure value and the instance
+// still works once the plug-in stops throwing.
+TEST_F(Vst3WrapperTest, AnExceptionInThePluginReachesTheHostAsAFailure) {
+    initialize();
+    const std::uint32_t level = number_of(controller_, 0);
+    ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+    ASSERT_EQ(processor_->setupProcessing(setup), kResultOk);
+    String128 text{};
+    ParamValue value = 0.0;
+    ParameterInfo got{};
+    struct Case {
+        const char* call;
+        std::function<bool()> failed;
+    };
+    const Case cases[] = {
+        {"setActive", [&] { return component_->setActive(true) != kResultOk; }},
+        {"getParameterCount", [&] { return controller_->getParameterCount() == 0; }},
+        {"getParameterInfo", [&] { return controller_->getParameterInfo(0, got) != kResultOk; }},
+        {"getParamStringByValue", [&] { return controller_->getParamStringByValue(level, 0.5, text) != kResultOk; }},
+        {"getParamValueByString",
+         [&] {
+             copy_utf16(text, 128, "0.5");
+             return controller_->getParamValueByString(level, text, value) != kResultOk;
+         }},
+        {"setParamNormalized", [&] { return controller_->setParamNormalized(level, 0.5) != kResultOk; }},
+        {"getState",
+         [&] {
+             MemoryStream out;
+             return component_->getState(&out) != kResultOk;
+         }},
+        {"setState",
+         [&] {
+             MemoryStream in;
+             in.bytes = {'h', 'i', 'g', 'h'};
+             return component_->setState(&in) != kResultOk;
+         }},
+        {"setProcessing", [&] { return processor_->setProcessing(true) != kResultOk; }},
+        {"process", [&] { return process(16) != kResultOk; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        plugin_->throwing_ = true;
+        EXPECT_TRUE(c.failed());
+        plugin_->throwing_ = false;
+        EXPECT_FALSE(c.failed());  // the same call works again
+    }
+}
+
+TEST_F(Vst3WrapperTest, APluginThatThrowsWhileItIsBuiltGivesTheHostNoInstance) {
+    creation_throws = true;
+    void* obj = reinterpret_cast<void*>(1);
+    EXPECT_EQ(factory_.createInstance(info.vst3_class_id.data(), IComponent::iid, &obj), kResultFalse);
+    EXPECT_EQ(obj, nullptr);
+    creation_throws = false;
 }
 
 TEST_F(Vst3WrapperTest, EditorGesturesReachTheComponentHandler) {
