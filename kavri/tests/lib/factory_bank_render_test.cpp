@@ -5,17 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "dorvik/src/params/enums/factory_preset.h"
-#include "dorvik/src/presets/default_routes.h"
 #include "dorvik/src/presets/factory_bank.h"
 #include "dorvik/src/presets/preset_character.h"
 #include "dorvik/tests/presets/preset_catalogue.h"
-#include "kavri/src/params/sound_param_changes.h"
+#include "kavri/tests/lib/factory_sound.h"
 #include "kavri/tests/lib/test_host.h"
 #include "tools/kavri-measure/measures.h"
 
@@ -25,24 +22,16 @@ namespace {
 using dorvik::params::FactoryPreset;
 
 constexpr float kRate = 24000.0f;
-constexpr std::uint32_t kBlock = 256;
 
-struct Note {
-    double start;  // s
-    std::uint8_t key;
-    double length;  // s
-};
-
-// tools/bank-table's phrase and chord, all at velocity 100.
+// tools/bank-table's phrase and chord.
 constexpr Note kPhrase[] = {{0.0, 57, 1.5}, {1.0, 60, 1.5}, {2.0, 64, 1.5}};
-constexpr double kPhraseSeconds = 5.5;
+constexpr double kPhraseSeconds = 4.5;
 constexpr Note kChord[] = {{0.0, 48, 3.0}, {0.0, 55, 3.0}, {0.0, 60, 3.0}, {0.0, 64, 3.0}};
-constexpr double kChordSeconds = 4.0;
-constexpr float kVelocity = 100.0f / 127.0f;
+constexpr double kChordSeconds = 3.2;
 
 // The bank's loudness for the phrase, LUFS: the median over the bank, the same at this rate as
 // at 48 kHz. Pinned so that each preset is checked on its own.
-constexpr double kBankLoudness = -25.2;
+constexpr double kBankLoudness = -25.1;
 constexpr double kPeakBoundDbfs = -1.0;
 
 // Meant to sit below the rest, but never more than 6 LU.
@@ -51,45 +40,12 @@ bool deliberately_soft(FactoryPreset p) {
     return i == 6 || i == 33 || i == 99;  // Whisper Choir, Frozen Breath, Haunted Wind
 }
 
-// Every parameter the sound names, set as the editor sets it and settled at once.
-void load(TestHost& host, FactoryPreset preset) {
-    const auto record = dorvik::presets::factory_preset_with_default_mods(preset);
-    for (const auto& change : params::sound_param_changes(host.params(), record, static_cast<std::uint8_t>(preset))) {
-        change.param->set_normalized_value(change.normalized);
-        change.param->snap_smoother();
-    }
-}
-
 template <class Tweak>
 Stereo render(FactoryPreset preset, std::span<const Note> notes, double seconds, Tweak tweak) {
     TestHost host(kRate);
-    load(host, preset);
+    load_factory_sound(host, preset);
     tweak(host);
-    const auto frame = [](double s) { return static_cast<std::int64_t>(std::llround(s * kRate)); };
-    struct Timed {
-        std::int64_t at;
-        NoteEvent event;
-    };
-    std::vector<Timed> events;
-    for (const Note& n : notes) events.push_back({frame(n.start), note_on(n.key, kVelocity)});
-    for (const Note& n : notes) events.push_back({frame(n.start + n.length), note_off(n.key)});
-    std::stable_sort(events.begin(), events.end(), [](const Timed& a, const Timed& b) { return a.at < b.at; });
-
-    Stereo out;
-    const std::int64_t total = frame(seconds);
-    std::size_t next = 0;
-    std::vector<NoteEvent> block;
-    for (std::int64_t start = 0; start < total; start += kBlock) {
-        const auto frames = static_cast<std::uint32_t>(std::min<std::int64_t>(kBlock, total - start));
-        block.clear();
-        for (; next < events.size() && events[next].at < start + frames; ++next) {
-            NoteEvent e = events[next].event;
-            e.timing = static_cast<std::uint32_t>(events[next].at - start);
-            block.push_back(e);
-        }
-        host.record(out, frames, block);
-    }
-    return out;
+    return play(host, notes, seconds, kRate);
 }
 
 Stereo render(FactoryPreset preset, std::span<const Note> notes, double seconds) {
@@ -149,7 +105,7 @@ TEST_P(FactoryBankRender, PlaysAtTheBankLoudnessWithinThePeakBound) {
 
 INSTANTIATE_TEST_SUITE_P(Bank, FactoryBankRender, ::testing::ValuesIn(whole_bank()), preset_id);
 
-TEST(FactoryBankRender, BreathPresetsAreMostlyBreath) {
+TEST(FactoryBankRender, BreathPresetsLoseThreeDecibelsWithoutBreath) {
     for (const std::size_t i : {6, 33, 99}) {  // Whisper Choir, Frozen Breath, Haunted Wind
         const auto preset = static_cast<FactoryPreset>(i);
         SCOPED_TRACE(dorvik::params::enum_id(preset));
@@ -171,7 +127,7 @@ TEST_P(FactoryBankDistortion, AddsHarmonics) {
     const Stereo clean =
         render(preset, kPhrase, kPhraseSeconds, [](TestHost& host) { host.set_now(host.params().fx.dist.drive, 1.0); });
     const double added = kavri_measure::difference_share(view(driven), view(clean));
-    EXPECT_GE(10.0 * std::log10(added), -45.0);
+    EXPECT_GE(10.0 * std::log10(added), -40.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bank, FactoryBankDistortion, ::testing::ValuesIn(distortion_presets()), preset_id);
