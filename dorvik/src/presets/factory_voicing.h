@@ -329,7 +329,7 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         auto& p = v[16] = kPluck;
         p.grain = {0.4f, 0.35f, 70.0f};
     }
-    {  // 17 VOSIM Buzz Lead: a buzzing VOSIM lead, driven a little.
+    {  // 17 VOSIM Buzz Lead: a buzzing VOSIM lead with a touch of distortion.
         auto& p = v[17] = kLead;
         p.grain = {1.0f, 0.8f, 25.0f};
     }
