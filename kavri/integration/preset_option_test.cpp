@@ -45,7 +45,7 @@ TEST(KavriHostPreset, RendersAsTheSoundLoadedInProcess) {
 
 TEST(KavriHostPreset, UnknownPresetIsAUsageError) {
     TempDir dir;
-    for (const char* name : {"Nope", "100", "whisper choir"}) {
+    for (const char* name : {"Nope", "100", "2.5", "inf", "whisper choir"}) {
         const HostRun run = run_host({"render", KAVRI_CLAP_PATH, "--out", dir.file("x.wav"), "--preset", name});
         EXPECT_EQ(run.status, 1) << name;
         EXPECT_NE(run.err.find("no factory preset"), std::string::npos) << run.err;

@@ -96,10 +96,12 @@ std::optional<dorvik::params::FactoryPreset> factory_preset_named(const std::str
     using dorvik::params::FactoryPreset;
     if (const auto p = dorvik::params::enum_from_display_name<FactoryPreset>(name)) return p;
     if (const auto p = dorvik::params::enum_from_id<FactoryPreset>(name)) return p;
+    // Range first: rounding an infinity to an integer is undefined.
     const auto index = number(name);
-    if (index && *index == std::floor(*index))
-        return dorvik::params::enum_from_index<FactoryPreset>(std::llround(*index));
-    return std::nullopt;
+    if (!index || *index < 0 || *index >= static_cast<double>(dorvik::params::factory_preset_count) ||
+        *index != std::floor(*index))
+        return std::nullopt;
+    return dorvik::params::enum_from_index<FactoryPreset>(std::llround(*index));
 }
 
 // --preset: the factory sound with its default routes, through the same conversion into

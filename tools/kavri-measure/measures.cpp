@@ -43,7 +43,8 @@ double upper_energy(std::span<const float> x, const dorvik::effects::BiquadCoeff
 }  // namespace
 
 std::optional<double> integrated_loudness(StereoView signal, double sample_rate) {
-    if (!(sample_rate >= 1.0)) return std::nullopt;
+    // Bounded before the conversion to an integer; no real file comes near it.
+    if (!(sample_rate >= 1.0 && sample_rate <= 1.0e7)) return std::nullopt;
     ebur128_state* state = ebur128_init(2, static_cast<unsigned long>(sample_rate), EBUR128_MODE_I);
     if (state == nullptr) return std::nullopt;
     const std::size_t frames = std::min(signal.left.size(), signal.right.size());
