@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,28 @@ std::vector<FactoryPreset> distortion_presets() {
         if (dorvik::presets::factory_preset_record(p).fx.dist_mix > 0.0f) out.push_back(p);
     }
     return out;
+}
+
+// The yardstick itself, on sines whose figures are known: BS.1770 reads a 1 kHz sine of
+// amplitude a in both channels as 20 log10(a) LUFS.
+TEST(BankMeasures, KnownSines) {
+    const auto sine = [](double hz, float amplitude) {
+        Stereo s;
+        for (int i = 0; i < static_cast<int>(3 * kRate); ++i) {
+            const auto x = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * i / kRate));
+            s.left.push_back(x);
+            s.right.push_back(x);
+        }
+        return s;
+    };
+    const Stereo low = sine(997.0, 0.1f);
+    EXPECT_NEAR(loudness(low), -20.0, 0.1);
+    EXPECT_NEAR(kavri_measure::peak_dbfs(view(low)), -20.0, 0.01);
+    EXPECT_LT(kavri_measure::upper_band_db(view(low), kRate, 5000.0), -40.0);
+    EXPECT_NEAR(kavri_measure::upper_band_db(view(sine(9000.0, 0.1f)), kRate, 5000.0), 0.0, 0.1);
+    const Stereo half = sine(997.0, 0.05f);
+    EXPECT_NEAR(kavri_measure::difference_share(view(low), view(half)), 0.25, 1e-6);
+    EXPECT_EQ(kavri_measure::difference_share(view(low), view(low)), 0.0);
 }
 
 class FactoryBankRender : public ::testing::TestWithParam<FactoryPreset> {};
