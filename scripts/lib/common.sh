@@ -8,7 +8,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 kavri_packages=(
   cmake g++ make pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libsndfile1-dev
+  nlohmann-json3-dev libsndfile1-dev libebur128-dev
   libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
   libx11-dev libxext-dev libxfixes-dev
   xvfb xauth imagemagick xdotool xclip

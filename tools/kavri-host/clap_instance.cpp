@@ -1,6 +1,7 @@
 #include "tools/kavri-host/clap_instance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <cstring>
@@ -496,6 +497,15 @@ void ClapInstance::set_values(const std::vector<std::pair<std::uint32_t, double>
     EventList events;
     for (const auto& [id, value] : values) events.add_param_value(0, id, value);
     flush(events);
+}
+
+double ClapInstance::value_of_normalized(std::uint32_t id, double normalized) {
+    for (const ParamDescription& p : params()) {
+        if (p.info.id != id) continue;
+        const double value = p.info.min_value + normalized * (p.info.max_value - p.info.min_value);
+        return (p.info.flags & clap::param_is_stepped) != 0 ? std::round(value) : value;
+    }
+    return normalized;
 }
 
 bool ClapInstance::process(const std::vector<HostEvent>& events, std::uint32_t frames, std::optional<double> tempo,

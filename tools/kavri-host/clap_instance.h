@@ -90,6 +90,7 @@ public:
     [[nodiscard]] std::optional<double> text_value(std::uint32_t id, const std::string& text) override;
     [[nodiscard]] bool has_choke() const override { return true; }
     void set_values(const std::vector<std::pair<std::uint32_t, double>>& values) override;
+    [[nodiscard]] double value_of_normalized(std::uint32_t id, double normalized) override;
     bool process(const std::vector<HostEvent>& events, std::uint32_t frames, std::optional<double> tempo,
                  std::vector<float>& left, std::vector<float>& right) override;
     std::optional<LatencyChange> between_blocks(bool& failed) override;

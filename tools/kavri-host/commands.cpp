@@ -1,6 +1,10 @@
 #include "tools/kavri-host/commands.h"
 
+#include "dorvik/src/params/enums/factory_preset.h"
+#include "dorvik/src/presets/default_routes.h"
+#include "dorvik/src/presets/preset_type.h"
 #include "framework/src/param_map/host_number.h"
+#include "kavri/src/params/sound_param_changes.h"
 #include "tools/kavri-host/plugin_instance.h"
 #include "tools/kavri-host/score.h"
 #include "tools/kavri-host/wav_file.h"
@@ -46,9 +50,9 @@ struct Options {
 };
 
 bool parse_options(const std::vector<std::string>& args, std::size_t first, Options& out, std::string& error) {
-    static const char* const valued[] = {"--out",   "--rate",   "--block", "--seconds",  "--tempo",
-                                         "--note",  "--midi",   "--set",   "--automate", "--state",
-                                         "--chunk", "--resave", "--id",    "--event",    "--raw-set"};
+    static const char* const valued[] = {"--out",  "--rate",  "--block",    "--seconds", "--tempo", "--note",
+                                         "--midi", "--set",   "--automate", "--state",   "--chunk", "--resave",
+                                         "--id",   "--event", "--raw-set",  "--preset"};
     static const char* const boolean[] = {"--json"};
     for (std::size_t i = first; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -87,8 +91,55 @@ std::unique_ptr<PluginInstance> load(const std::string& path, const Options& opt
     return open_plugin(path, options.one("--id"), error);
 }
 
-// Applies --set values as a host does before activation.
+// A factory preset by its name ("Whisper Choir"), its id ("whisper_choir") or its index.
+std::optional<dorvik::params::FactoryPreset> factory_preset_named(const std::string& name) {
+    using dorvik::params::FactoryPreset;
+    if (const auto p = dorvik::params::enum_from_display_name<FactoryPreset>(name)) return p;
+    if (const auto p = dorvik::params::enum_from_id<FactoryPreset>(name)) return p;
+    // Range first: rounding an infinity to an integer is undefined.
+    const auto index = number(name);
+    if (!index || *index < 0 || *index >= static_cast<double>(dorvik::params::factory_preset_count) ||
+        *index != std::floor(*index))
+        return std::nullopt;
+    return dorvik::params::enum_from_index<FactoryPreset>(std::llround(*index));
+}
+
+// --preset: the factory sound with its default routes, through the same conversion into
+// parameter changes that the editor applies, sent as the standard's values.
+bool apply_preset(PluginInstance& instance, const Options& options, std::string& error) {
+    const auto name = options.one("--preset");
+    if (!name) return true;
+    const auto preset = factory_preset_named(*name);
+    if (!preset) {
+        error = "no factory preset \"" + *name + "\"";
+        return false;
+    }
+    // A tree of our own only to turn the record into normalised values and their ids.
+    auto tree = kavri::params::KavriParams::make_default();
+    const auto map = tree.param_map();
+    const auto changes = kavri::params::sound_param_changes(
+        tree, dorvik::presets::factory_preset_with_default_mods(*preset), static_cast<std::uint8_t>(*preset));
+    const auto params = instance.param_names();
+    std::vector<std::pair<std::uint32_t, double>> values;
+    for (const auto& change : changes) {
+        const auto entry = std::find_if(map.begin(), map.end(), [&](const auto& e) { return e.param == change.param; });
+        const auto id = entry == map.end() ? std::nullopt : find_param(params, entry->id);
+        if (!id) {
+            error = "the plug-in has no parameter " + (entry == map.end() ? std::string("?") : entry->id);
+            return false;
+        }
+        values.emplace_back(*id, instance.value_of_normalized(*id, change.normalized));
+    }
+    instance.set_values(values);
+    std::printf("preset %zu \"%s\" (%s)\n", dorvik::params::enum_index(*preset),
+                std::string(dorvik::presets::preset_name(*preset)).c_str(),
+                std::string(dorvik::presets::preset_type_name(dorvik::presets::preset_type_of(*preset))).c_str());
+    return true;
+}
+
+// Applies --preset, then the --set values on top of it, as a host does before activation.
 bool apply_settings(PluginInstance& instance, const Options& options, std::string& error) {
+    if (!apply_preset(instance, options, error)) return false;
     const std::vector<std::string> settings = options.all("--set");
     if (settings.empty()) return true;
     const auto params = instance.param_names();
@@ -500,9 +551,9 @@ void usage() {
         "  kavri-host info PLUGIN [--json]          (PLUGIN: a .clap module or a .vst3 bundle)\n"
         "  kavri-host render PLUGIN --out FILE.wav [--rate HZ] [--block N] [--seconds S] [--tempo BPM]\n"
         "                    [--note START:KEY:VEL:LEN]... [--midi FILE] [--set PARAM=VALUE]...\n"
-        "                    [--automate PARAM@SECONDS=VALUE]... [--state FILE]\n"
+        "                    [--automate PARAM@SECONDS=VALUE]... [--state FILE] [--preset NAME]\n"
         "                    [--event on|off|choke@SECONDS:KEY:VELOCITY]... [--raw-set PARAM@SECONDS=NUMBER]...\n"
-        "  kavri-host state save PLUGIN FILE [--set PARAM=VALUE]... [--chunk N]\n"
+        "  kavri-host state save PLUGIN FILE [--preset NAME] [--set PARAM=VALUE]... [--chunk N]\n"
         "  kavri-host state load PLUGIN FILE [--chunk N] [--resave FILE]\n");
 }
 

@@ -57,6 +57,9 @@ public:
     [[nodiscard]] virtual bool has_choke() const = 0;
     // Values set before activation, as a host applies a project's settings.
     virtual void set_values(const std::vector<std::pair<std::uint32_t, double>>& values) = 0;
+    // The standard's own value for a normalised one: CLAP counts a stepped parameter in steps,
+    // VST3 keeps every value normalised.
+    [[nodiscard]] virtual double value_of_normalized(std::uint32_t id, double normalized) = 0;
 
     virtual bool activate(double sample_rate, std::uint32_t max_frames) = 0;
     [[nodiscard]] virtual std::uint32_t latency() = 0;

@@ -34,6 +34,7 @@ public:
     [[nodiscard]] std::optional<double> text_value(std::uint32_t id, const std::string& text) override;
     [[nodiscard]] bool has_choke() const override { return false; }
     void set_values(const std::vector<std::pair<std::uint32_t, double>>& values) override;
+    [[nodiscard]] double value_of_normalized(std::uint32_t /*id*/, double normalized) override { return normalized; }
 
     bool activate(double sample_rate, std::uint32_t max_frames) override;
     [[nodiscard]] std::uint32_t latency() override;

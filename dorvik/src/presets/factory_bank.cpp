@@ -7,6 +7,7 @@
 #include "dorvik/src/params/enums/mod_destination.h"
 #include "dorvik/src/params/enums/mod_source.h"
 #include "dorvik/src/params/enums/voice_model.h"
+#include "dorvik/src/presets/factory_voicing.h"
 
 namespace dorvik::presets {
 
@@ -1220,10 +1221,49 @@ constexpr PresetRecord make_record(const BankRow& row) {
     return r;
 }
 
+// The open values of a sound: its voicing, and the settings of only the effects it uses.
+constexpr void apply_voicing(PresetRecord& r, const Voicing& v, float gain_db) {
+    r.rise = v.grain.rise;
+    r.grain_decay = v.grain.decay;
+    r.length = v.grain.length;
+    r.vib_rate = v.vibrato.rate;
+    r.vib_depth = v.vibrato.depth;
+    r.jitter = v.jitter;
+    r.breath = v.breath;
+    r.glide = v.glide;
+    r.mod_env = v.mod_env;
+    r.lfo1_rate = v.lfo1.rate;
+    r.lfo1_shape = static_cast<std::uint8_t>(v.lfo1.shape);
+    r.lfo2_rate = v.lfo2.rate;
+    r.lfo2_shape = static_cast<std::uint8_t>(v.lfo2.shape);
+    r.width = v.width;
+    r.gain_db = gain_db;
+    auto& fx = r.fx;
+    if (fx.dist_mix > 0.0f) {
+        fx.dist_drive = v.fx.distortion.drive;
+        fx.dist_tone = v.fx.distortion.tone;
+    }
+    if (fx.chorus_mix > 0.0f) {
+        fx.chorus_rate = v.fx.chorus.rate;
+        fx.chorus_depth = v.fx.chorus.depth;
+    }
+    if (fx.delay_mix > 0.0f) {
+        fx.delay_time = v.fx.delay.time;
+        fx.delay_feedback = v.fx.delay.feedback;
+    }
+    if (fx.reverb_mix > 0.0f) {
+        fx.reverb_size = v.fx.reverb.size;
+        fx.reverb_damp = v.fx.reverb.damp;
+        fx.reverb_width = v.fx.reverb.width;
+    }
+}
+
 constexpr std::array<PresetRecord, params::factory_preset_count> make_bank() {
     std::array<PresetRecord, params::factory_preset_count> bank{};
     for (std::size_t i = 0; i < bank.size(); ++i) {
         bank[i] = make_record(kRows[i]);
+        // Init is the parameters' defaults and keeps its own values.
+        if (i != 0) apply_voicing(bank[i], kFactoryVoicings[i], voicing::kGainDb[i]);
     }
     return bank;
 }

@@ -1,0 +1,688 @@
+// The values of factory sounds 1..99 that the bank's table leaves open: grain shape, vibrato,
+// jitter, breath, glide, the modulation envelope, the LFOs, stereo width, the effect settings
+// besides the four mixes, and output gain; the formant frequency offsets stay at 0. Each sound
+// starts from the voicing of its kind and says only where it differs. None of these values feeds
+// a character tag, so the tags stay those of the table.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "dorvik/src/params/enums/factory_preset.h"
+#include "dorvik/src/params/enums/lfo_shape.h"
+#include "dorvik/src/presets/preset_record.h"
+
+namespace dorvik::presets {
+
+struct GrainShape {
+    float rise;    // ms: short is bright and sharp-edged, long is soft
+    float decay;   // bandwidth factor: below 1 the formants ring, above 1 they blur
+    float length;  // ms: how long a grain may ring (VOSIM: how many pulses)
+};
+
+struct Vibrato {
+    float rate;   // Hz
+    float depth;  // cents
+};
+
+struct LfoVoicing {
+    float rate;  // Hz
+    params::LfoShape shape;
+};
+
+// Only the effect settings a factory sound may change; the mixes come from the table. The voices
+// reach the distortion well below full scale, so the sounds that use it drive it hard.
+struct FxVoicing {
+    struct {
+        float drive, tone;
+    } distortion;
+    struct {
+        float rate, depth;  // Hz, ms
+    } chorus;
+    struct {
+        float time, feedback;  // s
+    } delay;
+    struct {
+        float size, damp, width;
+    } reverb;
+};
+
+struct Voicing {
+    GrainShape grain;
+    Vibrato vibrato;
+    float jitter;
+    float breath;
+    float glide;                   // s
+    std::array<float, 4> mod_env;  // Env 2: attack s, decay s, sustain, release s
+    LfoVoicing lfo1, lfo2;
+    float width;
+    FxVoicing fx;
+};
+
+namespace voicing {
+
+using params::LfoShape;
+
+// Sung voices: natural grains, a singer's vibrato, a little roughness and air.
+constexpr Voicing kSolo{
+    .grain = {3.0f, 1.0f, 20.0f},
+    .vibrato = {5.4f, 24.0f},
+    .jitter = 0.08f,
+    .breath = 0.15f,
+    .glide = 0.03f,
+    .mod_env = {0.01f, 0.3f, 0.0f, 0.3f},
+    .lfo1 = {0.25f, LfoShape::Sine},
+    .lfo2 = {3.0f, LfoShape::Triangle},
+    .width = 1.0f,
+    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.35f, 5.0f}, .delay = {0.33f, 0.3f}, .reverb = {0.6f, 0.45f, 0.9f}},
+};
+// Many voices: slower, shallower vibrato, more roughness and breath; the chorus makes the crowd.
+constexpr Voicing kChoir{
+    .grain = {3.5f, 1.1f, 20.0f},
+    .vibrato = {4.8f, 14.0f},
+    .jitter = 0.15f,
+    .breath = 0.35f,
+    .glide = 0.0f,
+    .mod_env = {0.01f, 0.3f, 0.0f, 0.3f},
+    .lfo1 = {0.2f, LfoShape::Sine},
+    .lfo2 = {2.0f, LfoShape::Triangle},
+    .width = 1.0f,
+    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.3f, 6.0f}, .delay = {0.35f, 0.3f}, .reverb = {0.75f, 0.4f, 1.0f}},
+};
+// Pads: soft grain edges, light slow vibrato, slow LFOs for the vowel drift, a large room.
+constexpr Voicing kPad{
+    .grain = {5.0f, 1.1f, 24.0f},
+    .vibrato = {4.5f, 8.0f},
+    .jitter = 0.1f,
+    .breath = 0.3f,
+    .glide = 0.0f,
+    .mod_env = {0.5f, 1.0f, 0.5f, 1.5f},
+    .lfo1 = {0.12f, LfoShape::Sine},
+    .lfo2 = {0.2f, LfoShape::Triangle},
+    .width = 1.0f,
+    .fx = {.distortion = {1.0f, 0.5f},
+           .chorus = {0.25f, 7.0f},
+           .delay = {0.45f, 0.35f},
+           .reverb = {0.85f, 0.35f, 1.0f}},
+};
+// Drones: slow vibrato, very slow drift, a steady voice.
+constexpr Voicing kDrone{
+    .grain = {4.0f, 1.0f, 24.0f},
+    .vibrato = {3.0f, 6.0f},
+    .jitter = 0.06f,
+    .breath = 0.15f,
+    .glide = 0.0f,
+    .mod_env = {1.0f, 2.0f, 0.5f, 2.0f},
+    .lfo1 = {0.08f, LfoShape::Sine},
+    .lfo2 = {0.15f, LfoShape::Triangle},
+    .width = 1.0f,
+    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.15f, 6.0f}, .delay = {0.5f, 0.4f}, .reverb = {0.9f, 0.4f, 1.0f}},
+};
+// Bells: sharp onsets and narrow formants on long grains, so each formant rings; no vibrato.
+constexpr Voicing kBell{
+    .grain = {0.5f, 0.25f, 90.0f},
+    .vibrato = {5.0f, 0.0f},
+    .jitter = 0.0f,
+    .breath = 0.0f,
+    .glide = 0.0f,
+    .mod_env = {0.001f, 0.8f, 0.0f, 0.8f},
+    .lfo1 = {0.3f, LfoShape::Sine},
+    .lfo2 = {2.0f, LfoShape::Triangle},
+    .width = 1.0f,
+    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.4f, 4.0f}, .delay = {0.4f, 0.3f}, .reverb = {0.75f, 0.25f, 1.0f}},
+};
+// Plucks: a sharp onset and formants that ring a while; Env 2 snaps shut with the note.
+constexpr Voicing kPluck{
+    .grain = {0.5f, 0.5f, 45.0f},
+    .vibrato = {5.0f, 0.0f},
+    .jitter = 0.02f,
+    .breath = 0.0f,
+    .glide = 0.0f,
+    .mod_env = {0.001f, 0.25f, 0.0f, 0.25f},
+    .lfo1 = {0.3f, LfoShape::Sine},
+    .lfo2 = {2.0f, LfoShape::Triangle},
+    .width = 1.0f,
+    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.5f, 3.0f}, .delay = {0.3f, 0.3f}, .reverb = {0.5f, 0.5f, 0.9f}},
+};
+// Leads: a bright edge, a lead singer's vibrato, a short glide between notes.
+constexpr Voicing kLead{
+    .grain = {2.0f, 0.9f, 22.0f},
+    .vibrato = {5.8f, 22.0f},
+    .jitter = 0.05f,
+    .breath = 0.08f,
+    .glide = 0.06f,
+    .mod_env = {0.01f, 0.4f, 0.2f, 0.4f},
+    .lfo1 = {1.5f, LfoShape::Sine},
+    .lfo2 = {5.0f, LfoShape::Triangle},
+    .width = 0.9f,
+    .fx = {.distortion = {20.0f, 0.8f}, .chorus = {0.5f, 3.0f}, .delay = {0.375f, 0.3f}, .reverb = {0.55f, 0.5f, 0.8f}},
+};
+// Basses: firm and centred, no vibrato, a quick formant envelope for the attack.
+constexpr Voicing kBass{
+    .grain = {1.5f, 0.9f, 18.0f},
+    .vibrato = {5.0f, 0.0f},
+    .jitter = 0.03f,
+    .breath = 0.03f,
+    .glide = 0.03f,
+    .mod_env = {0.001f, 0.25f, 0.0f, 0.2f},
+    .lfo1 = {0.3f, LfoShape::Sine},
+    .lfo2 = {6.0f, LfoShape::Triangle},
+    .width = 0.5f,
+    .fx = {.distortion = {20.0f, 0.7f}, .chorus = {0.4f, 3.0f}, .delay = {0.3f, 0.25f}, .reverb = {0.35f, 0.6f, 0.6f}},
+};
+// Keys: a struck onset and a tone that rings on, no vibrato.
+constexpr Voicing kKeys{
+    .grain = {1.0f, 0.7f, 30.0f},
+    .vibrato = {5.0f, 0.0f},
+    .jitter = 0.02f,
+    .breath = 0.0f,
+    .glide = 0.0f,
+    .mod_env = {0.001f, 0.3f, 0.0f, 0.3f},
+    .lfo1 = {0.3f, LfoShape::Sine},
+    .lfo2 = {5.0f, LfoShape::Sine},
+    .width = 1.0f,
+    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.7f, 3.0f}, .delay = {0.3f, 0.25f}, .reverb = {0.5f, 0.5f, 0.8f}},
+};
+// Percussion: the sharpest onset, no vibrato, Env 2 a fast pitch drop, a small room.
+constexpr Voicing kPercussion{
+    .grain = {0.3f, 1.0f, 20.0f},
+    .vibrato = {5.0f, 0.0f},
+    .jitter = 0.0f,
+    .breath = 0.0f,
+    .glide = 0.0f,
+    .mod_env = {0.001f, 0.05f, 0.0f, 0.05f},
+    .lfo1 = {0.3f, LfoShape::Sine},
+    .lfo2 = {2.0f, LfoShape::Triangle},
+    .width = 0.7f,
+    .fx = {.distortion = {20.0f, 0.85f}, .chorus = {0.5f, 3.0f}, .delay = {0.25f, 0.2f}, .reverb = {0.35f, 0.6f, 0.7f}},
+};
+// Strings: a bowed, soft onset, a player's vibrato and some bow noise.
+constexpr Voicing kStrings{
+    .grain = {6.0f, 1.1f, 22.0f},
+    .vibrato = {5.5f, 15.0f},
+    .jitter = 0.1f,
+    .breath = 0.2f,
+    .glide = 0.0f,
+    .mod_env = {0.05f, 0.3f, 0.0f, 0.3f},
+    .lfo1 = {0.3f, LfoShape::Sine},
+    .lfo2 = {2.0f, LfoShape::Triangle},
+    .width = 1.0f,
+    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.3f, 6.0f}, .delay = {0.35f, 0.3f}, .reverb = {0.75f, 0.45f, 1.0f}},
+};
+// Brass: a bright onset whose formants open with the blow (Env 2), a little vibrato and air.
+constexpr Voicing kBrass{
+    .grain = {1.5f, 0.9f, 18.0f},
+    .vibrato = {5.0f, 8.0f},
+    .jitter = 0.05f,
+    .breath = 0.1f,
+    .glide = 0.02f,
+    .mod_env = {0.04f, 0.3f, 0.35f, 0.25f},
+    .lfo1 = {0.3f, LfoShape::Sine},
+    .lfo2 = {2.0f, LfoShape::Triangle},
+    .width = 1.0f,
+    .fx = {.distortion = {20.0f, 0.8f}, .chorus = {0.4f, 4.0f}, .delay = {0.3f, 0.25f}, .reverb = {0.6f, 0.5f, 0.9f}},
+};
+// Effects: no common ground but a long echo and a large space.
+constexpr Voicing kFx{
+    .grain = {3.0f, 1.0f, 20.0f},
+    .vibrato = {5.0f, 10.0f},
+    .jitter = 0.1f,
+    .breath = 0.1f,
+    .glide = 0.0f,
+    .mod_env = {0.01f, 0.4f, 0.0f, 0.4f},
+    .lfo1 = {0.2f, LfoShape::Sine},
+    .lfo2 = {4.0f, LfoShape::SampleAndHold},
+    .width = 1.0f,
+    .fx = {.distortion = {20.0f, 0.7f}, .chorus = {0.3f, 6.0f}, .delay = {0.5f, 0.45f}, .reverb = {0.9f, 0.35f, 1.0f}},
+};
+
+// Output gain in dB per sound (index 0, Init, keeps its own), set with tools/bank-table so the
+// bank plays at matched loudness for one phrase.
+constexpr std::array<float, params::factory_preset_count> kGainDb = {
+    0.0f,  -5.0f, -1.5f, -5.0f, -6.0f, -2.0f, 2.5f,   -4.0f, -4.0f,  -8.5f,  // 0..9
+    2.5f,  -3.5f, 4.0f,  -2.5f, -0.5f, 0.0f,  -3.5f,  -6.0f, -9.5f,  -5.0f,  // 10..19
+    -5.0f, 1.5f,  -8.5f, -6.5f, -6.5f, -2.0f, -7.0f,  -2.0f, -3.5f,  -3.0f,  // 20..29
+    -6.5f, -6.0f, -5.0f, -1.0f, -1.0f, -2.5f, -1.0f,  -1.5f, -1.0f,  -0.5f,  // 30..39
+    0.5f,  -2.5f, -7.5f, 1.5f,  -6.0f, -2.0f, -0.5f,  -3.5f, 2.0f,   -3.5f,  // 40..49
+    1.0f,  -4.5f, -5.5f, -1.5f, -4.5f, 1.0f,  0.5f,   -3.0f, -8.5f,  -7.5f,  // 50..59
+    -7.0f, -6.0f, -6.5f, -6.5f, -7.0f, -4.0f, -4.0f,  -9.5f, -6.0f,  -5.5f,  // 60..69
+    -8.5f, -9.0f, -2.0f, -6.0f, -6.5f, -0.5f, -5.5f,  -2.0f, 0.5f,   -3.5f,  // 70..79
+    3.0f,  0.5f,  10.5f, 4.0f,  2.0f,  -2.0f, -10.0f, -3.5f, 2.5f,   1.5f,   // 80..89
+    -6.5f, -6.0f, -6.5f, -3.0f, -5.0f, -8.5f, -3.0f,  -3.0f, -11.0f, 2.5f,   // 90..99
+};
+
+}  // namespace voicing
+
+// Index 0 (Init) is unused: Init keeps its own record.
+inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoicings = [] {
+    using namespace voicing;
+    std::array<Voicing, params::factory_preset_count> v{};
+
+    {  // 1 Tenor Drone: a held tenor "ah"; the vibrato all but gone.
+        auto& p = v[1] = kDrone;
+        p.vibrato = {4.0f, 5.0f};
+    }
+    {  // 2 Bass Choir: low men's voices; LFO 1 moves the vowel slowly.
+        auto& p = v[2] = kChoir;
+        p.lfo1.rate = 0.15f;
+    }
+    v[3] = kChoir;  // 3 Alto Choir
+    {               // 4 Soprano Aah: an open solo soprano with a singer's vibrato.
+        auto& p = v[4] = kSolo;
+        p.vibrato = {5.6f, 30.0f};
+    }
+    {  // 5 Cathedral Ooh: a dark "oo" choir in a vast room.
+        auto& p = v[5] = kPad;
+        p.breath = 0.5f;
+        p.lfo1.rate = 0.1f;
+        p.fx.reverb.size = 0.95f;
+    }
+    {  // 6 Whisper Choir: breath through the formants, the voices barely there.
+        auto& p = v[6] = kChoir;
+        p.grain = {5.0f, 2.5f, 20.0f};
+        p.breath = 1.0f;
+        p.jitter = 0.3f;
+        p.vibrato = {4.5f, 6.0f};
+        p.lfo1.rate = 0.18f;
+    }
+    {  // 7 Vowel Morph: two slow LFOs walk the vowel pad.
+        auto& p = v[7] = kPad;
+        p.lfo1.rate = 0.17f;
+        p.lfo2 = {0.11f, LfoShape::Sine};
+    }
+    {  // 8 Talking Lead: Env 2 opens and closes the vowel like a word on every note.
+        auto& p = v[8] = kLead;
+        p.mod_env = {0.02f, 0.35f, 0.0f, 0.3f};
+    }
+    {  // 9 Overtone Singer: ringing narrow formants let F2 pick out single harmonics as LFO 1 sweeps it.
+        auto& p = v[9] = kSolo;
+        p.grain = {4.0f, 0.3f, 60.0f};
+        p.vibrato = {4.5f, 4.0f};
+        p.glide = 0.0f;
+        p.lfo1 = {0.1f, LfoShape::Triangle};
+    }
+    {  // 10 Monks: low chant, steady pitch.
+        auto& p = v[10] = kDrone;
+        p.vibrato = {3.5f, 5.0f};
+        p.jitter = 0.1f;
+        p.breath = 0.12f;
+    }
+    {  // 11 Sub-octave Drone: LFO 1 slowly fades the lower octave in and out.
+        auto& p = v[11] = kDrone;
+        p.lfo1.rate = 0.07f;
+    }
+    {  // 12 Throat Drone: two octaves below, with sharper formants for the overtones of throat singing.
+        auto& p = v[12] = kDrone;
+        p.grain = {4.0f, 0.6f, 40.0f};
+        p.jitter = 0.1f;
+    }
+    v[13] = kBell;  // 13 FOF Bell
+    {               // 14 Glass Pluck: brittle and ringing.
+        auto& p = v[14] = kPluck;
+        p.grain = {0.3f, 0.3f, 60.0f};
+    }
+    {  // 15 Wood Grain: wide formants on short grains: dry and woody.
+        auto& p = v[15] = kPluck;
+        p.grain = {0.4f, 1.6f, 12.0f};
+    }
+    {  // 16 Grain Kalimba: a tine's long ring.
+        auto& p = v[16] = kPluck;
+        p.grain = {0.4f, 0.35f, 70.0f};
+    }
+    {  // 17 VOSIM Buzz Lead: a buzzing VOSIM lead with a touch of distortion.
+        auto& p = v[17] = kLead;
+        p.grain = {1.0f, 0.8f, 25.0f};
+    }
+    {  // 18 VOSIM Robot: a stepped LFO 2 makes it talk in random vowels; dead straight pitch.
+        auto& p = v[18] = kFx;
+        p.vibrato = {5.0f, 0.0f};
+        p.jitter = 0.0f;
+        p.breath = 0.0f;
+        p.lfo2 = {5.0f, LfoShape::SampleAndHold};
+    }
+    {  // 19 VOSIM Bass: Env 2 sweeps the formants down on each note.
+        auto& p = v[19] = kBass;
+        p.grain = {1.0f, 0.8f, 20.0f};
+        p.mod_env = {0.001f, 0.3f, 0.0f, 0.2f};
+    }
+    {  // 20 Formant Sweep: Env 2 sweeps the formants down over a second.
+        auto& p = v[20] = kLead;
+        p.mod_env = {0.01f, 1.2f, 0.0f, 0.5f};
+    }
+    {  // 21 Ghost Voices: wavering, breathy voices in a long echo.
+        auto& p = v[21] = kFx;
+        p.grain = {4.0f, 1.8f, 20.0f};
+        p.vibrato = {4.0f, 30.0f};
+        p.jitter = 0.3f;
+        p.breath = 1.0f;
+        p.lfo1.rate = 0.1f;
+        p.fx.delay.time = 0.55f;
+        p.fx.delay.feedback = 0.5f;
+    }
+    v[22] = kSolo;  // 22 Tenor Solo
+    {               // 23 Bass Profundo: a deep, slow vibrato.
+        auto& p = v[23] = kSolo;
+        p.vibrato = {4.8f, 18.0f};
+    }
+    {  // 24 Soprano Ee
+        auto& p = v[24] = kSolo;
+        p.vibrato = {5.6f, 26.0f};
+    }
+    {  // 25 Gregorian Kavri: straight-toned chant in a cathedral.
+        auto& p = v[25] = kChoir;
+        p.vibrato = {4.5f, 4.0f};
+        p.fx.reverb.size = 0.9f;
+    }
+    {  // 26 Bulgarian Voices: a bright, straight chest voice.
+        auto& p = v[26] = kChoir;
+        p.grain = {2.5f, 0.9f, 20.0f};
+        p.vibrato = {5.5f, 6.0f};
+        p.breath = 0.08f;
+    }
+    {  // 27 Boys' Choir: pure and airy, little vibrato.
+        auto& p = v[27] = kChoir;
+        p.vibrato = {5.0f, 8.0f};
+        p.breath = 0.5f;
+        p.jitter = 0.08f;
+    }
+    v[28] = kChoir;  // 28 Gospel Ooh-Aah
+    {                // 29 Scat Voice: Env 2 shapes a "doo" on every note.
+        auto& p = v[29] = kSolo;
+        p.vibrato = {5.5f, 10.0f};
+        p.mod_env = {0.005f, 0.15f, 0.0f, 0.15f};
+        p.glide = 0.0f;
+    }
+    {  // 30 Humming: closed and soft.
+        auto& p = v[30] = kSolo;
+        p.grain = {5.0f, 1.0f, 20.0f};
+        p.vibrato = {5.0f, 10.0f};
+        p.breath = 0.05f;
+    }
+    {  // 31 Opera Diva: the wide vibrato of the opera stage.
+        auto& p = v[31] = kSolo;
+        p.vibrato = {6.0f, 45.0f};
+        p.glide = 0.05f;
+    }
+    v[32] = kPad;  // 32 Choir Pad
+    {              // 33 Frozen Breath: breath through the drifting vowel, the voice faint below it.
+        auto& p = v[33] = kPad;
+        p.grain = {6.0f, 3.0f, 20.0f};
+        p.breath = 1.0f;
+        p.jitter = 0.2f;
+        p.lfo1.rate = 0.15f;
+    }
+    {  // 34 Celestial Ee: a high, shimmering "ee".
+        auto& p = v[34] = kPad;
+        p.vibrato = {5.0f, 6.0f};
+        p.lfo1.rate = 0.2f;
+    }
+    {  // 35 Vowel Tide: the vowel ebbs and flows with two slow LFOs.
+        auto& p = v[35] = kPad;
+        p.lfo1.rate = 0.09f;
+        p.lfo2 = {0.13f, LfoShape::Sine};
+    }
+    v[36] = kPad;  // 36 Dusk Choir
+    {              // 37 Glass Choir: ringing formants give the choir a glassy shine.
+        auto& p = v[37] = kPad;
+        p.grain = {3.0f, 0.5f, 40.0f};
+    }
+    v[38] = kPad;  // 38 Octave Pad
+    {              // 39 VOSIM Pad: LFO 1 slowly widens and narrows the pulses.
+        auto& p = v[39] = kPad;
+        p.lfo1 = {0.15f, LfoShape::Triangle};
+    }
+    {  // 40 Aurora: slow shimmering shifts of the formants and of F2, with an echo.
+        auto& p = v[40] = kPad;
+        p.lfo1.rate = 0.08f;
+        p.lfo2 = {0.13f, LfoShape::Sine};
+    }
+    {  // 41 Tibetan Kavri: an octave below, sharper formants, a throaty chant.
+        auto& p = v[41] = kDrone;
+        p.grain = {4.0f, 0.6f, 40.0f};
+        p.jitter = 0.1f;
+    }
+    {  // 42 Didgeridoo: LFO 1 works F2 like the player's mouth; rough and breathy.
+        auto& p = v[42] = kDrone;
+        p.vibrato = {3.0f, 0.0f};
+        p.jitter = 0.15f;
+        p.breath = 0.4f;
+        p.lfo1 = {1.3f, LfoShape::Triangle};
+    }
+    {  // 43 Cave Drone: a huge space and a long echo.
+        auto& p = v[43] = kDrone;
+        p.fx.reverb.size = 1.0f;
+        p.fx.delay.time = 0.7f;
+        p.fx.delay.feedback = 0.5f;
+    }
+    {  // 44 Harmonic Drone: like the Overtone Singer, ringing formants and a slow F2 sweep.
+        auto& p = v[44] = kDrone;
+        p.grain = {4.0f, 0.3f, 60.0f};
+        p.lfo1 = {0.06f, LfoShape::Triangle};
+    }
+    {  // 45 Shruti Box: a reed drone whose bellows (LFO 1) swell its level.
+        auto& p = v[45] = kDrone;
+        p.vibrato = {3.0f, 0.0f};
+        p.jitter = 0.02f;
+        p.breath = 0.05f;
+        p.lfo1.rate = 0.3f;
+    }
+    {  // 46 Tubular Bell: a long, low ring.
+        auto& p = v[46] = kBell;
+        p.grain = {0.5f, 0.2f, 100.0f};
+    }
+    {  // 47 Glass Bell: bright and glassy.
+        auto& p = v[47] = kBell;
+        p.grain = {0.3f, 0.25f, 80.0f};
+    }
+    {  // 48 Temple Bowl: the narrowest formants, and a slow waver as a bowl beats.
+        auto& p = v[48] = kBell;
+        p.grain = {0.8f, 0.12f, 100.0f};
+        p.vibrato = {0.8f, 5.0f};
+    }
+    {  // 49 Gamelan: a metallic strike.
+        auto& p = v[49] = kBell;
+        p.grain = {0.4f, 0.3f, 70.0f};
+    }
+    {  // 50 Music Box: a tiny, bright tine.
+        auto& p = v[50] = kBell;
+        p.grain = {0.3f, 0.3f, 60.0f};
+    }
+    {  // 51 Crystal Chime
+        auto& p = v[51] = kBell;
+        p.grain = {0.3f, 0.2f, 90.0f};
+    }
+    {  // 52 Bell Choir: half bell, half voice; Env 2 turns the struck vowel.
+        auto& p = v[52] = kBell;
+        p.grain = {1.0f, 0.5f, 50.0f};
+        p.mod_env = {0.001f, 1.5f, 0.0f, 1.5f};
+    }
+    {  // 53 Koto Grain: Env 2 bends the formants down after the pluck.
+        auto& p = v[53] = kPluck;
+        p.mod_env = {0.001f, 0.4f, 0.0f, 0.4f};
+    }
+    {  // 54 Harp Vowel
+        auto& p = v[54] = kPluck;
+        p.grain = {0.5f, 0.6f, 40.0f};
+    }
+    {  // 55 Vocal Pluck: a sung syllable cut short.
+        auto& p = v[55] = kPluck;
+        p.grain = {1.0f, 1.0f, 20.0f};
+    }
+    {  // 56 VOSIM Pluck: Env 2 closes the formants like a filter pluck; narrower pulses.
+        auto& p = v[56] = kPluck;
+        p.grain = {5.0f, 0.8f, 25.0f};
+    }
+    {  // 57 Rubber Pluck: Env 2 bends the formants and the bandwidth with a quick "boing".
+        auto& p = v[57] = kPluck;
+        p.mod_env = {0.001f, 0.15f, 0.0f, 0.15f};
+    }
+    v[58] = kLead;  // 58 Sung Lead
+    {               // 59 Theremin Voice: a slow glide and a wide, quick vibrato; no roughness.
+        auto& p = v[59] = kLead;
+        p.vibrato = {6.5f, 35.0f};
+        p.jitter = 0.0f;
+        p.breath = 0.0f;
+        p.glide = 0.2f;
+    }
+    {  // 60 Wah Lead: LFO 1 works the vowel like a wah pedal.
+        auto& p = v[60] = kLead;
+        p.lfo1 = {1.8f, LfoShape::Triangle};
+    }
+    {  // 61 Screaming VOSIM: driven hard, bright.
+        auto& p = v[61] = kLead;
+        p.grain = {0.8f, 0.8f, 25.0f};
+        p.vibrato = {6.0f, 30.0f};
+        p.fx.distortion.tone = 0.9f;
+    }
+    {  // 62 Overtone Whistle: a whistling F2 on ringing grains.
+        auto& p = v[62] = kLead;
+        p.grain = {3.0f, 0.25f, 70.0f};
+        p.vibrato = {5.0f, 10.0f};
+    }
+    {  // 63 Talkbox Lead: Env 2 opens the mouth on every note.
+        auto& p = v[63] = kLead;
+        p.mod_env = {0.02f, 0.35f, 0.3f, 0.3f};
+    }
+    v[64] = kLead;  // 64 Octave Lead
+    {               // 65 Silk Lead: soft-edged and smooth.
+        auto& p = v[65] = kLead;
+        p.grain = {4.0f, 1.0f, 22.0f};
+        p.vibrato = {5.2f, 18.0f};
+    }
+    v[66] = kBass;  // 66 Choir Bass
+    v[67] = kBass;  // 67 Formant Bass
+    {               // 68 Wah Bass: Env 2 gives each note a "wow".
+        auto& p = v[68] = kBass;
+        p.mod_env = {0.005f, 0.3f, 0.1f, 0.2f};
+    }
+    v[69] = kBass;  // 69 Sub Grain Bass
+    {               // 70 Growl Bass: LFO 2 growls the formants; driven hard.
+        auto& p = v[70] = kBass;
+        p.lfo2 = {6.0f, LfoShape::Triangle};
+    }
+    {  // 71 Talking Bass: Env 2 turns the vowel from "ee" to "oo".
+        auto& p = v[71] = kBass;
+        p.mod_env = {0.01f, 0.35f, 0.2f, 0.3f};
+    }
+    v[72] = kBass;  // 72 Pluck Bass
+    {               // 73 Vowel Piano: a struck vowel that rings.
+        auto& p = v[73] = kKeys;
+        p.grain = {0.6f, 0.5f, 45.0f};
+    }
+    {  // 74 Vox Organ: steady, LFO 2 as a rotating speaker's tremolo and pan.
+        auto& p = v[74] = kKeys;
+        p.grain = {3.0f, 1.0f, 20.0f};
+        p.lfo2 = {6.0f, LfoShape::Sine};
+    }
+    {  // 75 Electric Grain: a tine piano with tremolo (LFO 2).
+        auto& p = v[75] = kKeys;
+        p.grain = {0.6f, 0.4f, 50.0f};
+        p.lfo2 = {4.5f, LfoShape::Sine};
+    }
+    {  // 76 Reed Keys: a reed organ.
+        auto& p = v[76] = kKeys;
+        p.grain = {2.0f, 0.9f, 25.0f};
+    }
+    {  // 77 Clav Vowel: a percussive, nasal clavinet of narrow pulses, driven.
+        auto& p = v[77] = kKeys;
+        p.grain = {3.0f, 0.8f, 20.0f};
+    }
+    {  // 78 Celesta Grain
+        auto& p = v[78] = kKeys;
+        p.grain = {0.4f, 0.25f, 70.0f};
+    }
+    {  // 79 Grain Kick: Env 2 drops the pitch fast; driven for the click.
+        auto& p = v[79] = kPercussion;
+        p.grain = {0.3f, 1.0f, 30.0f};
+        p.mod_env = {0.001f, 0.06f, 0.0f, 0.06f};
+    }
+    {  // 80 Vocal Snare: mostly noise over a short pitch drop.
+        auto& p = v[80] = kPercussion;
+        p.grain = {0.3f, 2.5f, 20.0f};
+        p.breath = 1.0f;
+        p.jitter = 0.3f;
+    }
+    {  // 81 Tom Grain: a ringing drum head, its pitch falling with Env 2.
+        auto& p = v[81] = kPercussion;
+        p.grain = {0.3f, 0.4f, 60.0f};
+        p.mod_env = {0.001f, 0.15f, 0.0f, 0.15f};
+    }
+    {  // 82 Beatbox Hat: noise through the high formants; Random moves them per hit.
+        auto& p = v[82] = kPercussion;
+        p.breath = 1.0f;
+        p.jitter = 0.5f;
+    }
+    {  // 83 Wood Block: a short knock on a narrow, hollow resonance.
+        auto& p = v[83] = kPercussion;
+        p.grain = {0.3f, 0.2f, 80.0f};
+    }
+    {  // 84 Cowbell Grain: ringing narrow formants, driven for the clank.
+        auto& p = v[84] = kPercussion;
+        p.grain = {0.3f, 0.25f, 60.0f};
+    }
+    v[85] = kStrings;  // 85 Vowel Strings
+    {                  // 86 Cello Voice: a deep player's vibrato.
+        auto& p = v[86] = kStrings;
+        p.vibrato = {5.2f, 20.0f};
+    }
+    v[87] = kStrings;  // 87 Viola Ensemble
+    {                  // 88 Pizzicato Grain: plucked, ringing formants; no bow, no vibrato.
+        auto& p = v[88] = kStrings;
+        p.grain = {0.5f, 0.3f, 60.0f};
+        p.vibrato = {5.0f, 0.0f};
+        p.breath = 0.0f;
+    }
+    {  // 89 Bowed Glass: ringing formants bowed softly.
+        auto& p = v[89] = kStrings;
+        p.grain = {6.0f, 0.4f, 50.0f};
+        p.vibrato = {4.0f, 5.0f};
+    }
+    v[90] = kBrass;  // 90 Vowel Brass
+    {                // 91 Muted Trumpet: Env 2 opens the mute.
+        auto& p = v[91] = kBrass;
+        p.mod_env = {0.03f, 0.25f, 0.2f, 0.2f};
+    }
+    {  // 92 French Horn: a mellow, rounder onset.
+        auto& p = v[92] = kBrass;
+        p.grain = {3.0f, 1.1f, 20.0f};
+    }
+    v[93] = kBrass;  // 93 Brass Section: several players, a little driven.
+    v[94] = kBrass;  // 94 Tuba Grain
+    {                // 95 Babble: two stepped LFOs pick random vowels: chatter.
+        auto& p = v[95] = kFx;
+        p.lfo1 = {7.0f, LfoShape::SampleAndHold};
+        p.lfo2 = {5.3f, LfoShape::SampleAndHold};
+    }
+    {  // 96 Alien Choir: each note lands on its own formant shift (Random) and floats (LFO 1).
+        auto& p = v[96] = kFx;
+        p.vibrato = {7.0f, 40.0f};
+        p.jitter = 0.3f;
+        p.lfo1.rate = 0.4f;
+    }
+    {  // 97 Granular Rain: a fast stepped LFO 2 scatters octaves and pan like drops.
+        auto& p = v[97] = kFx;
+        p.grain = {0.3f, 0.3f, 60.0f};
+        p.vibrato = {5.0f, 0.0f};
+        p.lfo2 = {8.0f, LfoShape::SampleAndHold};
+    }
+    {  // 98 Dalek: a 20 Hz LFO 2 on the level rings like a ring modulator; driven.
+        auto& p = v[98] = kFx;
+        p.vibrato = {5.0f, 0.0f};
+        p.jitter = 0.0f;
+        p.breath = 0.0f;
+        p.lfo2 = {20.0f, LfoShape::Sine};
+    }
+    {  // 99 Haunted Wind: breath alone, the vowel and formants drifting.
+        auto& p = v[99] = kFx;
+        p.grain = {6.0f, 3.0f, 20.0f};
+        p.breath = 1.0f;
+        p.jitter = 0.5f;
+        p.lfo1.rate = 0.15f;
+        p.lfo2 = {0.07f, LfoShape::Sine};
+        p.fx.delay.time = 0.6f;
+        p.fx.delay.feedback = 0.5f;
+    }
+    return v;
+}();
+
+}  // namespace dorvik::presets
