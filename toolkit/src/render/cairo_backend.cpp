@@ -137,36 +137,76 @@ CairoBackend::~CairoBackend() {
 void CairoBackend::render(const Scene& scene, int width, int height, float scale, core::Color background) {
     width = std::clamp(width, 1, 16384);
     height = std::clamp(height, 1, 16384);
-    if (!std::isfinite(scale) || scale <= 0) scale = 1;
     if (!surface_ || width != width_ || height != height_) {
         if (surface_) cairo_surface_destroy(surface_);
         surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         width_ = width;
         height_ = height;
     }
+    paint(surface_, scene, nullptr, nullptr, scale, background);
+}
+
+void CairoBackend::render(const Scene& scene, const DisplayList& list, const std::vector<PixelRect>& damage,
+                          PixelTarget target, float scale, core::Color background) {
+    if (!target.data || target.width <= 0 || target.height <= 0 || target.width > 16384 || target.height > 16384 ||
+        target.stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, target.width))
+        return;
+    if (!std::isfinite(scale) || scale <= 0) scale = 1;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(target.data, CAIRO_FORMAT_ARGB32, target.width,
+                                                                   target.height, target.stride);
+    Culling cull;
+    cull.items = &list.items();
+    // Whole device pixels are repainted: skip only what touches none of them.
+    for (const PixelRect& r : damage)
+        cull.keep.push_back({static_cast<float>(r.x) / scale, static_cast<float>(r.y) / scale,
+                             static_cast<float>(r.width) / scale, static_cast<float>(r.height) / scale});
+    paint(surface, scene, &damage, &cull, scale, background);
+    cairo_surface_destroy(surface);
+}
+
+void CairoBackend::paint(cairo_surface_t* surface, const Scene& scene, const std::vector<PixelRect>* damage,
+                         Culling* cull, float scale, core::Color background) {
+    if (!std::isfinite(scale) || scale <= 0) scale = 1;
     if (scale != scale_) {
         for (auto& [k, s] : shadows_) cairo_surface_destroy(s);
         shadows_.clear();
     }
     scale_ = scale;
     for (auto& [k, l] : layers_) l->used = false;
+    // Kept layers of geometry that this frame skips stay for the frames that draw it.
+    mark_used(scene.base);
+    mark_used(scene.overlay);
 
-    cairo_t* cr = cairo_create(surface_);
+    cairo_t* cr = cairo_create(surface);
+    if (damage) {
+        cairo_new_path(cr);
+        for (const PixelRect& r : *damage) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+    }
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     set_color(cr, background);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_antialias(cr, antialias_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_scale(cr, scale, scale);
-    execute(cr, scene.base);
-    execute(cr, scene.overlay);
+    execute(cr, scene.base, cull);
+    execute(cr, scene.overlay, cull);
     cairo_destroy(cr);
-    cairo_surface_flush(surface_);
+    cairo_surface_flush(surface);
 
     std::erase_if(layers_, [](const auto& e) { return !e.second->used || e.second->owner.expired(); });
     if (shadows_.size() > 512) {
         for (auto& [k, s] : shadows_) cairo_surface_destroy(s);
         shadows_.clear();
+    }
+}
+
+void CairoBackend::mark_used(const std::vector<Command>& commands) {
+    for (const auto& c : commands) {
+        auto* g = std::get_if<GeometryCommand>(&c);
+        if (!g) continue;
+        if (auto it = layers_.find(g->geometry.get()); it != layers_.end()) it->second->used = true;
+        mark_used(g->geometry->commands);
     }
 }
 
@@ -181,8 +221,16 @@ std::string CairoBackend::write_png(const std::string& path) const {
     return st == CAIRO_STATUS_SUCCESS ? std::string{} : std::string(cairo_status_to_string(st));
 }
 
-void CairoBackend::execute(cairo_t* cr, const std::vector<Command>& commands) {
+void CairoBackend::execute(cairo_t* cr, const std::vector<Command>& commands, Culling* cull) {
     for (const auto& c : commands) {
+        if (cull && draws(c)) {
+            const std::size_t at = cull->next++;
+            if (at < cull->items->size()) {
+                const core::Rectangle& b = (*cull->items)[at].bounds;
+                if (std::none_of(cull->keep.begin(), cull->keep.end(), [&](const auto& k) { return k.intersects(b); }))
+                    continue;
+            }
+        }
         if (auto* q = std::get_if<QuadCommand>(&c)) {
             draw_quad(cr, *q);
         } else if (auto* t = std::get_if<TextCommand>(&c)) {

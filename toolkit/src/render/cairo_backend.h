@@ -27,6 +27,8 @@ public:
     CairoBackend& operator=(const CairoBackend&) = delete;
 
     void render(const Scene& scene, int width, int height, float scale, core::Color background) override;
+    void render(const Scene& scene, const DisplayList& list, const std::vector<PixelRect>& damage, PixelTarget target,
+                float scale, core::Color background) override;
     [[nodiscard]] PixelView pixels() const override;
 
     void set_antialiasing(bool on) { antialias_ = on; }
@@ -37,7 +39,17 @@ public:
 
 private:
     struct CachedLayer;
-    void execute(_cairo* cr, const std::vector<Command>& commands);
+    // Which drawing commands of the top-level lists to skip: those whose item lies outside
+    // every rectangle (logical pixels).
+    struct Culling {
+        const std::vector<DisplayList::Item>* items = nullptr;
+        std::vector<core::Rectangle> keep;
+        std::size_t next = 0;
+    };
+    void paint(_cairo_surface* surface, const Scene& scene, const std::vector<PixelRect>* damage, Culling* cull,
+               float scale, core::Color background);
+    void mark_used(const std::vector<Command>& commands);
+    void execute(_cairo* cr, const std::vector<Command>& commands, Culling* cull = nullptr);
     void draw_quad(_cairo* cr, const QuadCommand& q);
     void draw_shadow(_cairo* cr, const Quad& q);
     void draw_text(_cairo* cr, const TextCommand& t);
