@@ -103,12 +103,12 @@ public:
             if (on_press_ && over) {
                 state.pressed = true;
                 shell.capture_event();
-                shell.request_redraw();
+                shell.request_redraw(l.bounds());
             }
         } else if (auto* rel = std::get_if<core::ButtonReleased>(&e); rel && rel->button == core::MouseButton::Left) {
             if (state.pressed) {
                 state.pressed = false;
-                shell.request_redraw();
+                shell.request_redraw(l.bounds());
                 if (on_press_ && over) {
                     shell.publish(*on_press_);
                     shell.capture_event();

@@ -65,7 +65,7 @@ public:
                 state.hovered = over;
                 if (over && on_enter_) shell.publish(*on_enter_);
                 if (!over && on_exit_) shell.publish(*on_exit_);
-                shell.request_redraw();
+                shell.request_redraw(b);
             }
             if (over && on_move_ && std::holds_alternative<core::CursorMoved>(e))
                 shell.publish(on_move_(*cursor.position_in(b)));

@@ -87,13 +87,13 @@ public:
         if (state.grab) {
             if (auto* m = std::get_if<core::CursorMoved>(&e)) {
                 scroll_to_thumb(l, state, m->position.y - *state.grab);
-                shell.request_redraw();
+                shell.request_redraw(b);
                 shell.capture_event();
                 return;
             }
             if (std::holds_alternative<core::ButtonReleased>(e)) {
                 state.grab.reset();
-                shell.request_redraw();
+                shell.request_redraw(b);
                 shell.capture_event();
                 return;
             }
@@ -107,7 +107,7 @@ public:
                 thumb = *thumb_bounds(l, state);
             }
             state.grab = y - thumb.y;
-            shell.request_redraw();
+            shell.request_redraw(b);
             shell.capture_event();
             return;
         }
@@ -122,7 +122,7 @@ public:
             if (!std::isfinite(dy)) return;
             float before = state.offset;
             state.offset = std::clamp(state.offset - dy, 0.0f, max_offset);
-            if (state.offset != before) shell.request_redraw();
+            if (state.offset != before) shell.request_redraw(b);
             shell.capture_event();
         }
     }

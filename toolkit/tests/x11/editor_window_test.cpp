@@ -183,7 +183,7 @@ TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
         large += "line " + std::to_string(i) + " of a large clipboard text\n";
     ASSERT_EQ(cb.write(large), "");
     EXPECT_EQ(testing::run("xclip -selection clipboard -o", 20), large) << "sent in INCR chunks";
-    auto ours = cb.read();
+    auto ours = testing::read_now(cb);
     ASSERT_TRUE(std::holds_alternative<std::string>(ours));
     EXPECT_EQ(std::get<std::string>(ours).size(), large.size());
 
@@ -198,7 +198,7 @@ TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
     for (int i = 0;
          i < 60 && !(std::holds_alternative<std::string>(got) && std::get<std::string>(got) == "pasted ✓ text"); ++i) {
         usleep(50'000);
-        got = cb.read();
+        got = testing::read_now(cb);
     }
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
     EXPECT_EQ(std::get<std::string>(got), "pasted ✓ text");
@@ -209,7 +209,7 @@ TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
     got = core::ClipboardError{"not yet"};
     for (int i = 0; i < 100; ++i) {
         usleep(50'000);
-        got = cb.read();
+        got = testing::read_now(cb);
         if (auto* s = std::get_if<std::string>(&got); s && s->size() == large.size()) break;
     }
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;

@@ -41,6 +41,15 @@ std::string run(const std::string& command, int seconds) {
     return out;
 }
 
+core::ClipboardText read_now(core::Clipboard& clipboard, int seconds) {
+    auto pending = clipboard.read();
+    for (int i = 0; i < seconds * 200; ++i) {
+        if (auto text = pending->take()) return *text;
+        usleep(5'000);
+    }
+    return core::ClipboardError{"no answer in the test's time"};
+}
+
 struct Host::Impl {
     Display* display = nullptr;
     ::Window parent = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/src/core/clipboard.h"
 #include "toolkit/src/core/pointer.h"
 
 namespace toolkit::x11::testing {
@@ -17,6 +18,9 @@ namespace toolkit::x11::testing {
 [[nodiscard]] bool have_tool(const char* name);
 // Runs a shell command with a time limit; its standard output.
 std::string run(const std::string& command, int seconds = 10);
+
+// Starts a read and waits for it; only a test may wait like this.
+[[nodiscard]] core::ClipboardText read_now(core::Clipboard& clipboard, int seconds = 10);
 
 // The host: a 400 × 300 top-level parent window on a connection of its own.
 class Host {
