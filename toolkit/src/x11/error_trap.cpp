@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t max_connections = 16;
 std::array<std::atomic<Display*>, max_connections> connections{};
 std::atomic<XErrorHandler> previous{nullptr};
+std::atomic<unsigned long> untrapped{0};
 // Guards installing and restoring (never taken by the handler).
 std::mutex install_mutex;
 int open_count = 0;
@@ -44,6 +45,7 @@ struct ErrorTrapAccess {
         }
         // An error of ours that no trap expected (a request about a window that has just
         // gone): nothing to do about it, and no reason to end the host.
+        untrapped.fetch_add(1, std::memory_order_relaxed);
         return 0;
     }
 };
@@ -92,6 +94,13 @@ void close_display(Display* display) {
         XSetErrorHandler(current);
     }
 }
+
+int open_connections() {
+    std::lock_guard lock(install_mutex);
+    return open_count;
+}
+
+unsigned long untrapped_errors() { return untrapped.load(std::memory_order_relaxed); }
 
 ErrorTrap::ErrorTrap(_XDisplay* display) : display_(display), outer_(innermost) { innermost = this; }
 

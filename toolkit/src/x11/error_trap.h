@@ -16,6 +16,9 @@ namespace toolkit::x11 {
 // Called on the thread that will use the connection. Null when there is no display.
 [[nodiscard]] _XDisplay* open_display();
 void close_display(_XDisplay* display);
+// How many of our connections are open, and how many of their errors no trap caught.
+[[nodiscard]] int open_connections();
+[[nodiscard]] unsigned long untrapped_errors();
 
 // Catches the errors of our own risky calls on one of our connections, on this thread.
 class ErrorTrap {

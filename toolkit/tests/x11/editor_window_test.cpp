@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -27,6 +28,7 @@ using layout::px;
 struct App {
     std::string value;
     std::optional<core::ScreenPoint> saved;
+    core::Vector moved;  // the raw deltas of the locked drag, summed
 };
 
 TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
@@ -54,6 +56,11 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
         // What a locked drag does: hide and remember on press, warp back on moves, show on release.
         if (m == "down" && (app.saved = core::pointer().position())) core::pointer().show(false);
         if (m == "move" && app.saved) core::pointer().warp(*app.saved);
+        if (m.rfind("delta ", 0) == 0) {
+            float x = 0, y = 0;
+            std::sscanf(m.c_str(), "delta %f %f", &x, &y);
+            app.moved = app.moved + core::Vector{x, y};
+        }
         if (m == "up" && app.saved) {
             core::pointer().show(true);
             app.saved.reset();
@@ -69,6 +76,8 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
              app::Subscription<Msg>::listen_with(
                  [](const core::Event& e, core::Status, core::WindowId) -> std::optional<Msg> {
                      if (auto* w = std::get_if<core::WheelScrolled>(&e)) return "wheel " + std::to_string(int(w->y));
+                     if (auto* d = std::get_if<core::PointerDelta>(&e))
+                         return "delta " + std::to_string(d->delta.x) + " " + std::to_string(d->delta.y);
                      return std::nullopt;
                  })});
     };
@@ -120,6 +129,11 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
     core::ScreenPoint after = host.pointer();
     EXPECT_EQ(after.x, before.x) << "warped back to where the drag began";
     EXPECT_EQ(after.y, before.y);
+    // The hand's own motion adds up; the warps back are not part of it.
+    xdo("mousemove_relative -- 10 -5");
+    xdo("mousemove_relative -- 7 4");
+    EXPECT_FLOAT_EQ(app.moved.x, 30 + 10 + 7);
+    EXPECT_FLOAT_EQ(app.moved.y, 30 - 5 + 4);
     xdo("mouseup 1");
     EXPECT_EQ(count("up"), 1);
     EXPECT_EQ(editor.window().hidden_count(), 0);

@@ -22,15 +22,39 @@ std::string run(const std::string& command, int seconds = 10);
 // Starts a read and waits for it; only a test may wait like this.
 [[nodiscard]] core::ClipboardText read_now(core::Clipboard& clipboard, int seconds = 10);
 
-// The host: a 400 × 300 top-level parent window on a connection of its own.
+// The host: a 400 × 300 top-level parent window on a connection of its own, of the default
+// visual or of a 32-bit ARGB one (as compositing hosts make). Its error handler counts the
+// errors that reach it, as a host's would see them.
 class Host {
 public:
-    Host();
+    explicit Host(bool argb = false);
     ~Host();
     [[nodiscard]] unsigned long parent() const;
+    [[nodiscard]] int parent_depth() const;
     [[nodiscard]] std::string cursor_name();
     [[nodiscard]] core::ScreenPoint pointer();
     [[nodiscard]] unsigned long pixel(int x, int y);
+    // The colour at (x, y) of any window (ours too), without alpha.
+    [[nodiscard]] unsigned long pixel_of(unsigned long window, int x, int y);
+    // The host's own window takes the keyboard; which window has it.
+    void focus_parent();
+    [[nodiscard]] unsigned long focused();
+    // Makes an error on the host's own connection (a request about a window that is not there).
+    void cause_error();
+    [[nodiscard]] int errors_seen() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Another client that owns the clipboard and answers a request only when told to.
+class LateOwner {
+public:
+    explicit LateOwner(std::string text);
+    ~LateOwner();
+    [[nodiscard]] bool asked() const;
+    void answer();
 
 private:
     struct Impl;
