@@ -131,5 +131,43 @@ TEST(X11Embedding, APasteFromALateOwnerArrivesWhileTheWindowKeepsPumping) {
     EXPECT_EQ(e.count("pasted:late text"), 1);
 }
 
+TEST(X11Embedding, ResizeNegotiationAdjustsProposalsAndAsksTheHostForTheProgramsSize) {
+    if (!testing::have_display()) GTEST_SKIP() << "no X display";
+    testing::Host host;
+    toolkit::testing::LambdaProgram<Msg> program;
+    program.view_fn = [] { return El(widgets::Space<Msg>(px(10), px(10))); };
+    program.subscription_fn = [] {
+        return app::on_window_moved<Msg>([](core::Point) -> std::optional<Msg> { return "tick"; });
+    };
+    bool asked_once = false;
+    program.update_fn = [&](Msg m) {
+        if (m != "tick" || asked_once) return app::Task<Msg>::none();
+        asked_once = true;
+        return app::Task<Msg>::resize_window({1400, 800});
+    };
+    std::vector<app::PhysicalSize> requests;
+    core::MemoryClipboard clipboard;
+    EditorWindow<Msg>::Options options;
+    options.parent = host.parent();
+    options.size = {900, 580, 1.0f};
+    options.clipboard = &clipboard;
+    options.size_rules = {true, {900, 580}, {1575, 1015}, 900.0f / 580.0f};
+    options.request_size = [&](app::PhysicalSize s) {
+        requests.push_back(s);
+        return true;
+    };
+    auto made = EditorWindow<Msg>::open(program, std::move(options));
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<EditorWindow<Msg>>>(made));
+    auto& editor = *std::get<std::unique_ptr<EditorWindow<Msg>>>(made);
+    EXPECT_TRUE(editor.can_resize());
+    EXPECT_EQ(editor.adjust_size({3000, 2000}), (app::PhysicalSize{1575, 1015}));
+    testing::pump_for(editor, 60);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], (app::PhysicalSize{1241, 800})) << "the program's wish, kept to the aspect";
+    // The host agrees and resizes us.
+    editor.resize(requests[0].width, requests[0].height);
+    EXPECT_FLOAT_EQ(editor.size().width, 1241);
+}
+
 }  // namespace
 }  // namespace toolkit::x11
