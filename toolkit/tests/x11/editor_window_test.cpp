@@ -32,8 +32,8 @@ struct App {
 };
 
 TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
-    if (!testing::have_display()) GTEST_SKIP() << "no X display";
-    if (!testing::have_tool("xdotool")) GTEST_SKIP() << "xdotool not installed";
+    if (!testing::display_or_rerun()) return;
+    if (!testing::tool_or_skip("xdotool")) return;
     toolkit::testing::load_fonts();
     App app;
     toolkit::testing::LambdaProgram<Msg> program;
@@ -172,7 +172,7 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
 }
 
 TEST(X11EditorWindow, AParentThatIsGoneIsAnErrorText) {
-    if (!testing::have_display()) GTEST_SKIP() << "no X display";
+    if (!testing::display_or_rerun()) return;
     toolkit::testing::LambdaProgram<Msg> program;
     program.view_fn = [] { return El(widgets::Space<Msg>(px(1), px(1))); };
     EditorWindow<Msg>::Options options;
@@ -185,8 +185,8 @@ TEST(X11EditorWindow, AParentThatIsGoneIsAnErrorText) {
 }
 
 TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
-    if (!testing::have_display()) GTEST_SKIP() << "no X display";
-    if (!testing::have_tool("xclip")) GTEST_SKIP() << "xclip not installed";
+    if (!testing::display_or_rerun()) return;
+    if (!testing::tool_or_skip("xclip")) return;
     Clipboard& cb = Clipboard::instance();
     // Ours to theirs.
     ASSERT_EQ(cb.write("kavri-preset v1\nvowel = 0.5 ü"), "");

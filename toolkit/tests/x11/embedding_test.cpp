@@ -55,7 +55,7 @@ struct Embedded {
 };
 
 TEST(X11Embedding, AThirtyTwoBitArgbParentTakesTheWindowAndItsFramesWithoutAnError) {
-    if (!testing::have_display()) GTEST_SKIP() << "no X display";
+    if (!testing::display_or_rerun()) return;
     testing::Host host(true);
     ASSERT_EQ(host.parent_depth(), 32) << "the server offers no 32-bit visual";
     const unsigned long untrapped = untrapped_errors();
@@ -73,8 +73,8 @@ TEST(X11Embedding, AThirtyTwoBitArgbParentTakesTheWindowAndItsFramesWithoutAnErr
 }
 
 TEST(X11Embedding, OnlyAFocusedTextFieldTakesTheKeyboardAndGivesItBack) {
-    if (!testing::have_display()) GTEST_SKIP() << "no X display";
-    if (!testing::have_tool("xdotool")) GTEST_SKIP() << "xdotool not installed";
+    if (!testing::display_or_rerun()) return;
+    if (!testing::tool_or_skip("xdotool")) return;
     testing::Host host;
     core::MemoryClipboard clipboard;
     Embedded e(host, &clipboard);
@@ -104,7 +104,7 @@ TEST(X11Embedding, OnlyAFocusedTextFieldTakesTheKeyboardAndGivesItBack) {
 }
 
 TEST(X11Embedding, APasteFromALateOwnerArrivesWhileTheWindowKeepsPumping) {
-    if (!testing::have_display()) GTEST_SKIP() << "no X display";
+    if (!testing::display_or_rerun()) return;
     testing::Host host;
     Embedded e(host);  // the system clipboard
     ASSERT_TRUE(e.editor);
@@ -132,7 +132,7 @@ TEST(X11Embedding, APasteFromALateOwnerArrivesWhileTheWindowKeepsPumping) {
 }
 
 TEST(X11Embedding, ResizeNegotiationAdjustsProposalsAndAsksTheHostForTheProgramsSize) {
-    if (!testing::have_display()) GTEST_SKIP() << "no X display";
+    if (!testing::display_or_rerun()) return;
     testing::Host host;
     toolkit::testing::LambdaProgram<Msg> program;
     program.view_fn = [] { return El(widgets::Space<Msg>(px(10), px(10))); };

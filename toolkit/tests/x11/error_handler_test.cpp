@@ -1,14 +1,15 @@
 // The X error handler as a process that hosts other X clients sees it: our connections'
 // errors are ours, everyone else's go on to the handler that was there before.
-// gtest first: Xlib's macros (None, Bool) break its headers.
+// gtest and ours first: Xlib's macros (None, Bool) break their headers.
 #include <gtest/gtest.h>
+
+#include "toolkit/tests/x11/x11_support.h"
 // clang-format off
 #include <X11/Xlib.h>
 // clang-format on
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -29,16 +30,8 @@ void cause_error(Display* d) {
     XSync(d, False);
 }
 
-bool display_there() {
-    const char* d = std::getenv("DISPLAY");
-    if (!d || !*d) return false;
-    Display* probe = XOpenDisplay(nullptr);
-    if (probe) XCloseDisplay(probe);
-    return probe != nullptr;
-}
-
 TEST(X11ErrorHandler, OtherConnectionsAndThreadsReachThePreviousHandlerOursAreTrapped) {
-    if (!display_there()) GTEST_SKIP() << "no X display";
+    if (!testing::display_or_rerun()) return;
     // The host's handler must come first, as it does when the host loads us.
     if (open_connections() > 0) GTEST_SKIP() << "another of our connections is open in this process";
     XErrorHandler original = XSetErrorHandler(&theirs);
@@ -95,7 +88,7 @@ TEST(X11ErrorHandler, OtherConnectionsAndThreadsReachThePreviousHandlerOursAreTr
 }
 
 TEST(X11ErrorHandler, ThePreviousHandlerComesBackWhenOurLastConnectionCloses) {
-    if (!display_there()) GTEST_SKIP() << "no X display";
+    if (!testing::display_or_rerun()) return;
     if (open_connections() > 0) GTEST_SKIP() << "another of our connections is open in this process";
     auto installed = [] {
         XErrorHandler h = XSetErrorHandler(nullptr);

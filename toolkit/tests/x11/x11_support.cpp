@@ -1,9 +1,15 @@
 #include "toolkit/tests/x11/x11_support.h"
 
+// gtest before Xlib, whose macros (None, Bool) break its headers.
+#include <gtest/gtest.h>
+// clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
-
+// clang-format on
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace toolkit::x11::testing {
@@ -31,6 +38,91 @@ bool have_display() {
 
 bool have_tool(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+namespace {
+
+bool in_ci() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "false";
+}
+
+// Starts Xvfb on a display number it picks itself (no race with servers started beside it);
+// the number, or none.
+std::optional<std::string> start_xvfb(pid_t& server) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                          "1280x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+    const int rc = posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+    close(fds[1]);
+    std::string number;
+    if (rc == 0) {
+        pollfd p{fds[0], POLLIN, 0};
+        char buf[32];
+        while (poll(&p, 1, 10'000) > 0) {
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<std::size_t>(n));
+            if (number.find('\n') != std::string::npos) break;
+        }
+    }
+    close(fds[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+    if (rc != 0) return std::nullopt;
+    if (number.empty()) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        return std::nullopt;
+    }
+    return number;
+}
+
+}  // namespace
+
+bool display_or_rerun() {
+    if (have_display()) return true;
+    if (!have_tool("Xvfb")) {
+        if (in_ci()) ADD_FAILURE() << "no X display and no Xvfb to make one";
+        [] { GTEST_SKIP() << "no X display"; }();
+        return false;
+    }
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    char self[4096] = {0};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+        ADD_FAILURE() << "cannot find the test program";
+        return false;
+    }
+    pid_t server = 0;
+    auto number = start_xvfb(server);
+    if (!number) {
+        ADD_FAILURE() << "Xvfb did not start";
+        return false;
+    }
+    const std::string command =
+        "DISPLAY=:" + *number + " timeout 240 '" + self + "' --gtest_filter='" + name + "' 2>&1";
+    std::string output;
+    int status = -1;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+        status = pclose(p);
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    EXPECT_EQ(status, 0) << "under Xvfb :" << *number << ":\n" << output;
+    if (status == 0 && output.find("[  SKIPPED ]") != std::string::npos) [&] { GTEST_SKIP() << output; }();
+    return false;
+}
+
+bool tool_or_skip(const char* name) {
+    if (have_tool(name)) return true;
+    if (in_ci()) ADD_FAILURE() << name << " is not installed";
+    [&] { GTEST_SKIP() << name << " not installed"; }();
+    return false;
 }
 
 std::string run(const std::string& command, int seconds) {

@@ -16,6 +16,12 @@ namespace toolkit::x11::testing {
 
 [[nodiscard]] bool have_display();
 [[nodiscard]] bool have_tool(const char* name);
+// Whether the calling test goes on here, at the start of every X test. Without a display the
+// test runs again in a child process under a virtual X server of its own (and its result
+// becomes this one's), so every X test runs once and under a server wherever Xvfb is there;
+// without Xvfb it is skipped, and fails in CI. A tool the test drives is needed likewise.
+[[nodiscard]] bool display_or_rerun();
+[[nodiscard]] bool tool_or_skip(const char* name);
 // Runs a shell command with a time limit; its standard output.
 std::string run(const std::string& command, int seconds = 10);
 
