@@ -7,9 +7,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 // clang-format on
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +16,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "toolkit/tests/support/virtual_display.h"
 
 namespace toolkit::x11::testing {
 
@@ -47,38 +46,6 @@ bool in_ci() {
     return ci && *ci && std::string(ci) != "false";
 }
 
-// Starts Xvfb on a display number it picks itself (no race with servers started beside it);
-// the number, or none.
-std::optional<std::string> start_xvfb(pid_t& server) {
-    int fds[2];
-    if (pipe(fds) != 0) return std::nullopt;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
-                          "1280x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
-    const int rc = posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ);
-    close(fds[1]);
-    std::string number;
-    if (rc == 0) {
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[32];
-        while (poll(&p, 1, 10'000) > 0) {
-            const ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, static_cast<std::size_t>(n));
-            if (number.find('\n') != std::string::npos) break;
-        }
-    }
-    close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-    if (rc != 0) return std::nullopt;
-    if (number.empty()) {
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-        return std::nullopt;
-    }
-    return number;
-}
-
 }  // namespace
 
 bool display_or_rerun() {
@@ -95,14 +62,13 @@ bool display_or_rerun() {
         ADD_FAILURE() << "cannot find the test program";
         return false;
     }
-    pid_t server = 0;
-    auto number = start_xvfb(server);
-    if (!number) {
+    toolkit::testing::VirtualDisplay server;
+    if (!server.name()) {
         ADD_FAILURE() << "Xvfb did not start";
         return false;
     }
     const std::string command =
-        "DISPLAY=:" + *number + " timeout 240 '" + self + "' --gtest_filter='" + name + "' 2>&1";
+        "DISPLAY=" + *server.name() + " timeout 240 '" + self + "' --gtest_filter='" + name + "' 2>&1";
     std::string output;
     int status = -1;
     if (FILE* p = popen(command.c_str(), "r")) {
@@ -111,9 +77,7 @@ bool display_or_rerun() {
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
         status = pclose(p);
     }
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-    EXPECT_EQ(status, 0) << "under Xvfb :" << *number << ":\n" << output;
+    EXPECT_EQ(status, 0) << "under Xvfb " << *server.name() << ":\n" << output;
     if (status == 0 && output.find("[  SKIPPED ]") != std::string::npos) [&] { GTEST_SKIP() << output; }();
     return false;
 }
