@@ -1,11 +1,12 @@
 // The software back end: draws scenes with Cairo into an image surface. Keeps the
-// pixels of cached geometry and of shadow masks between frames.
+// pixels of cached geometry, of shadow masks and of decorated quads between frames.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "toolkit/src/render/backend.h"
 
@@ -39,6 +40,7 @@ public:
 
 private:
     struct CachedLayer;
+    struct CachedQuad;
     // Which drawing commands of the top-level lists to skip: those whose item lies outside
     // every rectangle (logical pixels).
     struct Culling {
@@ -51,6 +53,8 @@ private:
     void mark_used(const std::vector<Command>& commands);
     void execute(_cairo* cr, const std::vector<Command>& commands, Culling* cull = nullptr);
     void draw_quad(_cairo* cr, const QuadCommand& q);
+    void paint_quad(_cairo* cr, const Quad& quad, const Background& background);
+    bool draw_cached_quad(_cairo* cr, const Quad& quad, const QuadCommand& q);
     void draw_shadow(_cairo* cr, const Quad& q);
     void draw_text(_cairo* cr, const TextCommand& t);
     void draw_geometry(_cairo* cr, const GeometryCommand& g);
@@ -65,6 +69,10 @@ private:
     std::map<const text::Face*, _cairo_font_face*> faces_;
     std::map<const GeometryData*, std::unique_ptr<CachedLayer>> layers_;
     std::map<std::tuple<int, int, int, int, int, int, int>, _cairo_surface*> shadows_;
+    // By look and place within the device pixel; the least recently drawn go first.
+    std::unordered_map<std::uint64_t, std::unique_ptr<CachedQuad>> quads_;
+    long long quad_pixels_ = 0;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace toolkit::render

@@ -307,6 +307,12 @@ Region DisplayList::damage_since(const DisplayList& previous) const {
     return damage;
 }
 
+std::uint64_t fingerprint(const Command& command) {
+    Hasher h;
+    hash_command(h, command);
+    return h.value();
+}
+
 CommandSummary summarize(const std::vector<Command>& commands) {
     constexpr float far = 1e7f;
     Walker walker({-far, -far, 2 * far, 2 * far});

@@ -35,6 +35,9 @@ private:
     core::Size viewport_;
 };
 
+// A digest of one command's look in its own coordinates.
+[[nodiscard]] std::uint64_t fingerprint(const Command& command);
+
 // What a list of commands can touch in its own coordinates, and a digest of what it draws.
 struct CommandSummary {
     core::Rectangle bounds;
