@@ -141,6 +141,15 @@ namespace {
 // Past this many kept pixels (about 32 MB) the least recently drawn quads go.
 constexpr long long quad_pixel_budget = 8LL << 20;
 
+// Paints kept pixels at a whole device position.
+void blit(cairo_t* cr, cairo_surface_t* pixels, double x, double y) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, pixels, x, y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 bool worth_caching(const Quad& q, const Background& bg) {
     const auto& rc = q.border.radius.corners;
     const bool rounded = rc[0] > 0 || rc[1] > 0 || rc[2] > 0 || rc[3] > 0;
@@ -329,12 +338,7 @@ void CairoBackend::draw_quad(cairo_t* cr, const QuadCommand& q) {
 
 bool CairoBackend::draw_cached_quad(cairo_t* cr, const Quad& quad, const QuadCommand& q) {
     // Everything the quad touches, in device pixels.
-    core::Rectangle reach = quad.bounds.expand(1.0f);
-    if (quad.shadow.color.a > 0) {
-        const float blur =
-            std::isfinite(quad.shadow.blur_radius) ? std::clamp(quad.shadow.blur_radius, 0.0f, 100.0f) : 0.0f;
-        reach = reach.union_with(quad.bounds.translate(quad.shadow.offset).expand(blur * 1.5f + 2.0f));
-    }
+    const core::Rectangle reach = quad_reach(quad);
     double x0 = reach.x, y0 = reach.y, x1 = reach.right(), y1 = reach.bottom();
     double bx = quad.bounds.x, by = quad.bounds.y;
     cairo_user_to_device(cr, &x0, &y0);
@@ -381,11 +385,7 @@ bool CairoBackend::draw_cached_quad(cairo_t* cr, const Quad& quad, const QuadCom
         quad_pixels_ += static_cast<long long>(slot->width) * slot->height;
     }
     slot->last_used = frame_;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, slot->surface, ox, oy);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    blit(cr, slot->surface, ox, oy);
     return true;
 }
 
@@ -544,11 +544,7 @@ void CairoBackend::draw_geometry(cairo_t* cr, const GeometryCommand& g) {
         cairo_destroy(lc);
     }
     slot->used = true;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, slot->surface, ix, iy);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    blit(cr, slot->surface, ix, iy);
 }
 
 }  // namespace toolkit::render

@@ -150,6 +150,9 @@ void hash_command(Hasher& h, const Command& command) {
     }
 }
 
+// Antialiasing and the rounding of snapped quads reach at most a device pixel further.
+constexpr float fringe = 1.0f;
+
 bool finite(const core::Rectangle& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
@@ -157,18 +160,7 @@ bool finite(const core::Rectangle& r) {
 // What a drawing command can touch in its own coordinates, antialiased edges included; none
 // when a back end would refuse to draw it, and not finite when it cannot be told.
 std::optional<core::Rectangle> local_extent(const Command& command) {
-    // Antialiasing and the rounding of snapped quads reach at most a device pixel further.
-    constexpr float fringe = 1.0f;
-    if (auto* q = std::get_if<QuadCommand>(&command)) {
-        const Quad& quad = q->quad;
-        core::Rectangle r = quad.bounds.expand(fringe);
-        if (quad.shadow.color.a > 0) {
-            const float blur =
-                std::isfinite(quad.shadow.blur_radius) ? std::clamp(quad.shadow.blur_radius, 0.0f, 100.0f) : 0.0f;
-            r = r.union_with(quad.bounds.translate(quad.shadow.offset).expand(blur * 1.5f + 2.0f * fringe));
-        }
-        return r;
-    }
+    if (auto* q = std::get_if<QuadCommand>(&command)) return quad_reach(q->quad);
     if (auto* t = std::get_if<TextCommand>(&command)) {
         const float size = t->text.size;
         if (!std::isfinite(size) || size <= 0 || size > 10000 || t->text.content.empty()) return std::nullopt;
@@ -305,6 +297,16 @@ Region DisplayList::damage_since(const DisplayList& previous) const {
     for (std::size_t i = head; i < old_end; ++i)
         if (!kept[i - head]) damage.add(before[i]->bounds);
     return damage;
+}
+
+core::Rectangle quad_reach(const Quad& quad) {
+    core::Rectangle r = quad.bounds.expand(fringe);
+    if (quad.shadow.color.a > 0) {
+        const float blur =
+            std::isfinite(quad.shadow.blur_radius) ? std::clamp(quad.shadow.blur_radius, 0.0f, 100.0f) : 0.0f;
+        r = r.union_with(quad.bounds.translate(quad.shadow.offset).expand(blur * 1.5f + 2.0f * fringe));
+    }
+    return r;
 }
 
 std::uint64_t fingerprint(const Command& command) {

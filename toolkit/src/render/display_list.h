@@ -35,6 +35,14 @@ private:
     core::Size viewport_;
 };
 
+// What a quad can touch in its own coordinates: its bounds and its shadow, with the fringe
+// that antialiasing and snapping to device pixels reach.
+[[nodiscard]] core::Rectangle quad_reach(const Quad& quad);
+
+// What a quad can touch in its own coordinates: its bounds and its shadow, with the fringe
+// that antialiasing and snapping to device pixels reach.
+[[nodiscard]] core::Rectangle quad_reach(const Quad& quad);
+
 // A digest of one command's look in its own coordinates.
 [[nodiscard]] std::uint64_t fingerprint(const Command& command);
 
