@@ -45,8 +45,6 @@ bool FrameImages::make_shm(Image& img, int width, int height) {
 
 bool FrameImages::make(int width, int height) {
     destroy();
-    width_ = width;
-    height_ = height;
     if (use_shm_ && XShmQueryExtension(display_)) {
         if (make_shm(images_[0], width, height) && make_shm(images_[1], width, height)) {
             count_ = 2;
@@ -55,6 +53,8 @@ bool FrameImages::make(int width, int height) {
             use_shm_ = false;
         }
     }
+    width_ = width;
+    height_ = height;
     if (count_ == 0) {
         Image& img = images_[0];
         img.plain.assign(static_cast<std::size_t>(width) * height * 4, 0);
@@ -106,7 +106,10 @@ void FrameImages::copy(const Image& from, Image& to, const render::PixelRect& r)
 
 std::optional<FrameImages::Target> FrameImages::begin(int width, int height) {
     if (count_ == 0 || width != width_ || height != height_) {
-        if (!make(width, height)) return std::nullopt;
+        // Images that could not be made at this size are not tried again on every pump.
+        if (failed_ && width == width_ && height == height_) return std::nullopt;
+        failed_ = !make(width, height);
+        if (failed_) return std::nullopt;
     }
     const int back = count_ == 1 || front_ < 0 ? 0 : 1 - front_;
     Image& img = images_[back];

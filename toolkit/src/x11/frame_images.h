@@ -67,8 +67,9 @@ private:
     Image images_[2];
     int count_ = 0;
     int width_ = 0, height_ = 0;
-    int front_ = -1;    // the image last shown
-    int drawing_ = -1;  // the image handed out by begin
+    bool failed_ = false;  // no image could be made at this size
+    int front_ = -1;       // the image last shown
+    int drawing_ = -1;     // the image handed out by begin
     unsigned long presented_ = 0;
 };
 
