@@ -20,10 +20,11 @@ struct Image {
 
 class Offscreen {
 public:
+    // In the program's own theme, as its window shows it.
     template <class Message>
     const Image& render(Runtime<Message>& runtime, float scale = 1.0f) {
         runtime.draw(renderer_);
-        return finish(runtime.size(), scale, runtime_background_);
+        return finish(runtime.size(), scale, runtime.theme_background());
     }
 
     template <class Message>
@@ -51,7 +52,6 @@ private:
     render::Renderer renderer_;
     render::CairoBackend backend_;
     Image image_;
-    core::Color runtime_background_ = theme::Palette{}.background;
 };
 
 }  // namespace toolkit::app

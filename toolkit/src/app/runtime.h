@@ -1,5 +1,6 @@
 // Runs a program: events in, through the widgets, the listeners and `update`, then a
-// new view and layout; tells the window when to redraw and which pointer to show.
+// new view and layout; tells the window when to redraw, what widgets asked to repaint,
+// which pointer to show, whether the keyboard is wanted and what size to ask the host for.
 #pragma once
 
 #include <deque>
@@ -21,15 +22,22 @@ public:
 
     void queue_event(core::Event e) { events_.push_back(std::move(e)); }
 
-    // Handles every queued event; the messages each one produced, in order, are returned
-    // (for tests, when messages can be copied) after `update` has seen them.
+    // Handles every queued event and every clipboard read that has finished since; the
+    // messages each one produced, in order, are returned (for tests, when messages can be
+    // copied) after `update` has seen them.
     std::vector<Message> process() {
         std::vector<Message> all;
-        while (!events_.empty()) {
-            core::Event e = std::move(events_.front());
-            events_.pop_front();
-            handle(e, all);
+        bool any = false;
+        // A read may finish at once (or while events are handled): its result is handled too.
+        for (finish_reads(all); !events_.empty(); finish_reads(all)) {
+            any = true;
+            while (!events_.empty()) {
+                core::Event e = std::move(events_.front());
+                events_.pop_front();
+                handle(e, all);
+            }
         }
+        if (any) keyboard_wanted_ = ui_->any_focused();
         return all;
     }
 
@@ -47,8 +55,21 @@ public:
     [[nodiscard]] core::Cursor cursor() const { return cursor_; }
     [[nodiscard]] core::Status last_status() const { return last_status_; }
     void request_redraw() { dirty_ = true; }
+    // What widgets asked to have painted again since the last call.
+    [[nodiscard]] render::Region take_damage() { return std::exchange(damage_, {}); }
+    // Whether a widget holds the keyboard focus (so the window should have the keyboard).
+    [[nodiscard]] bool wants_keyboard() const { return keyboard_wanted_; }
+    // The window size (logical pixels) the program asked for since the last call.
+    [[nodiscard]] std::optional<core::Size> take_size_request() { return std::exchange(size_request_, std::nullopt); }
+    // Whether clipboard reads are still on their way (the window keeps pumping meanwhile).
+    [[nodiscard]] bool reading() const { return !reads_.empty() || !watched_.empty(); }
 
 private:
+    struct Read {
+        std::shared_ptr<core::PendingRead> pending;
+        typename Task<Message>::OnClipboard on_done;
+    };
+
     void handle(const core::Event& e, std::vector<Message>& all) {
         bool rebuild_needed = false;
         if (auto* m = std::get_if<core::CursorMoved>(&e)) cursor_ = core::Cursor::at(m->position);
@@ -60,7 +81,18 @@ private:
         std::vector<Message> messages;
         auto result = ui_->update(e, cursor_, clipboard_, messages);
         last_status_ = result.status;
+        damage_.add(result.damage);
+        for (auto& r : result.reads) watched_.push_back(std::move(r));
         subscription_.deliver(e, result.status, core::WindowId{}, messages);
+        apply(std::move(messages), all, result.redraw || rebuild_needed);
+        // Hover looks follow the pointer; key presses may change a focused widget.
+        if (!std::holds_alternative<core::ModifiersChanged>(e) && !std::holds_alternative<core::KeyReleased>(e))
+            dirty_ = true;
+    }
+
+    // Hands messages to `update`, runs the tasks it returns, and builds the view again when
+    // anything may have changed it.
+    void apply(std::vector<Message> messages, std::vector<Message>& all, bool rebuild_needed) {
         std::vector<Task<Message>> tasks;
         for (auto& m : messages) {
             if constexpr (std::is_copy_constructible_v<Message>) all.push_back(m);
@@ -68,16 +100,27 @@ private:
         }
         if (!messages.empty()) subscription_ = program_.subscription();
         // A redraw request means widget state changed, and with it possibly the layout.
-        if (!messages.empty() || result.redraw || rebuild_needed) rebuild();
-        for (auto& t : tasks)
+        if (!messages.empty() || rebuild_needed) rebuild();
+        for (auto& t : tasks) {
             for (auto& make : t.operations()) {
                 auto op = make();
                 ui_->operate(*op);
                 dirty_ = true;
             }
-        // Hover looks follow the pointer; key presses may change a focused widget.
-        if (!std::holds_alternative<core::ModifiersChanged>(e) && !std::holds_alternative<core::KeyReleased>(e))
-            dirty_ = true;
+            for (auto& on_done : t.clipboard_reads()) reads_.push_back({clipboard_.read(), std::move(on_done)});
+            if (t.resize()) size_request_ = t.resize();
+        }
+    }
+
+    void finish_reads(std::vector<Message>& all) {
+        std::vector<Message> messages;
+        std::erase_if(reads_, [&](Read& r) {
+            auto text = r.pending->take();
+            if (text) messages.push_back(r.on_done(std::move(*text)));
+            return text.has_value();
+        });
+        if (!messages.empty()) apply(std::move(messages), all, false);
+        if (std::erase_if(watched_, [](const auto& r) { return r->done(); }) > 0) queue_event(core::ClipboardArrived{});
     }
 
     void rebuild() {
@@ -96,6 +139,11 @@ private:
     core::Cursor cursor_;
     core::Status last_status_ = core::Status::Ignored;
     bool dirty_ = true;
+    render::Region damage_;
+    bool keyboard_wanted_ = false;
+    std::optional<core::Size> size_request_;
+    std::vector<Read> reads_;
+    std::vector<std::shared_ptr<core::PendingRead>> watched_;
 };
 
 }  // namespace toolkit::app

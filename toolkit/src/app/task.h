@@ -1,13 +1,17 @@
-// Work that `update` hands back to the runtime: nothing, or operations on the widget
-// tree such as focusing the text input with a given id.
+// Work that `update` hands back to the runtime: operations on the widget tree (such as
+// focusing the text input with a given id), clipboard reads whose messages arrive when the
+// text does, and a new window size to ask the host for.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "toolkit/src/core/clipboard.h"
+#include "toolkit/src/core/geometry.h"
 #include "toolkit/src/widget/operation.h"
 
 namespace toolkit::app {
@@ -16,6 +20,7 @@ template <class Message>
 class Task {
 public:
     using MakeOperation = std::function<std::unique_ptr<widget::Operation>()>;
+    using OnClipboard = std::function<Message(core::ClipboardText)>;
 
     static Task none() { return {}; }
     static Task operation(MakeOperation make) {
@@ -28,24 +33,50 @@ public:
         t.operations_ = std::move(ops);
         return t;
     }
+    // Reads the clipboard without waiting; `f` makes the message of the text or of the failure.
+    static Task read_clipboard(OnClipboard f) {
+        Task t;
+        t.reads_.push_back(std::move(f));
+        return t;
+    }
+    // Asks the host to give the window this size (logical pixels); the host may refuse.
+    static Task resize_window(core::Size size) {
+        Task t;
+        t.resize_ = size;
+        return t;
+    }
     static Task batch(std::vector<Task> tasks) {
         Task t;
-        for (auto& each : tasks)
+        for (auto& each : tasks) {
             for (auto& op : each.operations_) t.operations_.push_back(std::move(op));
+            for (auto& r : each.reads_) t.reads_.push_back(std::move(r));
+            if (each.resize_) t.resize_ = each.resize_;
+        }
         return t;
     }
 
     // The same work for an application with another message type.
     template <class F>
-    [[nodiscard]] Task<std::invoke_result_t<F, Message>> map(F) && {
-        return Task<std::invoke_result_t<F, Message>>::from_operations(std::move(operations_));
+    [[nodiscard]] Task<std::invoke_result_t<F, Message>> map(F f) && {
+        using B = std::invoke_result_t<F, Message>;
+        Task<B> out = Task<B>::from_operations(std::move(operations_));
+        for (auto& r : reads_)
+            out = Task<B>::batch({std::move(out), Task<B>::read_clipboard([r = std::move(r), f](core::ClipboardText t) {
+                                      return f(r(std::move(t)));
+                                  })});
+        if (resize_) out = Task<B>::batch({std::move(out), Task<B>::resize_window(*resize_)});
+        return out;
     }
 
-    [[nodiscard]] bool is_none() const { return operations_.empty(); }
+    [[nodiscard]] bool is_none() const { return operations_.empty() && reads_.empty() && !resize_; }
     [[nodiscard]] const std::vector<MakeOperation>& operations() const { return operations_; }
+    [[nodiscard]] std::vector<OnClipboard>& clipboard_reads() { return reads_; }
+    [[nodiscard]] const std::optional<core::Size>& resize() const { return resize_; }
 
 private:
     std::vector<MakeOperation> operations_;
+    std::vector<OnClipboard> reads_;
+    std::optional<core::Size> resize_;
 };
 
 // Focuses the text input whose id is `id` (and unfocuses every other one).

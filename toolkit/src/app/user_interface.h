@@ -2,6 +2,7 @@
 // events (overlays first, then the base tree), drawing, pointer looks and operations.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     struct Result {
         core::Status status = core::Status::Ignored;
         bool redraw = false;
+        render::Region damage;                                  // what widgets asked to have painted again
+        std::vector<std::shared_ptr<core::PendingRead>> reads;  // clipboard reads widgets watch
     };
 
     // Called on the GUI thread for each event in turn.
@@ -36,10 +39,15 @@ public:
         const core::Rectangle viewport = core::Rectangle::with_size(bounds_);
         auto top = overlay_at(cursor);
         const core::Cursor base_cursor = top.under_cursor ? core::Cursor::unavailable() : cursor;
+        auto take = [&](const widget::Shell<Message>& shell) {
+            result.redraw = result.redraw || shell.redraw_requested();
+            result.damage.add(shell.damage());
+            for (const auto& r : shell.watched()) result.reads.push_back(r);
+        };
         if (top.overlay) {
             widget::Shell<Message> shell(messages);
             (*top.overlay)->update(event, layout::Layout(*top.node), cursor, clipboard, shell);
-            result.redraw = shell.redraw_requested();
+            take(shell);
             if (shell.is_event_captured()) {
                 result.status = core::Status::Captured;
                 return result;
@@ -47,7 +55,7 @@ public:
         }
         widget::Shell<Message> shell(messages);
         root_.widget().update(tree_, event, layout::Layout(base_), base_cursor, clipboard, shell, viewport);
-        result.redraw = result.redraw || shell.redraw_requested();
+        take(shell);
         result.status = shell.event_status();
         return result;
     }
@@ -73,6 +81,11 @@ public:
     }
 
     void operate(widget::Operation& op) { root_.widget().operate(tree_, layout::Layout(base_), op); }
+    [[nodiscard]] bool any_focused() {
+        widget::FocusedQuery query;
+        operate(query);
+        return query.any();
+    }
 
 private:
     // The open overlay laid out over the whole window, and whether the pointer is over it (the

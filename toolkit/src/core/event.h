@@ -67,6 +67,11 @@ struct CursorMoved {
 };
 struct CursorEntered {};
 struct CursorLeft {};
+// How far the pointer itself moved while a drag holds it hidden in place (logical pixels): the
+// window's warps back to the hold point are left out, so the deltas add up to the hand's motion.
+struct PointerDelta {
+    Vector delta;
+};
 struct ButtonPressed {
     MouseButton button = MouseButton::Left;
 };
@@ -100,10 +105,12 @@ struct WindowResized {
 };
 struct WindowFocused {};
 struct WindowUnfocused {};
+// A clipboard read that a widget watches has finished (the widget takes its result).
+struct ClipboardArrived {};
 
-using Event =
-    std::variant<CursorMoved, CursorEntered, CursorLeft, ButtonPressed, ButtonReleased, WheelScrolled, KeyPressed,
-                 KeyReleased, ModifiersChanged, WindowMoved, WindowResized, WindowFocused, WindowUnfocused>;
+using Event = std::variant<CursorMoved, CursorEntered, CursorLeft, ButtonPressed, ButtonReleased, WheelScrolled,
+                           KeyPressed, KeyReleased, ModifiersChanged, WindowMoved, WindowResized, WindowFocused,
+                           WindowUnfocused, PointerDelta, ClipboardArrived>;
 
 // Whether a widget took the event for itself.
 enum class Status { Ignored, Captured };

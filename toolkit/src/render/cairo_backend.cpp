@@ -125,10 +125,45 @@ struct CairoBackend::CachedLayer {
     }
 };
 
+// A rounded, bordered, shadowed or gradient quad costs its rasterising every frame; kept as
+// pixels, it is one composite. Plain rectangles fill as fast as they copy.
+struct CairoBackend::CachedQuad {
+    cairo_surface_t* surface = nullptr;
+    int width = 0, height = 0;
+    std::uint64_t last_used = 0;
+    ~CachedQuad() {
+        if (surface) cairo_surface_destroy(surface);
+    }
+};
+
+namespace {
+
+// Past this many kept pixels (about 32 MB) the least recently drawn quads go.
+constexpr long long quad_pixel_budget = 8LL << 20;
+
+// Paints kept pixels at a whole device position.
+void blit(cairo_t* cr, cairo_surface_t* pixels, double x, double y) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, pixels, x, y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+bool worth_caching(const Quad& q, const Background& bg) {
+    const auto& rc = q.border.radius.corners;
+    const bool rounded = rc[0] > 0 || rc[1] > 0 || rc[2] > 0 || rc[3] > 0;
+    return rounded || (q.border.width > 0 && q.border.color.a > 0) || q.shadow.color.a > 0 ||
+           std::holds_alternative<AngleGradient>(bg);
+}
+
+}  // namespace
+
 CairoBackend::CairoBackend() = default;
 
 CairoBackend::~CairoBackend() {
     layers_.clear();
+    quads_.clear();
     for (auto& [k, s] : shadows_) cairo_surface_destroy(s);
     for (auto& [k, f] : faces_) cairo_font_face_destroy(f);
     if (surface_) cairo_surface_destroy(surface_);
@@ -137,36 +172,84 @@ CairoBackend::~CairoBackend() {
 void CairoBackend::render(const Scene& scene, int width, int height, float scale, core::Color background) {
     width = std::clamp(width, 1, 16384);
     height = std::clamp(height, 1, 16384);
-    if (!std::isfinite(scale) || scale <= 0) scale = 1;
     if (!surface_ || width != width_ || height != height_) {
         if (surface_) cairo_surface_destroy(surface_);
         surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         width_ = width;
         height_ = height;
     }
+    paint(surface_, scene, nullptr, nullptr, scale, background);
+}
+
+void CairoBackend::render(const Scene& scene, const DisplayList& list, const std::vector<PixelRect>& damage,
+                          PixelTarget target, float scale, core::Color background) {
+    if (!target.data || target.width <= 0 || target.height <= 0 || target.width > 16384 || target.height > 16384 ||
+        target.stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, target.width))
+        return;
+    if (!std::isfinite(scale) || scale <= 0) scale = 1;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(target.data, CAIRO_FORMAT_ARGB32, target.width,
+                                                                   target.height, target.stride);
+    Culling cull;
+    cull.items = &list.items();
+    // Whole device pixels are repainted: skip only what touches none of them.
+    for (const PixelRect& r : damage)
+        cull.keep.push_back({static_cast<float>(r.x) / scale, static_cast<float>(r.y) / scale,
+                             static_cast<float>(r.width) / scale, static_cast<float>(r.height) / scale});
+    paint(surface, scene, &damage, &cull, scale, background);
+    cairo_surface_destroy(surface);
+}
+
+void CairoBackend::paint(cairo_surface_t* surface, const Scene& scene, const std::vector<PixelRect>* damage,
+                         Culling* cull, float scale, core::Color background) {
+    if (!std::isfinite(scale) || scale <= 0) scale = 1;
     if (scale != scale_) {
         for (auto& [k, s] : shadows_) cairo_surface_destroy(s);
         shadows_.clear();
     }
     scale_ = scale;
+    ++frame_;
     for (auto& [k, l] : layers_) l->used = false;
+    // Kept layers of geometry that this frame skips stay for the frames that draw it.
+    mark_used(scene.base);
+    mark_used(scene.overlay);
 
-    cairo_t* cr = cairo_create(surface_);
+    cairo_t* cr = cairo_create(surface);
+    if (damage) {
+        cairo_new_path(cr);
+        for (const PixelRect& r : *damage) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+    }
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     set_color(cr, background);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_antialias(cr, antialias_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_scale(cr, scale, scale);
-    execute(cr, scene.base);
-    execute(cr, scene.overlay);
+    execute(cr, scene.base, cull);
+    execute(cr, scene.overlay, cull);
     cairo_destroy(cr);
-    cairo_surface_flush(surface_);
+    cairo_surface_flush(surface);
 
     std::erase_if(layers_, [](const auto& e) { return !e.second->used || e.second->owner.expired(); });
+    while (quad_pixels_ > quad_pixel_budget && !quads_.empty()) {
+        auto oldest = quads_.begin();
+        for (auto it = quads_.begin(); it != quads_.end(); ++it)
+            if (it->second->last_used < oldest->second->last_used) oldest = it;
+        quad_pixels_ -= static_cast<long long>(oldest->second->width) * oldest->second->height;
+        quads_.erase(oldest);
+    }
     if (shadows_.size() > 512) {
         for (auto& [k, s] : shadows_) cairo_surface_destroy(s);
         shadows_.clear();
+    }
+}
+
+void CairoBackend::mark_used(const std::vector<Command>& commands) {
+    for (const auto& c : commands) {
+        auto* g = std::get_if<GeometryCommand>(&c);
+        if (!g) continue;
+        if (auto it = layers_.find(g->geometry.get()); it != layers_.end()) it->second->used = true;
+        mark_used(g->geometry->commands);
     }
 }
 
@@ -181,8 +264,16 @@ std::string CairoBackend::write_png(const std::string& path) const {
     return st == CAIRO_STATUS_SUCCESS ? std::string{} : std::string(cairo_status_to_string(st));
 }
 
-void CairoBackend::execute(cairo_t* cr, const std::vector<Command>& commands) {
+void CairoBackend::execute(cairo_t* cr, const std::vector<Command>& commands, Culling* cull) {
     for (const auto& c : commands) {
+        if (cull && draws(c)) {
+            const std::size_t at = cull->next++;
+            if (at < cull->items->size()) {
+                const core::Rectangle& b = (*cull->items)[at].bounds;
+                if (std::none_of(cull->keep.begin(), cull->keep.end(), [&](const auto& k) { return k.intersects(b); }))
+                    continue;
+            }
+        }
         if (auto* q = std::get_if<QuadCommand>(&c)) {
             draw_quad(cr, *q);
         } else if (auto* t = std::get_if<TextCommand>(&c)) {
@@ -241,10 +332,68 @@ void CairoBackend::draw_quad(cairo_t* cr, const QuadCommand& q) {
     if (!finite(q.quad.bounds)) return;
     Quad quad = q.quad;
     if (quad.snap) quad.bounds = snap(cr, quad.bounds);
+    if (layer_caching_ && worth_caching(quad, q.background) && draw_cached_quad(cr, quad, q)) return;
+    paint_quad(cr, quad, q.background);
+}
+
+bool CairoBackend::draw_cached_quad(cairo_t* cr, const Quad& quad, const QuadCommand& q) {
+    // Everything the quad touches, in device pixels.
+    const core::Rectangle reach = quad_reach(quad);
+    double x0 = reach.x, y0 = reach.y, x1 = reach.right(), y1 = reach.bottom();
+    double bx = quad.bounds.x, by = quad.bounds.y;
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &bx, &by);
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || std::fabs(x0) > 1e6 ||
+        std::fabs(y0) > 1e6)
+        return false;
+    const double ox = std::floor(x0), oy = std::floor(y0);
+    const double w = std::ceil(x1) - ox, h = std::ceil(y1) - oy;
+    // Small quads draw fast enough; huge ones would cost more memory than they save.
+    if (w * h < 32 * 32 || w > 4096 || h > 4096) return false;
+    // The same look at the same place within the pixel grid draws the same pixels anywhere.
+    QuadCommand local = q;
+    local.quad = quad;
+    local.quad.bounds.x = 0;
+    local.quad.bounds.y = 0;
+    std::uint64_t key = fingerprint(Command{local});
+    auto mix = [&](double v) {
+        key = (key ^ static_cast<std::uint64_t>(std::llround(v * 256.0))) * 0x9E3779B97F4A7C15ull;
+        key ^= key >> 29;
+    };
+    mix(bx - ox);
+    mix(by - oy);
+    mix(w);
+    mix(h);
+    mix(scale_);
+    auto& slot = quads_[key];
+    if (!slot) {
+        slot = std::make_unique<CachedQuad>();
+        slot->width = static_cast<int>(w);
+        slot->height = static_cast<int>(h);
+        slot->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, slot->width, slot->height);
+        cairo_t* lc = cairo_create(slot->surface);
+        cairo_set_antialias(lc, antialias_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+        // The frame's transformation, moved so that the quad's reach starts at the layer's origin.
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        m.x0 -= ox;
+        m.y0 -= oy;
+        cairo_set_matrix(lc, &m);
+        paint_quad(lc, quad, q.background);
+        cairo_destroy(lc);
+        quad_pixels_ += static_cast<long long>(slot->width) * slot->height;
+    }
+    slot->last_used = frame_;
+    blit(cr, slot->surface, ox, oy);
+    return true;
+}
+
+void CairoBackend::paint_quad(cairo_t* cr, const Quad& quad, const Background& background) {
     if (quad.shadow.color.a > 0) draw_shadow(cr, quad);
     const core::Rectangle& b = quad.bounds;
     append_path(cr, Path().rounded_rectangle(b, quad.border.radius));
-    set_background(cr, q.background, b);
+    set_background(cr, background, b);
     cairo_fill(cr);
     const float bw = std::min({quad.border.width, b.width * 0.5f, b.height * 0.5f});
     if (bw > 0 && std::isfinite(bw) && quad.border.color.a > 0) {
@@ -395,11 +544,7 @@ void CairoBackend::draw_geometry(cairo_t* cr, const GeometryCommand& g) {
         cairo_destroy(lc);
     }
     slot->used = true;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, slot->surface, ix, iy);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    blit(cr, slot->surface, ix, iy);
 }
 
 }  // namespace toolkit::render

@@ -1,11 +1,12 @@
 // The software back end: draws scenes with Cairo into an image surface. Keeps the
-// pixels of cached geometry and of shadow masks between frames.
+// pixels of cached geometry, of shadow masks and of decorated quads between frames.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "toolkit/src/render/backend.h"
 
@@ -27,6 +28,8 @@ public:
     CairoBackend& operator=(const CairoBackend&) = delete;
 
     void render(const Scene& scene, int width, int height, float scale, core::Color background) override;
+    void render(const Scene& scene, const DisplayList& list, const std::vector<PixelRect>& damage, PixelTarget target,
+                float scale, core::Color background) override;
     [[nodiscard]] PixelView pixels() const override;
 
     void set_antialiasing(bool on) { antialias_ = on; }
@@ -37,8 +40,21 @@ public:
 
 private:
     struct CachedLayer;
-    void execute(_cairo* cr, const std::vector<Command>& commands);
+    struct CachedQuad;
+    // Which drawing commands of the top-level lists to skip: those whose item lies outside
+    // every rectangle (logical pixels).
+    struct Culling {
+        const std::vector<DisplayList::Item>* items = nullptr;
+        std::vector<core::Rectangle> keep;
+        std::size_t next = 0;
+    };
+    void paint(_cairo_surface* surface, const Scene& scene, const std::vector<PixelRect>* damage, Culling* cull,
+               float scale, core::Color background);
+    void mark_used(const std::vector<Command>& commands);
+    void execute(_cairo* cr, const std::vector<Command>& commands, Culling* cull = nullptr);
     void draw_quad(_cairo* cr, const QuadCommand& q);
+    void paint_quad(_cairo* cr, const Quad& quad, const Background& background);
+    bool draw_cached_quad(_cairo* cr, const Quad& quad, const QuadCommand& q);
     void draw_shadow(_cairo* cr, const Quad& q);
     void draw_text(_cairo* cr, const TextCommand& t);
     void draw_geometry(_cairo* cr, const GeometryCommand& g);
@@ -53,6 +69,10 @@ private:
     std::map<const text::Face*, _cairo_font_face*> faces_;
     std::map<const GeometryData*, std::unique_ptr<CachedLayer>> layers_;
     std::map<std::tuple<int, int, int, int, int, int, int>, _cairo_surface*> shadows_;
+    // By look and place within the device pixel; the least recently drawn go first.
+    std::unordered_map<std::uint64_t, std::unique_ptr<CachedQuad>> quads_;
+    long long quad_pixels_ = 0;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace toolkit::render

@@ -2,6 +2,7 @@
 // geometry: commands that can be drawn many times and, when cached, kept as pixels.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -53,10 +54,20 @@ struct GeometryCommand {
 using Command = std::variant<QuadCommand, TextCommand, FillCommand, StrokeCommand, PushClip, PopClip, PushTranslation,
                              PopTranslation, GeometryCommand>;
 
+// Whether the command puts pixels down (rather than changing the clip or the origin).
+[[nodiscard]] inline bool draws(const Command& c) {
+    return !std::holds_alternative<PushClip>(c) && !std::holds_alternative<PopClip>(c) &&
+           !std::holds_alternative<PushTranslation>(c) && !std::holds_alternative<PopTranslation>(c);
+}
+
 struct GeometryData {
     core::Size size;  // the frame it was drawn in; a cached copy keeps only this area
     std::vector<Command> commands;
     bool cached = false;  // drawn from a cache: back ends may keep its pixels
+    // Worked out once when the geometry is finished, so that comparing frames is cheap: what
+    // its commands can touch (in its own coordinates) and a digest of what they draw.
+    core::Rectangle bounds;
+    std::uint64_t fingerprint = 0;
 };
 
 // Immutable, cheap to copy.

@@ -1,5 +1,7 @@
 #include "toolkit/src/render/frame.h"
 
+#include "toolkit/src/render/display_list.h"
+
 namespace toolkit::render {
 
 void Frame::fill(const Path& path, Fill fill) {
@@ -49,6 +51,9 @@ Geometry Frame::into_geometry(bool cached) {
     data->size = size_;
     data->commands = std::move(commands_);
     data->cached = cached;
+    const CommandSummary summary = summarize(data->commands);
+    data->bounds = summary.bounds;
+    data->fingerprint = summary.fingerprint;
     commands_.clear();
     return Geometry(std::move(data));
 }

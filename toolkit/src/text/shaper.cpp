@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "toolkit/src/text/utf8.h"
@@ -85,19 +86,58 @@ Defaults& defaults() {
     return d;
 }
 
+namespace {
+
+// Looked up on every measure and every frame's damage, so without building a key: the view
+// of the call's arguments hashes and compares like the stored key.
+struct ShapeKey {
+    std::string family;
+    int weight;
+    float size;
+    std::string content;
+};
+struct ShapeKeyView {
+    std::string_view family;
+    int weight;
+    float size;
+    std::string_view content;
+};
+struct ShapeKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const ShapeKeyView& k) const {
+        std::size_t h = std::hash<std::string_view>{}(k.content);
+        h ^= std::hash<std::string_view>{}(k.family) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h ^= std::hash<float>{}(k.size) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        return h ^ (static_cast<std::size_t>(k.weight) << 1);
+    }
+    std::size_t operator()(const ShapeKey& k) const {
+        return (*this)(ShapeKeyView{k.family, k.weight, k.size, k.content});
+    }
+};
+struct ShapeKeyEqual {
+    using is_transparent = void;
+    static ShapeKeyView view(const ShapeKey& k) { return {k.family, k.weight, k.size, k.content}; }
+    static ShapeKeyView view(const ShapeKeyView& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        const ShapeKeyView x = view(a), y = view(b);
+        return x.weight == y.weight && x.size == y.size && x.family == y.family && x.content == y.content;
+    }
+};
+
+}  // namespace
+
 std::shared_ptr<const ShapedLine> shape(const std::string& content, const Font& font, float size) {
     FontLibrary& lib = FontLibrary::instance();
     std::lock_guard lock(lib.mutex());
-    static std::unordered_map<std::string, std::shared_ptr<const ShapedLine>> cache;
+    static std::unordered_map<ShapeKey, std::shared_ptr<const ShapedLine>, ShapeKeyHash, ShapeKeyEqual> cache;
     if (!std::isfinite(size) || size <= 0.0f) size = 1.0f;
-    std::string key = font.family;
-    key += '\0';
-    key += std::to_string(static_cast<int>(font.weight)) + '\0' + std::to_string(size) + '\0' + content;
+    const ShapeKeyView key{font.family, static_cast<int>(font.weight), size, content};
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     // Bounded: a long session with ever-new texts (a typed search) must not grow without end.
     if (cache.size() > 8192) cache.clear();
     auto line = shape_uncached(content, font, size);
-    cache.emplace(std::move(key), line);
+    cache.emplace(ShapeKey{font.family, static_cast<int>(font.weight), size, content}, line);
     return line;
 }
 

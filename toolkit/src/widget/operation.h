@@ -52,4 +52,14 @@ private:
     Id target_;
 };
 
+// Finds out whether any widget holds the keyboard focus.
+class FocusedQuery final : public Operation {
+public:
+    void focusable(const Id*, const core::Rectangle&, Focusable& state) override { any_ = any_ || state.is_focused(); }
+    [[nodiscard]] bool any() const { return any_; }
+
+private:
+    bool any_ = false;
+};
+
 }  // namespace toolkit::widget

@@ -1,10 +1,14 @@
 // What a widget's update can do beyond its own state: publish messages (several, in
-// order), capture the event so that nothing after it sees it as free, request a redraw.
+// order), capture the event so that nothing after it sees it as free, request a redraw
+// (and name the window area that must be painted again), watch a clipboard read.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "toolkit/src/core/clipboard.h"
 #include "toolkit/src/core/event.h"
+#include "toolkit/src/render/region.h"
 
 namespace toolkit::widget {
 
@@ -15,24 +19,38 @@ public:
 
     void publish(Message m) { messages_->push_back(std::move(m)); }
     void capture_event() { status_ = core::Status::Captured; }
+    // The view is drawn again; what differs from the last frame is repainted.
     void request_redraw() { redraw_ = true; }
+    // Also repaints `bounds` (window coordinates) whether or not its drawing looks changed.
+    void request_redraw(const core::Rectangle& bounds) {
+        redraw_ = true;
+        damage_.add(bounds);
+    }
+    // A ClipboardArrived event goes through the tree once the read is done.
+    void watch(std::shared_ptr<core::PendingRead> read) { reads_.push_back(std::move(read)); }
 
     [[nodiscard]] bool is_event_captured() const { return status_ == core::Status::Captured; }
     [[nodiscard]] core::Status event_status() const { return status_; }
     [[nodiscard]] bool redraw_requested() const { return redraw_; }
     [[nodiscard]] std::size_t published() const { return messages_->size(); }
+    [[nodiscard]] const render::Region& damage() const { return damage_; }
+    [[nodiscard]] const std::vector<std::shared_ptr<core::PendingRead>>& watched() const { return reads_; }
 
     // Takes over what an inner shell (of another message type) did.
     template <class Other>
     void merge(const Shell<Other>& inner) {
         if (inner.is_event_captured()) capture_event();
         if (inner.redraw_requested()) request_redraw();
+        damage_.add(inner.damage());
+        for (const auto& r : inner.watched()) reads_.push_back(r);
     }
 
 private:
     std::vector<Message>* messages_;
     core::Status status_ = core::Status::Ignored;
     bool redraw_ = false;
+    render::Region damage_;
+    std::vector<std::shared_ptr<core::PendingRead>> reads_;
 };
 
 }  // namespace toolkit::widget

@@ -1,8 +1,11 @@
 // The widget tree's memory: per widget a tag naming its state type, the state itself
-// and the subtrees of its children, matched to the new view by position and tag.
+// and the subtrees of its children, matched to the new view by position and tag, or by
+// key where the parent gives its children keys (so state follows a reordered row).
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,6 +70,7 @@ struct Tree {
     Tag tag;
     State state;
     std::vector<Tree> children;
+    std::optional<std::string> key;  // given by a parent that keys its children
 
     Tree() = default;
     template <class Message>
@@ -88,6 +92,11 @@ struct Tree {
     // Diffs children by order: extra subtrees are dropped, missing ones created.
     template <class Message>
     void diff_children(const std::vector<Element<Message>>& elements);
+    // Diffs keyed children by key (a child without a key by position among the rest): a
+    // subtree follows its key wherever it moves; one whose key left is dropped.
+    template <class Message>
+    void diff_children(const std::vector<Element<Message>>& elements,
+                       const std::vector<std::optional<std::string>>& keys);
 };
 
 }  // namespace toolkit::widget

@@ -83,4 +83,29 @@ void Tree::diff_children(const std::vector<Element<Message>>& elements) {
     for (std::size_t i = children.size(); i < elements.size(); ++i) children.emplace_back(elements[i].widget());
 }
 
+template <class Message>
+void Tree::diff_children(const std::vector<Element<Message>>& elements,
+                         const std::vector<std::optional<std::string>>& keys) {
+    std::vector<Tree> old = std::move(children);
+    std::vector<bool> taken(old.size(), false);
+    children.clear();
+    children.reserve(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const std::optional<std::string> wanted = i < keys.size() ? keys[i] : std::nullopt;
+        std::size_t found = old.size();
+        for (std::size_t j = 0; j < old.size() && found == old.size(); ++j) {
+            // A keyed child takes the subtree of its key; an unkeyed one the unkeyed one at its place.
+            if (!taken[j] && (wanted ? old[j].key == wanted : (!old[j].key && j == i))) found = j;
+        }
+        if (found < old.size()) {
+            taken[found] = true;
+            children.push_back(std::move(old[found]));
+            children.back().diff(elements[i].widget());
+        } else {
+            children.emplace_back(elements[i].widget());
+        }
+        children.back().key = wanted;
+    }
+}
+
 }  // namespace toolkit::widget

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "toolkit/src/widget/widget.h"
+#include "toolkit/src/widget/wrapper.h"
 #include "toolkit/src/widgets/container.h"
 
 namespace toolkit::widgets {
@@ -36,12 +37,14 @@ struct ButtonStyle {
 }
 
 template <class Message>
-class Button final : public widget::Widget<Message> {
+class Button final : public widget::BoxWrapper<Message> {
+    using Base = widget::BoxWrapper<Message>;
+
 public:
     using StyleFn = std::function<ButtonStyle(const theme::Theme&, ButtonStatus)>;
 
-    explicit Button(widget::Element<Message> content) : content_(std::move(content)) {
-        layout::Sizing hint = content_.widget().size_hint();
+    explicit Button(widget::Element<Message> content) : Base(std::move(content)) {
+        layout::Sizing hint = this->content().size_hint();
         width_ = width_.enclose(hint.width);
         height_ = height_.enclose(hint.height);
     }
@@ -58,19 +61,13 @@ public:
     };
 
     layout::Sizing size() const override { return {width_, height_}; }
+    layout::Sizing size_hint() const override { return size(); }
     widget::Tag tag() const override { return widget::Tag::of<State>(); }
     widget::State state() const override { return widget::State::make<State>(); }
-    std::vector<widget::Tree> children() const override { return widget::make_trees(content_.widget()); }
-    void diff(widget::Tree& tree) const override {
-        if (tree.children.size() != 1)
-            tree.children = children();
-        else
-            tree.children[0].diff(content_.widget());
-    }
 
     layout::Node layout(widget::Tree& tree, const layout::Limits& outer) override {
         layout::Limits limits = outer.width(width_).height(height_);
-        layout::Node child = content_.widget().layout(tree.children[0], limits.shrink(padding_).loose());
+        layout::Node child = this->content().layout(tree.children[0], limits.shrink(padding_).loose());
         core::Size size =
             limits.resolve(width_, height_, child.size().expand(padding_.horizontal(), padding_.vertical()));
         core::Size space{std::max(size.width - padding_.horizontal(), 0.0f),
@@ -85,17 +82,12 @@ public:
         ButtonStyle look = (style_ ? style_ : StyleFn(default_button_style))(theme, status(tree, b, cursor));
         ContainerStyle box{std::nullopt, look.background, look.border, look.shadow, look.snap};
         draw_box(r, b, box);
-        content_.widget().draw(tree.children[0], r, theme, theme::InheritedStyle{look.text_color}, l.child(0), cursor,
-                               viewport);
-    }
-
-    void operate(widget::Tree& tree, layout::Layout l, widget::Operation& op) override {
-        content_.widget().operate(tree.children[0], l.child(0), op);
+        Base::draw(tree, r, theme, theme::InheritedStyle{look.text_color}, l, cursor, viewport);
     }
 
     void update(widget::Tree& tree, const core::Event& e, layout::Layout l, core::Cursor cursor, core::Clipboard& cb,
                 widget::Shell<Message>& shell, const core::Rectangle& v) override {
-        content_.widget().update(tree.children[0], e, l.child(0), cursor, cb, shell, v);
+        Base::update(tree, e, l, cursor, cb, shell, v);
         if (shell.is_event_captured()) return;
         auto& state = tree.state_as<State>();
         const bool over = cursor.is_over(l.bounds());
@@ -103,12 +95,12 @@ public:
             if (on_press_ && over) {
                 state.pressed = true;
                 shell.capture_event();
-                shell.request_redraw();
+                shell.request_redraw(l.bounds());
             }
         } else if (auto* rel = std::get_if<core::ButtonReleased>(&e); rel && rel->button == core::MouseButton::Left) {
             if (state.pressed) {
                 state.pressed = false;
-                shell.request_redraw();
+                shell.request_redraw(l.bounds());
                 if (on_press_ && over) {
                     shell.publish(*on_press_);
                     shell.capture_event();
@@ -121,14 +113,9 @@ public:
 
     core::MouseInteraction mouse_interaction(const widget::Tree& tree, layout::Layout l, core::Cursor c,
                                              const core::Rectangle& v) const override {
-        auto inner = content_.widget().mouse_interaction(tree.children[0], l.child(0), c, v);
+        auto inner = Base::mouse_interaction(tree, l, c, v);
         if (inner != core::MouseInteraction::None) return inner;
         return on_press_ && c.is_over(l.bounds()) ? core::MouseInteraction::Pointer : core::MouseInteraction::None;
-    }
-
-    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
-                                                           core::Vector t) override {
-        return content_.widget().overlay(tree.children[0], l.child(0), t);
     }
 
 private:
@@ -144,7 +131,6 @@ private:
         return *this;
     }
 
-    widget::Element<Message> content_;
     std::optional<Message> on_press_;
     core::Padding padding_{5, 10};
     layout::Length width_ = layout::Length::shrink();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "toolkit/src/widget/widget.h"
+#include "toolkit/src/widget/wrapper.h"
 
 namespace toolkit::widgets {
 
@@ -25,12 +26,14 @@ inline void draw_box(render::Renderer& r, const core::Rectangle& bounds, const C
 }
 
 template <class Message>
-class Container final : public widget::Widget<Message> {
+class Container final : public widget::BoxWrapper<Message> {
+    using Base = widget::BoxWrapper<Message>;
+
 public:
     using StyleFn = std::function<ContainerStyle(const theme::Theme&)>;
 
-    explicit Container(widget::Element<Message> content) : content_(std::move(content)) {
-        layout::Sizing hint = content_.widget().size_hint();
+    explicit Container(widget::Element<Message> content) : Base(std::move(content)) {
+        layout::Sizing hint = this->content().size_hint();
         width_ = width_.enclose(hint.width);
         height_ = height_.enclose(hint.height);
     }
@@ -51,20 +54,14 @@ public:
     }
 
     layout::Sizing size() const override { return {width_, height_}; }
-    std::vector<widget::Tree> children() const override { return widget::make_trees(content_.widget()); }
-    void diff(widget::Tree& tree) const override {
-        if (tree.children.size() != 1)
-            tree.children = children();
-        else
-            tree.children[0].diff(content_.widget());
-    }
+    layout::Sizing size_hint() const override { return size(); }
 
     layout::Node layout(widget::Tree& tree, const layout::Limits& outer) override {
         layout::Limits limits = outer.width(width_).height(height_);
         if (max_width_) limits = limits.max_width(*max_width_);
         if (max_height_) limits = limits.max_height(*max_height_);
         layout::Limits inner = limits.shrink(padding_).loose();
-        layout::Node child = content_.widget().layout(tree.children[0], inner);
+        layout::Node child = this->content().layout(tree.children[0], inner);
         core::Size size =
             limits.resolve(width_, height_, child.size().expand(padding_.horizontal(), padding_.vertical()));
         core::Size space{std::max(size.width - padding_.horizontal(), 0.0f),
@@ -81,8 +78,7 @@ public:
         draw_box(r, bounds, look);
         theme::InheritedStyle inner{look.text_color.value_or(s.text_color)};
         auto body = [&] {
-            content_.widget().draw(tree.children[0], r, theme, inner, l.child(0), cursor,
-                                   clip_ ? viewport.intersection(bounds) : viewport);
+            Base::draw(tree, r, theme, inner, l, cursor, clip_ ? viewport.intersection(bounds) : viewport);
         };
         if (clip_)
             r.with_layer(bounds, body);
@@ -92,20 +88,12 @@ public:
 
     void operate(widget::Tree& tree, layout::Layout l, widget::Operation& op) override {
         op.container(nullptr, l.bounds());
-        content_.widget().operate(tree.children[0], l.child(0), op);
-    }
-    void update(widget::Tree& tree, const core::Event& e, layout::Layout l, core::Cursor c, core::Clipboard& cb,
-                widget::Shell<Message>& shell, const core::Rectangle& v) override {
-        content_.widget().update(tree.children[0], e, l.child(0), c, cb, shell, v);
+        Base::operate(tree, l, op);
     }
     core::MouseInteraction mouse_interaction(const widget::Tree& tree, layout::Layout l, core::Cursor c,
                                              const core::Rectangle& v) const override {
         if (clip_ && !c.is_over(l.bounds())) c = core::Cursor::unavailable();
-        return content_.widget().mouse_interaction(tree.children[0], l.child(0), c, v);
-    }
-    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
-                                                           core::Vector t) override {
-        return content_.widget().overlay(tree.children[0], l.child(0), t);
+        return Base::mouse_interaction(tree, l, c, v);
     }
 
 private:
@@ -115,7 +103,6 @@ private:
         return *this;
     }
 
-    widget::Element<Message> content_;
     core::Padding padding_;
     layout::Length width_ = layout::Length::shrink();
     layout::Length height_ = layout::Length::shrink();

@@ -1,7 +1,10 @@
 // The common body of rows and columns: children in a line, with spacing, padding, an
-// alignment across the line and an optional clip.
+// alignment across the line and an optional clip. Children pushed with a key keep their
+// widget state when the line is reordered.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "toolkit/src/layout/flex.h"
@@ -13,13 +16,22 @@ template <class Message, layout::Axis axis, class Self>
 class FlexBox : public widget::Widget<Message> {
 public:
     FlexBox() = default;
-    explicit FlexBox(std::vector<widget::Element<Message>> children) : children_(std::move(children)) {
+    explicit FlexBox(std::vector<widget::Element<Message>> children)
+        : children_(std::move(children)), keys_(children_.size()) {
         for (auto& c : children_) grow_to(c);
     }
 
     Self& push(widget::Element<Message> child) {
         grow_to(child);
         children_.push_back(std::move(child));
+        keys_.emplace_back();
+        return self();
+    }
+    // A child whose state follows `key` rather than its place in the line.
+    Self& push(std::string key, widget::Element<Message> child) {
+        push(std::move(child));
+        keys_.back() = std::move(key);
+        keyed_ = true;
         return self();
     }
     Self& spacing(float s) { return set(spacing_, s); }
@@ -33,10 +45,18 @@ public:
     layout::Sizing size() const override { return {width_, height_}; }
     std::vector<widget::Tree> children() const override {
         std::vector<widget::Tree> trees;
-        for (const auto& c : children_) trees.emplace_back(c.widget());
+        for (std::size_t i = 0; i < children_.size(); ++i) {
+            trees.emplace_back(children_[i].widget());
+            trees.back().key = keys_[i];
+        }
         return trees;
     }
-    void diff(widget::Tree& tree) const override { tree.diff_children(children_); }
+    void diff(widget::Tree& tree) const override {
+        if (keyed_)
+            tree.diff_children(children_, keys_);
+        else
+            tree.diff_children(children_);
+    }
 
     layout::Node layout(widget::Tree& tree, const layout::Limits& limits) override {
         std::vector<layout::FlexItem> items;
@@ -109,6 +129,8 @@ private:
     }
 
     std::vector<widget::Element<Message>> children_;
+    std::vector<std::optional<std::string>> keys_;
+    bool keyed_ = false;
     float spacing_ = 0.0f;
     core::Padding padding_;
     layout::Length width_ = layout::Length::shrink();

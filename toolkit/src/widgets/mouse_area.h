@@ -7,13 +7,16 @@
 #include <optional>
 
 #include "toolkit/src/widget/widget.h"
+#include "toolkit/src/widget/wrapper.h"
 
 namespace toolkit::widgets {
 
 template <class Message>
-class MouseArea final : public widget::Widget<Message> {
+class MouseArea final : public widget::Wrapper<Message> {
+    using Base = widget::Wrapper<Message>;
+
 public:
-    explicit MouseArea(widget::Element<Message> content) : content_(std::move(content)) {}
+    explicit MouseArea(widget::Element<Message> content) : Base(std::move(content)) {}
 
     MouseArea& on_press(Message m) { return set(on_press_, std::optional<Message>(std::move(m))); }
     MouseArea& on_release(Message m) { return set(on_release_, std::optional<Message>(std::move(m))); }
@@ -30,31 +33,12 @@ public:
         bool hovered = false;
     };
 
-    layout::Sizing size() const override { return content_.widget().size(); }
-    layout::Sizing size_hint() const override { return content_.widget().size_hint(); }
     widget::Tag tag() const override { return widget::Tag::of<State>(); }
     widget::State state() const override { return widget::State::make<State>(); }
-    std::vector<widget::Tree> children() const override { return widget::make_trees(content_.widget()); }
-    void diff(widget::Tree& tree) const override {
-        if (tree.children.size() != 1)
-            tree.children = children();
-        else
-            tree.children[0].diff(content_.widget());
-    }
-    layout::Node layout(widget::Tree& tree, const layout::Limits& limits) override {
-        return content_.widget().layout(tree.children[0], limits);
-    }
-    void draw(const widget::Tree& tree, render::Renderer& r, const theme::Theme& t, const theme::InheritedStyle& s,
-              layout::Layout l, core::Cursor c, const core::Rectangle& v) const override {
-        content_.widget().draw(tree.children[0], r, t, s, l, c, v);
-    }
-    void operate(widget::Tree& tree, layout::Layout l, widget::Operation& op) override {
-        content_.widget().operate(tree.children[0], l, op);
-    }
 
     void update(widget::Tree& tree, const core::Event& e, layout::Layout l, core::Cursor cursor, core::Clipboard& cb,
                 widget::Shell<Message>& shell, const core::Rectangle& v) override {
-        content_.widget().update(tree.children[0], e, l, cursor, cb, shell, v);
+        Base::update(tree, e, l, cursor, cb, shell, v);
         if (shell.is_event_captured()) return;
         auto& state = tree.state_as<State>();
         const core::Rectangle b = l.bounds();
@@ -65,7 +49,7 @@ public:
                 state.hovered = over;
                 if (over && on_enter_) shell.publish(*on_enter_);
                 if (!over && on_exit_) shell.publish(*on_exit_);
-                shell.request_redraw();
+                shell.request_redraw(b);
             }
             if (over && on_move_ && std::holds_alternative<core::CursorMoved>(e))
                 shell.publish(on_move_(*cursor.position_in(b)));
@@ -90,13 +74,9 @@ public:
 
     core::MouseInteraction mouse_interaction(const widget::Tree& tree, layout::Layout l, core::Cursor c,
                                              const core::Rectangle& v) const override {
-        auto inner = content_.widget().mouse_interaction(tree.children[0], l, c, v);
+        auto inner = Base::mouse_interaction(tree, l, c, v);
         if (inner != core::MouseInteraction::None) return inner;
         return interaction_ && c.is_over(l.bounds()) ? *interaction_ : core::MouseInteraction::None;
-    }
-    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
-                                                           core::Vector t) override {
-        return content_.widget().overlay(tree.children[0], l, t);
     }
 
 private:
@@ -106,7 +86,6 @@ private:
         return *this;
     }
 
-    widget::Element<Message> content_;
     std::optional<Message> on_press_, on_release_, on_right_press_, on_middle_press_, on_enter_, on_exit_;
     std::function<Message(core::Point)> on_move_;
     std::optional<core::MouseInteraction> interaction_;

@@ -119,7 +119,7 @@ public:
                 state.open = true;
                 state.menu_offset = 0;
                 shell.capture_event();
-                shell.request_redraw();
+                shell.request_redraw(l.bounds());
             }
         }
     }
@@ -192,8 +192,9 @@ private:
                     state_.open = false;
                     // A press on the field itself only closes; anywhere else it goes on to what lies there.
                     if (cursor.is_over(field_)) shell.capture_event();
+                    shell.request_redraw(field_);
                 }
-                shell.request_redraw();
+                shell.request_redraw(b);
             } else if (auto* w = std::get_if<core::WheelScrolled>(&e); w && cursor.is_over(b)) {
                 const float dy = w->unit == core::ScrollUnit::Lines ? w->y * owner_.row_height() : w->y;
                 if (std::isfinite(dy)) {
@@ -201,9 +202,9 @@ private:
                     state_.menu_offset = std::clamp(state_.menu_offset - dy, 0.0f, std::max(full - b.height, 0.0f));
                 }
                 shell.capture_event();
-                shell.request_redraw();
+                shell.request_redraw(b);
             } else if (std::holds_alternative<core::CursorMoved>(e)) {
-                shell.request_redraw();
+                shell.request_redraw(b);
             }
         }
 

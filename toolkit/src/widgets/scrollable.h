@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "toolkit/src/widget/widget.h"
+#include "toolkit/src/widget/wrapper.h"
 
 namespace toolkit::widgets {
 
@@ -20,11 +21,13 @@ struct ScrollbarStyle {
 };
 
 template <class Message>
-class Scrollable final : public widget::Widget<Message> {
+class Scrollable final : public widget::Wrapper<Message> {
+    using Base = widget::Wrapper<Message>;
+
 public:
     static constexpr float line_height = 60.0f;  // pixels one wheel line scrolls
 
-    explicit Scrollable(widget::Element<Message> content) : content_(std::move(content)) {}
+    explicit Scrollable(widget::Element<Message> content) : Base(std::move(content)) {}
 
     Scrollable& width(layout::Length w) { return set(width_, w); }
     Scrollable& height(layout::Length h) { return set(height_, h); }
@@ -37,20 +40,14 @@ public:
     };
 
     layout::Sizing size() const override { return {width_, height_}; }
+    layout::Sizing size_hint() const override { return size(); }
     widget::Tag tag() const override { return widget::Tag::of<State>(); }
     widget::State state() const override { return widget::State::make<State>(); }
-    std::vector<widget::Tree> children() const override { return widget::make_trees(content_.widget()); }
-    void diff(widget::Tree& tree) const override {
-        if (tree.children.size() != 1)
-            tree.children = children();
-        else
-            tree.children[0].diff(content_.widget());
-    }
 
     layout::Node layout(widget::Tree& tree, const layout::Limits& outer) override {
         layout::Limits limits = outer.width(width_).height(height_);
         layout::Limits inner({0, 0}, {limits.max().width, layout::Limits::infinity});
-        layout::Node child = content_.widget().layout(tree.children[0], inner);
+        layout::Node child = this->content().layout(tree.children[0], inner);
         core::Size size = limits.resolve(width_, height_, child.size());
         auto& state = tree.state_as<State>();
         state.offset = std::clamp(state.offset, 0.0f, std::max(child.size().height - size.height, 0.0f));
@@ -62,20 +59,13 @@ public:
         const core::Rectangle b = l.bounds();
         const auto& state = tree.state_as<State>();
         core::Cursor inner = cursor.is_over(b) && !over_bar(l, cursor, state) ? cursor : core::Cursor::unavailable();
-        r.with_layer(b, [&] {
-            content_.widget().draw(tree.children[0], r, theme, s, content_layout(l, state), inner,
-                                   viewport.intersection(b));
-        });
+        r.with_layer(b, [&] { Base::draw(tree, r, theme, s, l, inner, viewport.intersection(b)); });
         if (auto thumb = thumb_bounds(l, state)) {
             core::Rectangle rail{b.right() - bar_width_, b.y, bar_width_, b.height};
             if (style_.rail.a > 0) r.fill_quad({rail, {{}, 0, style_.radius}}, style_.rail);
             bool hot = state.grab || cursor.is_over(rail);
             r.fill_quad({*thumb, {{}, 0, style_.radius}}, hot ? style_.scroller_hovered : style_.scroller);
         }
-    }
-
-    void operate(widget::Tree& tree, layout::Layout l, widget::Operation& op) override {
-        content_.widget().operate(tree.children[0], content_layout(l, tree.state_as<State>()), op);
     }
 
     void update(widget::Tree& tree, const core::Event& e, layout::Layout l, core::Cursor cursor, core::Clipboard& cb,
@@ -87,13 +77,13 @@ public:
         if (state.grab) {
             if (auto* m = std::get_if<core::CursorMoved>(&e)) {
                 scroll_to_thumb(l, state, m->position.y - *state.grab);
-                shell.request_redraw();
+                shell.request_redraw(b);
                 shell.capture_event();
                 return;
             }
             if (std::holds_alternative<core::ButtonReleased>(e)) {
                 state.grab.reset();
-                shell.request_redraw();
+                shell.request_redraw(b);
                 shell.capture_event();
                 return;
             }
@@ -107,14 +97,13 @@ public:
                 thumb = *thumb_bounds(l, state);
             }
             state.grab = y - thumb.y;
-            shell.request_redraw();
+            shell.request_redraw(b);
             shell.capture_event();
             return;
         }
 
         core::Cursor inner = cursor.is_over(b) && !over_bar(l, cursor, state) ? cursor : core::Cursor::unavailable();
-        content_.widget().update(tree.children[0], e, content_layout(l, state), inner, cb, shell,
-                                 viewport.intersection(b));
+        Base::update(tree, e, l, inner, cb, shell, viewport.intersection(b));
         if (shell.is_event_captured()) return;
 
         if (auto* w = std::get_if<core::WheelScrolled>(&e); w && cursor.is_over(b) && max_offset > 0) {
@@ -122,7 +111,7 @@ public:
             if (!std::isfinite(dy)) return;
             float before = state.offset;
             state.offset = std::clamp(state.offset - dy, 0.0f, max_offset);
-            if (state.offset != before) shell.request_redraw();
+            if (state.offset != before) shell.request_redraw(b);
             shell.capture_event();
         }
     }
@@ -132,22 +121,18 @@ public:
         const auto& state = tree.state_as<State>();
         if (state.grab || over_bar(l, cursor, state)) return core::MouseInteraction::Idle;
         core::Cursor inner = cursor.is_over(l.bounds()) ? cursor : core::Cursor::unavailable();
-        return content_.widget().mouse_interaction(tree.children[0], content_layout(l, state), inner,
-                                                   viewport.intersection(l.bounds()));
+        return Base::mouse_interaction(tree, l, inner, viewport.intersection(l.bounds()));
     }
 
-    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
-                                                           core::Vector t) override {
-        return content_.widget().overlay(tree.children[0], content_layout(l, tree.state_as<State>()), t);
+protected:
+    // The content lies shifted up by the offset.
+    layout::Layout content_layout(const widget::Tree& tree, layout::Layout l) const override {
+        const core::Rectangle b = l.bounds();
+        return layout::Layout(l.node().children[0], core::Vector{b.x, b.y - tree.state_as<State>().offset});
     }
 
 private:
     static float content_height(layout::Layout l) { return l.node().children[0].bounds.height; }
-
-    static layout::Layout content_layout(layout::Layout l, const State& state) {
-        const core::Rectangle b = l.bounds();
-        return layout::Layout(l.node().children[0], core::Vector{b.x, b.y - state.offset});
-    }
 
     std::optional<core::Rectangle> thumb_bounds(layout::Layout l, const State& state) const {
         const core::Rectangle b = l.bounds();
@@ -182,7 +167,6 @@ private:
         return *this;
     }
 
-    widget::Element<Message> content_;
     layout::Length width_ = layout::Length::fill();
     layout::Length height_ = layout::Length::fill();
     float bar_width_ = 10.0f;

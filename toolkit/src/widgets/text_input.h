@@ -2,7 +2,7 @@
 // value through `on_input`, Enter publishes `on_submit` (and takes the key). Focus by
 // click or by a focus task naming the field's id; a press elsewhere unfocuses. Mouse
 // and Shift selection, double click selects a word, triple click everything; Ctrl+A,
-// C, X and V go through the clipboard.
+// C, X and V go through the clipboard (a paste lands when the text arrives).
 #pragma once
 
 #include <functional>
@@ -61,6 +61,7 @@ public:
         std::optional<core::Click> last_click;
         bool dragging = false;
         core::Modifiers modifiers;
+        std::shared_ptr<core::PendingRead> paste;  // a Ctrl+V whose text is on its way
 
         [[nodiscard]] bool is_focused() const override { return focused; }
         void focus() override {
@@ -129,11 +130,23 @@ public:
             state.modifiers = m->modifiers;
             return;
         }
+        if (std::holds_alternative<core::ClipboardArrived>(e) && state.paste) {
+            auto pasted = state.paste->take();
+            if (!pasted) return;
+            state.paste.reset();
+            // Lands where the caret is now, unless the field was left meanwhile.
+            if (auto* text = std::get_if<std::string>(&*pasted); text && state.focused && on_input_) {
+                std::string v = state.edit.insert(value_, one_line(*text));
+                if (v != value_) shell.publish(on_input_(std::move(v)));
+                shell.request_redraw(b);
+            }
+            return;
+        }
         if (auto* p = std::get_if<core::ButtonPressed>(&e)) {
             if (!cursor.is_over(b)) {
                 if (state.focused) {
                     state.unfocus();
-                    shell.request_redraw();
+                    shell.request_redraw(b);
                 }
                 return;
             }
@@ -151,7 +164,7 @@ public:
             case core::Click::Kind::Triple: state.edit.select_all(value_); break;
             }
             shell.capture_event();
-            shell.request_redraw();
+            shell.request_redraw(b);
             return;
         }
         if (std::holds_alternative<core::ButtonReleased>(e)) {
@@ -160,10 +173,10 @@ public:
         }
         if (auto* mv = std::get_if<core::CursorMoved>(&e); mv && state.dragging) {
             state.edit.move_to(index_at(l, state, mv->position.x), true);
-            shell.request_redraw();
+            shell.request_redraw(b);
             return;
         }
-        if (auto* k = std::get_if<core::KeyPressed>(&e); k && state.focused) key(state, *k, cb, shell);
+        if (auto* k = std::get_if<core::KeyPressed>(&e); k && state.focused) key(state, *k, cb, shell, b);
     }
 
     core::MouseInteraction mouse_interaction(const widget::Tree&, layout::Layout l, core::Cursor c,
@@ -173,7 +186,8 @@ public:
     }
 
 private:
-    void key(State& state, const core::KeyPressed& k, core::Clipboard& cb, widget::Shell<Message>& shell) {
+    void key(State& state, const core::KeyPressed& k, core::Clipboard& cb, widget::Shell<Message>& shell,
+             const core::Rectangle& b) {
         const core::Modifiers mods = k.modifiers;
         TextEditing& edit = state.edit;
         auto publish = [&](std::string v) {
@@ -181,12 +195,12 @@ private:
         };
         if (k.key.is(core::NamedKey::Escape)) {
             state.unfocus();
-            shell.request_redraw();
+            shell.request_redraw(b);
             return;
         }
         if (k.key.is(core::NamedKey::Tab)) return;
         shell.capture_event();
-        shell.request_redraw();
+        shell.request_redraw(b);
         if (mods.control && !mods.alt) {
             if (k.key.is_character("a")) edit.select_all(value_);
             if ((k.key.is_character("c") || k.key.is_character("x")) && edit.has_selection()) {
@@ -194,8 +208,8 @@ private:
                     publish(edit.insert(value_, ""));
             }
             if (k.key.is_character("v") && on_input_) {
-                auto pasted = cb.read();
-                if (auto* text = std::get_if<std::string>(&pasted)) publish(edit.insert(value_, one_line(*text)));
+                state.paste = cb.read();
+                shell.watch(state.paste);
             }
             if (k.key.is(core::NamedKey::ArrowLeft)) edit.move_to(0, mods.shift);
             if (k.key.is(core::NamedKey::ArrowRight)) edit.move_to(value_.size(), mods.shift);

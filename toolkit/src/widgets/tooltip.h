@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "toolkit/src/widget/widget.h"
+#include "toolkit/src/widget/wrapper.h"
 #include "toolkit/src/widgets/container.h"
 
 namespace toolkit::widgets {
@@ -14,12 +15,14 @@ namespace toolkit::widgets {
 enum class TooltipPosition { Top, Bottom };
 
 template <class Message>
-class Tooltip final : public widget::Widget<Message> {
+class Tooltip final : public widget::Wrapper<Message> {
+    using Base = widget::Wrapper<Message>;
+
 public:
     using Clock = std::chrono::steady_clock;
 
     Tooltip(widget::Element<Message> content, widget::Element<Message> tip, TooltipPosition position)
-        : content_(std::move(content)), tip_(std::move(tip)), position_(position) {}
+        : Base(std::move(content)), tip_(std::move(tip)), position_(position) {}
 
     Tooltip& gap(float g) { return set(gap_, g); }
     Tooltip& padding(float p) { return set(padding_, p); }
@@ -32,34 +35,23 @@ public:
         bool shown = false;
     };
 
-    layout::Sizing size() const override { return content_.widget().size(); }
-    layout::Sizing size_hint() const override { return content_.widget().size_hint(); }
     widget::Tag tag() const override { return widget::Tag::of<State>(); }
     widget::State state() const override { return widget::State::make<State>(); }
-    std::vector<widget::Tree> children() const override { return widget::make_trees(content_.widget(), tip_.widget()); }
+    // The tip's subtree goes beside the content's.
+    std::vector<widget::Tree> children() const override { return widget::make_trees(this->content(), tip_.widget()); }
     void diff(widget::Tree& tree) const override {
         if (tree.children.size() != 2) {
             tree.children = children();
             return;
         }
-        tree.children[0].diff(content_.widget());
+        tree.children[0].diff(this->content());
         tree.children[1].diff(tip_.widget());
-    }
-    layout::Node layout(widget::Tree& tree, const layout::Limits& limits) override {
-        return content_.widget().layout(tree.children[0], limits);
-    }
-    void draw(const widget::Tree& tree, render::Renderer& r, const theme::Theme& t, const theme::InheritedStyle& s,
-              layout::Layout l, core::Cursor c, const core::Rectangle& v) const override {
-        content_.widget().draw(tree.children[0], r, t, s, l, c, v);
-    }
-    void operate(widget::Tree& tree, layout::Layout l, widget::Operation& op) override {
-        content_.widget().operate(tree.children[0], l, op);
     }
 
     // Any event may be the one after which the delay has passed (the window's tick is one).
     void update(widget::Tree& tree, const core::Event& e, layout::Layout l, core::Cursor cursor, core::Clipboard& cb,
                 widget::Shell<Message>& shell, const core::Rectangle& v) override {
-        content_.widget().update(tree.children[0], e, l, cursor, cb, shell, v);
+        Base::update(tree, e, l, cursor, cb, shell, v);
         auto& state = tree.state_as<State>();
         const bool over = cursor.is_over(l.bounds());
         if (!over) {
@@ -77,15 +69,10 @@ public:
         }
     }
 
-    core::MouseInteraction mouse_interaction(const widget::Tree& tree, layout::Layout l, core::Cursor c,
-                                             const core::Rectangle& v) const override {
-        return content_.widget().mouse_interaction(tree.children[0], l, c, v);
-    }
-
     std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
                                                            core::Vector t) override {
         std::vector<widget::OverlayElement<Message>> list;
-        if (auto o = content_.widget().overlay(tree.children[0], l, t)) list.push_back(std::move(*o));
+        if (auto o = Base::overlay(tree, l, t)) list.push_back(std::move(*o));
         if (tree.state_as<State>().shown)
             list.push_back(std::make_unique<Bubble>(*this, tree.children[1], l.bounds().translate(t)));
         return widget::group_overlays(std::move(list));
@@ -136,7 +123,6 @@ private:
         return *this;
     }
 
-    widget::Element<Message> content_;
     widget::Element<Message> tip_;
     TooltipPosition position_;
     float gap_ = 0.0f;

@@ -1,5 +1,6 @@
 // Compiles the widget headers on their own so that their errors show here.
 #include "toolkit/src/widgets/button.h"
+#include "toolkit/src/widgets/canvas.h"
 #include "toolkit/src/widgets/column.h"
 #include "toolkit/src/widgets/container.h"
 #include "toolkit/src/widgets/mouse_area.h"
@@ -16,6 +17,7 @@
 
 namespace toolkit::widgets {
 template class Button<int>;
+template class Canvas<int>;
 template class Column<int>;
 template class Container<int>;
 template class MouseArea<int>;

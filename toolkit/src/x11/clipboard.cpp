@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 
 #include "toolkit/src/text/utf8.h"
+#include "toolkit/src/x11/error_trap.h"
 
 namespace toolkit::x11 {
 namespace {
@@ -46,16 +48,17 @@ std::string from_latin1(const std::string& s) {
 
 }  // namespace
 
-struct Clipboard::Request {
-    bool is_read = false;
+struct Clipboard::Write {
     std::string text;
     bool done = false;
-    core::ClipboardText result;
+    std::string error;
 };
 
 // Everything that touches the clipboard's Display; used by the clipboard's thread only.
 struct Clipboard::Worker {
     Display* display = nullptr;
+    int wake_fd = -1;               // readable when a copy is queued
+    std::function<void()> on_wake;  // serves queued copies while a read waits
     ::Window window = 0;
     Atom clipboard = 0, utf8 = 0, targets = 0, incr = 0, property = 0;
     std::optional<std::string> owned;  // what we serve while we own the selection
@@ -68,7 +71,7 @@ struct Clipboard::Worker {
 
     std::string open() {
         if (display) return {};
-        display = XOpenDisplay(nullptr);
+        display = open_display();
         if (!display) return "cannot open the X display";
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(display, window, PropertyChangeMask);
@@ -83,7 +86,7 @@ struct Clipboard::Worker {
     ~Worker() {
         if (!display) return;
         XDestroyWindow(display, window);
-        XCloseDisplay(display);
+        close_display(display);
     }
 
     // A server timestamp, from a property change of our own window.
@@ -151,7 +154,8 @@ struct Clipboard::Worker {
         if (e.type == PropertyNotify && e.xproperty.window != window) continue_transfer(e.xproperty);
     }
 
-    // Waits for an event matching `pred` until `deadline`, serving others meanwhile.
+    // Waits for an event matching `pred` until `deadline`, serving other clients and our
+    // own copies meanwhile.
     template <class Pred>
     bool wait_for(XEvent& out, Clock::time_point deadline, Pred pred) {
         while (true) {
@@ -162,8 +166,9 @@ struct Clipboard::Worker {
             }
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return false;
-            pollfd p{ConnectionNumber(display), POLLIN, 0};
-            poll(&p, 1, static_cast<int>(left));
+            pollfd p[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+            poll(p, wake_fd >= 0 ? 2 : 1, static_cast<int>(left));
+            if ((p[1].revents & POLLIN) && on_wake) on_wake();
         }
     }
 
@@ -240,25 +245,23 @@ Clipboard::Clipboard() : worker_(std::make_unique<Worker>()) {
         fcntl(wake_[0], F_SETFL, O_NONBLOCK);
         fcntl(wake_[1], F_SETFL, O_NONBLOCK);
     }
+    worker_->wake_fd = wake_[0];
+    worker_->on_wake = [this] { serve_writes(); };
     // The clipboard's own thread: serves requests from other clients and ours.
     thread_ = std::thread([this] {
         while (true) {
-            std::shared_ptr<Request> request;
+            serve_writes();
+            std::shared_ptr<core::PendingRead> read;
             {
-                std::unique_lock lock(mutex_);
+                std::lock_guard lock(mutex_);
                 if (stopping_) return;
-                if (!queue_.empty()) {
-                    request = queue_.front();
-                    queue_.pop_front();
+                if (!reads_.empty()) {
+                    read = reads_.front();
+                    reads_.pop_front();
                 }
             }
-            if (request) {
-                core::ClipboardText result =
-                    request->is_read ? worker_->read() : core::ClipboardText(worker_->write(request->text));
-                std::lock_guard lock(mutex_);
-                request->result = std::move(result);
-                request->done = true;
-                done_.notify_all();
+            if (read) {
+                read->complete(worker_->read());
                 continue;
             }
             if (worker_->display) {
@@ -271,9 +274,6 @@ Clipboard::Clipboard() : worker_(std::make_unique<Worker>()) {
             pollfd fds[2] = {{wake_[0], POLLIN, 0},
                              {worker_->display ? ConnectionNumber(worker_->display) : -1, POLLIN, 0}};
             poll(fds, worker_->display ? 2 : 1, 1000);
-            char drain[64];
-            while (::read(wake_[0], drain, sizeof drain) > 0) {
-            }
         }
     });
 }
@@ -283,32 +283,56 @@ Clipboard::~Clipboard() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    if (wake_[1] >= 0) (void)!::write(wake_[1], "x", 1);
+    wake();
     if (thread_.joinable()) thread_.join();
     worker_.reset();
     for (int fd : wake_)
         if (fd >= 0) close(fd);
 }
 
-core::ClipboardText Clipboard::submit(bool is_read, const std::string& text) {
-    auto request = std::make_shared<Request>();
-    request->is_read = is_read;
-    request->text = text;
-    std::unique_lock lock(mutex_);
-    queue_.push_back(request);
+void Clipboard::wake() {
     if (wake_[1] >= 0) (void)!::write(wake_[1], "x", 1);
-    // A read waits for the owner at most half a second; an INCR transfer may take longer.
-    if (!done_.wait_for(lock, transfer_wait + std::chrono::seconds(1), [&] { return request->done; }))
-        return core::ClipboardError{"the clipboard did not respond"};
-    return request->result;
 }
 
-core::ClipboardText Clipboard::read() { return submit(true, {}); }
+void Clipboard::serve_writes() {
+    char drain[64];
+    while (::read(wake_[0], drain, sizeof drain) > 0) {
+    }
+    while (true) {
+        std::shared_ptr<Write> w;
+        {
+            std::lock_guard lock(mutex_);
+            if (writes_.empty()) return;
+            w = writes_.front();
+            writes_.pop_front();
+        }
+        std::string error = worker_->write(w->text);
+        std::lock_guard lock(mutex_);
+        w->error = std::move(error);
+        w->done = true;
+        done_.notify_all();
+    }
+}
+
+std::shared_ptr<core::PendingRead> Clipboard::read() {
+    auto pending = std::make_shared<core::PendingRead>();
+    {
+        std::lock_guard lock(mutex_);
+        reads_.push_back(pending);
+    }
+    wake();
+    return pending;
+}
 
 std::string Clipboard::write(const std::string& text) {
-    auto result = submit(false, text);
-    if (auto* error = std::get_if<core::ClipboardError>(&result)) return error->message;
-    return std::get<std::string>(result);
+    auto w = std::make_shared<Write>();
+    w->text = text;
+    std::unique_lock lock(mutex_);
+    writes_.push_back(w);
+    wake();
+    // Taking the selection is one round trip to the server, never a wait on another client.
+    if (!done_.wait_for(lock, std::chrono::seconds(2), [&] { return w->done; })) return "the clipboard did not respond";
+    return w->error;
 }
 
 }  // namespace toolkit::x11

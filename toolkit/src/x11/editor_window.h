@@ -2,18 +2,21 @@
 // `fd()` and calls `on_fd()` when it is readable, and calls `on_timer()` every 15 ms.
 // The timer takes the shared redraw flag and, when it was set, injects the tick (a
 // window-moved event to (0, 0)); without audio it still ticks a few times a second.
+// Each pump repaints only what changed on screen, and shows nothing when nothing did.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "toolkit/src/app/compositor.h"
 #include "toolkit/src/app/runtime.h"
 #include "toolkit/src/app/settings.h"
-#include "toolkit/src/render/cairo_backend.h"
+#include "toolkit/src/app/size_rules.h"
 #include "toolkit/src/x11/clipboard.h"
 #include "toolkit/src/x11/window.h"
 
@@ -31,6 +34,8 @@ class EditorWindow {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds idle_tick{250};
+    // Asks the host for a size in physical pixels; whether the host agreed to resize.
+    using SizeRequest = std::function<bool(app::PhysicalSize)>;
 
     struct Options {
         std::optional<unsigned long> parent;  // the host's window; none: top level
@@ -39,6 +44,8 @@ public:
         app::Settings settings = app::Settings::with_embedded_fonts();
         core::Clipboard* clipboard = nullptr;  // default: the system clipboard
         bool use_shm = true;
+        app::SizeRules size_rules;
+        SizeRequest request_size;  // none: the window never asks the host
     };
 
     // Called on the GUI thread. An error text when the window cannot be made.
@@ -71,8 +78,23 @@ public:
     }
     void set_scale(float scale) {
         window_->set_scale(scale);
+        compositor_.invalidate();
         runtime_.queue_event(core::WindowResized{logical_size()});
         pump(false);
+    }
+
+    // Called on the GUI thread by the host's resize negotiation.
+    [[nodiscard]] bool can_resize() const { return rules_.resizable; }
+    // The size (physical pixels) nearest to the host's proposal that the editor accepts.
+    [[nodiscard]] app::PhysicalSize adjust_size(app::PhysicalSize proposed) const {
+        return rules_.adjust(proposed, window_->scale(), {window_->width(), window_->height()});
+    }
+    // Called on the GUI thread: asks the host for a logical size, adjusted to the rules; whether
+    // the host agreed (it then resizes us).
+    bool request_size(core::Size logical) {
+        if (!request_size_ || !rules_.resizable) return false;
+        const float k = window_->scale();
+        return request_size_(adjust_size({physical(logical.width, k), physical(logical.height, k)}));
     }
 
     // Called on the GUI thread with events that reach the editor another way (keys a
@@ -98,8 +120,10 @@ private:
           runtime_(program,
                    options.size.width > 0 ? core::Size{options.size.width, options.size.height} : core::Size{900, 580},
                    *clipboard_),
-          redraw_(options.redraw ? options.redraw : std::make_shared<std::atomic<bool>>(true)) {
-        backend_.set_antialiasing(options.settings.antialiasing);
+          redraw_(options.redraw ? options.redraw : std::make_shared<std::atomic<bool>>(true)),
+          rules_(options.size_rules),
+          request_size_(std::move(options.request_size)) {
+        compositor_.backend().set_antialiasing(options.settings.antialiasing);
     }
 
     static int physical(float logical, float scale) {
@@ -126,11 +150,16 @@ private:
         core::Pointer* previous = core::set_pointer(window_.get());
         (void)runtime_.process();
         window_->set_interaction(runtime_.mouse_interaction());
-        if (runtime_.needs_redraw()) {
-            runtime_.draw(renderer_);
-            backend_.render(renderer_.scene(), window_->width(), window_->height(), window_->scale(),
-                            runtime_.theme_background());
-            window_->present(backend_.pixels());
+        window_->want_keyboard(runtime_.wants_keyboard());
+        if (auto wanted = runtime_.take_size_request()) (void)request_size(*wanted);
+        compositor_.update(runtime_);
+        // While the server still reads both images the damage waits; the completion that
+        // frees one makes the connection readable, and the next pump draws it.
+        if (compositor_.has_damage()) {
+            if (auto target = window_->begin_frame()) {
+                if (target->fresh) compositor_.invalidate();
+                window_->present(compositor_.paint(target->pixels, window_->scale()));
+            }
         }
         core::set_pointer(previous);
     }
@@ -139,8 +168,9 @@ private:
     core::Clipboard* clipboard_;
     app::Runtime<Message> runtime_;
     std::shared_ptr<std::atomic<bool>> redraw_;
-    render::Renderer renderer_;
-    render::CairoBackend backend_;
+    app::SizeRules rules_;
+    SizeRequest request_size_;
+    app::Compositor compositor_;
     Clock::time_point last_tick_ = Clock::now();
 };
 

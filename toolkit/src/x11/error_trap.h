@@ -1,6 +1,10 @@
-// Catches X protocol errors around our own risky calls. The error handler is process
-// wide: ours is installed only for the trap's life, passes other displays' errors on to
-// the handler it replaced, and puts that one back.
+// X protocol errors. Xlib has one error handler for the whole process, shared with the host
+// and whatever else it loaded, and its default ends the process. So our connections are
+// opened through `open_display`, which installs our handler once: errors of our connections
+// are caught by the trap around the call that caused them (or dropped when no trap is up,
+// instead of ending the host), and errors of any other connection or thread go on to the
+// handler that was there before. The last `close_display` puts that one back, but only if
+// ours is still the one installed.
 #pragma once
 
 #include <string>
@@ -9,6 +13,14 @@ struct _XDisplay;
 
 namespace toolkit::x11 {
 
+// Called on the thread that will use the connection. Null when there is no display.
+[[nodiscard]] _XDisplay* open_display();
+void close_display(_XDisplay* display);
+// How many of our connections are open, and how many of their errors no trap caught.
+[[nodiscard]] int open_connections();
+[[nodiscard]] unsigned long untrapped_errors();
+
+// Catches the errors of our own risky calls on one of our connections, on this thread.
 class ErrorTrap {
 public:
     explicit ErrorTrap(_XDisplay* display);
@@ -25,7 +37,6 @@ private:
     friend struct ErrorTrapAccess;
     _XDisplay* display_;
     ErrorTrap* outer_;
-    int (*previous_)(_XDisplay*, void*) = nullptr;
     int error_code_ = 0;
 };
 

@@ -5,19 +5,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
-#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
 
 #include "toolkit/src/x11/error_trap.h"
+#include "toolkit/src/x11/frame_images.h"
 #include "toolkit/src/x11/window_keys.h"
 
 namespace toolkit::x11 {
@@ -26,20 +24,17 @@ struct Window::Impl {
     Display* display = nullptr;
     ::Window window = 0;
     ::Window root = 0;
+    ::Window parent = 0;
     Visual* visual = nullptr;
     int depth = 0;
+    GC gc = nullptr;
     int width = 0, height = 0;
     float scale = 1.0f;
     bool top_level = false;
     bool close_requested = false;
     Atom wm_delete = 0;
 
-    // The frame as the server sees it, kept for Expose.
-    XImage* image = nullptr;
-    XShmSegmentInfo shm{};
-    bool shm_attached = false;
-    bool use_shm = true;
-    std::vector<std::uint8_t> plain_pixels;  // the XPutImage fallback's buffer
+    std::unique_ptr<FrameImages> images;
     struct Damage {
         int x0, y0, x1, y1;
     };
@@ -50,89 +45,77 @@ struct Window::Impl {
     core::MouseInteraction interaction{};  // None (a name Xlib takes for a macro)
     int hidden = 0;
 
+    // The pointer in root coordinates as our events last saw it, and the warps on their way:
+    // motion the server reports after a warp starts from the warp's target, not from there.
+    struct Warp {
+        unsigned long serial;
+        int x, y;
+    };
+    int root_x = 0, root_y = 0;
+    std::deque<Warp> warps;
+
+    // The keyboard: whether we took it, and from whom.
+    bool has_keyboard = false;
+    ::Window focus_before = 0;
+    Time last_time = CurrentTime;
+
     core::Modifiers modifiers;
     std::set<unsigned> keys_down;
 
     ~Impl() {
         if (!display) return;  // open() failed before anything was made
-        destroy_image();
+        images.reset();
         for (auto& [k, c] : cursors) XFreeCursor(display, c);
         if (blank) XFreeCursor(display, blank);
         if (hidden > 0) XFixesShowCursor(display, window);
         {
             ErrorTrap trap(display);  // the parent, and with it our window, may be gone already
+            if (has_keyboard) give_keyboard_back();
+            if (gc) XFreeGC(display, gc);
             XDestroyWindow(display, window);
         }
-        XCloseDisplay(display);
-    }
-
-    void destroy_image() {
-        if (!image) return;
-        if (shm_attached) {
-            XShmDetach(display, &shm);
-            XSync(display, False);
-            shmdt(shm.shmaddr);
-            shm_attached = false;
-        }
-        image->data = nullptr;  // the pixels are ours (shared memory or plain_pixels), not Xlib's
-        XDestroyImage(image);
-        image = nullptr;
-    }
-
-    void ensure_image() {
-        if (image && image->width == width && image->height == height) return;
-        destroy_image();
-        if (use_shm && XShmQueryExtension(display)) {
-            image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shm,
-                                    static_cast<unsigned>(width), static_cast<unsigned>(height));
-            if (image) {
-                shm.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * image->height,
-                                   IPC_CREAT | 0600);
-                void* addr = shm.shmid >= 0 ? shmat(shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-                if (addr != reinterpret_cast<void*>(-1)) {
-                    shm.shmaddr = image->data = static_cast<char*>(addr);
-                    shm.readOnly = False;
-                    ErrorTrap trap(display);  // a remote display refuses shared memory
-                    XShmAttach(display, &shm);
-                    XSync(display, False);
-                    shm_attached = !trap.failed();
-                    if (!shm_attached) shmdt(addr);
-                }
-                // Marked for removal now; it lives until both sides detach.
-                if (shm.shmid >= 0) shmctl(shm.shmid, IPC_RMID, nullptr);
-                if (!shm_attached) {
-                    image->data = nullptr;
-                    XDestroyImage(image);
-                    image = nullptr;
-                    use_shm = false;
-                }
-            }
-        }
-        if (!image) {
-            plain_pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-            image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                                 reinterpret_cast<char*>(plain_pixels.data()), static_cast<unsigned>(width),
-                                 static_cast<unsigned>(height), 32, width * 4);
-        }
+        close_display(display);
     }
 
     void blit(int x, int y, int w, int h) {
-        if (!image) return;
-        x = std::clamp(x, 0, width);
-        y = std::clamp(y, 0, height);
-        w = std::clamp(w, 0, width - x);
-        h = std::clamp(h, 0, height - y);
-        if (w == 0 || h == 0) return;
-        GC gc = DefaultGC(display, DefaultScreen(display));
-        if (shm_attached) {
-            XShmPutImage(display, window, gc, image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                         False);
-            // The next frame overwrites the segment: the server must be done reading it.
-            XSync(display, False);
-        } else {
-            XPutImage(display, window, gc, image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
-            XFlush(display);
+        if (images) images->repaint(window, gc, x, y, w, h);
+    }
+
+    // Motion since the last event, in root pixels, leaving out the jumps of our own warps.
+    core::Vector motion(int x_root, int y_root, unsigned long serial) {
+        while (!warps.empty() && serial >= warps.front().serial) {
+            root_x = warps.front().x;
+            root_y = warps.front().y;
+            warps.pop_front();
         }
+        core::Vector d{static_cast<float>(x_root - root_x), static_cast<float>(y_root - root_y)};
+        root_x = x_root;
+        root_y = y_root;
+        return d;
+    }
+    void saw_pointer(int x_root, int y_root, unsigned long serial) { (void)motion(x_root, y_root, serial); }
+
+    void take_keyboard() {
+        ErrorTrap trap(display);
+        int revert = 0;
+        XGetInputFocus(display, &focus_before, &revert);
+        XSetInputFocus(display, window, RevertToParent, last_time);
+        XSync(display, False);
+        has_keyboard = !trap.failed();
+    }
+    void give_keyboard_back() {
+        has_keyboard = false;
+        ErrorTrap trap(display);
+        ::Window now = 0;
+        int revert = 0;
+        XGetInputFocus(display, &now, &revert);
+        // Someone else took it meanwhile: theirs to keep.
+        if (now != window) return;
+        const bool real = focus_before != 0 && focus_before != PointerRoot && focus_before != window;
+        XSetInputFocus(display, real ? focus_before : parent, RevertToParent, last_time);
+        XSync(display, False);
+        // The window that had it is gone: the host's window gets it.
+        if (trap.failed() && real) XSetInputFocus(display, parent, RevertToParent, last_time);
     }
 
     Cursor cursor_for(core::MouseInteraction m) {
@@ -216,14 +199,18 @@ std::optional<core::MouseButton> mouse_button(unsigned b) {
 void Window::Impl::translate(XEvent& e, std::vector<core::Event>& out) {
     switch (e.type) {
     case MotionNotify: {
-        // Only the newest of a burst of moves matters.
-        while (XCheckTypedWindowEvent(display, window, MotionNotify, &e)) {
-        }
+        // Only the newest position of a burst of moves matters, but every step of the hand.
+        core::Vector moved = motion(e.xmotion.x_root, e.xmotion.y_root, e.xmotion.serial);
+        while (XCheckTypedWindowEvent(display, window, MotionNotify, &e))
+            moved = moved + motion(e.xmotion.x_root, e.xmotion.y_root, e.xmotion.serial);
         update_modifiers(e.xmotion.state, out);
+        // A drag holds the hidden pointer in place: what it wants is how far the hand went.
+        if (hidden > 0 && !(moved == core::Vector{})) out.push_back(core::PointerDelta{moved * (1.0f / scale)});
         out.push_back(core::CursorMoved{logical(e.xmotion.x, e.xmotion.y)});
         break;
     }
     case EnterNotify:
+        saw_pointer(e.xcrossing.x_root, e.xcrossing.y_root, e.xcrossing.serial);
         out.push_back(core::CursorEntered{});
         out.push_back(core::CursorMoved{logical(e.xcrossing.x, e.xcrossing.y)});
         break;
@@ -233,12 +220,13 @@ void Window::Impl::translate(XEvent& e, std::vector<core::Event>& out) {
             out.push_back(core::CursorLeft{});
         break;
     case ButtonPress: {
+        last_time = e.xbutton.time;
+        saw_pointer(e.xbutton.x_root, e.xbutton.y_root, e.xbutton.serial);
         update_modifiers(e.xbutton.state, out);
         out.push_back(core::CursorMoved{logical(e.xbutton.x, e.xbutton.y)});
+        // The keyboard is not taken here: a click on a knob leaves the host's shortcuts alone;
+        // only a focused text field asks for it (want_keyboard).
         if (auto b = mouse_button(e.xbutton.button)) {
-            // Take the keyboard on a click, as an embedded editor must ask for it.
-            ErrorTrap trap(display);
-            XSetInputFocus(display, window, RevertToParent, e.xbutton.time);
             out.push_back(core::ButtonPressed{*b});
         } else if (e.xbutton.button >= 4 && e.xbutton.button <= 7) {
             const float x = e.xbutton.button == 6 ? 1.0f : e.xbutton.button == 7 ? -1.0f : 0.0f;
@@ -248,10 +236,12 @@ void Window::Impl::translate(XEvent& e, std::vector<core::Event>& out) {
         break;
     }
     case ButtonRelease:
+        last_time = e.xbutton.time;
         update_modifiers(e.xbutton.state, out);
         if (auto b = mouse_button(e.xbutton.button)) out.push_back(core::ButtonReleased{*b});
         break;
     case KeyPress: {
+        last_time = e.xkey.time;
         update_modifiers(e.xkey.state, out);
         std::optional<std::string> text;
         core::Key key = key_of(e.xkey, text);
@@ -308,7 +298,7 @@ void Window::Impl::translate(XEvent& e, std::vector<core::Event>& out) {
 }
 
 std::variant<std::unique_ptr<Window>, std::string> Window::open(const WindowOptions& options) {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = open_display();
     if (!display) return std::string("cannot open the X display");
     auto impl = std::make_unique<Impl>();
     impl->display = display;
@@ -319,35 +309,41 @@ std::variant<std::unique_ptr<Window>, std::string> Window::open(const WindowOpti
     impl->width = std::max(options.width, 1);
     impl->height = std::max(options.height, 1);
     impl->scale = std::isfinite(options.scale) && options.scale > 0 ? options.scale : 1.0f;
-    impl->use_shm = options.use_shm;
     impl->top_level = !options.parent;
     if (impl->visual->c_class != TrueColor || impl->visual->red_mask != 0xff0000 ||
         impl->visual->green_mask != 0xff00 || impl->visual->blue_mask != 0xff ||
         (impl->depth != 24 && impl->depth != 32)) {
-        XCloseDisplay(display);
+        close_display(display);
         impl->display = nullptr;
         return std::string("the X display's default visual is not 24-bit true colour");
     }
 
+    // The window takes the screen's default visual and depth, never the parent's: the images
+    // are made for that visual, and a host may embed us in a 32-bit ARGB window. A window of
+    // another depth or visual than its parent must name its border and colormap.
     XSetWindowAttributes attributes{};
     attributes.background_pixel = 0;
+    attributes.border_pixel = 0;
+    attributes.colormap = DefaultColormap(display, screen);
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                             LeaveWindowMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
-    const ::Window parent = options.parent ? static_cast<::Window>(*options.parent) : impl->root;
+    impl->parent = options.parent ? static_cast<::Window>(*options.parent) : impl->root;
     std::string failure;
     {
         ErrorTrap trap(display);
-        impl->window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(impl->width),
-                                     static_cast<unsigned>(impl->height), 0, CopyFromParent, InputOutput,
-                                     CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+        impl->window = XCreateWindow(display, impl->parent, 0, 0, static_cast<unsigned>(impl->width),
+                                     static_cast<unsigned>(impl->height), 0, impl->depth, InputOutput, impl->visual,
+                                     CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attributes);
         XSync(display, False);
         if (trap.failed()) failure = "cannot create the window inside the host's window: " + trap.message();
     }
     if (!failure.empty()) {
-        XCloseDisplay(display);
+        close_display(display);
         impl->display = nullptr;
         return failure;
     }
+    impl->gc = XCreateGC(display, impl->window, 0, nullptr);
+    impl->images = std::make_unique<FrameImages>(display, impl->visual, impl->depth, options.use_shm);
     // Key repeats come as presses only, so that a held key is one press and repeats.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     Atom xembed = XInternAtom(display, "_XEMBED_INFO", False);
@@ -371,7 +367,9 @@ unsigned long Window::id() const { return impl_->window; }
 int Window::width() const { return impl_->width; }
 int Window::height() const { return impl_->height; }
 float Window::scale() const { return impl_->scale; }
-bool Window::uses_shm() const { return impl_->shm_attached; }
+bool Window::uses_shm() const { return impl_->images->uses_shm(); }
+unsigned long Window::frames_presented() const { return impl_->images->frames_presented(); }
+bool Window::has_keyboard() const { return impl_->has_keyboard; }
 bool Window::close_requested() const { return impl_->close_requested; }
 int Window::hidden_count() const { return impl_->hidden; }
 
@@ -384,15 +382,22 @@ void Window::poll(std::vector<core::Event>& out) {
     }
 }
 
-void Window::present(const render::PixelView& frame) {
-    impl_->ensure_image();
-    XImage* img = impl_->image;
-    if (!img || !frame.data) return;
-    const int w = std::min(frame.width, impl_->width), h = std::min(frame.height, impl_->height);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(img->data + static_cast<std::ptrdiff_t>(y) * img->bytes_per_line,
-                    frame.data + static_cast<std::ptrdiff_t>(y) * frame.stride, static_cast<std::size_t>(w) * 4);
-    impl_->blit(0, 0, w, h);
+std::optional<Window::FrameTarget> Window::begin_frame() {
+    auto target = impl_->images->begin(impl_->width, impl_->height);
+    if (!target) return std::nullopt;
+    return FrameTarget{target->pixels, target->fresh};
+}
+
+void Window::present(const std::vector<render::PixelRect>& damage) {
+    impl_->images->present(impl_->window, impl_->gc, damage);
+}
+
+void Window::want_keyboard(bool wanted) {
+    if (wanted == impl_->has_keyboard) return;
+    if (wanted)
+        impl_->take_keyboard();
+    else
+        impl_->give_keyboard_back();
 }
 
 void Window::set_interaction(core::MouseInteraction m) {
@@ -444,6 +449,7 @@ std::optional<core::ScreenPoint> Window::position() {
 }
 
 bool Window::warp(core::ScreenPoint to) {
+    impl_->warps.push_back({NextRequest(impl_->display), to.x, to.y});
     XWarpPointer(impl_->display, None, impl_->root, 0, 0, 0, 0, to.x, to.y);
     XFlush(impl_->display);
     return true;

@@ -1,7 +1,9 @@
 // The editor's X11 window: a child of the host's window (or a top-level one for tests)
-// on a Display connection of our own. Translates X events into toolkit events in
-// logical pixels, shows frames (MIT-SHM, else XPutImage), sets pointer looks, and is
-// the operating system's pointer for drags. Nothing here blocks or starts a thread.
+// on a Display connection of our own, always of the screen's default visual and depth so
+// that any parent (a 32-bit ARGB one too) takes it. Translates X events into toolkit events
+// in logical pixels, shows frames from two shared-memory images drawn in place (else one
+// image through XPutImage), takes the keyboard only while asked to, sets pointer looks,
+// and is the operating system's pointer for drags. Nothing here blocks or starts a thread.
 #pragma once
 
 #include <memory>
@@ -14,6 +16,7 @@
 #include "toolkit/src/core/mouse_interaction.h"
 #include "toolkit/src/core/pointer.h"
 #include "toolkit/src/render/backend.h"
+#include "toolkit/src/render/region.h"
 
 namespace toolkit::x11 {
 
@@ -39,8 +42,22 @@ public:
     [[nodiscard]] unsigned long id() const;
     // Takes every pending X event; toolkit events are appended to `out`.
     void poll(std::vector<core::Event>& out);
-    // Shows a frame of the window's size (physical pixels).
-    void present(const render::PixelView& frame);
+
+    // The image to draw the next frame into: it holds the last frame shown (unless `fresh`),
+    // so only what changed needs drawing. None while the server still reads every image;
+    // the completion that frees one makes the connection readable.
+    struct FrameTarget {
+        render::PixelTarget pixels;
+        bool fresh = false;  // holds no frame yet: draw everything
+    };
+    [[nodiscard]] std::optional<FrameTarget> begin_frame();
+    // Shows the rectangles (physical pixels) of the frame drawn since begin_frame.
+    void present(const std::vector<render::PixelRect>& damage);
+    [[nodiscard]] unsigned long frames_presented() const;
+
+    // Takes the keyboard focus (remembering who had it) or hands it back.
+    void want_keyboard(bool wanted);
+    [[nodiscard]] bool has_keyboard() const;
     void set_interaction(core::MouseInteraction m);
     void show();
     void hide();

@@ -164,6 +164,33 @@ TEST(RenderCache, CachedLayerLooksLikeTheDrawnOne) {
     EXPECT_LE(worst, 3);  // compositing an antialiased edge twice rounds once more
 }
 
+// Decorated quads are kept as pixels: the same look at a new place, or at the same place again,
+// must come out as drawn directly.
+TEST(RenderCache, KeptQuadsLookLikeTheDrawnOnes) {
+    auto scene = [](Renderer& r, float dx) {
+        r.reset({300, 120});
+        render::AngleGradient g{pi / 2, {}};
+        g.add_stop(0, Color::hex(0x30343d)).add_stop(1, Color::hex(0x5b8cff));
+        r.fill_quad(Quad({10 + dx, 10, 80, 60}, {Color::hex(0xffcc00), 2, Radius(8)}, {Color::black(), {0, 2}, 6}), g);
+        r.fill_quad(Quad({110.4f + dx, 20.3f, 70, 50}, {{}, 0, Radius(0, 12, 4, 20)}, {}, false), Color::hex(0x3ecf8e));
+        r.fill_quad(Quad({200 + dx, 10, 80, 80}, {Color::white(), 1, Radius(40)}), Color::hex(0x25282f, 0.5f));
+    };
+    for (float scale : {1.0f, 1.75f}) {
+        app::Offscreen kept, plain;
+        plain.backend().set_layer_caching(false);
+        for (float dx : {0.0f, 0.0f, 3.5f}) {
+            scene(kept.renderer(), dx);
+            scene(plain.renderer(), dx);
+            const app::Image& a = kept.present({300, 120}, scale, Color::hex(0x1b1d22));
+            const app::Image& b = plain.present({300, 120}, scale, Color::hex(0x1b1d22));
+            ASSERT_EQ(a.rgba.size(), b.rgba.size());
+            int worst = 0;
+            for (std::size_t i = 0; i < a.rgba.size(); ++i) worst = std::max(worst, std::abs(a.rgba[i] - b.rgba[i]));
+            EXPECT_LE(worst, 3) << "at scale " << scale << ", moved by " << dx;
+        }
+    }
+}
+
 // Non-finite input must not wreck the frame for everything drawn after it.
 TEST(RenderRobustness, NonFiniteInputDrawsNothingAndLaterShapesStillShow) {
     app::Offscreen o;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,31 +57,45 @@ inline core::Event type(const std::string& c, core::Modifiers m = {}) {
 inline core::Modifiers ctrl() { return {false, true, false, false}; }
 inline core::Modifiers shift() { return {true, false, false, false}; }
 
+// Pixels that differ between two PNG files by more than `fuzz` (ImageMagick's AE), or -1
+// when they cannot be compared.
+inline double differing_pixels(const std::string& a, const std::string& b, const std::string& diff,
+                               const std::string& fuzz) {
+    const std::string out = diff + ".txt";
+    std::string cmd =
+        "timeout 60 compare -metric AE -fuzz " + fuzz + " '" + a + "' '" + b + "' '" + diff + "' 2>'" + out + "'";
+    (void)std::system(cmd.c_str());
+    std::ifstream in(out);
+    double differing = -1;
+    in >> differing;
+    return differing;
+}
+
 // Compares the offscreen's last frame with tests/golden/NAME.png; the actual image is
-// written next to the build for inspection. TOOLKIT_UPDATE_GOLDEN=1 rewrites the golden.
+// written next to the build for inspection. TOOLKIT_UPDATE_GOLDEN=1 rewrites the golden and
+// says how many pixels of the old one changed.
 inline void expect_golden(app::Offscreen& offscreen, const std::string& name, double max_fraction = 0.002) {
     namespace fs = std::filesystem;
     fs::create_directories(TOOLKIT_OUTPUT_DIR);
     const std::string actual = std::string(TOOLKIT_OUTPUT_DIR) + "/" + name + ".png";
     const std::string golden = std::string(TOOLKIT_GOLDEN_DIR) + "/" + name + ".png";
+    const std::string diff = std::string(TOOLKIT_OUTPUT_DIR) + "/" + name + "-diff.png";
     ASSERT_EQ(offscreen.write_png(actual), "");
+    const bool have_compare = std::system("command -v compare >/dev/null 2>&1") == 0;
     const char* update = std::getenv("TOOLKIT_UPDATE_GOLDEN");
     if ((update && std::string(update) == "1") || !fs::exists(golden)) {
+        if (fs::exists(golden) && have_compare) {
+            const double changed = differing_pixels(golden, actual, diff, "0");
+            std::printf("golden %s: %.0f pixels changed\n", name.c_str(), changed);
+        }
         fs::copy_file(actual, golden, fs::copy_options::overwrite_existing);
         if (!(update && std::string(update) == "1")) ADD_FAILURE() << "no golden for " << name << "; wrote " << golden;
         return;
     }
-    if (std::system("command -v compare >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick compare not installed";
-    const std::string diff = std::string(TOOLKIT_OUTPUT_DIR) + "/" + name + "-diff.png";
-    const std::string out = std::string(TOOLKIT_OUTPUT_DIR) + "/" + name + "-compare.txt";
+    if (!have_compare) GTEST_SKIP() << "ImageMagick compare not installed";
     // AE counts the pixels that differ by more than the fuzz: small rasteriser changes pass.
-    std::string cmd =
-        "timeout 60 compare -metric AE -fuzz 8% '" + golden + "' '" + actual + "' '" + diff + "' 2>'" + out + "'";
-    int rc = std::system(cmd.c_str());
-    std::ifstream in(out);
-    double differing = -1;
-    in >> differing;
-    ASSERT_GE(differing, 0) << "compare failed (" << rc << ") for " << name;
+    const double differing = differing_pixels(golden, actual, diff, "8%");
+    ASSERT_GE(differing, 0) << "compare failed for " << name;
     const double total = static_cast<double>(offscreen.backend().pixels().width) * offscreen.backend().pixels().height;
     EXPECT_LE(differing, max_fraction * total) << name << ": " << differing << " pixels differ; see " << diff;
 }

@@ -65,6 +65,50 @@ TEST(Tree, StatesKeptByPositionAndTagRecreatedOrDestroyedOtherwise) {
     EXPECT_EQ(alive, 0);
 }
 
+// The effects rack's case: rows reordered, added and removed keep their own states.
+TEST(Tree, KeyedChildrenKeepTheirStateWhereverTheyMove) {
+    auto keyed = [](std::vector<std::pair<std::string, bool>> rows) {
+        Column<Msg> c;
+        for (auto& [key, probe] : rows) {
+            if (key.empty())
+                c.push(probe ? Element<Msg>(Probe()) : Element<Msg>(Space<Msg>(layout::px(1), layout::px(1))));
+            else
+                c.push(key, probe ? Element<Msg>(Probe()) : Element<Msg>(Space<Msg>(layout::px(1), layout::px(1))));
+        }
+        return c;
+    };
+    auto values = [](const Tree& t) {
+        std::vector<int> v;
+        for (const auto& c : t.children) v.push_back(c.tag == Tag::of<Counted>() ? c.state_as<Counted>().value : 0);
+        return v;
+    };
+    Tree tree(keyed({{"filter", true}, {"delay", true}, {"reverb", true}}));
+    tree.children[0].state_as<Counted>().value = 1;
+    tree.children[1].state_as<Counted>().value = 2;
+    tree.children[2].state_as<Counted>().value = 3;
+
+    struct Step {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> rows;
+        std::vector<int> expected;
+        int alive;
+    };
+    const std::vector<Step> steps = {
+        {"reordered", {{"reverb", true}, {"filter", true}, {"delay", true}}, {3, 1, 2}, 3},
+        {"one removed", {{"reverb", true}, {"delay", true}}, {3, 2}, 2},
+        {"one added between", {{"reverb", true}, {"chorus", true}, {"delay", true}}, {3, 7, 2}, 3},
+        {"a key now on another widget type", {{"reverb", false}, {"chorus", true}, {"delay", true}}, {0, 7, 2}, 2},
+        {"an unkeyed child keeps its place", {{"", true}, {"chorus", true}, {"delay", true}}, {7, 7, 2}, 3},
+    };
+    for (const auto& step : steps) {
+        tree.diff(keyed(step.rows));
+        EXPECT_EQ(values(tree), step.expected) << step.name;
+        EXPECT_EQ(alive, step.alive) << step.name;
+    }
+    tree.diff(column({}).widget());
+    EXPECT_EQ(alive, 0);
+}
+
 TEST(Tree, MapIsTransparentToWidgetState) {
     Element<Msg> plain = widgets::Scrollable<Msg>(Space<Msg>(layout::px(1), layout::px(500)));
     Tree tree(plain.widget());

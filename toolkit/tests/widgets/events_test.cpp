@@ -195,7 +195,7 @@ TEST(TextInputEvents, EditingSelectionClipboardAndSubmit) {
     EXPECT_EQ(value, "elXelX");
     (void)f.run({type("a", testing::ctrl()), type("x", testing::ctrl())});
     EXPECT_EQ(value, "");
-    EXPECT_EQ(std::get<std::string>(f.clipboard.read()), "elXelX");
+    EXPECT_EQ(std::get<std::string>(*f.clipboard.read()->take()), "elXelX");
     (void)f.clipboard.write("two\nlines");
     (void)f.run({type("v", testing::ctrl())});
     EXPECT_EQ(value, "two lines");

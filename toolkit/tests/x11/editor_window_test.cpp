@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -27,11 +28,12 @@ using layout::px;
 struct App {
     std::string value;
     std::optional<core::ScreenPoint> saved;
+    core::Vector moved;  // the raw deltas of the locked drag, summed
 };
 
 TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
-    if (!testing::have_display()) GTEST_SKIP() << "no X display";
-    if (!testing::have_tool("xdotool")) GTEST_SKIP() << "xdotool not installed";
+    if (!testing::display_or_rerun()) return;
+    if (!testing::tool_or_skip("xdotool")) return;
     toolkit::testing::load_fonts();
     App app;
     toolkit::testing::LambdaProgram<Msg> program;
@@ -54,6 +56,11 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
         // What a locked drag does: hide and remember on press, warp back on moves, show on release.
         if (m == "down" && (app.saved = core::pointer().position())) core::pointer().show(false);
         if (m == "move" && app.saved) core::pointer().warp(*app.saved);
+        if (m.rfind("delta ", 0) == 0) {
+            float x = 0, y = 0;
+            std::sscanf(m.c_str(), "delta %f %f", &x, &y);
+            app.moved = app.moved + core::Vector{x, y};
+        }
         if (m == "up" && app.saved) {
             core::pointer().show(true);
             app.saved.reset();
@@ -69,6 +76,8 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
              app::Subscription<Msg>::listen_with(
                  [](const core::Event& e, core::Status, core::WindowId) -> std::optional<Msg> {
                      if (auto* w = std::get_if<core::WheelScrolled>(&e)) return "wheel " + std::to_string(int(w->y));
+                     if (auto* d = std::get_if<core::PointerDelta>(&e))
+                         return "delta " + std::to_string(d->delta.x) + " " + std::to_string(d->delta.y);
                      return std::nullopt;
                  })});
     };
@@ -120,6 +129,11 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
     core::ScreenPoint after = host.pointer();
     EXPECT_EQ(after.x, before.x) << "warped back to where the drag began";
     EXPECT_EQ(after.y, before.y);
+    // The hand's own motion adds up; the warps back are not part of it.
+    xdo("mousemove_relative -- 10 -5");
+    xdo("mousemove_relative -- 7 4");
+    EXPECT_FLOAT_EQ(app.moved.x, 30 + 10 + 7);
+    EXPECT_FLOAT_EQ(app.moved.y, 30 - 5 + 4);
     xdo("mouseup 1");
     EXPECT_EQ(count("up"), 1);
     EXPECT_EQ(editor.window().hidden_count(), 0);
@@ -158,7 +172,7 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
 }
 
 TEST(X11EditorWindow, AParentThatIsGoneIsAnErrorText) {
-    if (!testing::have_display()) GTEST_SKIP() << "no X display";
+    if (!testing::display_or_rerun()) return;
     toolkit::testing::LambdaProgram<Msg> program;
     program.view_fn = [] { return El(widgets::Space<Msg>(px(1), px(1))); };
     EditorWindow<Msg>::Options options;
@@ -171,8 +185,8 @@ TEST(X11EditorWindow, AParentThatIsGoneIsAnErrorText) {
 }
 
 TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
-    if (!testing::have_display()) GTEST_SKIP() << "no X display";
-    if (!testing::have_tool("xclip")) GTEST_SKIP() << "xclip not installed";
+    if (!testing::display_or_rerun()) return;
+    if (!testing::tool_or_skip("xclip")) return;
     Clipboard& cb = Clipboard::instance();
     // Ours to theirs.
     ASSERT_EQ(cb.write("kavri-preset v1\nvowel = 0.5 ü"), "");
@@ -183,7 +197,7 @@ TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
         large += "line " + std::to_string(i) + " of a large clipboard text\n";
     ASSERT_EQ(cb.write(large), "");
     EXPECT_EQ(testing::run("xclip -selection clipboard -o", 20), large) << "sent in INCR chunks";
-    auto ours = cb.read();
+    auto ours = testing::read_now(cb);
     ASSERT_TRUE(std::holds_alternative<std::string>(ours));
     EXPECT_EQ(std::get<std::string>(ours).size(), large.size());
 
@@ -198,7 +212,7 @@ TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
     for (int i = 0;
          i < 60 && !(std::holds_alternative<std::string>(got) && std::get<std::string>(got) == "pasted ✓ text"); ++i) {
         usleep(50'000);
-        got = cb.read();
+        got = testing::read_now(cb);
     }
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
     EXPECT_EQ(std::get<std::string>(got), "pasted ✓ text");
@@ -209,7 +223,7 @@ TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
     got = core::ClipboardError{"not yet"};
     for (int i = 0; i < 100; ++i) {
         usleep(50'000);
-        got = cb.read();
+        got = testing::read_now(cb);
         if (auto* s = std::get_if<std::string>(&got); s && s->size() == large.size()) break;
     }
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;

@@ -1,13 +1,23 @@
 #include "toolkit/tests/x11/x11_support.h"
 
+// gtest before Xlib, whose macros (None, Bool) break its headers.
+#include <gtest/gtest.h>
+// clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
-
+// clang-format on
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "toolkit/tests/support/virtual_display.h"
 
 namespace toolkit::x11::testing {
 
@@ -29,6 +39,56 @@ bool have_tool(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+namespace {
+
+bool in_ci() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "false";
+}
+
+}  // namespace
+
+bool display_or_rerun() {
+    if (have_display()) return true;
+    if (!have_tool("Xvfb")) {
+        if (in_ci()) ADD_FAILURE() << "no X display and no Xvfb to make one";
+        [] { GTEST_SKIP() << "no X display"; }();
+        return false;
+    }
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    char self[4096] = {0};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+        ADD_FAILURE() << "cannot find the test program";
+        return false;
+    }
+    toolkit::testing::VirtualDisplay server;
+    if (!server.name()) {
+        ADD_FAILURE() << "Xvfb did not start";
+        return false;
+    }
+    const std::string command =
+        "DISPLAY=" + *server.name() + " timeout 240 '" + self + "' --gtest_filter='" + name + "' 2>&1";
+    std::string output;
+    int status = -1;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+        status = pclose(p);
+    }
+    EXPECT_EQ(status, 0) << "under Xvfb " << *server.name() << ":\n" << output;
+    if (status == 0 && output.find("[  SKIPPED ]") != std::string::npos) [&] { GTEST_SKIP() << output; }();
+    return false;
+}
+
+bool tool_or_skip(const char* name) {
+    if (have_tool(name)) return true;
+    if (in_ci()) ADD_FAILURE() << name << " is not installed";
+    [&] { GTEST_SKIP() << name << " not installed"; }();
+    return false;
+}
+
 std::string run(const std::string& command, int seconds) {
     std::string full = "timeout " + std::to_string(seconds) + " " + command;
     std::string out;
@@ -41,25 +101,78 @@ std::string run(const std::string& command, int seconds) {
     return out;
 }
 
+core::ClipboardText read_now(core::Clipboard& clipboard, int seconds) {
+    auto pending = clipboard.read();
+    for (int i = 0; i < seconds * 200; ++i) {
+        if (auto text = pending->take()) return *text;
+        usleep(5'000);
+    }
+    return core::ClipboardError{"no answer in the test's time"};
+}
+
+namespace {
+
+// The host's handler: counts the errors of the host's own connection and passes the rest on
+// to whatever was installed before it (ours, when a clipboard connection outlived an editor).
+std::atomic<int> host_errors{0};
+std::atomic<Display*> host_display{nullptr};
+std::atomic<XErrorHandler> before_host{nullptr};
+int count_error(Display* d, XErrorEvent* e) {
+    if (d == host_display.load()) {
+        host_errors.fetch_add(1);
+        return 0;
+    }
+    XErrorHandler next = before_host.load();
+    return next ? next(d, e) : 0;
+}
+
+}  // namespace
+
 struct Host::Impl {
     Display* display = nullptr;
     ::Window parent = 0;
+    Colormap colormap = 0;
+    int depth = 0;
+    XErrorHandler previous = nullptr;
 };
 
-Host::Host() : impl_(std::make_unique<Impl>()) {
+Host::Host(bool argb) : impl_(std::make_unique<Impl>()) {
     impl_->display = XOpenDisplay(nullptr);
-    impl_->parent =
-        XCreateSimpleWindow(impl_->display, DefaultRootWindow(impl_->display), 0, 0, 400, 300, 0, 0, 0x202020);
-    XMapRaised(impl_->display, impl_->parent);
-    XSync(impl_->display, False);
+    host_display = impl_->display;
+    host_errors = 0;
+    impl_->previous = XSetErrorHandler(&count_error);
+    before_host = impl_->previous;
+    Display* d = impl_->display;
+    const ::Window root = DefaultRootWindow(d);
+    XVisualInfo info{};
+    if (argb && XMatchVisualInfo(d, DefaultScreen(d), 32, TrueColor, &info)) {
+        impl_->colormap = XCreateColormap(d, root, info.visual, AllocNone);
+        XSetWindowAttributes a{};
+        a.colormap = impl_->colormap;
+        a.border_pixel = 0;
+        a.background_pixel = 0x80202020;
+        impl_->parent = XCreateWindow(d, root, 0, 0, 400, 300, 0, 32, InputOutput, info.visual,
+                                      CWColormap | CWBorderPixel | CWBackPixel, &a);
+        impl_->depth = 32;
+    } else {
+        impl_->parent = XCreateSimpleWindow(d, root, 0, 0, 400, 300, 0, 0, 0x202020);
+        impl_->depth = DefaultDepth(d, DefaultScreen(d));
+    }
+    XMapRaised(d, impl_->parent);
+    XSync(d, False);
 }
 
 Host::~Host() {
     XDestroyWindow(impl_->display, impl_->parent);
+    if (impl_->colormap) XFreeColormap(impl_->display, impl_->colormap);
     XCloseDisplay(impl_->display);
+    // Put back what was there, unless a handler was installed over ours meanwhile.
+    XErrorHandler current = XSetErrorHandler(impl_->previous);
+    if (current != &count_error) XSetErrorHandler(current);
 }
 
 unsigned long Host::parent() const { return impl_->parent; }
+int Host::parent_depth() const { return impl_->depth; }
 
 std::string Host::cursor_name() {
     XFixesCursorImage* img = XFixesGetCursorImage(impl_->display);
@@ -76,11 +189,112 @@ core::ScreenPoint Host::pointer() {
     return {rx, ry};
 }
 
-unsigned long Host::pixel(int x, int y) {
-    XImage* img = XGetImage(impl_->display, impl_->parent, x, y, 1, 1, AllPlanes, ZPixmap);
+unsigned long Host::pixel(int x, int y) { return pixel_of(impl_->parent, x, y); }
+
+unsigned long Host::pixel_of(unsigned long window, int x, int y) {
+    XImage* img = XGetImage(impl_->display, window, x, y, 1, 1, AllPlanes, ZPixmap);
     unsigned long p = img ? XGetPixel(img, 0, 0) & 0xFFFFFF : 0;
     if (img) XDestroyImage(img);
     return p;
+}
+
+void Host::focus_parent() {
+    XSetInputFocus(impl_->display, impl_->parent, RevertToParent, CurrentTime);
+    XSync(impl_->display, False);
+}
+
+unsigned long Host::focused() {
+    ::Window w = 0;
+    int revert = 0;
+    XGetInputFocus(impl_->display, &w, &revert);
+    return w;
+}
+
+void Host::cause_error() {
+    XMapWindow(impl_->display, 0x7ffff0);  // no such window
+    XSync(impl_->display, False);
+}
+
+int Host::errors_seen() const { return host_errors.load(); }
+
+struct LateOwner::Impl {
+    Display* display = nullptr;
+    ::Window window = 0;
+    std::string text;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool asked = false, released = false, stop = false;
+};
+
+LateOwner::LateOwner(std::string text) : impl_(std::make_unique<Impl>()) {
+    Impl& o = *impl_;
+    o.text = std::move(text);
+    o.display = XOpenDisplay(nullptr);
+    o.window = XCreateSimpleWindow(o.display, DefaultRootWindow(o.display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(o.display, "CLIPBOARD", False);
+    XSetSelectionOwner(o.display, clipboard, o.window, CurrentTime);
+    XSync(o.display, False);
+    o.thread = std::thread([&o, clipboard] {
+        const Atom utf8 = XInternAtom(o.display, "UTF8_STRING", False);
+        while (true) {
+            {
+                std::lock_guard lock(o.mutex);
+                if (o.stop) return;
+            }
+            if (XPending(o.display) == 0) {
+                usleep(2'000);
+                continue;
+            }
+            XEvent e;
+            XNextEvent(o.display, &e);
+            if (e.type != SelectionRequest) continue;
+            XSelectionRequestEvent r = e.xselectionrequest;
+            {
+                std::unique_lock lock(o.mutex);
+                o.asked = true;
+                o.cv.notify_all();
+                o.cv.wait(lock, [&] { return o.released || o.stop; });
+                if (o.stop) return;
+            }
+            XSelectionEvent reply{};
+            reply.type = SelectionNotify;
+            reply.requestor = r.requestor;
+            reply.selection = clipboard;
+            reply.target = r.target;
+            reply.time = r.time;
+            reply.property = None;
+            if (r.target == utf8) {
+                XChangeProperty(o.display, r.requestor, r.property, utf8, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(o.text.data()), static_cast<int>(o.text.size()));
+                reply.property = r.property;
+            }
+            XSendEvent(o.display, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+            XFlush(o.display);
+        }
+    });
+}
+
+LateOwner::~LateOwner() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stop = true;
+        impl_->cv.notify_all();
+    }
+    impl_->thread.join();
+    XDestroyWindow(impl_->display, impl_->window);
+    XCloseDisplay(impl_->display);
+}
+
+bool LateOwner::asked() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->asked;
+}
+
+void LateOwner::answer() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->released = true;
+    impl_->cv.notify_all();
 }
 
 }  // namespace toolkit::x11::testing

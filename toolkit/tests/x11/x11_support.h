@@ -9,24 +9,58 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/src/core/clipboard.h"
 #include "toolkit/src/core/pointer.h"
 
 namespace toolkit::x11::testing {
 
 [[nodiscard]] bool have_display();
 [[nodiscard]] bool have_tool(const char* name);
+// Whether the calling test goes on here, at the start of every X test. Without a display the
+// test runs again in a child process under a virtual X server of its own (and its result
+// becomes this one's), so every X test runs once and under a server wherever Xvfb is there;
+// without Xvfb it is skipped, and fails in CI. A tool the test drives is needed likewise.
+[[nodiscard]] bool display_or_rerun();
+[[nodiscard]] bool tool_or_skip(const char* name);
 // Runs a shell command with a time limit; its standard output.
 std::string run(const std::string& command, int seconds = 10);
 
-// The host: a 400 × 300 top-level parent window on a connection of its own.
+// Starts a read and waits for it; only a test may wait like this.
+[[nodiscard]] core::ClipboardText read_now(core::Clipboard& clipboard, int seconds = 10);
+
+// The host: a 400 × 300 top-level parent window on a connection of its own, of the default
+// visual or of a 32-bit ARGB one (as compositing hosts make). Its error handler counts the
+// errors that reach it, as a host's would see them.
 class Host {
 public:
-    Host();
+    explicit Host(bool argb = false);
     ~Host();
     [[nodiscard]] unsigned long parent() const;
+    [[nodiscard]] int parent_depth() const;
     [[nodiscard]] std::string cursor_name();
     [[nodiscard]] core::ScreenPoint pointer();
     [[nodiscard]] unsigned long pixel(int x, int y);
+    // The colour at (x, y) of any window (ours too), without alpha.
+    [[nodiscard]] unsigned long pixel_of(unsigned long window, int x, int y);
+    // The host's own window takes the keyboard; which window has it.
+    void focus_parent();
+    [[nodiscard]] unsigned long focused();
+    // Makes an error on the host's own connection (a request about a window that is not there).
+    void cause_error();
+    [[nodiscard]] int errors_seen() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Another client that owns the clipboard and answers a request only when told to.
+class LateOwner {
+public:
+    explicit LateOwner(std::string text);
+    ~LateOwner();
+    [[nodiscard]] bool asked() const;
+    void answer();
 
 private:
     struct Impl;
