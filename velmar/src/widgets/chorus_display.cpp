@@ -67,10 +67,6 @@ float chorus_voice_offset(int voices, int index, float spread) {
 
 Color chorus_voice_color(float offset, Color a, Color b) { return lerp_color(a, b, (offset + 1) / 2); }
 
-toolkit::layout::Node ChorusDisplay::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
-}
-
 void ChorusDisplay::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
                          const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
                          const Rectangle& viewport) const {
@@ -90,7 +86,7 @@ void ChorusDisplay::draw(const toolkit::widget::Tree& tree, Renderer& r, const t
     }
     fill_hline(r, p.x, p.at(s.delay), p.w, Palette::line);
 
-    const float now = seconds_since(tree.state_as<ChorusDisplayState>().start, clock_->now());
+    const float now = running(tree);
     const int voices = std::clamp<int>(s.voices, 1, 4);
     const int last = static_cast<int>(std::floor(p.w)) / point_step;
     const float blend = s.triangle ? 1.0f : 0.0f;

@@ -6,11 +6,9 @@
 
 #include <cstdint>
 
-#include "toolkit/src/widget/widget.h"
-#include "velmar/src/widgets/animation_clock.h"
+#include "velmar/src/widgets/display_base.h"
 #include "velmar/src/widgets/display_colors.h"
 #include "velmar/src/widgets/palette.h"
-#include "velmar/src/widgets/param_message.h"
 
 namespace velmar::widgets {
 
@@ -38,44 +36,25 @@ struct ChorusDisplayState {
     AnimationClock::Clock::time_point start;
 };
 
-class ChorusDisplay final : public toolkit::widget::Widget<ParamMessage> {
+class ChorusDisplay final : public AnimatedDisplay<ChorusDisplay, ChorusDisplayState> {
 public:
     explicit ChorusDisplay(ChorusSettings settings) : settings_(settings) {}
 
-    ChorusDisplay& clock(const AnimationClock& c) { return set(clock_, &c); }
     ChorusDisplay& colors(Color a, Color b) {
         color_a_ = a;
         color_b_ = b;
         return *this;
     }
-    ChorusDisplay& width(toolkit::layout::Length w) { return set(width_, w); }
-    ChorusDisplay& height(toolkit::layout::Length h) { return set(height_, h); }
 
-    // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<ChorusDisplayState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<ChorusDisplayState>(clock_->now());
-    }
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
-                                               const toolkit::layout::Limits& limits) override;
+    // GUI thread.
     void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
               const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
               const toolkit::core::Rectangle& viewport) const override;
 
 private:
-    template <class T>
-    ChorusDisplay& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
-
     ChorusSettings settings_;
-    const AnimationClock* clock_ = &AnimationClock::steady();
     Color color_a_ = Palette::accent;
     Color color_b_ = second_curve_color;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
 };
 
 }  // namespace velmar::widgets

@@ -207,10 +207,6 @@ std::array<float, shown_harmonics> distortion_harmonics(const DistortionSettings
 
 bool shows_even_harmonics(float bias) { return std::fabs(bias) > 0.01f; }
 
-toolkit::layout::Node DistortionDisplay::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
-}
-
 void DistortionDisplay::draw(const toolkit::widget::Tree&, Renderer& r, const toolkit::theme::Theme&,
                              const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
                              const Rectangle& viewport) const {

@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/display_base.h"
 #include "velmar/src/widgets/palette.h"
-#include "velmar/src/widgets/param_message.h"
 
 namespace velmar::widgets {
 
@@ -35,33 +34,20 @@ inline constexpr std::size_t shown_harmonics = 15;
 // A bias this far from 0 makes even harmonics, which the bars then show in their own colour.
 [[nodiscard]] bool shows_even_harmonics(float bias);
 
-class DistortionDisplay final : public toolkit::widget::Widget<ParamMessage> {
+class DistortionDisplay final : public SizedDisplay<DistortionDisplay> {
 public:
     explicit DistortionDisplay(DistortionSettings settings) : settings_(settings) {}
 
     DistortionDisplay& accent(Color c) { return set(accent_, c); }
-    DistortionDisplay& width(toolkit::layout::Length w) { return set(width_, w); }
-    DistortionDisplay& height(toolkit::layout::Length h) { return set(height_, h); }
 
-    // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
-                                               const toolkit::layout::Limits& limits) override;
+    // GUI thread.
     void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
               const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
               const toolkit::core::Rectangle& viewport) const override;
 
 private:
-    template <class T>
-    DistortionDisplay& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
-
     DistortionSettings settings_;
     Color accent_ = Palette::accent;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
 };
 
 }  // namespace velmar::widgets

@@ -100,10 +100,6 @@ std::string flanger_notch_text(const FlangerSettings& s, float left_delay) {
     return text;
 }
 
-toolkit::layout::Node FlangerDisplay::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
-}
-
 void FlangerDisplay::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
                           const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
                           const Rectangle& viewport) const {
@@ -113,7 +109,7 @@ void FlangerDisplay::draw(const toolkit::widget::Tree& tree, Renderer& r, const 
     panel_background(r, b);
     draw_axes(r, p, b);
 
-    const float seconds = seconds_since(tree.state_as<FlangerDisplayState>().start, clock_->now());
+    const float seconds = running(tree);
     const FlangerDelays d = flanger_delays(settings_, seconds);
     stroke_polyline(r, comb_curve(settings_, p, d.shortest), 1, Palette::line);
     stroke_polyline(r, comb_curve(settings_, p, d.longest), 1, Palette::line);

@@ -6,11 +6,9 @@
 
 #include <string>
 
-#include "toolkit/src/widget/widget.h"
-#include "velmar/src/widgets/animation_clock.h"
+#include "velmar/src/widgets/display_base.h"
 #include "velmar/src/widgets/display_colors.h"
 #include "velmar/src/widgets/palette.h"
-#include "velmar/src/widgets/param_message.h"
 
 namespace velmar::widgets {
 
@@ -48,41 +46,22 @@ struct FlangerDisplayState {
     AnimationClock::Clock::time_point start;
 };
 
-class FlangerDisplay final : public toolkit::widget::Widget<ParamMessage> {
+class FlangerDisplay final : public AnimatedDisplay<FlangerDisplay, FlangerDisplayState> {
 public:
     explicit FlangerDisplay(FlangerSettings settings) : settings_(settings) {}
 
-    FlangerDisplay& clock(const AnimationClock& c) { return set(clock_, &c); }
     FlangerDisplay& left_color(Color c) { return set(left_, c); }
     FlangerDisplay& right_color(Color c) { return set(right_, c); }
-    FlangerDisplay& width(toolkit::layout::Length w) { return set(width_, w); }
-    FlangerDisplay& height(toolkit::layout::Length h) { return set(height_, h); }
 
-    // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<FlangerDisplayState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<FlangerDisplayState>(clock_->now());
-    }
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
-                                               const toolkit::layout::Limits& limits) override;
+    // GUI thread.
     void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
               const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
               const toolkit::core::Rectangle& viewport) const override;
 
 private:
-    template <class T>
-    FlangerDisplay& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
-
     FlangerSettings settings_;
-    const AnimationClock* clock_ = &AnimationClock::steady();
     Color left_ = Palette::accent;
     Color right_ = second_curve_color;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
 };
 
 }  // namespace velmar::widgets

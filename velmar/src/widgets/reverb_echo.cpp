@@ -77,10 +77,6 @@ ReverbEchoKey ReverbEcho::key() const {
     return reverb_echo_key(s.size, s.damp, s.width, s.predelay, s.type);
 }
 
-toolkit::layout::Node ReverbEcho::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
-}
-
 void ReverbEcho::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
                       const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
                       const Rectangle& viewport) const {

@@ -8,12 +8,11 @@
 #include <cstdint>
 
 #include "framework/src/params/float_param.h"
-#include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/animation_clock.h"
+#include "velmar/src/widgets/display_base.h"
 #include "velmar/src/widgets/display_colors.h"
 #include "velmar/src/widgets/handle_drag.h"
 #include "velmar/src/widgets/palette.h"
-#include "velmar/src/widgets/param_message.h"
 #include "velmar/src/widgets/reverb_echo_response.h"
 
 namespace velmar::widgets {
@@ -33,7 +32,7 @@ struct ReverbEchoState {
     mutable ReverbEchoCache cache;
 };
 
-class ReverbEcho final : public toolkit::widget::Widget<ParamMessage> {
+class ReverbEcho final : public SizedDisplay<ReverbEcho> {
 public:
     explicit ReverbEcho(ReverbEchoSettings settings) : settings_(settings) {}
 
@@ -43,17 +42,12 @@ public:
     ReverbEcho& clock(const AnimationClock& c) { return set(clock_, &c); }
     ReverbEcho& left_color(Color c) { return set(left_, c); }
     ReverbEcho& right_color(Color c) { return set(right_, c); }
-    ReverbEcho& width(toolkit::layout::Length w) { return set(width_, w); }
-    ReverbEcho& height(toolkit::layout::Length h) { return set(height_, h); }
 
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
     [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<ReverbEchoState>(); }
     [[nodiscard]] toolkit::widget::State state() const override {
         return toolkit::widget::State::make<ReverbEchoState>();
     }
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
-                                               const toolkit::layout::Limits& limits) override;
     void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
               const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
               const toolkit::core::Rectangle& viewport) const override;
@@ -65,21 +59,13 @@ public:
         const toolkit::core::Rectangle& viewport) const override;
 
 private:
-    template <class T>
-    ReverbEcho& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
-
-    ReverbEchoSettings settings_;
     [[nodiscard]] ReverbEchoKey key() const;
 
+    ReverbEchoSettings settings_;
     framework::params::FloatParam* predelay_ = nullptr;
     const AnimationClock* clock_ = &AnimationClock::steady();
     Color left_ = Palette::accent;
     Color right_ = second_curve_color;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
 };
 
 // The mirrored level plot of `bins` across the plot area `inner`: one column of each channel per

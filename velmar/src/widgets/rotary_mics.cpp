@@ -57,10 +57,6 @@ RotaryPlacement rotary_placement(const RotaryLayout& l, Point pointer) {
     return {std::hypot(u, v), clamp_to(degrees, 0.0f, 180.0f)};
 }
 
-toolkit::layout::Node RotaryMics::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
-}
-
 void RotaryMics::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
                       const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
                       const Rectangle& viewport) const {

@@ -8,10 +8,9 @@
 #include <optional>
 
 #include "framework/src/params/float_param.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/display_base.h"
 #include "velmar/src/widgets/handle_drag.h"
 #include "velmar/src/widgets/palette.h"
-#include "velmar/src/widgets/param_message.h"
 
 namespace velmar::widgets {
 
@@ -50,7 +49,7 @@ struct RotaryMicsState {
     std::optional<RotaryLayout> frozen;  // from a press until its release
 };
 
-class RotaryMics final : public toolkit::widget::Widget<ParamMessage> {
+class RotaryMics final : public SizedDisplay<RotaryMics> {
 public:
     // Plain values: distance in metres, spread in degrees.
     RotaryMics(float distance, float spread) : distance_(distance), spread_(spread) {}
@@ -63,17 +62,12 @@ public:
     }
     RotaryMics& rotors(RotorPositions p) { return set(rotors_, std::optional<RotorPositions>(p)); }
     RotaryMics& accent(Color c) { return set(accent_, c); }
-    RotaryMics& width(toolkit::layout::Length w) { return set(width_, w); }
-    RotaryMics& height(toolkit::layout::Length h) { return set(height_, h); }
 
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
     [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<RotaryMicsState>(); }
     [[nodiscard]] toolkit::widget::State state() const override {
         return toolkit::widget::State::make<RotaryMicsState>();
     }
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
-                                               const toolkit::layout::Limits& limits) override;
     void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
               const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
               const toolkit::core::Rectangle& viewport) const override;
@@ -85,11 +79,6 @@ public:
         const toolkit::core::Rectangle& viewport) const override;
 
 private:
-    template <class T>
-    RotaryMics& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
     [[nodiscard]] bool draggable() const { return distance_param_ && spread_param_; }
     [[nodiscard]] RotaryLayout layout_in(const RotaryMicsState& state, const toolkit::core::Rectangle& b) const {
         return state.frozen ? *state.frozen : rotary_layout(b, distance_, spread_);
@@ -101,8 +90,6 @@ private:
     framework::params::FloatParam* spread_param_ = nullptr;
     std::optional<RotorPositions> rotors_;
     Color accent_ = Palette::accent;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
 };
 
 }  // namespace velmar::widgets
