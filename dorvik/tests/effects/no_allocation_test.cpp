@@ -9,7 +9,7 @@
 #include <new>
 
 #include "dorvik/src/effects/chain.h"
-#include "dorvik/src/effects/snapshot.h"
+#include "dorvik/src/params/fx_snapshot.h"
 #include "dorvik/src/params/enums/sync_division.h"
 #include "dorvik/src/params/fx_params.h"
 
