@@ -9,9 +9,16 @@ namespace {
 
 thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
+thread_local std::size_t bytes = 0;
+
+void count(std::size_t size) noexcept {
+    if (!counting) return;
+    ++allocations;
+    bytes += size;
+}
 
 void* allocate(std::size_t size, std::size_t alignment = 0) {
-    if (counting) ++allocations;
+    count(size);
     if (size == 0) size = 1;
     void* p = alignment > alignof(std::max_align_t)
                   ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
@@ -21,7 +28,7 @@ void* allocate(std::size_t size, std::size_t alignment = 0) {
 }
 
 void* allocate_nothrow(std::size_t size) noexcept {
-    if (counting) ++allocations;
+    count(size);
     return std::malloc(size ? size : 1);
 }
 
@@ -29,12 +36,15 @@ void* allocate_nothrow(std::size_t size) noexcept {
 
 void begin_counting() noexcept {
     allocations = 0;
+    bytes = 0;
     counting = true;
 }
 
 void end_counting() noexcept { counting = false; }
 
 std::size_t counted_allocations() noexcept { return allocations; }
+
+std::size_t counted_bytes() noexcept { return bytes; }
 
 }  // namespace framework::testing
 
