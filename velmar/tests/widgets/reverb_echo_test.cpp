@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "framework/src/params/float_range.h"
+#include "framework/tests/support/allocation_counter.h"
 #include "velmar/tests/support/manual_clock.h"
 #include "velmar/tests/support/scene.h"
 
@@ -105,6 +106,30 @@ TEST(ReverbEchoLevels, SilentPatternDrawsNoBarsAndTheLoudestBinReachesFullHeight
     EXPECT_NEAR(scene.quads[1].bounds.height, (1 - 20.0f / 54) * reach, 1e-4);
     EXPECT_FLOAT_EQ(scene.quads[1].bounds.y, 58);
     EXPECT_FLOAT_EQ(scene.quads[1].color.a, 0.85f);
+}
+
+TEST(ReverbEchoLevels, ACachedPictureIsDrawnWithoutAllocating) {
+    using namespace std::chrono_literals;
+    ReverbEchoCache cache;
+    const auto t = ReverbEchoCache::Clock::time_point(1h);
+    const ReverbEchoKey key = reverb_echo_key(0.6f, 0.5f, 0.8f, 0.02f, 1);
+    const Rectangle inner{8, 8, 464, 124};
+    toolkit::render::Renderer r;
+    r.reset({480, 140});
+    draw_echo_levels(r, inner, cache.bins_for(key, t), Palette::accent, second_curve_color);
+    const std::size_t quads = r.scene().base.size();
+    r.reset({480, 140});  // keeps what the first frame needed
+
+    std::size_t allocations = 0;
+    {
+        framework::testing::CountingWindow window;
+        draw_echo_levels(r, inner, cache.bins_for(key, t + 1s), Palette::accent, second_curve_color);
+        allocations = framework::testing::counted_allocations();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(cache.simulations(), 1u);
+    EXPECT_EQ(r.scene().base.size(), quads);
+    EXPECT_GT(quads, 400u) << "a busy pattern, two bars in most columns";
 }
 
 // A display of 216 × 116: its plot spans 200 × 100 px from (8, 8), 100 px per second.
