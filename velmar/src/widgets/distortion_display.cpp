@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dorvik/src/effects/distortion_display.h"
+#include "framework/src/params/float_range.h"
 #include "velmar/src/widgets/display_colors.h"
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/fonts.h"
@@ -14,6 +15,7 @@
 namespace velmar::widgets {
 namespace {
 
+using framework::params::clamp_normalized;
 using toolkit::core::Cursor;
 using toolkit::core::Horizontal;
 
@@ -127,7 +129,7 @@ std::vector<Point> filter_curve(const Areas& a, Magnitude magnitude) {
         const float f = 20.0f * std::pow(1000.0f, std::clamp(c / m, 0.0f, 1.0f));
         const float db = 20.0f * std::log10(std::max(magnitude(f), 1e-6f));
         const float drop = (6 - db) / 42;
-        points.push_back({a.column + c, a.filters_top + (drop > 0 ? std::min(drop, 1.0f) : 0.0f) * a.filters_height});
+        points.push_back({a.column + c, a.filters_top + clamp_normalized(drop) * a.filters_height});
     }
     return points;
 }

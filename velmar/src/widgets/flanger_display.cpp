@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "dorvik/src/effects/chorus.h"
+#include "framework/src/params/float_range.h"
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/fonts.h"
 
 namespace velmar::widgets {
 namespace {
 
+using framework::params::clamp_normalized;
 using toolkit::core::Cursor;
 using toolkit::core::Horizontal;
 
@@ -23,8 +25,6 @@ constexpr float top_hz = 10000.0f;
 // The level axis: +18 dB at the top to -36 dB at the bottom.
 constexpr float top_db = 18.0f;
 constexpr float range_db = 54.0f;
-
-float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 
 float sweep(float cycles, bool triangle) { return dorvik::effects::chorus_sweep(cycles, triangle ? 1.0f : 0.0f); }
 
@@ -63,7 +63,7 @@ std::vector<Point> comb_curve(const FlangerSettings& s, const Plot& p, float del
     for (int x = 0; x <= last; x += 2) {
         const float f = top_hz * static_cast<float>(x) / p.w;
         const float db = flanger_comb_db(s, f, delay);
-        points.push_back({p.x + static_cast<float>(x), p.y + clamp01((top_db - db) / range_db) * p.h});
+        points.push_back({p.x + static_cast<float>(x), p.y + clamp_normalized((top_db - db) / range_db) * p.h});
     }
     return points;
 }

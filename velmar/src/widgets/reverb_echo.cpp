@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "framework/src/params/float_range.h"
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/fonts.h"
 #include "velmar/src/widgets/gestures.h"
@@ -12,6 +13,7 @@
 namespace velmar::widgets {
 namespace {
 
+using framework::params::clamp_normalized;
 using toolkit::core::Cursor;
 using toolkit::core::Horizontal;
 using Kind = HandleEvent::Kind;
@@ -20,8 +22,6 @@ using Kind = HandleEvent::Kind;
 constexpr float level_range_db = 54.0f;
 constexpr float bar_alpha = 0.85f;
 
-float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
-
 // The plot area inside the 8 px margin; time runs from 0 at its left edge to 2 s at its right.
 Rectangle inner_of(const Rectangle& b) {
     return {b.x + 8, b.y + 8, std::max(b.width - 16, 1.0f), std::max(b.height - 16, 1.0f)};
@@ -29,13 +29,13 @@ Rectangle inner_of(const Rectangle& b) {
 float centre_of(const Rectangle& inner) { return inner.y + inner.height / 2; }
 
 Point handle_of(const Rectangle& inner, float predelay) {
-    return {inner.x + inner.width * clamp01(predelay / echo_seconds), centre_of(inner)};
+    return {inner.x + inner.width * clamp_normalized(predelay / echo_seconds), centre_of(inner)};
 }
 
 // 0 for no level, 1 for the loudest bin; nothing that is not a number gets through.
 float level_of(float v, float peak) {
     if (!(peak > 0.0f) || !(v > 0.0f)) return 0.0f;
-    return clamp01(20.0f * std::log10(v / peak) / level_range_db + 1.0f);
+    return clamp_normalized(20.0f * std::log10(v / peak) / level_range_db + 1.0f);
 }
 
 void draw_axis(Renderer& r, const Rectangle& b, const Rectangle& inner) {
