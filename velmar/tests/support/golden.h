@@ -4,10 +4,23 @@
 
 #include <string>
 
+#include "toolkit/src/widgets/container.h"
 #include "toolkit/tests/support/harness.h"
+#include "velmar/src/widgets/palette.h"
 #include "velmar/tests/support/script.h"
 
 namespace velmar::testing {
+
+// The content padded by 10 px on the editor's window background, under the panels.
+inline El golden_page(El content) {
+    toolkit::widgets::ContainerStyle backdrop;
+    backdrop.background = widgets::Palette::bg_1;
+    return toolkit::widgets::Container<widgets::ParamMessage>(std::move(content))
+        .padding(toolkit::core::Padding(10, 10))
+        .width(toolkit::layout::Length::fill())
+        .height(toolkit::layout::Length::fill())
+        .style(backdrop);
+}
 
 inline void expect_golden(Script& script, const std::string& name, double max_fraction = 0.002) {
     toolkit::app::Offscreen large;

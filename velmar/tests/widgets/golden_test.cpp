@@ -34,23 +34,9 @@ using toolkit::layout::Length;
 using toolkit::layout::px;
 
 constexpr float pi = std::numbers::pi_v<float>;
-// The editor's window background, under the panels.
-const toolkit::widgets::ContainerStyle backdrop = [] {
-    toolkit::widgets::ContainerStyle s;
-    s.background = Palette::bg_1;
-    return s;
-}();
 
 El cell(El content, float w, float h) {
     return toolkit::widgets::Container<ParamMessage>(std::move(content)).width(px(w)).height(px(h)).center();
-}
-
-El page(El content) {
-    return toolkit::widgets::Container<ParamMessage>(std::move(content))
-        .padding(toolkit::core::Padding(10, 10))
-        .width(Length::fill())
-        .height(Length::fill())
-        .style(backdrop);
 }
 
 TEST(WidgetGolden, KnobVariants) {
@@ -78,7 +64,7 @@ TEST(WidgetGolden, KnobVariants) {
             row.push(cell(knob(9), 56, 64));                            // hovered
             row.push(cell(knob(10), 56, 64));                           // dragging
             row.push(cell(Knob(params[11]).show_value(true), 56, 64));  // value text without a label
-            return page(std::move(row));
+            return testing::golden_page(std::move(row));
         },
         {10 + 12 * 56 + 11 * 4 + 10, 84});
     // Knob 11 (dragging) is pressed; then the pointer goes over knob 10 (hovered).
@@ -132,7 +118,7 @@ TEST(WidgetGolden, EverySegmentedInstance) {
                     .height(24)
                     .accent(Palette::sources[2])
                     .width(Length::fill())));
-            return page(std::move(column));
+            return testing::golden_page(std::move(column));
         },
         {240, 10 + 5 * 36 + 36 + 36 + 24 + 10});
     // The pointer over "Fold" (Hard is selected): the hovered segment's tint and text.
@@ -164,7 +150,7 @@ TEST(WidgetGolden, AmountBarsAndPowerToggles) {
             row.spacing(20);
             row.push(std::move(bars));
             row.push(std::move(toggles));
-            return page(std::move(row));
+            return testing::golden_page(std::move(row));
         },
         {290, 10 + 6 * 12 + 5 * 8 + 10});
     // The last bar is dragged (it follows the pointer to 0.3) while the pointer is over the fifth.
