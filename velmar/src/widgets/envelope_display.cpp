@@ -126,6 +126,7 @@ void EnvelopeDisplay::press(EnvelopeDisplayState& state, const Rectangle& plot, 
     } else {
         state.dragged = handle;
         state.press = at;
+        state.travelled = false;
         for (std::size_t i = 0; i < params_.size(); ++i) state.start[i] = params_[i]->unmodulated_normalized_value();
     }
     shell.request_redraw();
@@ -133,6 +134,7 @@ void EnvelopeDisplay::press(EnvelopeDisplayState& state, const Rectangle& plot, 
 }
 
 void EnvelopeDisplay::drag_to(EnvelopeDisplayState& state, const Rectangle& plot, Point at, Shell& shell) const {
+    if (at.distance(state.press) >= toolkit::core::Click::distance) state.travelled = true;
     const float span = segment_share * plot.width;
     if (!(span > 0 && plot.height > 0)) return;
     const float dx = (at.x - state.press.x) / span;
@@ -169,8 +171,9 @@ void EnvelopeDisplay::update(toolkit::widget::Tree& tree, const toolkit::core::E
         if (rel->button != toolkit::core::MouseButton::Left || !state.dragged) return;
         envelope_end_gesture(state, shell);
         state.last_dragged = std::exchange(state.dragged, std::nullopt);
-        // A click right after a drag never completes a double click.
-        state.last_click.reset();
+        // A click right after a drag never completes a double click; a press and release that
+        // stayed put was a click and may.
+        if (state.travelled) state.last_click.reset();
         shell.request_redraw();
         shell.capture_event();
     }
