@@ -95,6 +95,29 @@ toolkit::layout::Node DelayTaps::layout(toolkit::widget::Tree&, const toolkit::l
     return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
 }
 
+float DelayTaps::tap_shade() const {
+    if (!low_cut_param_) return 0.12f;
+    const float band =
+        std::log(high_cut_param_.value() / at_least(low_cut_param_->value(), 20.0f)) / std::log(1000.0f);
+    return clamp01(1.0f - band) * 0.5f + 0.12f;
+}
+
+std::vector<DelayTaps::Tap> DelayTaps::taps(const Geometry& g) const {
+    const float gain = std::min(at_least(feedback_, 0.0f), 0.99f);
+    const float t = at_least(time_, 0.001f);
+    std::vector<Tap> out;
+    float level = 1.0f;
+    for (int j = 0; j < max_taps; ++j, level *= gain) {
+        if (!(level > 0.0f)) break;
+        const float x = g.x0 + t * static_cast<float>(j) / g.span * g.w;
+        if (x > g.x0 + g.w) break;
+        const float m = echo_level(level);
+        if (!(m > 0.0f)) break;
+        out.push_back({x, g.base - std::max(0.9f * g.echo_height * m, 1.0f), m});
+    }
+    return out;
+}
+
 void DelayTaps::draw_echoes(Renderer& r, const Geometry& g) const {
     // Quarter seconds, whole ones stronger.
     for (int k = 1; 0.25f * static_cast<float>(k) < g.span; ++k) {
@@ -103,33 +126,19 @@ void DelayTaps::draw_echoes(Renderer& r, const Geometry& g) const {
     }
     fill_quad(r, {g.x0, g.base - 1, g.w, 1}, Palette::surface_5);
 
-    const float gain = std::min(at_least(feedback_, 0.0f), 0.99f);
-    const float t = at_least(time_, 0.001f);
-    // A narrower loop band gives later echoes a stronger tint.
-    float shade = 0.12f;
-    if (g.strip) {
-        const float band =
-            std::log(high_cut_param_.value() / at_least(low_cut_param_->value(), 20.0f)) / std::log(1000.0f);
-        shade = clamp01(1.0f - band) * 0.5f + 0.12f;
-    }
+    const float shade = tap_shade();
     std::vector<Point> envelope;
-    float level = 1.0f;
-    for (int j = 0; j < max_taps; ++j, level *= gain) {
-        if (!(level > 0.0f)) break;
-        const float x = g.x0 + t * static_cast<float>(j) / g.span * g.w;
-        if (x > g.x0 + g.w) break;
-        const float m = echo_level(level);
-        if (!(m > 0.0f)) break;
-        const float bar = std::max(0.9f * g.echo_height * m, 1.0f);
-        const float top = g.base - bar;
+    const std::vector<Tap> train = taps(g);
+    for (std::size_t j = 0; j < train.size(); ++j) {
+        const Tap& tap = train[j];
         Color c = Palette::text_secondary;
         if (j > 0) {
             c = lerp_color(accent_, three_pass_color, 0.4f * static_cast<float>(j) * shade)
-                    .with_alpha(0.35f + 0.65f * m);
-            envelope.push_back({x, top});
+                    .with_alpha(0.35f + 0.65f * tap.level);
+            envelope.push_back({tap.x, tap.top});
         }
-        fill_rounded_rect(r, {x - 1.5f, top, 3, bar}, 1.5f, c);
-        fill_rounded_rect(r, {x - 3, top - 3, 6, 6}, 3, c);
+        fill_rounded_rect(r, {tap.x - 1.5f, tap.top, 3, g.base - tap.top}, 1.5f, c);
+        fill_rounded_rect(r, {tap.x - 3, tap.top - 3, 6, 6}, 3, c);
     }
     if (envelope.size() >= 2) stroke_polyline(r, std::move(envelope), 1, accent_.with_alpha(0.5f));
 }

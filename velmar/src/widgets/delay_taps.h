@@ -42,6 +42,17 @@ public:
     };
     [[nodiscard]] Geometry geometry(const toolkit::core::Rectangle& bounds) const;
 
+    // One bar of the echo train: the dry sound first, then every repeat above -48 dB, at most 64
+    // and none beyond the right edge.
+    struct Tap {
+        float x;
+        float top;
+        float level;  // of the bar's height, 0..1
+    };
+    [[nodiscard]] std::vector<Tap> taps(const Geometry& g) const;
+    // How strongly later echoes take the loop's tint: more for a narrower loop band.
+    [[nodiscard]] float tap_shade() const;
+
     enum class Role { Echo, LowCut, HighCut };
     struct Handle {
         Point at;

@@ -53,7 +53,8 @@ std::array<Point, EqCurve::bands> EqCurve::handles(const Rectangle& p) const {
 }
 
 bool EqCurve::band_active(std::size_t band) const {
-    const auto own = handle_params()[band].params();
+    const auto params = handle_params();
+    const auto own = params[band].params();
     if (own.size() > 1) return std::fabs(own[1]->value()) > 0.01f;
     const float v = own[0]->unmodulated_normalized_value();
     return v > 0.001f && v < 0.999f;

@@ -31,7 +31,8 @@ float filter_curve_magnitude(std::uint8_t mode, float cutoff_hz, float resonance
     if (!(d >= 1e-9f)) return 0.0f;
     switch (mode) {
     case svf_mode::highpass: return b * b / d;
-    case svf_mode::bandpass: return b / q / d;
+    // The filter's band output peaks at q, not at 1.
+    case svf_mode::bandpass: return b / d;
     case svf_mode::notch: return std::fabs(c) / d;
     default: return 1.0f / d;
     }

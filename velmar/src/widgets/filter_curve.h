@@ -1,6 +1,7 @@
 // The filter effect's response in its current mode on a +12 to -48 dB scale, with one handle at
 // the cutoff: a horizontal drag sets the cutoff, a vertical one changes the resonance. The curve
-// is the filter's own: its Q is the state-variable filter's 1/k at the given resonance.
+// is the filter's own: its Q is the state-variable filter's 1/k at the given resonance, and the
+// band-pass peaks at that Q as the filter's band output does.
 #pragma once
 
 #include <cstdint>
