@@ -190,10 +190,9 @@ void DelayTaps::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolk
     draw_echoes(r, g);
     if (g.strip) draw_strip(r, g);
     const std::vector<Handle> list = handles(g);
-    const std::optional<std::size_t> active = drag.dragging  ? std::optional(drag.drag_index)
-                                              : drag.hovered ? std::optional(drag.hover_index)
-                                                             : std::nullopt;
-    for (std::size_t i = 0; i < list.size(); ++i) draw_ringed_handle(r, list[i].at, active == i, accent_);
+    const bool any_active = drag.dragging || drag.hovered;
+    const std::size_t active = drag.dragging ? drag.drag_index : drag.hover_index;
+    for (std::size_t i = 0; i < list.size(); ++i) draw_ringed_handle(r, list[i].at, any_active && active == i, accent_);
 }
 
 void DelayTaps::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
