@@ -11,11 +11,24 @@
 
 namespace velmar::testing {
 
-// The content padded by 10 px on the editor's window background, under the panels.
-inline El golden_page(El content) {
-    toolkit::widgets::ContainerStyle backdrop;
-    backdrop.background = widgets::Palette::bg_1;
-    return toolkit::widgets::Container<widgets::ParamMessage>(std::move(content))
+// The editor's window background, under the panels.
+inline const toolkit::widgets::ContainerStyle backdrop = [] {
+    toolkit::widgets::ContainerStyle s;
+    s.background = widgets::Palette::bg_1;
+    return s;
+}();
+
+// `content` centred in a box of w × h.
+inline El cell(El content, float w, float h) {
+    return toolkit::widgets::Container<ParamMessage>(std::move(content))
+        .width(toolkit::layout::px(w))
+        .height(toolkit::layout::px(h))
+        .center();
+}
+
+// The whole window on its background, `content` inset by 10 px.
+inline El page(El content) {
+    return toolkit::widgets::Container<ParamMessage>(std::move(content))
         .padding(toolkit::core::Padding(10, 10))
         .width(toolkit::layout::Length::fill())
         .height(toolkit::layout::Length::fill())

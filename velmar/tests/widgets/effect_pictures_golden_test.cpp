@@ -33,7 +33,7 @@ El line_of(Items... items) {
     Line line;
     line.spacing(gap);
     (line.push(El(std::move(items))), ...);
-    return testing::golden_page(std::move(line));
+    return testing::page(std::move(line));
 }
 toolkit::core::Size page_for(std::size_t across, std::size_t down, float w, float h) {
     const auto n = [](std::size_t k) { return static_cast<float>(k); };

@@ -10,7 +10,6 @@
 #include "dorvik/src/params/enums/voice_model.h"
 #include "framework/src/params/float_range.h"
 #include "toolkit/src/widgets/column.h"
-#include "toolkit/src/widgets/container.h"
 #include "toolkit/src/widgets/row.h"
 #include "velmar/src/widgets/amount_bar.h"
 #include "velmar/src/widgets/knob.h"
@@ -27,18 +26,15 @@ using framework::params::EnumParam;
 using framework::params::FloatParam;
 using framework::params::FloatRange;
 using framework::params::IntParam;
+using testing::cell;
 using testing::El;
 using testing::enum_param;
+using testing::page;
 using testing::Script;
 using toolkit::layout::Length;
 using toolkit::layout::px;
 
 constexpr float pi = std::numbers::pi_v<float>;
-
-El cell(El content, float w, float h) {
-    return toolkit::widgets::Container<ParamMessage>(std::move(content)).width(px(w)).height(px(h)).center();
-}
-
 TEST(WidgetGolden, KnobVariants) {
     std::vector<FloatParam> params;
     params.reserve(12);
@@ -64,7 +60,7 @@ TEST(WidgetGolden, KnobVariants) {
             row.push(cell(knob(9), 56, 64));                            // hovered
             row.push(cell(knob(10), 56, 64));                           // dragging
             row.push(cell(Knob(params[11]).show_value(true), 56, 64));  // value text without a label
-            return testing::golden_page(std::move(row));
+            return page(std::move(row));
         },
         {10 + 12 * 56 + 11 * 4 + 10, 84});
     // Knob 11 (dragging) is pressed; then the pointer goes over knob 10 (hovered).
@@ -118,7 +114,7 @@ TEST(WidgetGolden, EverySegmentedInstance) {
                     .height(24)
                     .accent(Palette::sources[2])
                     .width(Length::fill())));
-            return testing::golden_page(std::move(column));
+            return page(std::move(column));
         },
         {240, 10 + 5 * 36 + 36 + 36 + 24 + 10});
     // The pointer over "Fold" (Hard is selected): the hovered segment's tint and text.
@@ -150,7 +146,7 @@ TEST(WidgetGolden, AmountBarsAndPowerToggles) {
             row.spacing(20);
             row.push(std::move(bars));
             row.push(std::move(toggles));
-            return testing::golden_page(std::move(row));
+            return page(std::move(row));
         },
         {290, 10 + 6 * 12 + 5 * 8 + 10});
     // The last bar is dragged (it follows the pointer to 0.3) while the pointer is over the fifth.
