@@ -463,7 +463,7 @@ bool Vst3Instance::process(const std::vector<HostEvent>& events, std::uint32_t f
 
 std::optional<LatencyChange> Vst3Instance::between_blocks(bool& failed) {
     // The host's run loop ticks: the plug-in's timer runs here, on the main thread.
-    if (loop_.timer != nullptr) loop_.timer->onTimer();
+    loop_.fire_timers();
     bool latency_changed = false;
     bool off_main = false;
     for (; restarts_seen_ < handler_.restart_flags.size(); ++restarts_seen_) {

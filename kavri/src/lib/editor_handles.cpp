@@ -2,10 +2,11 @@
 
 namespace kavri::lib {
 
-std::optional<EditorFactory> create_editor(const std::shared_ptr<EditorState>& state, const EditorHandles&,
-                                           const std::shared_ptr<std::atomic<bool>>&) {
-    if (state) state->scale_factor.store(1.0f, std::memory_order_relaxed);
-    return std::nullopt;
+std::shared_ptr<framework::gui::EditorFactory> create_editor(const std::shared_ptr<EditorState>& state,
+                                                             const EditorHandles&,
+                                                             const std::shared_ptr<std::atomic<bool>>&) {
+    if (state) state->set_scale_factor(1.0f);
+    return nullptr;
 }
 
 void release_editor_notes(const EditorHandles& handles) {
