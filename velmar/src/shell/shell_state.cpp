@@ -35,8 +35,7 @@ ShellState::Update ShellState::update(const ShellMessage& message, std::uint8_t 
 }
 
 ShellState::Update ShellState::tick(std::uint8_t current_preset) {
-    if (pending_preset != dorvik::presets::kNoPreset &&
-        (pending_countdown == 0 || pending_preset == current_preset))
+    if (pending_preset != dorvik::presets::kNoPreset && (pending_countdown == 0 || pending_preset == current_preset))
         pending_preset = dorvik::presets::kNoPreset;
     // Saturating: a count that reached 0 stays there instead of wrapping round to 255.
     if (pending_countdown > 0) --pending_countdown;

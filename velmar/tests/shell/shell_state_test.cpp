@@ -83,8 +83,7 @@ TEST_F(ShellStateTest, TicksCopyTheHeldNotesAndKeysQueueNotesAtVelocity07) {
     window_.notes->held[60] = true;
     (void)shell_.update(ShellMessage{shell_message::NoteOn{60}}, 0);
     (void)shell_.update(ShellMessage{shell_message::NoteOff{60}}, 0);
-    EXPECT_EQ(window_.notes->notes,
-              (std::vector<testing::RecordingNotes::Note>{{true, 60, 0.7f}, {false, 60, 0.0f}}));
+    EXPECT_EQ(window_.notes->notes, (std::vector<testing::RecordingNotes::Note>{{true, 60, 0.7f}, {false, 60, 0.0f}}));
     EXPECT_FALSE(shell_.held_notes[60]);
     (void)shell_.update(ShellMessage{shell_message::Tick{}}, 0);
     EXPECT_TRUE(shell_.held_notes[60]);
