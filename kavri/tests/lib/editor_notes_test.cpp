@@ -67,7 +67,7 @@ TEST(EditorNotes, ClosingTheEditorReleasesTheNotesItStillHolds) {
 
 TEST(EditorNotes, TheFactoryHookHandsOutTheSameHandlesEveryTime) {
     TestHost host;
-    EXPECT_EQ(host.plugin().editor(), nullptr);  // no window adapter yet
+    EXPECT_NE(host.plugin().editor(), nullptr);
     const EditorHandles a = host.plugin().editor_handles();
     const EditorHandles b = host.plugin().editor_handles();
     EXPECT_EQ(a.params.get(), b.params.get());

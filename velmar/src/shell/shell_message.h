@@ -16,10 +16,10 @@ struct Browser {
     dorvik::presets::PresetBrowserMessage message;
 };
 struct NoteOn {
-    std::uint8_t note;
+    std::uint8_t note = 0;
 };
 struct NoteOff {
-    std::uint8_t note;
+    std::uint8_t note = 0;
 };
 }  // namespace shell_message
 

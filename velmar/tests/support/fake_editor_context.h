@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,13 +28,19 @@ struct GestureCall {
 class RecordingGestures final : public framework::ParamGestures {
 public:
     std::vector<GestureCall> calls;
-    // Also sets the parameter, as the framework's context does.
-    void begin_set_parameter(const framework::params::Param& p) override { calls.push_back({'b', &p, 0.0f}); }
+    bool apply = true;                             // set the value, as the framework's context does
+    std::function<void(const GestureCall&)> seen;  // told of each call as it comes
+
+    void begin_set_parameter(const framework::params::Param& p) override { note({'b', &p, 0.0f}); }
     void set_parameter_normalized(framework::params::Param& p, float v) override {
-        calls.push_back({'s', &p, v});
-        (void)p.set_normalized_value(v);
+        note({'s', &p, v});
+        if (apply) (void)p.set_normalized_value(v);
     }
-    void end_set_parameter(const framework::params::Param& p) override { calls.push_back({'e', &p, 0.0f}); }
+    void end_set_parameter(const framework::params::Param& p) override { note({'e', &p, 0.0f}); }
+    void note(const GestureCall& c) {
+        calls.push_back(c);
+        if (seen) seen(c);
+    }
     // "bse" per complete gesture.
     [[nodiscard]] std::string kinds() const {
         std::string out;
