@@ -108,9 +108,13 @@ toolkit::app::Task<EditorMessage> KavriGui::on_shell(const velmar::shell::ShellM
 
 void KavriGui::refresh() {
     const std::uint8_t preset = current_preset(*handles.params);
-    edited = any_param_changed(params::sound_param_changes(
-        *handles.params, dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(preset)),
-        preset));
+    if (preset != reference_preset_) {
+        reference_ = params::sound_param_changes(
+            *handles.params, dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(preset)),
+            preset);
+        reference_preset_ = preset;
+    }
+    edited = any_param_changed(reference_);
     display = display_snapshot(*handles.params, *handles.voice_display);
     if (display.active)
         vowel_trail.push({display.pad_x, display.pad_y});

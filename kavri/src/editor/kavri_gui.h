@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "framework/src/gui/toolkit_editor.h"
+#include "framework/src/param_map/param_change.h"
 #include "kavri/src/editor/display_snapshot.h"
 #include "kavri/src/editor/editor_message.h"
 #include "kavri/src/editor/vowel_trail.h"
@@ -80,6 +82,10 @@ private:
     [[nodiscard]] framework::ParamGestures& gestures() { return shell.gui_context.gestures; }
 
     std::shared_ptr<velmar::widgets::GestureOutbox> outbox_ = std::make_shared<velmar::widgets::GestureOutbox>();
+    // The current preset's list of changes that the edited mark compares with, kept while the
+    // preset stays the same: it depends on nothing else, and ticks come every 15 ms.
+    std::uint8_t reference_preset_ = dorvik::presets::kNoPreset;
+    std::vector<framework::param_map::ParamChange> reference_;
 };
 
 }  // namespace kavri::editor

@@ -66,9 +66,12 @@ toolkit::app::Subscription<EditorMessage> KavriGui::subscription() {
     if (shell.browser.open) {
         all.push_back(Sub::listen_with([](const toolkit::core::Event& e, toolkit::core::Status s,
                                           toolkit::core::WindowId w) -> std::optional<EditorMessage> {
+            std::optional<EditorMessage> out;
             if (auto m = browser_key_filter(e, s, w))
-                return editor_shell_message(velmar::shell::shell_message::Browser{std::move(*m)});
-            return std::nullopt;
+                out.emplace(std::in_place_type<editor_message::Shell>,
+                            editor_message::Shell{velmar::shell::ShellMessage(
+                                std::in_place_type<velmar::shell::shell_message::Browser>, std::move(*m))});
+            return out;
         }));
     }
     return Sub::batch(std::move(all));
