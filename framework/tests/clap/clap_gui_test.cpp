@@ -3,6 +3,7 @@
 #include "framework/src/clap/clap_entry.h"
 #include "framework/src/clap/clap_plugin.h"
 #include "framework/tests/support/fake_editor.h"
+#include "framework/tests/support/collected_events.h"
 #include "framework/tests/support/test_plugin.h"
 
 #include <gtest/gtest.h>
@@ -79,19 +80,7 @@ struct GuiHost {
     }
 };
 
-struct Collected {
-    std::vector<std::vector<std::uint8_t>> events;
-    clap::OutputEvents list{this, [](const clap::OutputEvents* l, const clap::EventHeader* e) {
-                                const auto* p = reinterpret_cast<const std::uint8_t*>(e);
-                                static_cast<Collected*>(l->ctx)->events.emplace_back(p, p + e->size);
-                                return true;
-                            }};
-    [[nodiscard]] std::vector<std::uint16_t> types() const {
-        std::vector<std::uint16_t> out;
-        for (const auto& e : events) out.push_back(reinterpret_cast<const clap::EventHeader*>(e.data())->type);
-        return out;
-    }
-};
+using testing::Collected;
 
 class ClapGuiTest : public ::testing::Test {
 protected:
