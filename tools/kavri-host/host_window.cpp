@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 #include <cairo.h>
 
 #include <atomic>
@@ -26,6 +27,7 @@ struct HostWindow::Impl {
     Atom wm_delete = 0;
     Size size;
     bool close_requested = false;
+    bool redirected = false;  // the window's pixels kept off screen too
 
     ~Impl() {
         if (display == nullptr) return;
@@ -55,6 +57,14 @@ std::unique_ptr<HostWindow> HostWindow::open(Size size, const std::string& title
     XStoreName(d, impl->window, title.c_str());
     impl->wm_delete = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, impl->window, &impl->wm_delete, 1);
+    // Redirected, the window keeps its pixels where it is larger than the screen or off it, so
+    // that a picture of the editor's largest size is whole on any screen.
+    int event_base = 0, error_base = 0, major = 0, minor = 2;
+    if (XCompositeQueryExtension(d, &event_base, &error_base) && XCompositeQueryVersion(d, &major, &minor) &&
+        (major > 0 || minor >= 2)) {
+        XCompositeRedirectWindow(d, impl->window, CompositeRedirectAutomatic);
+        impl->redirected = true;
+    }
     XMapWindow(d, impl->window);
     XSync(d, False);
     return std::unique_ptr<HostWindow>(new HostWindow(std::move(impl)));
@@ -106,8 +116,11 @@ int HostWindow::child_count() {
 std::string HostWindow::screenshot(const std::string& path) {
     XSync(impl_->display, False);
     const Size s = impl_->size;
-    XImage* image = XGetImage(impl_->display, impl_->window, 0, 0, static_cast<unsigned>(s.width),
-                              static_cast<unsigned>(s.height), AllPlanes, ZPixmap);
+    // The pixmap is named anew each time: a resize gives the window another.
+    const Pixmap pixels = impl_->redirected ? XCompositeNameWindowPixmap(impl_->display, impl_->window) : 0;
+    XImage* image = XGetImage(impl_->display, pixels != 0 ? pixels : impl_->window, 0, 0,
+                              static_cast<unsigned>(s.width), static_cast<unsigned>(s.height), AllPlanes, ZPixmap);
+    if (pixels != 0) XFreePixmap(impl_->display, pixels);
     if (image == nullptr) return "cannot read the window's pixels";
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.width, s.height);
     auto* out = cairo_image_surface_get_data(surface);
