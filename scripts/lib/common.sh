@@ -10,7 +10,7 @@ kavri_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsndfile1-dev libebur128-dev
   libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
-  libx11-dev libxext-dev libxfixes-dev
+  libx11-dev libxext-dev libxfixes-dev libxcomposite-dev
   xvfb xauth imagemagick xdotool xclip
   unicode-data
   juce-modules-source-data

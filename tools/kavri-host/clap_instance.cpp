@@ -107,7 +107,63 @@ struct HostExtensions {
         if (!instance.on_main_thread()) instance.problem("state.mark_dirty called off the main thread");
     }
 
+    // The editor's calls: every one belongs to the main thread.
+    static void main_only(const clap::Host* host, const char* call) {
+        ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
+        if (!instance.on_main_thread()) instance.problem(std::string(call) + " called off the main thread");
+    }
+    static bool register_timer(const clap::Host* host, std::uint32_t period_ms, clap::clap_id* id) {
+        main_only(host, "timer_support.register_timer");
+        ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
+        if (id == nullptr || period_ms == 0) return false;
+        *id = instance.next_timer_++;
+        instance.timers_.push_back({*id, period_ms});
+        return true;
+    }
+    static bool unregister_timer(const clap::Host* host, clap::clap_id id) {
+        main_only(host, "timer_support.unregister_timer");
+        ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
+        if (std::erase_if(instance.timers_, [&](const auto& t) { return t.id == id; }) == 1) return true;
+        instance.problem("timer_support.unregister_timer of a timer that is not registered");
+        return false;
+    }
+    static bool register_fd(const clap::Host* host, int fd, std::uint32_t flags) {
+        main_only(host, "posix_fd_support.register_fd");
+        ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
+        if (fd < 0 || std::any_of(instance.fds_.begin(), instance.fds_.end(), [&](auto& f) { return f.first == fd; }))
+            return false;
+        instance.fds_.emplace_back(fd, flags);
+        return true;
+    }
+    static bool modify_fd(const clap::Host* host, int fd, std::uint32_t flags) {
+        main_only(host, "posix_fd_support.modify_fd");
+        ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
+        for (auto& f : instance.fds_)
+            if (f.first == fd) return f.second = flags, true;
+        return false;
+    }
+    static bool unregister_fd(const clap::Host* host, int fd) {
+        main_only(host, "posix_fd_support.unregister_fd");
+        ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
+        if (std::erase_if(instance.fds_, [&](const auto& f) { return f.first == fd; }) == 1) return true;
+        instance.problem("posix_fd_support.unregister_fd of a descriptor that is not registered");
+        return false;
+    }
+    static bool request_resize(const clap::Host* host, std::uint32_t width, std::uint32_t height) {
+        main_only(host, "gui.request_resize");
+        ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
+        return instance.resize_handler_ && instance.resize_handler_(static_cast<int>(width), static_cast<int>(height));
+    }
+
     static constexpr clap::HostLog log_ext{log};
+    static constexpr clap::HostGui gui_ext{
+        [](const clap::Host* h) { main_only(h, "gui.resize_hints_changed"); }, request_resize,
+        [](const clap::Host*) { return false; }, [](const clap::Host*) { return false; },
+        [](const clap::Host* h, bool) {
+            static_cast<ClapInstance*>(h->host_data)->problem("gui.closed: an embedded editor has nothing to close");
+        }};
+    static constexpr clap::HostTimerSupport timer_ext{register_timer, unregister_timer};
+    static constexpr clap::HostPosixFdSupport fd_ext{register_fd, modify_fd, unregister_fd};
     static constexpr clap::HostThreadCheck thread_check_ext{is_main_thread, is_audio_thread};
     static constexpr clap::HostParams params_ext{params_rescan, params_clear, params_request_flush};
     static constexpr clap::HostLatency latency_ext{latency_changed};
@@ -123,12 +179,15 @@ const void* ClapInstance::host_get_extension(const clap::Host*, const char* id) 
     if (std::strcmp(id, clap::ext_params) == 0) return &HostExtensions::params_ext;
     if (std::strcmp(id, clap::ext_latency) == 0) return &HostExtensions::latency_ext;
     if (std::strcmp(id, clap::ext_state) == 0) return &HostExtensions::state_ext;
+    if (std::strcmp(id, clap::ext_gui) == 0) return &HostExtensions::gui_ext;
+    if (std::strcmp(id, clap::ext_timer_support) == 0) return &HostExtensions::timer_ext;
+    if (std::strcmp(id, clap::ext_posix_fd_support) == 0) return &HostExtensions::fd_ext;
     return nullptr;
 }
 
-void ClapInstance::host_request_restart(const clap::Host* host) { self(host).restart_requested_ = true; }
+void ClapInstance::host_request_restart(const clap::Host* host) { self(host).restart_requested_.store(true); }
 void ClapInstance::host_request_process(const clap::Host*) {}
-void ClapInstance::host_request_callback(const clap::Host* host) { self(host).callback_requested_ = true; }
+void ClapInstance::host_request_callback(const clap::Host* host) { self(host).callback_requested_.store(true); }
 
 // ---- ClapInstance ----------------------------------------------------------------------------
 
@@ -154,11 +213,15 @@ ClapInstance::ClapInstance(const clap::PluginFactory& factory, const std::string
 
 ClapInstance::~ClapInstance() {
     if (plugin_ == nullptr) return;
+    close_editor();
     if (active_) deactivate();
     plugin_->destroy(plugin_);
 }
 
-void ClapInstance::problem(std::string what) { problems_.push_back(std::move(what)); }
+void ClapInstance::problem(std::string what) {
+    std::lock_guard lock(problems_mutex_);
+    problems_.push_back(std::move(what));
+}
 
 std::vector<ParamDescription> ClapInstance::params() const {
     std::vector<ParamDescription> out;
@@ -220,6 +283,7 @@ std::vector<std::vector<std::uint8_t>> ClapInstance::flush(EventList& events) {
     } else {
         ext->flush(plugin_, events.input(), &out.list);
     }
+    collect_output(out.events);
     return std::move(out.events);
 }
 
@@ -275,6 +339,7 @@ std::int32_t ClapInstance::process_events(EventList& events, std::uint32_t frame
         status = plugin_->process(plugin_, &process);
     });
     steady_time_ += frames;
+    collect_output(out.events);
     return status;
 }
 
@@ -283,10 +348,10 @@ std::uint32_t ClapInstance::latency() {
     return ext != nullptr ? ext->get(plugin_) : 0;
 }
 
-bool ClapInstance::take_restart_request() { return std::exchange(restart_requested_, false); }
+bool ClapInstance::take_restart_request() { return restart_requested_.exchange(false); }
 
 void ClapInstance::pump_main_thread() {
-    if (std::exchange(callback_requested_, false)) plugin_->on_main_thread(plugin_);
+    if (callback_requested_.exchange(false)) plugin_->on_main_thread(plugin_);
 }
 
 namespace {

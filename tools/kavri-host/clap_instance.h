@@ -8,8 +8,11 @@
 #include "tools/kavri-host/clap_module.h"
 #include "tools/kavri-host/plugin_instance.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -51,6 +54,7 @@ public:
     ClapInstance& operator=(const ClapInstance&) = delete;
 
     [[nodiscard]] bool ok() const { return plugin_ != nullptr; }
+    // Read once the plug-in's threads are done with it.
     [[nodiscard]] const std::vector<std::string>& problems() const override { return problems_; }
 
     template <class Extension>
@@ -95,6 +99,22 @@ public:
                  std::vector<float>& left, std::vector<float>& right) override;
     std::optional<LatencyChange> between_blocks(bool& failed) override;
 
+    // The editor (clap_editor.cpp).
+    bool open_editor(unsigned long parent, std::string& error) override;
+    void close_editor() override;
+    [[nodiscard]] bool editor_open() const override { return editor_open_; }
+    [[nodiscard]] std::optional<std::pair<int, int>> editor_size() override;
+    std::optional<std::pair<int, int>> propose_editor_size(int width, int height) override;
+    void on_editor_resize_request(std::function<bool(int, int)> handler) override {
+        resize_handler_ = std::move(handler);
+    }
+    [[nodiscard]] EditorPumps editor_pumps() const override;
+    void fire_editor_timer(std::uint64_t id) override;
+    void fire_editor_fd(int fd) override;
+    [[nodiscard]] std::vector<std::string> take_editor_messages() override;
+    [[nodiscard]] bool main_thread_work_pending() override;
+    std::optional<LatencyChange> do_main_thread_work(bool& failed) override;
+
 private:
     static const void* host_get_extension(const framework::clap::Host* host, const char* id);
     static void host_request_restart(const framework::clap::Host* host);
@@ -118,10 +138,27 @@ private:
     AudioThread audio_;
     bool active_ = false;
     bool processing_ = false;
-    bool restart_requested_ = false;
-    bool callback_requested_ = false;
+    // Set from any thread the plug-in likes, taken on the main thread.
+    std::atomic<bool> restart_requested_{false};
+    std::atomic<bool> callback_requested_{false};
+    std::mutex problems_mutex_;
     std::vector<std::string> problems_;
     std::int64_t steady_time_ = 0;
+
+    // The editor's side of the host: what it registered, and what the plug-in sent back.
+    struct Timer {
+        framework::clap::clap_id id;
+        std::uint32_t period_ms;
+    };
+    [[nodiscard]] const framework::clap::PluginGui* gui() const;
+    void collect_output(const std::vector<std::vector<std::uint8_t>>& events);
+    bool editor_open_ = false;
+    std::vector<Timer> timers_;
+    std::vector<std::pair<int, std::uint32_t>> fds_;
+    framework::clap::clap_id next_timer_ = 1;
+    std::function<bool(int, int)> resize_handler_;
+    std::mutex output_mutex_;
+    std::vector<std::vector<std::uint8_t>> output_;  // events the plug-in sent, from any thread
 
     friend struct HostExtensions;
 };

@@ -5,6 +5,7 @@
 #include "dorvik/src/presets/preset_type.h"
 #include "framework/src/param_map/host_number.h"
 #include "kavri/src/params/sound_param_changes.h"
+#include "tools/kavri-host/gui_command.h"
 #include "tools/kavri-host/plugin_instance.h"
 #include "tools/kavri-host/score.h"
 #include "tools/kavri-host/wav_file.h"
@@ -21,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 
 namespace kavri_host {
 namespace {
@@ -50,9 +52,10 @@ struct Options {
 };
 
 bool parse_options(const std::vector<std::string>& args, std::size_t first, Options& out, std::string& error) {
-    static const char* const valued[] = {"--out",  "--rate",  "--block",    "--seconds", "--tempo", "--note",
-                                         "--midi", "--set",   "--automate", "--state",   "--chunk", "--resave",
-                                         "--id",   "--event", "--raw-set",  "--preset"};
+    static const char* const valued[] = {"--out",    "--rate",   "--block",      "--seconds",  "--tempo",
+                                         "--note",   "--midi",   "--set",        "--automate", "--state",
+                                         "--chunk",  "--resave", "--id",         "--event",    "--raw-set",
+                                         "--preset", "--size",   "--screenshot", "--after"};
     static const char* const boolean[] = {"--json"};
     for (std::size_t i = first; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -544,6 +547,42 @@ int command_state(const std::vector<std::string>& positional, const Options& opt
     return report(instance, exit_ok);
 }
 
+// ---- gui -----------------------------------------------------------------------------------
+
+int command_gui(const std::string& path, const Options& options) {
+    GuiOptions gui;
+    if (const auto size = options.one("--size")) {
+        int w = 0, h = 0;
+        char x = 0;
+        std::istringstream in(*size);
+        if (!(in >> w >> x >> h) || x != 'x' || w <= 0 || h <= 0 || w > 16384 || h > 16384 || !in.eof()) {
+            std::fprintf(stderr, "--size takes WIDTHxHEIGHT\n");
+            return exit_usage;
+        }
+        gui.size = std::make_pair(w, h);
+    }
+    gui.screenshot = options.one("--screenshot");
+    if (const auto after = options.one("--after")) {
+        const auto ms = number(*after);
+        if (!ms || *ms < 0 || *ms > 3600000) {
+            std::fprintf(stderr, "--after takes milliseconds\n");
+            return exit_usage;
+        }
+        gui.after_ms = static_cast<int>(*ms);
+    }
+    std::string error;
+    auto loaded = load(path, options, error);
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return exit_plugin;
+    }
+    if (!apply_settings(*loaded, options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return report(*loaded, exit_usage);
+    }
+    return report(*loaded, run_gui(*loaded, gui));
+}
+
 void usage() {
     std::fprintf(
         stderr,
@@ -554,7 +593,9 @@ void usage() {
         "                    [--automate PARAM@SECONDS=VALUE]... [--state FILE] [--preset NAME]\n"
         "                    [--event on|off|choke@SECONDS:KEY:VELOCITY]... [--raw-set PARAM@SECONDS=NUMBER]...\n"
         "  kavri-host state save PLUGIN FILE [--preset NAME] [--set PARAM=VALUE]... [--chunk N]\n"
-        "  kavri-host state load PLUGIN FILE [--chunk N] [--resave FILE]\n");
+        "  kavri-host state load PLUGIN FILE [--chunk N] [--resave FILE]\n"
+        "  kavri-host gui PLUGIN [--size WxH] [--screenshot FILE [--after MS]] [--preset NAME] [--set PARAM=VALUE]...\n"
+        "                    (standard input takes: size W H, screenshot FILE, wait MS, close, open, cycle N, quit)\n");
 }
 
 }  // namespace
@@ -575,6 +616,7 @@ int run_command(const std::vector<std::string>& args) {
     if (command == "info" && options.positional.size() == 1) return command_info(options.positional[0], options);
     if (command == "render" && options.positional.size() == 1) return command_render(options.positional[0], options);
     if (command == "state") return command_state(options.positional, options);
+    if (command == "gui" && options.positional.size() == 1) return command_gui(options.positional[0], options);
     usage();
     return exit_usage;
 }

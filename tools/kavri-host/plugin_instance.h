@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,13 @@ struct LatencyChange {
     std::string via;  // how the plug-in told the host, when worth saying
 };
 
+// What a plug-in's editor asked of the host's loop: its timers (an id and a period) and the
+// descriptors it wants watched for reading.
+struct EditorPumps {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> timers;
+    std::vector<int> fds;
+};
+
 class PluginInstance {
 public:
     virtual ~PluginInstance() = default;
@@ -77,7 +85,28 @@ public:
                                           std::string& why) = 0;
 
     [[nodiscard]] virtual const std::vector<std::string>& problems() const = 0;
+    // Any thread.
     virtual void problem(std::string what) = 0;
+
+    // The editor, embedded in the host's X11 window `parent`, as this standard shows it. All on
+    // the main thread. Sizes are physical pixels.
+    virtual bool open_editor(unsigned long parent, std::string& error) = 0;
+    virtual void close_editor() = 0;
+    [[nodiscard]] virtual bool editor_open() const = 0;
+    [[nodiscard]] virtual std::optional<std::pair<int, int>> editor_size() = 0;
+    // Proposes a size, as a host does when its window was resized; the size the editor took.
+    virtual std::optional<std::pair<int, int>> propose_editor_size(int width, int height) = 0;
+    // What the host calls when the editor asks for a size; true when the host resized for it.
+    virtual void on_editor_resize_request(std::function<bool(int, int)> handler) = 0;
+    [[nodiscard]] virtual EditorPumps editor_pumps() const = 0;
+    virtual void fire_editor_timer(std::uint64_t id) = 0;
+    virtual void fire_editor_fd(int fd) = 0;
+    // The gestures and values the plug-in sent the host since the last call, as lines.
+    [[nodiscard]] virtual std::vector<std::string> take_editor_messages() = 0;
+    // Whether the plug-in asked for main-thread work (a callback, a restart) since the last call,
+    // and that work; a restart re-activates, so the caller holds the audio meanwhile.
+    [[nodiscard]] virtual bool main_thread_work_pending() = 0;
+    virtual std::optional<LatencyChange> do_main_thread_work(bool& failed) = 0;
 };
 
 // The names of the bits set in `flags`, comma-separated, in the table's order.

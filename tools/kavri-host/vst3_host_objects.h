@@ -228,34 +228,71 @@ private:
     const char* previous_;
 };
 
+// The host's run loop: the timers and descriptor watches a plug-in registered, each timer with
+// its interval, and any call made from a thread other than the one that made the loop.
 class RunLoop final : public Unknown<Steinberg::Linux::IRunLoop> {
 public:
-    Steinberg::Linux::ITimerHandler* timer = nullptr;
-    Steinberg::Linux::TimerInterval interval = 0;
+    struct Timer {
+        Steinberg::Linux::ITimerHandler* handler;
+        Steinberg::Linux::TimerInterval interval;
+    };
+    struct Watch {
+        Steinberg::Linux::IEventHandler* handler;
+        Steinberg::Linux::FileDescriptor fd;
+    };
+    std::vector<Timer> timers;
+    std::vector<Watch> watches;
+    int off_thread_calls = 0;
 
-    Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler*,
-                                                       Steinberg::Linux::FileDescriptor) override {
+    // The first timer registered and still there, if any.
+    [[nodiscard]] Steinberg::Linux::ITimerHandler* timer() const {
+        return timers.empty() ? nullptr : timers.front().handler;
+    }
+    // Runs every timer once, as a loop does when their intervals have passed.
+    void fire_timers() {
+        const std::vector<Timer> now = timers;  // a handler may unregister itself
+        for (const Timer& t : now) t.handler->onTimer();
+    }
+
+    Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
+                                                       Steinberg::Linux::FileDescriptor fd) override {
+        check_thread();
+        if (handler == nullptr) return Steinberg::kInvalidArgument;
+        watches.push_back({handler, fd});
         return Steinberg::kResultOk;
     }
-    Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler*) override {
+    Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler* handler) override {
+        check_thread();
+        std::erase_if(watches, [&](const Watch& w) { return w.handler == handler; });
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
                                                 Steinberg::Linux::TimerInterval ms) override {
-        timer = handler;
-        interval = ms;
+        check_thread();
+        if (handler == nullptr) return Steinberg::kInvalidArgument;
+        timers.push_back({handler, ms});
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override {
-        if (timer == handler) timer = nullptr;
+        check_thread();
+        std::erase_if(timers, [&](const Timer& t) { return t.handler == handler; });
         return Steinberg::kResultOk;
     }
+
+private:
+    void check_thread() {
+        if (std::this_thread::get_id() != owner_) ++off_thread_calls;
+    }
+    std::thread::id owner_ = std::this_thread::get_id();
 };
 
-// What a view's IPlugView::setFrame receives: the frame, which offers the host's run loop.
+// What a view's IPlugView::setFrame receives: the frame, which offers the host's run loop and
+// hands a view's resize request to `on_resize` (refused without one).
 class Frame final : public Steinberg::IPlugFrame {
 public:
     explicit Frame(RunLoop& loop) : loop_(loop) {}
+    std::function<Steinberg::tresult(Steinberg::IPlugView*, Steinberg::ViewRect*)> on_resize;
+
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interface_id, void** obj) override {
         if (std::memcmp(interface_id, Steinberg::Linux::IRunLoop::iid, sizeof(Steinberg::TUID)) == 0) {
             *obj = &loop_;
@@ -271,8 +308,8 @@ public:
     }
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
-    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView*, Steinberg::ViewRect*) override {
-        return Steinberg::kResultFalse;
+    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* size) override {
+        return on_resize ? on_resize(view, size) : Steinberg::kResultFalse;
     }
 
 private:

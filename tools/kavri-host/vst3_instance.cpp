@@ -84,6 +84,7 @@ Vst3Instance::Vst3Instance() : main_thread_(std::this_thread::get_id()) {
 }
 
 Vst3Instance::~Vst3Instance() {
+    close_editor();
     if (active_) deactivate();
     if (view_ != nullptr) {
         view_->setFrame(nullptr);
@@ -462,8 +463,12 @@ bool Vst3Instance::process(const std::vector<HostEvent>& events, std::uint32_t f
 }
 
 std::optional<LatencyChange> Vst3Instance::between_blocks(bool& failed) {
-    // The host's run loop ticks: the plug-in's timer runs here, on the main thread.
-    if (loop_.timer != nullptr) loop_.timer->onTimer();
+    // The host's run loop ticks: the plug-in's timers run here, on the main thread.
+    loop_.fire_timers();
+    return take_restarts(failed);
+}
+
+std::optional<LatencyChange> Vst3Instance::take_restarts(bool& failed) {
     bool latency_changed = false;
     bool off_main = false;
     for (; restarts_seen_ < handler_.restart_flags.size(); ++restarts_seen_) {

@@ -14,7 +14,9 @@
 #include "tools/kavri-host/vst3_module.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -45,8 +47,28 @@ public:
     [[nodiscard]] std::optional<std::vector<std::uint8_t>> save_state(std::size_t chunk) override;
     [[nodiscard]] bool load_state(const std::vector<std::uint8_t>& bytes, std::size_t chunk, std::string& why) override;
 
+    // Read once the plug-in's threads are done with it.
     [[nodiscard]] const std::vector<std::string>& problems() const override { return problems_; }
-    void problem(std::string what) override { problems_.push_back(std::move(what)); }
+    void problem(std::string what) override {
+        std::lock_guard lock(problems_mutex_);
+        problems_.push_back(std::move(what));
+    }
+
+    // The editor (vst3_editor.cpp).
+    bool open_editor(unsigned long parent, std::string& error) override;
+    void close_editor() override;
+    [[nodiscard]] bool editor_open() const override { return editor_open_; }
+    [[nodiscard]] std::optional<std::pair<int, int>> editor_size() override;
+    std::optional<std::pair<int, int>> propose_editor_size(int width, int height) override;
+    void on_editor_resize_request(std::function<bool(int, int)> handler) override {
+        resize_handler_ = std::move(handler);
+    }
+    [[nodiscard]] EditorPumps editor_pumps() const override;
+    void fire_editor_timer(std::uint64_t id) override;
+    void fire_editor_fd(int fd) override;
+    [[nodiscard]] std::vector<std::string> take_editor_messages() override;
+    [[nodiscard]] bool main_thread_work_pending() override;
+    std::optional<LatencyChange> do_main_thread_work(bool& failed) override;
 
 private:
     Vst3Instance();
@@ -54,6 +76,8 @@ private:
                                                             std::string&);
 
     void deactivate();
+    // The restarts the plug-in asked for since the last call; re-activates for a new latency.
+    std::optional<LatencyChange> take_restarts(bool& failed);
     [[nodiscard]] bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
     // The hidden parameter the plug-in maps a controller (0..129) of a channel to, if any.
     [[nodiscard]] std::optional<Steinberg::Vst::ParamID> midi_param(int channel, int control) const;
@@ -82,7 +106,12 @@ private:
     bool active_ = false;
     bool processing_ = false;
     std::int64_t steady_time_ = 0;
+    std::mutex problems_mutex_;
     std::vector<std::string> problems_;
+
+    bool editor_open_ = false;
+    std::function<bool(int, int)> resize_handler_;
+    std::size_t calls_seen_ = 0;  // handler calls already told
 };
 
 }  // namespace kavri_host

@@ -35,6 +35,7 @@ ClapPlugin::ClapPlugin(const Host& host, const PluginDescriptor& descriptor, std
       plugin_(std::move(plugin)),
       gui_context_(
           plugin_->params(), [this] { gestures_queued(); }, [this] { hidden_param_changed(); }),
+      editor_factory_(plugin_->editor()),
       splitter_(*plugin_, latency_, max_notes_per_stretch) {
     clap_.desc = &descriptor;
     clap_.plugin_data = this;
@@ -75,6 +76,8 @@ ClapPlugin::ClapPlugin(const Host& host, const PluginDescriptor& descriptor, std
 ClapPlugin::~ClapPlugin() {
     // The host's log dies with the host's view of us; fall back to standard error.
     guarded_void("plugin.destroy", [this] {
+        // A host that forgot gui.destroy still gets its timer and descriptor back.
+        gui_.reset();
         if (log_sink_ != nullptr && log::sink() == log_sink_) log::set_sink(log::make_stderr_sink());
     });
 }
@@ -94,6 +97,7 @@ bool ClapPlugin::init() {
         log_sink_ = std::make_shared<ClapLogSink>(host_, *host_log_);
         log::set_sink(log_sink_);
     }
+    if (editor_factory_ != nullptr) gui_ = std::make_unique<ClapGui>(host_, editor_factory_, gui_context_);
     order_.reserve(max_sorted_events);
     return true;
 }
@@ -421,6 +425,11 @@ const void* ClapPlugin::extension(const char* id) const {
     if (std::strcmp(id, ext_params) == 0) return &params_ext;
     if (std::strcmp(id, ext_state) == 0) return &state_ext;
     if (std::strcmp(id, ext_latency) == 0) return &latency_ext;
+    if (gui_ != nullptr) {
+        if (std::strcmp(id, ext_gui) == 0) return &ClapGui::gui_ext;
+        if (std::strcmp(id, ext_timer_support) == 0) return &ClapGui::timer_ext;
+        if (std::strcmp(id, ext_posix_fd_support) == 0) return &ClapGui::fd_ext;
+    }
     return nullptr;
 }
 

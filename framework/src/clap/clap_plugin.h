@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/src/clap/abi.h"
+#include "framework/src/clap/clap_gui.h"
 #include "framework/src/log/log.h"
 #include "framework/src/plugin/block_splitter.h"
 #include "framework/src/plugin/gui_context.h"
@@ -28,6 +29,8 @@ public:
 
     [[nodiscard]] const Plugin* clap_plugin() const noexcept { return &clap_; }
     [[nodiscard]] GuiContext& gui_context() noexcept { return gui_context_; }
+    // The editor, once init has run, when the plug-in has one.
+    [[nodiscard]] ClapGui* clap_gui() noexcept { return gui_.get(); }
 
 private:
     static ClapPlugin& self(const Plugin* plugin) { return *static_cast<ClapPlugin*>(plugin->plugin_data); }
@@ -71,6 +74,9 @@ private:
     const Host& host_;
     std::unique_ptr<framework::Plugin> plugin_;
     GuiContext gui_context_;
+    std::shared_ptr<gui::EditorFactory> editor_factory_;
+    // After the GUI context, so that an open editor goes (and ends its gestures) before it.
+    std::unique_ptr<ClapGui> gui_;
     LatencyChannel latency_;
     std::uint32_t reported_latency_ = 0;
     std::atomic<bool> active_{false};

@@ -3,8 +3,9 @@
 // process or flush call.
 #pragma once
 
-#include "framework/src/params/param.h"
 #include "framework/src/param_map/host_params.h"
+#include "framework/src/params/param.h"
+#include "framework/src/plugin/param_gestures.h"
 #include "framework/src/util/spsc_ring.h"
 
 #include <atomic>
@@ -20,7 +21,7 @@ struct GestureEvent {
     float normalized = 0.0F;
 };
 
-class GuiContext {
+class GuiContext final : public ParamGestures {
 public:
     // `request_flush` asks the host for a flush or process call soon; `hidden_changed` tells the
     // host that a hidden parameter (one it may not record) changed, so that it marks the project
@@ -29,9 +30,9 @@ public:
                std::function<void()> hidden_changed = {});
 
     // GUI thread. Parameters the host table does not hold are ignored.
-    void begin_set_parameter(const params::Param& param);
-    void set_parameter_normalized(params::Param& param, float normalized);
-    void end_set_parameter(const params::Param& param);
+    void begin_set_parameter(const params::Param& param) override;
+    void set_parameter_normalized(params::Param& param, float normalized) override;
+    void end_set_parameter(const params::Param& param) override;
 
     // The wrapper's process or flush thread: the next event for the host, oldest first.
     [[nodiscard]] std::optional<GestureEvent> next_event() noexcept { return events_.pop(); }

@@ -15,6 +15,9 @@
 namespace framework {
 
 class GuiContext;
+namespace gui {
+class EditorFactory;
+}
 
 struct PluginInfo {
     const char* name;
@@ -46,6 +49,10 @@ public:
     // was).
     [[nodiscard]] virtual std::string save_state() = 0;
     [[nodiscard]] virtual bool restore_state(std::string_view json) = 0;
+
+    // Main thread, once, right after construction: the factory of the editor windows, or none
+    // for a plug-in without an editor.
+    [[nodiscard]] virtual std::shared_ptr<gui::EditorFactory> editor() { return nullptr; }
 };
 
 // Main thread, as a wrapper activates: initialises the plug-in at the rate and moves every

@@ -10,6 +10,7 @@ DEF_CLASS_IID(IPluginFactory3)
 DEF_CLASS_IID(IBStream)
 DEF_CLASS_IID(IPlugView)
 DEF_CLASS_IID(IPlugFrame)
+DEF_CLASS_IID(IPlugViewContentScaleSupport)
 namespace Linux {
 DEF_CLASS_IID(IRunLoop)
 DEF_CLASS_IID(ITimerHandler)

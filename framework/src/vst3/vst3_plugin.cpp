@@ -6,6 +6,7 @@
 #include "framework/src/state/state_stream.h"
 #include "framework/src/vst3/midi_params.h"
 #include "framework/src/vst3/string16.h"
+#include "framework/src/vst3/vst3_view.h"
 
 #include <algorithm>
 #include <charconv>
@@ -88,6 +89,7 @@ Vst3Plugin::Vst3Plugin(std::unique_ptr<framework::Plugin> plugin)
               if (on_main_thread()) send_gestures();
           },
           [this] { hidden_param_changed(); }),
+      editor_factory_(plugin_->editor()),
       splitter_(*plugin_, latency_, max_notes) {
     items_.resize(max_items);
 }
@@ -596,7 +598,12 @@ tresult PLUGIN_API Vst3Plugin::setComponentHandler(IComponentHandler* handler) {
     });
 }
 
-IPlugView* PLUGIN_API Vst3Plugin::createView(FIDString) { return nullptr; }
+IPlugView* PLUGIN_API Vst3Plugin::createView(FIDString name) {
+    return guarded("IEditController::createView", static_cast<IPlugView*>(nullptr), [&]() -> IPlugView* {
+        if (editor_factory_ == nullptr || name == nullptr || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
+        return new Vst3View(*this, editor_factory_);
+    });
+}
 
 // ---- IUnitInfo -----------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 // No exception leaves a host's call: each returns its failure value instead.
 #pragma once
 
+#include "framework/src/gui/editor_factory.h"
 #include "framework/src/plugin/block_splitter.h"
 #include "framework/src/plugin/gui_context.h"
 #include "framework/src/plugin/plugin.h"
@@ -158,6 +159,7 @@ private:
     std::atomic<Steinberg::uint32> refs_{1};
     std::unique_ptr<framework::Plugin> plugin_;
     GuiContext gui_context_;
+    std::shared_ptr<gui::EditorFactory> editor_factory_;
     LatencyChannel latency_;
     BlockSplitter splitter_;
     // The thread that called initialize: the host's main thread.

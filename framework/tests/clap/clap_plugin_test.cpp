@@ -3,6 +3,7 @@
 #include "framework/src/clap/clap_plugin.h"
 #include "framework/src/plugin/plugin.h"
 #include "framework/tests/support/allocation_counter.h"
+#include "framework/tests/support/collected_events.h"
 #include "framework/tests/support/test_plugin.h"
 
 #include <gtest/gtest.h>
@@ -114,14 +115,7 @@ struct Events {
     }
 };
 
-struct Collected {
-    std::vector<std::vector<std::uint8_t>> events;
-    clap::OutputEvents list{this, [](const clap::OutputEvents* l, const clap::EventHeader* e) {
-                                const auto* p = reinterpret_cast<const std::uint8_t*>(e);
-                                static_cast<Collected*>(l->ctx)->events.emplace_back(p, p + e->size);
-                                return true;
-                            }};
-};
+using testing::Collected;
 
 // A saved state framed as CLAP frames it, read back as few bytes at a time as the plug-in asks.
 struct StateSource {

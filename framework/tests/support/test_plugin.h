@@ -1,12 +1,14 @@
 // A small plug-in for the wrapper tests: it writes its level parameter as a constant, records
 // every block it is given and a latency of 31 while "Switch" is on. "Order" is hidden, as the
-// editor-only parameters are. With `throwing_` set, every call a wrapper makes into it throws.
+// editor-only parameters are; an editor factory set in `next_editor` is what it offers. With `throwing_` set, every
+// call a wrapper makes into it throws.
 #pragma once
 
 #include "framework/src/params/bool_param.h"
 #include "framework/src/params/float_param.h"
 #include "framework/src/params/int_param.h"
 #include "framework/src/params/number_text.h"
+#include "framework/src/gui/editor_factory.h"
 #include "framework/src/plugin/plugin.h"
 
 #include <memory>
@@ -38,7 +40,9 @@ public:
           table_(
               *param_map::HostParams::build({{params::ParamKind::Float, params::ParamRef(level_), "level", ""},
                                              {params::ParamKind::Bool, params::ParamRef(on_), "switch", "Group/Inner"},
-                                             {params::ParamKind::Int, params::ParamRef(order_), "order", ""}})) {}
+                                             {params::ParamKind::Int, params::ParamRef(order_), "order", ""}})) {
+        latest = this;
+    }
 
     const param_map::HostParams& params() const override {
         check();
@@ -74,6 +78,11 @@ public:
         level_.set_normalized_value(json == "high" ? 1.0F : 0.0F);
         return true;
     }
+
+    // The factory the next instances hand their wrappers (none: no editor).
+    static inline std::shared_ptr<gui::EditorFactory> next_editor;
+    static inline TestPlugin* latest = nullptr;  // the instance made last
+    std::shared_ptr<gui::EditorFactory> editor() override { return next_editor; }
 
     void check() const {
         if (throwing_) throw std::runtime_error("the test plug-in throws");

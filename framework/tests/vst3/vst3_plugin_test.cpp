@@ -384,15 +384,15 @@ TEST_F(Vst3WrapperTest, LatencyIsReportedOnTheMainThreadAndNeverFromAGetter) {
 TEST_F(Vst3WrapperTest, LatencyGoesThroughTheRunLoopTimerWhenOffered) {
     Context context;
     start(&context.application);
-    ASSERT_NE(context.loop.timer, nullptr);
+    ASSERT_NE(context.loop.timer(), nullptr);
     ASSERT_EQ(controller_->setParamNormalized(number_of(controller_, 1), 1.0), kResultOk);
     ASSERT_EQ(process(16), kResultOk);
     EXPECT_TRUE(handler_.restart_flags.empty());
-    context.loop.timer->onTimer();
+    context.loop.timer()->onTimer();
     ASSERT_EQ(handler_.restart_flags.size(), 1u);
     EXPECT_EQ(handler_.restart_flags[0], kLatencyChanged);
     component_->terminate();
-    EXPECT_EQ(context.loop.timer, nullptr);
+    EXPECT_EQ(context.loop.timer(), nullptr);
 }
 
 // A view's frame offers the host's run loop; the timer moves there and back when the view goes.
@@ -403,11 +403,11 @@ TEST_F(Vst3WrapperTest, AFramesRunLoopIsPreferredToTheHostContexts) {
     start(&context.application);
     auto* wrapper = static_cast<Vst3Plugin*>(component_);
     wrapper->frame_changed(&frame);
-    EXPECT_EQ(context.loop.timer, nullptr);
-    ASSERT_NE(frame_loop.timer, nullptr);
+    EXPECT_EQ(context.loop.timer(), nullptr);
+    ASSERT_NE(frame_loop.timer(), nullptr);
     wrapper->frame_changed(nullptr);
-    EXPECT_EQ(frame_loop.timer, nullptr);
-    EXPECT_NE(context.loop.timer, nullptr);
+    EXPECT_EQ(frame_loop.timer(), nullptr);
+    EXPECT_NE(context.loop.timer(), nullptr);
 
     // A host that offers no loop in its context is heard once a view's frame brings one.
     TearDown();
@@ -416,9 +416,9 @@ TEST_F(Vst3WrapperTest, AFramesRunLoopIsPreferredToTheHostContexts) {
     start(&plain);
     wrapper = static_cast<Vst3Plugin*>(component_);
     wrapper->frame_changed(&frame);
-    ASSERT_NE(frame_loop.timer, nullptr);
+    ASSERT_NE(frame_loop.timer(), nullptr);
     component_->terminate();
-    EXPECT_EQ(frame_loop.timer, nullptr);
+    EXPECT_EQ(frame_loop.timer(), nullptr);
 }
 
 // The host's main thread is the one that calls initialize, whichever thread built the instance.

@@ -1,11 +1,18 @@
 #include "kavri/src/lib/editor_handles.h"
 
+#include "kavri/src/editor/kavri_gui.h"
+#include "kavri/src/editor/root_view.h"
+
 namespace kavri::lib {
 
-std::optional<EditorFactory> create_editor(const std::shared_ptr<EditorState>& state, const EditorHandles&,
-                                           const std::shared_ptr<std::atomic<bool>>&) {
-    if (state) state->scale_factor.store(1.0f, std::memory_order_relaxed);
-    return std::nullopt;
+std::shared_ptr<framework::gui::EditorFactory> create_editor(const std::shared_ptr<EditorState>& state,
+                                                             const EditorHandles& handles,
+                                                             const std::shared_ptr<std::atomic<bool>>& redraw_flag) {
+    state->set_scale_factor(1.0f);
+    framework::gui::WindowSettings window;
+    window.size_rules = {true, editor::editor_min_size, editor::editor_max_size, std::nullopt};
+    return framework::gui::make_editor_factory<editor::KavriGui>(state, handles, redraw_flag,
+                                                                 editor::editor_settings(std::move(window)));
 }
 
 void release_editor_notes(const EditorHandles& handles) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "dorvik/src/osc_buffer/osc_buffer.h"
+#include "framework/src/gui/editor_factory.h"
 #include "dorvik/src/shared/shared_floats.h"
 #include "kavri/src/lib/note_queue.h"
 #include "kavri/src/params/kavri_params.h"
@@ -22,11 +23,10 @@ inline constexpr std::uint32_t editor_logical_width = 900;
 inline constexpr std::uint32_t editor_logical_height = 580;
 
 // The editor window's logical size and scale factor, as the window adapter keeps them.
-struct EditorState {
-    std::atomic<std::uint32_t> width{editor_logical_width};
-    std::atomic<std::uint32_t> height{editor_logical_height};
-    std::atomic<float> scale_factor{1.0f};
-};
+using framework::gui::EditorState;
+[[nodiscard]] inline std::shared_ptr<EditorState> make_editor_state() {
+    return std::make_shared<EditorState>(editor_logical_width, editor_logical_height);
+}
 
 struct EditorHandles {
     std::shared_ptr<params::KavriParams> params;
@@ -37,18 +37,11 @@ struct EditorHandles {
     std::shared_ptr<dorvik::shared::SharedFloats> live_destinations;
 };
 
-// Everything a window adapter needs to open the editor, again and again, on the same handles.
-struct EditorFactory {
-    std::shared_ptr<EditorState> state;
-    EditorHandles handles;
-    std::shared_ptr<std::atomic<bool>> redraw_flag;
-};
-
 // Main thread. Sets the scale factor to 1 (the adapter needs one above 0) and asks the window
-// adapter for a factory; until an adapter exists there is none to give.
-[[nodiscard]] std::optional<EditorFactory> create_editor(const std::shared_ptr<EditorState>& state,
-                                                         const EditorHandles& handles,
-                                                         const std::shared_ptr<std::atomic<bool>>& redraw_flag);
+// adapter for the factory that opens the editor, again and again, on the same handles.
+[[nodiscard]] std::shared_ptr<framework::gui::EditorFactory> create_editor(
+    const std::shared_ptr<EditorState>& state, const EditorHandles& handles,
+    const std::shared_ptr<std::atomic<bool>>& redraw_flag);
 
 // Editor thread, when its window closes: the notes it still holds get their note-off.
 void release_editor_notes(const EditorHandles& handles);

@@ -119,7 +119,7 @@ framework::param_map::HostParams host_table(params::KavriParams& params) {
 KavriPlugin::KavriPlugin()
     : fx_chain_(std::make_unique<dorvik::effects::FxChain>(44100.0f)),
       params_(params::KavriParams::make_shared_default()),
-      editor_state_(std::make_shared<EditorState>()),
+      editor_state_(make_editor_state()),
       redraw_flag_(std::make_shared<std::atomic<bool>>(true)),
       note_queue_(NoteQueue::create()),
       osc_buffer_(dorvik::osc_buffer::OscBuffer::create()),
@@ -152,7 +152,7 @@ bool KavriPlugin::restore_state(std::string_view json) {
     return params::restore_state_json(*params_, host_params_->entries(), json, initialized_);
 }
 
-std::optional<EditorFactory> KavriPlugin::editor() {
+std::shared_ptr<framework::gui::EditorFactory> KavriPlugin::editor() {
     return create_editor(editor_state_, editor_handles(), redraw_flag_);
 }
 

@@ -60,9 +60,9 @@ public:
     [[nodiscard]] std::string save_state() override;
     [[nodiscard]] bool restore_state(std::string_view json) override;
 
-    // Main thread, once right after construction: the editor factory (none until a window adapter
-    // exists), holding its own references to the shared handles.
-    [[nodiscard]] std::optional<EditorFactory> editor();
+    // Main thread, once right after construction: the editor factory, holding its own references
+    // to the shared handles.
+    [[nodiscard]] std::shared_ptr<framework::gui::EditorFactory> editor() override;
     [[nodiscard]] EditorHandles editor_handles() const;
 
     // Read access for the displays' tests and the framework's adapters.

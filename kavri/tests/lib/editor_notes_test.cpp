@@ -99,7 +99,7 @@ TEST(EditorNotes, ClosingTheEditorReleasesTheNotesItStillHolds) {
 
 TEST(EditorNotes, TheFactoryHookHandsOutTheSameHandlesEveryTime) {
     TestHost host;
-    EXPECT_FALSE(host.plugin().editor().has_value());  // no window adapter yet
+    EXPECT_NE(host.plugin().editor(), nullptr);
     const EditorHandles a = host.plugin().editor_handles();
     const EditorHandles b = host.plugin().editor_handles();
     EXPECT_EQ(a.params.get(), b.params.get());

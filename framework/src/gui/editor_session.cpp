@@ -1,0 +1,106 @@
+#include "framework/src/gui/editor_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace framework::gui {
+
+namespace {
+
+int physical(float logical, double scale) {
+    const double v = std::round(static_cast<double>(logical) * scale);
+    return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0, 16384.0)) : 1;
+}
+
+}  // namespace
+
+EditorSession::EditorSession(std::shared_ptr<EditorFactory> factory, ParamGestures& gestures, AskHost ask_host)
+    : factory_(std::move(factory)), ledger_(gestures), ask_host_(std::move(ask_host)) {
+    scale_ = factory_->state().scale_factor();
+}
+
+EditorSession::~EditorSession() { close(); }
+
+PhysicalSize EditorSession::size() const {
+    if (window_) return window_->size();
+    const toolkit::x11::EditorSize s = factory_->state().size();
+    return {physical(s.width, scale_), physical(s.height, scale_)};
+}
+
+bool EditorSession::can_resize() const { return factory_->size_rules().resizable; }
+
+PhysicalSize EditorSession::adjust(PhysicalSize proposed) const {
+    return factory_->size_rules().adjust(proposed, static_cast<float>(scale_), size());
+}
+
+void EditorSession::set_size(PhysicalSize size) {
+    const PhysicalSize taken = adjust(size);
+    if (window_) {
+        window_->resize(taken);
+        return;
+    }
+    // No window yet: the one that opens takes this size.
+    const auto k = static_cast<float>(scale_);
+    factory_->state().store({static_cast<float>(taken.width) / k, static_cast<float>(taken.height) / k, k});
+}
+
+bool EditorSession::set_scale(double scale) {
+    if (!std::isfinite(scale) || scale <= 0.0) return false;
+    scale_ = scale;
+    factory_->state().set_scale_factor(static_cast<float>(scale));
+    if (window_) window_->set_scale(static_cast<float>(scale));
+    return true;
+}
+
+std::optional<std::string> EditorSession::open(unsigned long parent) {
+    close();
+    OpenRequest request;
+    request.parent = parent;
+    request.size = factory_->state().size();
+    request.size.scale = static_cast<float>(scale_);
+    request.request_size = [this](PhysicalSize wanted) {
+        wanted_ = wanted;
+        return static_cast<bool>(ask_host_);
+    };
+    auto made = factory_->open(ledger_, request);
+    if (auto* error = std::get_if<std::string>(&made)) return *error;
+    window_ = std::move(std::get<std::unique_ptr<OpenEditor>>(made));
+    return std::nullopt;
+}
+
+void EditorSession::close() {
+    wanted_.reset();
+    window_.reset();
+    ledger_.end_all();
+}
+
+void EditorSession::show() {
+    if (window_) window_->show();
+}
+
+void EditorSession::hide() {
+    if (window_) window_->hide();
+}
+
+int EditorSession::fd() const { return window_ ? window_->fd() : -1; }
+
+void EditorSession::on_fd() {
+    if (!window_) return;
+    window_->on_fd();
+    after_pump();
+}
+
+void EditorSession::on_timer() {
+    if (!window_) return;
+    window_->on_timer();
+    after_pump();
+}
+
+void EditorSession::after_pump() {
+    if (!wanted_ || !ask_host_) return;
+    const PhysicalSize wanted = *std::exchange(wanted_, std::nullopt);
+    if (!(wanted == size())) ask_host_(wanted);
+}
+
+}  // namespace framework::gui

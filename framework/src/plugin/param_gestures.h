@@ -1,0 +1,18 @@
+// Begin, set and end one parameter at a time: how an editor changes parameters. The framework's
+// GUI context is the real one; a window adapter wraps it to close what a closing window left open.
+#pragma once
+
+#include "framework/src/params/param.h"
+
+namespace framework {
+
+class ParamGestures {
+public:
+    virtual ~ParamGestures() = default;
+    // GUI thread.
+    virtual void begin_set_parameter(const params::Param& param) = 0;
+    virtual void set_parameter_normalized(params::Param& param, float normalized) = 0;
+    virtual void end_set_parameter(const params::Param& param) = 0;
+};
+
+}  // namespace framework

@@ -1,0 +1,218 @@
+// The VST3 editor view as a host drives it: attached to an X11 parent, pumped through the frame's
+// run loop, sized, scaled, asked for a size, and removed, with a fake window behind it.
+#include "framework/src/vst3/vst3_factory.h"
+#include "framework/src/vst3/vst3_plugin.h"
+#include "framework/tests/support/fake_editor.h"
+#include "framework/tests/support/test_plugin.h"
+#include "tools/kavri-host/vst3_host_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace framework::vst3 {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace kavri_host::vst3;
+using testing::FakeEditorFactory;
+using testing::TestPlugin;
+
+const char* const features[] = {"instrument", nullptr};
+const PluginInfo info{"Test",
+                      "Vendor",
+                      "1.2.3",
+                      "https://example.invalid",
+                      "a@example.invalid",
+                      "com.example.test",
+                      "A test",
+                      features,
+                      {'v', 'i', 'e', 'w', 't', 'e', 's', 't', 'v', 'i', 'e', 'w', 't', 'e', 's', 't'},
+                      "Instrument"};
+std::array<int32, 4> edges(const ViewRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+const PluginDefinition definition{info, [] { return std::unique_ptr<Plugin>(std::make_unique<TestPlugin>()); }};
+
+class Vst3ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { make(std::make_shared<FakeEditorFactory>()); }
+    void TearDown() override { drop(); }
+
+    void make(std::shared_ptr<FakeEditorFactory> editor) {
+        editor_ = std::move(editor);
+        TestPlugin::next_editor = editor_;
+        void* obj = nullptr;
+        ASSERT_EQ(factory_.createInstance(info.vst3_class_id.data(), IComponent::iid, &obj), kResultOk);
+        TestPlugin::next_editor.reset();
+        component_ = static_cast<IComponent*>(obj);
+        ASSERT_EQ(component_->initialize(&application_), kResultOk);
+        ASSERT_EQ(component_->queryInterface(IEditController::iid, &obj), kResultOk);
+        controller_ = static_cast<IEditController*>(obj);
+        ASSERT_EQ(controller_->setComponentHandler(&handler_), kResultOk);
+    }
+    void drop() {
+        if (view_ != nullptr) {
+            view_->setFrame(nullptr);
+            view_->release();
+            view_ = nullptr;
+        }
+        if (component_ != nullptr) {
+            component_->terminate();
+            controller_->release();
+            component_->release();
+        }
+        component_ = nullptr;
+        controller_ = nullptr;
+    }
+    // The view with the frame set, as hosts hand it over before attaching.
+    IPlugView* view() {
+        if (view_ == nullptr) {
+            view_ = controller_->createView(ViewType::kEditor);
+            if (view_ != nullptr) view_->setFrame(&frame_);
+        }
+        return view_;
+    }
+    // The view's own timer: the one that is not the controller's notice timer.
+    Linux::ITimerHandler* view_timer() {
+        for (const auto& t : loop_.timers)
+            if (t.interval == 15) return t.handler;
+        return nullptr;
+    }
+    gui::PhysicalSize size() {
+        ViewRect r;
+        EXPECT_EQ(view()->getSize(&r), kResultOk);
+        return {r.getWidth(), r.getHeight()};
+    }
+    void* parent() { return reinterpret_cast<void*>(std::uintptr_t{0x400001}); }
+
+    Vst3Factory factory_{definition};
+    HostApplication application_;
+    Handler handler_;
+    RunLoop loop_;
+    Frame frame_{loop_};
+    std::shared_ptr<FakeEditorFactory> editor_;
+    IComponent* component_ = nullptr;
+    IEditController* controller_ = nullptr;
+    IPlugView* view_ = nullptr;
+};
+
+TEST_F(Vst3ViewTest, OnlyAnEditorViewForX11EmbeddingWithARunLoop) {
+    EXPECT_EQ(controller_->createView("other"), nullptr);
+    EXPECT_EQ(controller_->createView(nullptr), nullptr);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(view()->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
+    EXPECT_EQ(view()->attached(parent(), kPlatformTypeHWND), kResultFalse);
+    EXPECT_EQ(view()->attached(nullptr, kPlatformTypeX11EmbedWindowID), kResultFalse);
+    void* obj = nullptr;
+    ASSERT_EQ(view()->queryInterface(IPlugViewContentScaleSupport::iid, &obj), kResultOk);
+    static_cast<IPlugViewContentScaleSupport*>(obj)->release();
+
+    // A frame without a run loop cannot pump the window.
+    view()->setFrame(nullptr);
+    EXPECT_EQ(view()->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(editor_->log.opens, 0);
+
+    // A plug-in without an editor has no view.
+    drop();
+    make(nullptr);
+    EXPECT_EQ(controller_->createView(ViewType::kEditor), nullptr);
+}
+
+TEST_F(Vst3ViewTest, AttachedRegistersTheDescriptorAndTimerWithTheFramesLoopAndRemovedTakesThemBack) {
+    ASSERT_EQ(view()->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(editor_->log.parent, 0x400001u);
+    EXPECT_EQ(editor_->log.shows, 1);
+    ASSERT_EQ(loop_.watches.size(), 1u);
+    EXPECT_EQ(loop_.watches[0].fd, FakeEditorFactory::fake_fd);
+    ASSERT_NE(view_timer(), nullptr);
+    loop_.watches[0].handler->onFDIsSet(FakeEditorFactory::fake_fd);
+    view_timer()->onTimer();
+    EXPECT_EQ(editor_->log.fd_events, 1);
+    EXPECT_EQ(editor_->log.timers, 1);
+
+    ASSERT_EQ(view()->removed(), kResultOk);
+    EXPECT_TRUE(loop_.watches.empty());
+    EXPECT_EQ(view_timer(), nullptr);
+    EXPECT_EQ(editor_->log.closes, 1);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(view()->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultOk);
+        view_timer()->onTimer();
+        ASSERT_EQ(view()->removed(), kResultOk);
+    }
+    EXPECT_TRUE(loop_.watches.empty());
+    EXPECT_EQ(view_timer(), nullptr);
+    EXPECT_EQ(editor_->log.opens, editor_->log.closes);
+    EXPECT_EQ(loop_.off_thread_calls, 0);
+    EXPECT_EQ(editor_->log.off_thread_calls, 0);
+
+    // Released while attached, the view still leaves nothing behind.
+    ASSERT_EQ(view()->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    view_->release();
+    view_ = nullptr;
+    EXPECT_TRUE(loop_.watches.empty());
+    EXPECT_EQ(view_timer(), nullptr);
+    EXPECT_EQ(editor_->log.opens, editor_->log.closes);
+}
+
+TEST_F(Vst3ViewTest, SizesFollowTheContentScaleAndTheConstraints) {
+    EXPECT_EQ(size(), (gui::PhysicalSize{900, 580}));
+    EXPECT_EQ(view()->canResize(), kResultTrue);
+    void* obj = nullptr;
+    ASSERT_EQ(view()->queryInterface(IPlugViewContentScaleSupport::iid, &obj), kResultOk);
+    auto* scale = static_cast<IPlugViewContentScaleSupport*>(obj);
+    EXPECT_EQ(scale->setContentScaleFactor(-1.0F), kResultFalse);
+    ASSERT_EQ(scale->setContentScaleFactor(2.0F), kResultOk);
+    scale->release();
+    EXPECT_EQ(size(), (gui::PhysicalSize{1800, 1160}));
+    ViewRect r(10, 20, 110, 120);
+    ASSERT_EQ(view()->checkSizeConstraint(&r), kResultTrue);
+    EXPECT_EQ(edges(r), (std::array<int32, 4>{10, 20, 1810, 1180}));
+    ViewRect big(0, 0, 9000, 9000);
+    ASSERT_EQ(view()->checkSizeConstraint(&big), kResultTrue);
+    EXPECT_EQ(edges(big), (std::array<int32, 4>{0, 0, 3150, 2030}));
+
+    ASSERT_EQ(view()->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ViewRect wanted(0, 0, 2400, 1500);
+    ASSERT_EQ(view()->onSize(&wanted), kResultOk);
+    EXPECT_EQ(editor_->log.resizes.back(), (gui::PhysicalSize{2400, 1500}));
+    EXPECT_EQ(size(), (gui::PhysicalSize{2400, 1500}));
+    EXPECT_EQ(view()->onSize(nullptr), kInvalidArgument);
+}
+
+TEST_F(Vst3ViewTest, TheEditorsSizeRequestGoesToResizeViewAndTheHostAnswersWithOnSize) {
+    std::vector<ViewRect> asked;
+    frame_.on_resize = [&](IPlugView* v, ViewRect* r) {
+        asked.push_back(*r);
+        return v->onSize(r);
+    };
+    bool requested = false;
+    editor_->on_timer = [&](ParamGestures&, const std::function<bool(gui::PhysicalSize)>& request) {
+        if (!requested) requested = request({1575, 1015});
+        EXPECT_TRUE(asked.empty()) << "asked from inside the pump";
+    };
+    ASSERT_EQ(view()->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    view_timer()->onTimer();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(edges(asked[0]), (std::array<int32, 4>{0, 0, 1575, 1015}));
+    EXPECT_EQ(editor_->log.resizes.back(), (gui::PhysicalSize{1575, 1015}));
+}
+
+TEST_F(Vst3ViewTest, RemovedEndsTheGestureTheWindowLeftOpen) {
+    editor_->on_timer = [&](ParamGestures& gestures, const std::function<bool(gui::PhysicalSize)>&) {
+        gestures.begin_set_parameter(TestPlugin::latest->level_);
+        gestures.set_parameter_normalized(TestPlugin::latest->level_, 0.5F);
+    };
+    ASSERT_EQ(view()->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    view_timer()->onTimer();
+    editor_->on_timer = nullptr;
+    ASSERT_EQ(view()->removed(), kResultOk);
+    std::string kinds;
+    for (const auto& call : handler_.calls) kinds += call.kind;
+    EXPECT_EQ(kinds, "bpe");
+}
+
+}  // namespace
+}  // namespace framework::vst3

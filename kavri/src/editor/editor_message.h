@@ -1,0 +1,62 @@
+// The message type every view of the editor ends in, and the page index it switches with.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <variant>
+
+#include "toolkit/src/core/clipboard.h"
+#include "velmar/src/shell/shell_message.h"
+#include "velmar/src/widgets/param_message.h"
+
+namespace kavri::editor {
+
+// The page shown: 0 Main, 1 Mod, any other value FX. A plain number, so that any start page
+// the environment names is kept as it is.
+using EditorTab = std::size_t;
+
+namespace editor_message {
+struct Shell {
+    velmar::shell::ShellMessage message;
+};
+struct Param {
+    velmar::widgets::ParamMessage message;
+};
+struct CopyPreset {};
+struct PastePreset {};
+struct SelectTab {
+    EditorTab tab = 0;
+};
+struct SetVowelTable {
+    std::uint8_t table = 0;  // VowelTable index 0..3
+};
+struct HoverStart {
+    std::size_t row = 0;  // formant row 0..4 of the Main page
+};
+struct HoverEnd {
+    std::size_t row = 0;
+};
+// The clipboard's answer to a paste, which arrives when its owner sends it.
+struct PasteArrived {
+    toolkit::core::ClipboardText text;
+};
+}  // namespace editor_message
+
+using EditorMessage =
+    std::variant<editor_message::Shell, editor_message::Param, editor_message::CopyPreset, editor_message::PastePreset,
+                 editor_message::SelectTab, editor_message::SetVowelTable, editor_message::HoverStart,
+                 editor_message::HoverEnd, editor_message::PasteArrived>;
+
+// The wrappers by which each part's messages become the editor's.
+[[nodiscard]] inline EditorMessage editor_shell_message(const velmar::shell::ShellMessage& m) {
+    return editor_message::Shell{m};
+}
+[[nodiscard]] inline EditorMessage editor_param_message(velmar::widgets::ParamMessage m) {
+    return editor_message::Param{m};
+}
+[[nodiscard]] inline EditorMessage editor_tab_message(EditorTab tab) { return editor_message::SelectTab{tab}; }
+[[nodiscard]] inline EditorMessage editor_vowel_table_message(std::uint8_t table) {
+    return editor_message::SetVowelTable{table};
+}
+
+}  // namespace kavri::editor

@@ -1,0 +1,181 @@
+#include "kavri/src/editor/kavri_gui.h"
+
+#include "dorvik/src/presets/default_routes.h"
+#include "dorvik/src/presets/preset_browser.h"
+#include "dorvik/src/presets/preset_text_reader.h"
+#include "dorvik/src/presets/preset_text_writer.h"
+#include "kavri/src/editor/current_sound.h"
+#include "kavri/src/editor/editor_clipboard.h"
+#include "kavri/src/editor/morva_page.h"
+#include "kavri/src/editor/param_dispatch.h"
+#include "kavri/src/editor/queue_note_port.h"
+#include "kavri/src/editor/sound_changes.h"
+#include "kavri/src/params/sound_param_changes.h"
+
+namespace kavri::editor {
+
+namespace {
+
+using dorvik::params::FactoryPreset;
+
+std::vector<FactoryPreset> factory_presets() {
+    std::vector<FactoryPreset> all;
+    for (std::size_t i = 0; i < dorvik::params::factory_preset_count; ++i) all.push_back(static_cast<FactoryPreset>(i));
+    return all;
+}
+
+// Whether a parameter is one of the ten formant offsets, and of which formant.
+std::optional<std::uint8_t> formant_of(const params::KavriParams& p, const framework::params::Param& param) {
+    for (std::size_t k = 0; k < p.formants.size(); ++k) {
+        if (&param == &p.formants[k].hz || &param == &p.formants[k].db) return static_cast<std::uint8_t>(k);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::uint8_t current_preset(const params::KavriParams& params) noexcept {
+    const std::int32_t preset = params.preset.unmodulated_index();
+    return preset >= 1 && preset < static_cast<std::int32_t>(dorvik::params::factory_preset_count)
+               ? static_cast<std::uint8_t>(preset)
+               : 0;
+}
+
+KavriGui::KavriGui(const lib::EditorHandles& h, const framework::gui::EditorContext& context)
+    : KavriGui(h, context, velmar::shell::system_clock()) {}
+
+KavriGui::KavriGui(const lib::EditorHandles& h, const framework::gui::EditorContext& context,
+                   velmar::shell::Clock clock)
+    : shell(context, std::make_shared<QueueNotePort>(h.note_queue), factory_presets(), std::move(clock)),
+      display(display_snapshot(*h.params, *h.voice_display)),
+      handles(h),
+      tab(read_morva_page_env()) {
+    mod_ui.live_sources = handles.live_sources;
+    mod_ui.live_destinations = handles.live_destinations;
+}
+
+KavriGui::~KavriGui() {
+    settle_outbox();
+    lib::release_editor_notes(handles);
+}
+
+void KavriGui::after_pump() { settle_outbox(); }
+
+void KavriGui::settle_outbox() {
+    for (const velmar::widgets::ParamMessage& owed : outbox_->take()) on_param(owed);
+}
+
+toolkit::app::Task<EditorMessage> KavriGui::update(EditorMessage message) {
+    // Whatever a dropped widget still owed goes out before the next message.
+    settle_outbox();
+    return std::visit(
+        [&](auto& m) -> toolkit::app::Task<EditorMessage> {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, editor_message::Shell>) {
+                return on_shell(m.message);
+            } else if constexpr (std::is_same_v<M, editor_message::Param>) {
+                on_param(m.message);
+            } else if constexpr (std::is_same_v<M, editor_message::CopyPreset>) {
+                copy_preset();
+            } else if constexpr (std::is_same_v<M, editor_message::PastePreset>) {
+                // The owner of the text may answer late: the paste goes on when it does.
+                return toolkit::app::Task<EditorMessage>::read_clipboard([](toolkit::core::ClipboardText text) {
+                    return EditorMessage{editor_message::PasteArrived{std::move(text)}};
+                });
+            } else if constexpr (std::is_same_v<M, editor_message::PasteArrived>) {
+                paste_arrived(std::move(m.text));
+            } else if constexpr (std::is_same_v<M, editor_message::SelectTab>) {
+                select_tab(m.tab);
+            } else if constexpr (std::is_same_v<M, editor_message::SetVowelTable>) {
+                set_vowel_table(m.table);
+            } else if constexpr (std::is_same_v<M, editor_message::HoverStart>) {
+                hovered_formant = m.row;
+            } else if constexpr (std::is_same_v<M, editor_message::HoverEnd>) {
+                if (hovered_formant == m.row) hovered_formant.reset();
+            }
+            return toolkit::app::Task<EditorMessage>::none();
+        },
+        message);
+}
+
+toolkit::app::Task<EditorMessage> KavriGui::on_shell(const velmar::shell::ShellMessage& message) {
+    auto result = shell.update(message, current_preset(*handles.params));
+    if (result.outcome.is_refresh()) refresh();
+    if (result.outcome.is_load()) load_preset(result.outcome.code());
+    if (!result.task) return toolkit::app::Task<EditorMessage>::none();
+    return std::move(*result.task).map(editor_shell_message);
+}
+
+void KavriGui::refresh() {
+    const std::uint8_t preset = current_preset(*handles.params);
+    if (preset != reference_preset_) {
+        reference_ = params::sound_param_changes(
+            *handles.params, dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(preset)),
+            preset);
+        reference_preset_ = preset;
+    }
+    edited = any_param_changed(reference_);
+    display = display_snapshot(*handles.params, *handles.voice_display);
+    if (display.active)
+        vowel_trail.push({display.pad_x, display.pad_y});
+    else
+        vowel_trail.drop_oldest();
+}
+
+void KavriGui::load_preset(std::uint8_t preset) {
+    apply_param_values(
+        gestures(), params::sound_param_changes(
+                        *handles.params,
+                        dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(preset)), preset));
+    mark_sound_changed(*handles.params);
+}
+
+void KavriGui::on_param(const velmar::widgets::ParamMessage& message) {
+    using Kind = velmar::widgets::ParamMessage::Kind;
+    if (message.kind == Kind::BeginSet)
+        active_formant = formant_of(*handles.params, message.param.param());
+    else if (message.kind == Kind::EndSet)
+        active_formant.reset();
+    dispatch_param_message(gestures(), message);
+    display = display_snapshot(*handles.params, *handles.voice_display);
+}
+
+void KavriGui::copy_preset() {
+    const auto failed = clipboard_write_text(shell.gui_context.clipboard,
+                                             dorvik::presets::preset_text(current_sound_record(*handles.params)));
+    if (!failed) {
+        shell.set_status(copied_status, false);
+        return;
+    }
+    shell.set_status(copy_failed_status, true);
+    mod_ui.notify(std::string(copy_failed_status) + ": " + *failed, true, shell.now());
+}
+
+void KavriGui::paste_arrived(toolkit::core::ClipboardText answer) {
+    const auto text = clipboard_read_text(std::move(answer));
+    const auto record = text.has_value()
+                            ? dorvik::presets::parse_preset_text(text.value())
+                            : dorvik::presets::TextResult<dorvik::presets::PresetRecord>::fail(text.error());
+    if (!record.has_value()) {
+        shell.set_status(paste_failed_status, true);
+        mod_ui.notify(std::string(paste_failed_status) + ": " + record.error(), true, shell.now());
+        return;
+    }
+    // A whole record or nothing: the list is built before the first gesture leaves.
+    apply_param_values(gestures(),
+                       params::sound_param_changes(*handles.params, record.value(), params::no_preset_index));
+    mark_sound_changed(*handles.params);
+    shell.set_status(pasted_status, false);
+}
+
+void KavriGui::select_tab(EditorTab new_tab) {
+    tab = new_tab;
+    mod_ui.leave_page();
+}
+
+void KavriGui::set_vowel_table(std::uint8_t table) {
+    framework::params::EnumParam& p = handles.params->table;
+    dispatch_param_message(gestures(), velmar::widgets::ParamMessage::set(p, p.preview_normalized(table)));
+}
+
+}  // namespace kavri::editor

@@ -1,0 +1,91 @@
+// The editor application: the one state the toolkit drives through update, view and
+// subscription while the host's editor window is open. It changes the sound only through the
+// GUI context's gestures and learns what the audio thread does only through the shared handles.
+// Built when the window opens, dropped when it closes; GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/src/gui/toolkit_editor.h"
+#include "framework/src/param_map/param_change.h"
+#include "kavri/src/editor/display_snapshot.h"
+#include "kavri/src/editor/editor_message.h"
+#include "kavri/src/editor/vowel_trail.h"
+#include "kavri/src/lib/editor_handles.h"
+#include "toolkit/src/app/program.h"
+#include "velmar/src/fx_rack/fx_rack.h"
+#include "velmar/src/modulation/modulation_ui.h"
+#include "velmar/src/shell/shell_state.h"
+#include "velmar/src/widgets/gesture_outbox.h"
+
+namespace kavri::editor {
+
+inline constexpr std::string_view copied_status = "Copied";
+inline constexpr std::string_view copy_failed_status = "Copy failed";
+inline constexpr std::string_view pasted_status = "Pasted";
+inline constexpr std::string_view paste_failed_status = "Paste failed";
+
+// The factory preset the sound was loaded from: the preset parameter when it is 1..99, else Init.
+[[nodiscard]] std::uint8_t current_preset(const params::KavriParams& params) noexcept;
+
+class KavriGui final : public toolkit::app::Program<EditorMessage> {
+public:
+    using Message = EditorMessage;
+
+    // GUI thread, each time the window opens; the start page comes from "MORVA_PAGE".
+    KavriGui(const lib::EditorHandles& handles, const framework::gui::EditorContext& context);
+    // The same with the monotonic clock the tests move by hand.
+    KavriGui(const lib::EditorHandles& handles, const framework::gui::EditorContext& context,
+             velmar::shell::Clock clock);
+    // GUI thread, when the window has closed: the gestures its widgets left open are ended and
+    // the notes played on screen are released.
+    ~KavriGui() override;
+    KavriGui(const KavriGui&) = delete;
+    KavriGui& operator=(const KavriGui&) = delete;
+
+    // The toolkit's calls, on the GUI thread.
+    [[nodiscard]] toolkit::app::Task<EditorMessage> update(EditorMessage message) override;
+    [[nodiscard]] toolkit::widget::Element<EditorMessage> view() override;
+    [[nodiscard]] toolkit::app::Subscription<EditorMessage> subscription() override;
+
+    // The window adapter's, around each pump and the window's end: gestures that begin meanwhile
+    // leave their debts in this editor's outbox, which is settled after.
+    [[nodiscard]] velmar::widgets::GestureOutbox::Scope pump_scope() const {
+        return velmar::widgets::GestureOutbox::Scope(outbox_);
+    }
+    void after_pump();
+
+    std::optional<std::uint8_t> active_formant;  // formant 0..4 whose offset is being dragged
+    std::optional<std::size_t> hovered_formant;  // the Main page's formant row under the pointer
+    velmar::modulation::ModulationUi mod_ui;
+    velmar::fx_rack::FxRack fx_rack;
+    velmar::shell::ShellState shell;
+    VowelTrail vowel_trail;
+    DisplaySnapshot display;
+    lib::EditorHandles handles;
+    EditorTab tab = 0;
+    bool edited = false;
+
+private:
+    void on_param(const velmar::widgets::ParamMessage& message);
+    [[nodiscard]] toolkit::app::Task<EditorMessage> on_shell(const velmar::shell::ShellMessage& message);
+    void refresh();
+    void load_preset(std::uint8_t preset);
+    void copy_preset();
+    void paste_arrived(toolkit::core::ClipboardText answer);
+    void select_tab(EditorTab tab);
+    void set_vowel_table(std::uint8_t table);
+    void settle_outbox();
+    [[nodiscard]] framework::ParamGestures& gestures() { return shell.gui_context.gestures; }
+
+    std::shared_ptr<velmar::widgets::GestureOutbox> outbox_ = std::make_shared<velmar::widgets::GestureOutbox>();
+    // The current preset's list of changes that the edited mark compares with, kept while the
+    // preset stays the same: it depends on nothing else, and ticks come every 15 ms.
+    std::uint8_t reference_preset_ = dorvik::presets::kNoPreset;
+    std::vector<framework::param_map::ParamChange> reference_;
+};
+
+}  // namespace kavri::editor

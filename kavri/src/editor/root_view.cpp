@@ -1,0 +1,108 @@
+#include "kavri/src/editor/root_view.h"
+
+#include <string>
+
+#include "kavri/src/editor/kavri_gui.h"
+#include "toolkit/src/app/subscription.h"
+#include "toolkit/src/text/embedded_fonts.h"
+#include "toolkit/src/widgets/column.h"
+#include "toolkit/src/widgets/responsive.h"
+#include "toolkit/src/widgets/space.h"
+#include "velmar/src/widgets/ui_scale.h"
+
+namespace kavri::editor {
+
+namespace {
+
+using El = toolkit::widget::Element<EditorMessage>;
+using toolkit::layout::Length;
+namespace msg = dorvik::presets::browser_message;
+
+// An empty slot: the header and the bottom panel take no room until they are built.
+El empty_strip() { return toolkit::widgets::Space<EditorMessage>(Length::fill(), Length::shrink()); }
+
+El page_view(const KavriGui&, Page) { return toolkit::widgets::Space<EditorMessage>(Length::fill(), Length::fill()); }
+
+}  // namespace
+
+framework::gui::WindowSettings editor_settings(framework::gui::WindowSettings window) {
+    window.app.fonts = toolkit::text::embedded_fonts().all();
+    window.app.default_font = toolkit::text::Font{"Geist", toolkit::text::Weight::Normal};
+    window.app.default_text_size = 16.0f;
+    window.app.antialiasing = true;
+    return window;
+}
+
+El tab_view(const KavriGui& gui) {
+    const Page page = page_of(gui.tab);
+    toolkit::widgets::Column<EditorMessage> column;
+    column.width(Length::fill()).height(Length::fill());
+    column.push(empty_strip());
+    // Keyed by page, so that a page's widget states go with it when another is shown.
+    column.push("page " + std::to_string(static_cast<int>(page)), page_view(gui, page));
+    column.push(empty_strip());
+    return column;
+}
+
+toolkit::widget::Element<EditorMessage> KavriGui::view() {
+    return toolkit::widgets::Responsive<EditorMessage>([this](toolkit::core::Size available) {
+        return velmar::widgets::ui_scale_closure(available, [&] { return tab_view(*this); });
+    });
+}
+
+toolkit::app::Subscription<EditorMessage> KavriGui::subscription() {
+    using Sub = toolkit::app::Subscription<EditorMessage>;
+    std::vector<Sub> all;
+    all.push_back(
+        toolkit::app::on_window_moved<EditorMessage>([](toolkit::core::Point p) -> std::optional<EditorMessage> {
+            if (auto m = tick_message_mapper(p)) return editor_shell_message(*m);
+            return std::nullopt;
+        }));
+    all.push_back(
+        toolkit::app::on_window_resized<EditorMessage>([](toolkit::core::Size s) -> std::optional<EditorMessage> {
+            if (auto m = resize_message_mapper(s)) return editor_shell_message(*m);
+            return std::nullopt;
+        }));
+    if (shell.browser.open) {
+        all.push_back(Sub::listen_with([](const toolkit::core::Event& e, toolkit::core::Status s,
+                                          toolkit::core::WindowId w) -> std::optional<EditorMessage> {
+            std::optional<EditorMessage> out;
+            if (auto m = browser_key_filter(e, s, w))
+                out.emplace(std::in_place_type<editor_message::Shell>,
+                            editor_message::Shell{velmar::shell::ShellMessage(
+                                std::in_place_type<velmar::shell::shell_message::Browser>, std::move(*m))});
+            return out;
+        }));
+    }
+    return Sub::batch(std::move(all));
+}
+
+std::optional<velmar::shell::ShellMessage> tick_message_mapper(toolkit::core::Point position) {
+    if (position == toolkit::core::Point{0, 0}) return velmar::shell::shell_message::Tick{};
+    return std::nullopt;
+}
+
+std::optional<velmar::shell::ShellMessage> resize_message_mapper(toolkit::core::Size) {
+    return velmar::shell::shell_message::WindowResized{};
+}
+
+std::optional<dorvik::presets::PresetBrowserMessage> browser_key_filter(const toolkit::core::Event& event,
+                                                                        toolkit::core::Status status,
+                                                                        toolkit::core::WindowId) {
+    const auto* press = std::get_if<toolkit::core::KeyPressed>(&event);
+    if (press == nullptr) return std::nullopt;
+    const toolkit::core::NamedKey* key = press->key.as_named();
+    if (key == nullptr) return std::nullopt;
+    switch (*key) {
+    // The focused search field keeps on its own Enter.
+    case toolkit::core::NamedKey::Enter:
+        if (status == toolkit::core::Status::Captured) return std::nullopt;
+        return msg::Keep{};
+    case toolkit::core::NamedKey::ArrowDown: return msg::Step{true};
+    case toolkit::core::NamedKey::ArrowUp: return msg::Step{false};
+    case toolkit::core::NamedKey::Escape: return msg::GoBack{};
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace kavri::editor

@@ -1,0 +1,48 @@
+// The editor's face towards the toolkit: the settings it starts with, the root view that builds
+// the window at the UI scale of each layout, and what the listeners turn window events into.
+// The header, the pages and the bottom panel fill their slots of the root view.
+#pragma once
+
+#include <optional>
+
+#include "dorvik/src/presets/preset_browser.h"
+#include "framework/src/gui/toolkit_editor.h"
+#include "kavri/src/editor/editor_message.h"
+#include "toolkit/src/core/event.h"
+#include "toolkit/src/widget/element.h"
+
+namespace kavri::editor {
+
+class KavriGui;
+
+// The editor's window size (logical pixels): 900 × 580 at UI scale 1, up to 1575 × 1015 at 1.75.
+inline constexpr toolkit::core::Size editor_min_size{900, 580};
+inline constexpr toolkit::core::Size editor_max_size{1575, 1015};
+
+// The settings the editor runs with: the adapter's window settings, with the embedded fonts
+// ("Geist" Regular, Medium, SemiBold, "Geist Mono" Regular, Medium, "Phosphor") and "Geist"
+// Regular 16, antialiased, as the default text.
+[[nodiscard]] framework::gui::WindowSettings editor_settings(framework::gui::WindowSettings window);
+
+enum class Page { Main, Mod, Fx };
+// Every tab above 1 shows the FX page.
+[[nodiscard]] constexpr Page page_of(EditorTab tab) noexcept {
+    return tab == 0 ? Page::Main : tab == 1 ? Page::Mod : Page::Fx;
+}
+// The header marks a tab as current only for the pages' own numbers.
+[[nodiscard]] constexpr bool is_tab_marked(EditorTab tab, EditorTab shown) noexcept { return tab <= 2 && tab == shown; }
+
+// The window's content at the UI scale in force.
+[[nodiscard]] toolkit::widget::Element<EditorMessage> tab_view(const KavriGui& gui);
+
+// The tick arrives as a window move to (0, 0); every resize as itself.
+[[nodiscard]] std::optional<velmar::shell::ShellMessage> tick_message_mapper(toolkit::core::Point position);
+[[nodiscard]] std::optional<velmar::shell::ShellMessage> resize_message_mapper(toolkit::core::Size size);
+
+// The open browser's keys: Enter keeps (unless a widget, the search field, took it), the arrows
+// step, Escape goes back. Modifiers are not looked at; repeats count.
+[[nodiscard]] std::optional<dorvik::presets::PresetBrowserMessage> browser_key_filter(const toolkit::core::Event& event,
+                                                                                      toolkit::core::Status status,
+                                                                                      toolkit::core::WindowId window);
+
+}  // namespace kavri::editor

@@ -1,0 +1,123 @@
+// The editor's face towards the toolkit: the start page, the page switch, the listeners' mappers,
+// the browser's keys, the subscriptions and the settings.
+#include "kavri/src/editor/root_view.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "kavri/src/editor/kavri_gui.h"
+#include "kavri/src/editor/morva_page.h"
+#include "kavri/src/lib/kavri_plugin.h"
+#include "toolkit/src/text/embedded_fonts.h"
+#include "velmar/tests/support/fake_editor_context.h"
+
+namespace kavri::editor {
+namespace {
+
+using toolkit::core::NamedKey;
+using toolkit::core::Status;
+namespace browse = dorvik::presets::browser_message;
+
+TEST(MorvaPage, ADecimalNumberWithAnOptionalPlusElseMain) {
+    struct Case {
+        std::optional<std::string_view> value;
+        EditorTab page;
+    };
+    for (const Case& c : {Case{"+2", 2}, Case{"1", 1}, Case{"0", 0}, Case{"7", 7}, Case{"007", 7},
+                          Case{"18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
+                          Case{"18446744073709551616", 0}, Case{"2x", 0}, Case{"-1", 0}, Case{"+", 0}, Case{"", 0},
+                          Case{"++2", 0}, Case{" 2", 0}, Case{"2 ", 0}, Case{std::nullopt, 0}}) {
+        EXPECT_EQ(morva_page(c.value), c.page) << (c.value ? std::string(*c.value) : "(none)");
+    }
+}
+
+TEST(RootView, TabsAbove1ShowTheFxPageAndOnlyThePagesOwnNumbersAreMarked) {
+    EXPECT_EQ(page_of(0), Page::Main);
+    EXPECT_EQ(page_of(1), Page::Mod);
+    EXPECT_EQ(page_of(2), Page::Fx);
+    EXPECT_EQ(page_of(7), Page::Fx);
+    EXPECT_TRUE(is_tab_marked(2, 2));
+    EXPECT_FALSE(is_tab_marked(1, 2));
+    for (EditorTab tab = 0; tab < 3; ++tab) EXPECT_FALSE(is_tab_marked(tab, 7)) << tab;
+}
+
+TEST(RootView, TheTickIsAMoveToTheOriginAndEveryResizeIsOne) {
+    EXPECT_TRUE(std::holds_alternative<velmar::shell::shell_message::Tick>(*tick_message_mapper({0, 0})));
+    EXPECT_FALSE(tick_message_mapper({1, 0}));
+    EXPECT_FALSE(tick_message_mapper({0, -3}));
+    EXPECT_TRUE(
+        std::holds_alternative<velmar::shell::shell_message::WindowResized>(*resize_message_mapper({1575, 1015})));
+}
+
+TEST(RootView, TheBrowsersKeys) {
+    using toolkit::core::Key;
+    using toolkit::core::KeyPressed;
+    const auto press = [](Key k, bool repeat = false) {
+        return toolkit::core::Event{KeyPressed{std::move(k), {true, true, false, false}, std::nullopt, repeat}};
+    };
+    struct Case {
+        toolkit::core::Event event;
+        Status status;
+        int variant;  // the browser message's index, -1 for none
+    };
+    const Case cases[] = {
+        {press(Key::named(NamedKey::Enter)), Status::Ignored, 3},
+        {press(Key::named(NamedKey::Enter)), Status::Captured, -1},
+        {press(Key::named(NamedKey::ArrowDown), true), Status::Captured, 5},
+        {press(Key::named(NamedKey::ArrowUp)), Status::Ignored, 5},
+        {press(Key::named(NamedKey::Escape)), Status::Captured, 1},
+        {press(Key::named(NamedKey::Tab)), Status::Ignored, -1},
+        {press(Key::character("j")), Status::Ignored, -1},
+        {toolkit::core::KeyReleased{Key::named(NamedKey::Escape), {}}, Status::Ignored, -1},
+        {toolkit::core::CursorMoved{{3, 3}}, Status::Ignored, -1},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto m = browser_key_filter(cases[i].event, cases[i].status, {});
+        EXPECT_EQ(m ? static_cast<int>(m->index()) : -1, cases[i].variant) << "case " << i;
+    }
+    EXPECT_TRUE(std::get<browse::Step>(*browser_key_filter(press(Key::named(NamedKey::ArrowDown)), {}, {})).down);
+    EXPECT_FALSE(std::get<browse::Step>(*browser_key_filter(press(Key::named(NamedKey::ArrowUp)), {}, {})).down);
+}
+
+TEST(RootView, TheBrowsersKeysAreHeardOnlyWhileItIsOpen) {
+    lib::KavriPlugin plugin;
+    velmar::testing::FakeWindow window;
+    KavriGui gui(plugin.editor_handles(), window.context(), window.time.clock());
+    const auto escape =
+        toolkit::core::Event{toolkit::core::KeyPressed{toolkit::core::Key::named(NamedKey::Escape), {}, {}, false}};
+    const auto heard = [&] {
+        std::vector<EditorMessage> out;
+        gui.subscription().deliver(escape, Status::Ignored, {}, out);
+        return out.size();
+    };
+    EXPECT_EQ(heard(), 0u);
+    (void)gui.update(editor_shell_message(velmar::shell::shell_message::Browser{browse::Toggle{0}}));
+    ASSERT_TRUE(gui.shell.browser.open);
+    EXPECT_EQ(heard(), 1u);
+    (void)gui.update(editor_shell_message(velmar::shell::shell_message::Browser{browse::GoBack{}}));
+    EXPECT_EQ(heard(), 0u);
+
+    std::vector<EditorMessage> ticks;
+    gui.subscription().deliver(toolkit::core::WindowMoved{{0, 0}}, Status::Ignored, {}, ticks);
+    gui.subscription().deliver(toolkit::core::WindowMoved{{5, 0}}, Status::Ignored, {}, ticks);
+    gui.subscription().deliver(toolkit::core::WindowResized{{1000, 700}}, Status::Ignored, {}, ticks);
+    ASSERT_EQ(ticks.size(), 2u);
+}
+
+TEST(RootView, SettingsLoadTheEmbeddedFontsWithGeistRegular16) {
+    framework::gui::WindowSettings window;
+    window.size_rules = {true, editor_min_size, editor_max_size, std::nullopt};
+    const auto s = editor_settings(window);
+    const auto fonts = toolkit::text::embedded_fonts().all();
+    ASSERT_EQ(s.app.fonts.size(), 6u);
+    for (std::size_t i = 0; i < fonts.size(); ++i) EXPECT_EQ(s.app.fonts[i].data(), fonts[i].data()) << i;
+    EXPECT_EQ(s.app.default_font, (toolkit::text::Font{"Geist", toolkit::text::Weight::Normal}));
+    EXPECT_EQ(s.app.default_text_size, 16.0f);
+    EXPECT_TRUE(s.app.antialiasing);
+    EXPECT_EQ(s.size_rules.max, editor_max_size);
+}
+
+}  // namespace
+}  // namespace kavri::editor
