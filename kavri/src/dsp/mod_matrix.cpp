@@ -29,6 +29,13 @@ void clear_sums(ModSums& sums, std::index_sequence<I...>) noexcept {
     (store4(&sums[4 * I], f32x4{}), ...);
 }
 
+bool writes(const ModRoutes& routes, std::uint8_t destination) noexcept {
+    for (std::size_t i = 0; i < routes.destination_count; ++i) {
+        if (routes.destinations[i] == destination) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool mod_source_is_bipolar(std::uint8_t source) noexcept {
@@ -54,12 +61,15 @@ ModRoutes mod_routes(const ModSlots& slots) noexcept {
         if (slot.flip)
             r.flip = mod_source_is_bipolar(r.source) ? ModRoutes::Flip::to_unipolar : ModRoutes::Flip::to_bipolar;
         out.moves_effects = out.moves_effects || slot.destination >= dorvik::params::first_fx_destination;
+        if (!writes(out, slot.destination)) out.destinations[out.destination_count++] = slot.destination;
+        out.sources = static_cast<std::uint16_t>(out.sources | (1U << r.source));
+        if (r.via != no_via) out.sources = static_cast<std::uint16_t>(out.sources | (1U << r.via));
     }
     return out;
 }
 
 void matrix_sum(const ModRoutes& routes, const ModSourceValues& sources, ModSums& sums) noexcept {
-    clear_sums(sums, std::make_index_sequence<mod_sum_count / 4>{});
+    for (std::size_t i = 0; i < routes.destination_count; ++i) sums[routes.destinations[i]] = 0.0f;
     for (std::size_t i = 0; i < routes.count; ++i) {
         const ModRoutes::Route& r = routes.routes[i];
         float x = sources[r.source];
@@ -71,7 +81,15 @@ void matrix_sum(const ModRoutes& routes, const ModSourceValues& sources, ModSums
 }
 
 void matrix_sum(const ModSlots& slots, const ModSourceValues& sources, ModSums& sums) noexcept {
+    clear_sums(sums, std::make_index_sequence<mod_sum_count / 4>{});
     matrix_sum(mod_routes(slots), sources, sums);
+}
+
+void clear_stale_sums(const ModRoutes& before, const ModRoutes& after, ModSums& sums) noexcept {
+    for (std::size_t i = 0; i < before.destination_count; ++i) {
+        const std::uint8_t d = before.destinations[i];
+        if (!writes(after, d)) sums[d] = 0.0f;
+    }
 }
 
 bool matrix_moves_effects(const ModSlots& slots) noexcept { return mod_routes(slots).moves_effects; }

@@ -60,14 +60,24 @@ struct ModRoutes {
     };
     std::array<Route, mod_slot_count> routes{};
     std::size_t count = 0;
+    // The destinations the routes write, each once, in the order of their first route.
+    std::array<std::uint8_t, mod_slot_count> destinations{};
+    std::size_t destination_count = 0;
     bool moves_effects = false;  // a route reaches an effect destination (15 ... 37)
+    std::uint16_t sources = 0;   // bit s: a route reads source s, as its source or its via
 };
 
 [[nodiscard]] ModRoutes mod_routes(const ModSlots& slots) noexcept;
 
-// Clears `sums` and adds every live slot's amount × (flipped) source × via value.
+// Adds every live route's amount × (flipped) source × via value into the sums of its
+// destination, each cleared first; the other sums are left alone. Sums kept from sample to
+// sample therefore hold zeros outside the routes' destinations as long as every change of the
+// routes clears the destinations they no longer write (clear_stale_sums).
 void matrix_sum(const ModRoutes& routes, const ModSourceValues& sources, ModSums& sums) noexcept;
+// Clears `sums` and adds every live slot's amount × (flipped) source × via value.
 void matrix_sum(const ModSlots& slots, const ModSourceValues& sources, ModSums& sums) noexcept;
+// Zeros the sums of the destinations that `before` wrote and `after` does not.
+void clear_stale_sums(const ModRoutes& before, const ModRoutes& after, ModSums& sums) noexcept;
 
 // True when a live slot reaches an effect destination (15 ... 37).
 [[nodiscard]] bool matrix_moves_effects(const ModSlots& slots) noexcept;

@@ -104,10 +104,18 @@ void Voice::start(const NoteStart& start) noexcept {
 }
 
 void Voice::advance_modulation(const EnvelopeSettings& env2_settings, const LfoRate& lfo1_rate,
-                               const LfoRate& lfo2_rate, float sample_rate) noexcept {
+                               const LfoRate& lfo2_rate, float sample_rate, bool want_lfo1, bool want_lfo2) noexcept {
     envelope_step(env2, gate_off, sample_rate, env2_settings);
-    lfo_out[0] = lfo_step_bits(lfo1, lfo1_offset_bits, lfo1_rate, elapsed);
-    lfo_out[1] = lfo_step_bits(lfo2, lfo2_offset_bits, lfo2_rate, elapsed);
+    if (want_lfo1) {
+        lfo_out[0] = lfo_step_bits(lfo1, lfo1_offset_bits, lfo1_rate, elapsed);
+    } else {
+        lfo_advance_bits(lfo1, lfo1_offset_bits, lfo1_rate);
+    }
+    if (want_lfo2) {
+        lfo_out[1] = lfo_step_bits(lfo2, lfo2_offset_bits, lfo2_rate, elapsed);
+    } else {
+        lfo_advance_bits(lfo2, lfo2_offset_bits, lfo2_rate);
+    }
     elapsed += 1.0f / sample_rate;
 }
 

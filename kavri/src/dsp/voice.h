@@ -74,6 +74,9 @@ struct Voice {
     float random = 0.0f;             // [-1, 1), fixed for the note
     float elapsed = 0.0f;            // s since the note started
     float spread_offset = 0.0f;      // [-1, 1)
+    // This voice's matrix sums, kept from sample to sample: zeros outside the destinations the
+    // current routes write.
+    ModSums mod_sums{};
 
     // panning (the caller's equal-power pan cache; NaN makes the first sample compute it)
     float last_pan = std::numeric_limits<float>::quiet_NaN();
@@ -127,9 +130,10 @@ struct Voice {
     void start(const NoteStart& start) noexcept;
 
     // Env 2, both LFOs and the note's elapsed time for one sample (Env 1 is stepped by the caller
-    // before it decides whether the voice ends).
+    // before it decides whether the voice ends). An LFO whose output is not wanted this sample
+    // moves on without computing it, and `lfo_out` keeps its last value.
     void advance_modulation(const EnvelopeSettings& env2_settings, const LfoRate& lfo1_rate, const LfoRate& lfo2_rate,
-                            float sample_rate) noexcept;
+                            float sample_rate, bool want_lfo1 = true, bool want_lfo2 = true) noexcept;
 
     // The thirteen modulation sources of this voice in ModSource order.
     [[nodiscard]] ModSourceValues source_values(const ControllerSources& controllers) const noexcept;

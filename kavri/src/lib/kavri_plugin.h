@@ -20,6 +20,7 @@
 #include "kavri/src/lib/editor_handles.h"
 #include "kavri/src/lib/midi_state.h"
 #include "kavri/src/lib/note_queue.h"
+#include "kavri/src/lib/road_params.h"
 #include "kavri/src/params/kavri_params.h"
 
 namespace kavri::lib {
@@ -98,6 +99,9 @@ private:
     std::array<dsp::Voice, voice_count> voices_{};
     MidiState midi_ = MidiState::make();
     std::shared_ptr<params::KavriParams> params_;
+    RoadParams road_;
+    // The effect destinations' sums when no newest voice sounds (zeros outside the routes').
+    dsp::ModSums fallback_sums_{};
     std::shared_ptr<EditorState> editor_state_;
     std::shared_ptr<std::atomic<bool>> redraw_flag_;
     std::shared_ptr<NoteQueue> note_queue_;

@@ -189,6 +189,32 @@ TEST(Display, WithNoVoiceAConstantSourceStillMovesTheEffects) {
     EXPECT_EQ(host.plugin().live_destinations().load(17), 0.0f);  // no voice: no sums shown
 }
 
+// A route that moves to another destination, or ramps out to nothing, leaves no sum behind:
+// neither in what the voice sounds (the pad point it sings at) nor in what the editor is shown.
+TEST(Display, ARouteThatMovesOrEndsLeavesNoSumBehind) {
+    TestHost host;
+    host.steady_sound();
+    host.route(8, ModSource::Velocity, ModDestination::VowelX, -0.5f);
+    (void)host.run(256, {note_on(60, 0.8f)});
+    (void)host.run(256);
+    const auto& shown = host.plugin().live_destinations();
+    const auto& d = host.plugin().voice_display();
+    const float pad_x = host.params().vx.value();
+    EXPECT_FLOAT_EQ(shown.load(4), -0.4f);
+    EXPECT_FLOAT_EQ(d.load(5), pad_x - 0.4f);
+
+    host.set_now(host.params().mod.slots[7].dst, static_cast<double>(ModDestination::VowelY));
+    (void)host.run(1024);
+    EXPECT_EQ(shown.load(4), 0.0f);
+    EXPECT_FLOAT_EQ(shown.load(5), -0.4f);
+    EXPECT_FLOAT_EQ(d.load(5), pad_x);
+
+    (void)host.params().mod.slots[7].amt.set_normalized_value(0.5f);  // amount 0, through the ramp
+    (void)host.run(4096);
+    EXPECT_EQ(shown.load(5), 0.0f);
+    EXPECT_FLOAT_EQ(d.load(6), host.params().vy.value());
+}
+
 // The period of the strongest autocorrelation peak between lo and hi samples.
 double autocorrelation_period(const std::vector<float>& x, std::size_t lo, std::size_t hi) {
     double best = -1e30;
