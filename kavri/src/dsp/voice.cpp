@@ -91,7 +91,7 @@ void Voice::start(const NoteStart& start) noexcept {
     vibrato_offset = unit_from(s * 0x9e3779b97f4a7c15ULL);
     vibrato_offset_bits = phase_increment(vibrato_offset);
 
-    for (FofBank& bank : grains) bank.clear();
+    grains.clear();
     for (PulseTrain& train : trains) train.active = false;
     breath_f2.reset();
     breath_f3.reset();
@@ -194,7 +194,7 @@ float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation&
     }
 
     // 6., 7. Events.
-    float sum = render_banks(grains);
+    float sum = grains.render();
     for (PulseTrain& train : trains) sum += train.render();
 
     // 8. Breath.
@@ -249,7 +249,7 @@ void Voice::start_period(const VoiceSettings& settings, const VoiceModulation& m
                 grain.amplitude = peaks[k] * 0.5f * amplitude;
                 grain.frequency = fm.frequency;
                 grain.bandwidth = fm.bandwidth;
-                grains[k].start(grain, sr);
+                grains.start(k, grain, sr);
             }
         }
     } else if (!(amplitude > 0.00001f)) {

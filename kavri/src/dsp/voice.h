@@ -108,7 +108,7 @@ struct Voice {
     float fundamental = 0.0f;  // Hz, the last f0
 
     // events
-    std::array<FofBank, formant_count> grains;
+    FofBanks grains;
     std::array<PulseTrain, formant_count> trains;
 
     // breath noise, band-passed at F2 and F3
