@@ -1,5 +1,6 @@
-// Counts a series of presses: a press with the same button within 300 ms and 6 px of the
-// previous one continues the series (double, then triple, then single again).
+// Counts a series of presses: a press with the same button less than 6 px from the previous one
+// and at most 300 whole milliseconds after it continues the series: single, double, triple,
+// then double and triple in turn, so that every other quick press is a double click again.
 #pragma once
 
 #include <chrono>

@@ -14,6 +14,7 @@ namespace toolkit::render {
 struct ColorStop {
     float offset = 0.0f;
     core::Color color;
+    friend bool operator==(const ColorStop&, const ColorStop&) = default;
 };
 
 // Up to eight stops; further ones are dropped.
@@ -27,6 +28,7 @@ public:
     }
     [[nodiscard]] std::size_t size() const { return count_; }
     [[nodiscard]] const ColorStop& operator[](std::size_t i) const { return stops_[i]; }
+    friend bool operator==(const Stops&, const Stops&) = default;  // unused slots stay default
 
 private:
     std::array<ColorStop, capacity> stops_{};
@@ -50,6 +52,7 @@ struct AngleGradient {
         start = {c.x - dx * half, c.y - dy * half};
         end = {c.x + dx * half, c.y + dy * half};
     }
+    friend bool operator==(const AngleGradient&, const AngleGradient&) = default;
 };
 
 // Between two explicit points, in the coordinates of the path it fills.
@@ -62,6 +65,7 @@ struct PointGradient {
         stops.add(offset, c);
         return *this;
     }
+    friend bool operator==(const PointGradient&, const PointGradient&) = default;
 };
 
 }  // namespace toolkit::render

@@ -25,12 +25,14 @@ struct Border {
     core::Color color = core::Color::transparent();
     float width = 0.0f;
     Radius radius;
+    friend bool operator==(const Border&, const Border&) = default;
 };
 
 struct Shadow {
     core::Color color = core::Color::transparent();
     core::Vector offset;
     float blur_radius = 0.0f;
+    friend bool operator==(const Shadow&, const Shadow&) = default;
 };
 
 struct Quad {

@@ -19,6 +19,7 @@ struct ButtonStyle {
     render::Border border;
     render::Shadow shadow;
     bool snap = true;
+    friend bool operator==(const ButtonStyle&, const ButtonStyle&) = default;
 };
 
 [[nodiscard]] inline ButtonStyle default_button_style(const theme::Theme& t, ButtonStatus s) {

@@ -16,6 +16,7 @@ struct ContainerStyle {
     render::Border border;
     render::Shadow shadow;
     bool snap = true;
+    friend bool operator==(const ContainerStyle&, const ContainerStyle&) = default;
 };
 
 // Draws the box of a style (background, border and shadow), if it has one.

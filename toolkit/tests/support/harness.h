@@ -71,18 +71,20 @@ inline double differing_pixels(const std::string& a, const std::string& b, const
     return differing;
 }
 
-// Compares the offscreen's last frame with tests/golden/NAME.png; the actual image is
-// written next to the build for inspection. TOOLKIT_UPDATE_GOLDEN=1 rewrites the golden and
-// says how many pixels of the old one changed.
-inline void expect_golden(app::Offscreen& offscreen, const std::string& name, double max_fraction = 0.002) {
+// Compares the offscreen's last frame with GOLDEN_DIR/NAME.png; the actual image is written to
+// OUTPUT_DIR for inspection. With the environment variable `update` set to 1 the golden is
+// rewritten and the test says how many pixels of the old one changed.
+inline void expect_golden_in(app::Offscreen& offscreen, const std::string& name, const std::string& golden_dir,
+                             const std::string& output_dir, const char* update_variable, double max_fraction) {
     namespace fs = std::filesystem;
-    fs::create_directories(TOOLKIT_OUTPUT_DIR);
-    const std::string actual = std::string(TOOLKIT_OUTPUT_DIR) + "/" + name + ".png";
-    const std::string golden = std::string(TOOLKIT_GOLDEN_DIR) + "/" + name + ".png";
-    const std::string diff = std::string(TOOLKIT_OUTPUT_DIR) + "/" + name + "-diff.png";
+    fs::create_directories(output_dir);
+    fs::create_directories(golden_dir);
+    const std::string actual = output_dir + "/" + name + ".png";
+    const std::string golden = golden_dir + "/" + name + ".png";
+    const std::string diff = output_dir + "/" + name + "-diff.png";
     ASSERT_EQ(offscreen.write_png(actual), "");
     const bool have_compare = std::system("command -v compare >/dev/null 2>&1") == 0;
-    const char* update = std::getenv("TOOLKIT_UPDATE_GOLDEN");
+    const char* update = std::getenv(update_variable);
     if ((update && std::string(update) == "1") || !fs::exists(golden)) {
         if (fs::exists(golden) && have_compare) {
             const double changed = differing_pixels(golden, actual, diff, "0");
@@ -99,5 +101,12 @@ inline void expect_golden(app::Offscreen& offscreen, const std::string& name, do
     const double total = static_cast<double>(offscreen.backend().pixels().width) * offscreen.backend().pixels().height;
     EXPECT_LE(differing, max_fraction * total) << name << ": " << differing << " pixels differ; see " << diff;
 }
+
+#ifdef TOOLKIT_GOLDEN_DIR
+// The toolkit's own goldens, under tests/golden; TOOLKIT_UPDATE_GOLDEN=1 rewrites them.
+inline void expect_golden(app::Offscreen& offscreen, const std::string& name, double max_fraction = 0.002) {
+    expect_golden_in(offscreen, name, TOOLKIT_GOLDEN_DIR, TOOLKIT_OUTPUT_DIR, "TOOLKIT_UPDATE_GOLDEN", max_fraction);
+}
+#endif
 
 }  // namespace toolkit::testing
