@@ -177,7 +177,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     dsp::ModSourceValues published_sources = dsp::controller_source_values(
         {midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch, midi_.breath, pedal_smoothed_, pedal_latch_smoothed_});
 
-    road_.follow(tempo, sr);
+    if (road_.follow(tempo, sr)) display_from_params_ = false;
     drain_gui_notes(*this);
 
     const auto events = context.events;
@@ -189,8 +189,28 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
         return dsp::exp2_fast(static_cast<float>(road_.bend()) * midi_.pitch_bend / 12.0f);
     };
     float bend_ratio = ratio_of_bend();
+    const auto step_road = [&] {
+        if (!road_.step()) [[likely]]
+            return;
+        for (dsp::Voice& v : voices_) dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), v.mod_sums);
+        dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), fallback_sums_);
+    };
 
-    for (std::uint32_t s = 0; s < n; ++s) {
+    // Nothing can sound in this block: no voice and no event to start one, every effect off and
+    // stopped, the controllers' smoothing settled. Only the ramps move, sample by sample as ever.
+    const bool silent = events.empty() && fx_chain_->idle() &&
+                        std::none_of(voices_.begin(), voices_.end(), [](const dsp::Voice& v) { return v.active; }) &&
+                        pedal_smoothed_ == (midi_.pedal_down ? 1.0f : 0.0f) &&
+                        pedal_latch_smoothed_ == (midi_.pedal_latch ? 1.0f : 0.0f) &&
+                        expression_smoothed_ == midi_.expression;
+    for (std::uint32_t s = 0; silent && s < n; ++s) {
+        step_road();
+        osc_buffer_->push(0.0f);
+        if (left_out != nullptr) left_out[s] = 0.0f;
+        if (right_out != nullptr) right_out[s] = 0.0f;
+    }
+
+    for (std::uint32_t s = 0; !silent && s < n; ++s) {
         // 1. Events due now; the last sample also takes any that lie past the block, so no
         // note-off is ever lost.
         const bool last_sample = s + 1 == n;
@@ -203,10 +223,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
         }
 
         // 2.-5. The per-sample snapshots: only what ramps moves.
-        if (road_.step()) {
-            for (dsp::Voice& v : voices_) dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), v.mod_sums);
-            dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), fallback_sums_);
-        }
+        step_road();
         const dsp::VoiceSettings& settings = road_.voice();
         const dsp::ModRoutes& routes = road_.routes();
         const bool fx_mod = routes.moves_effects;

@@ -100,6 +100,8 @@ private:
     MidiState midi_ = MidiState::make();
     std::shared_ptr<params::KavriParams> params_;
     RoadParams road_;
+    // The display shows what the parameters give a new note, and none of them moved since.
+    bool display_from_params_ = false;
     // The effect destinations' sums when no newest voice sounds (zeros outside the routes').
     dsp::ModSums fallback_sums_{};
     std::shared_ptr<EditorState> editor_state_;

@@ -49,10 +49,16 @@ RoadParams::RoadParams(params::KavriParams& p) : p_(p), fx_(p.fx) {
 
 std::uint32_t RoadParams::read_choices() noexcept {
     std::uint32_t moved = 0;
-    const std::int32_t table = p_.table.index();
-    voice_.table = table >= 0 && table < 4 ? static_cast<std::uint8_t>(table) : 0;
-    voice_.vosim = p_.model.index() == static_cast<std::int32_t>(dorvik::params::VoiceModel::Vosim);
-    bend_ = p_.bend.value();
+    const std::int32_t table_index = p_.table.index();
+    const std::uint8_t table = table_index >= 0 && table_index < 4 ? static_cast<std::uint8_t>(table_index) : 0;
+    const bool vosim = p_.model.index() == static_cast<std::int32_t>(dorvik::params::VoiceModel::Vosim);
+    const std::int32_t bend = p_.bend.value();
+    if (table != voice_.table || vosim != voice_.vosim || bend != bend_) {
+        voice_.table = table;
+        voice_.vosim = vosim;
+        bend_ = bend;
+        moved |= plain;
+    }
 
     const std::array<const dorvik::params::LfoParams*, 2> lfos{&p_.lfo1, &p_.lfo2};
     for (std::size_t i = 0; i < lfos.size(); ++i) {
@@ -78,7 +84,7 @@ std::uint32_t RoadParams::read_choices() noexcept {
     return moved;
 }
 
-void RoadParams::follow(float tempo, float sample_rate) noexcept {
+bool RoadParams::follow(float tempo, float sample_rate) noexcept {
     std::uint32_t moved = fields_.follow() | read_choices();
     // Bitwise, so that a NaN tempo or rate that stays counts as unchanged.
     if (std::bit_cast<std::uint32_t>(tempo) != std::bit_cast<std::uint32_t>(tempo_) ||
@@ -89,6 +95,7 @@ void RoadParams::follow(float tempo, float sample_rate) noexcept {
     }
     fx_.follow(tempo);
     pending_ |= moved;
+    return moved != 0;
 }
 
 bool RoadParams::derive(std::uint32_t moved) noexcept {

@@ -27,7 +27,8 @@ public:
     RoadParams& operator=(const RoadParams&) = delete;
 
     // Audio thread, at block start: values published since, the choices, the tempo and the rate.
-    void follow(float tempo, float sample_rate) noexcept;
+    // True when any of them moved.
+    [[nodiscard]] bool follow(float tempo, float sample_rate) noexcept;
 
     // Audio thread, once per sample before anything is read. True when the matrix's routes were
     // rebuilt (a slot changed), so that sums of destinations no route writes any more are cleared.

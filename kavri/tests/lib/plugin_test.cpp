@@ -215,6 +215,30 @@ TEST(Display, ARouteThatMovesOrEndsLeavesNoSumBehind) {
     EXPECT_FLOAT_EQ(d.load(6), host.params().vy.value());
 }
 
+// Blocks in which nothing can sound skip the voices and the effects but still step every ramp: a
+// note after them sounds exactly as after blocks that ran the whole road (through an effect that
+// is on at mix 0, which passes the signal untouched).
+TEST(Silence, BlocksThatCannotSoundStillStepEveryRamp) {
+    const auto render = [](bool through_effect) {
+        TestHost host;
+        host.steady_sound();
+        host.set_now(host.params().fx.filter.on, through_effect ? 1.0 : 0.0);
+        (void)host.params().vx.set_normalized_value(0.9f);
+        (void)host.params().gain.set_normalized_value(0.3f);
+        Stereo out;
+        for (int b = 0; b < 3; ++b) host.record(out, 64);
+        EXPECT_EQ(host.plugin().fx_chain().idle(), !through_effect);
+        EXPECT_TRUE(host.params().vx.is_smoothing());  // the note starts mid-ramp
+        host.record(out, 2048, {note_on(60)});
+        return out;
+    };
+    const Stereo skipped = render(false);
+    const Stereo whole = render(true);
+    EXPECT_GT(peak(skipped.left), 0.001f);
+    EXPECT_EQ(skipped.left, whole.left);
+    EXPECT_EQ(skipped.right, whole.right);
+}
+
 // The period of the strongest autocorrelation peak between lo and hi samples.
 double autocorrelation_period(const std::vector<float>& x, std::size_t lo, std::size_t hi) {
     double best = -1e30;
