@@ -61,7 +61,8 @@ ModRoutes mod_routes(const ModSlots& slots) noexcept {
         if (slot.flip)
             r.flip = mod_source_is_bipolar(r.source) ? ModRoutes::Flip::to_unipolar : ModRoutes::Flip::to_bipolar;
         out.moves_effects = out.moves_effects || slot.destination >= dorvik::params::first_fx_destination;
-        if (!writes(out, slot.destination)) out.destinations[out.destination_count++] = slot.destination;
+        r.first = !writes(out, slot.destination);
+        if (r.first) out.destinations[out.destination_count++] = slot.destination;
         out.sources = static_cast<std::uint16_t>(out.sources | (1U << r.source));
         if (r.via != no_via) out.sources = static_cast<std::uint16_t>(out.sources | (1U << r.via));
     }
@@ -69,14 +70,14 @@ ModRoutes mod_routes(const ModSlots& slots) noexcept {
 }
 
 void matrix_sum(const ModRoutes& routes, const ModSourceValues& sources, ModSums& sums) noexcept {
-    for (std::size_t i = 0; i < routes.destination_count; ++i) sums[routes.destinations[i]] = 0.0f;
     for (std::size_t i = 0; i < routes.count; ++i) {
         const ModRoutes::Route& r = routes.routes[i];
         float x = sources[r.source];
         if (r.flip == ModRoutes::Flip::to_unipolar) x = (x + 1.0f) / 2.0f;
         if (r.flip == ModRoutes::Flip::to_bipolar) x = 2.0f * x - 1.0f;
         if (r.via != no_via) x *= sources[r.via];
-        sums[r.destination] += r.amount * x;
+        // The first route starts from 0 instead of clearing first: the same sum, one pass.
+        sums[r.destination] = (r.first ? 0.0f : sums[r.destination]) + r.amount * x;
     }
 }
 

@@ -57,6 +57,7 @@ struct ModRoutes {
         std::uint8_t via = no_via;     // 0 ... 12, or none
         std::uint8_t destination = 1;  // 1 ... 37
         Flip flip = Flip::none;
+        bool first = true;  // the first route to its destination, which starts the sum
     };
     std::array<Route, mod_slot_count> routes{};
     std::size_t count = 0;
@@ -70,7 +71,7 @@ struct ModRoutes {
 [[nodiscard]] ModRoutes mod_routes(const ModSlots& slots) noexcept;
 
 // Adds every live route's amount × (flipped) source × via value into the sums of its
-// destination, each cleared first; the other sums are left alone. Sums kept from sample to
+// destination, each starting from 0; the other sums are left alone. Sums kept from sample to
 // sample therefore hold zeros outside the routes' destinations as long as every change of the
 // routes clears the destinations they no longer write (clear_stale_sums).
 void matrix_sum(const ModRoutes& routes, const ModSourceValues& sources, ModSums& sums) noexcept;

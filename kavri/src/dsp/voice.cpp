@@ -195,7 +195,14 @@ float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation&
 
     // 6., 7. Events.
     float sum = grains.render();
-    for (PulseTrain& train : trains) sum += train.render();
+    if (trains_running) {
+        bool any = false;
+        for (PulseTrain& train : trains) {
+            sum += train.render();
+            any = any || train.active;
+        }
+        trains_running = any;
+    }
 
     // 8. Breath.
     sum += render_breath(settings, mod);
@@ -273,6 +280,7 @@ void Voice::start_period(const VoiceSettings& settings, const VoiceModulation& m
             train.amplitude = p.amplitude;
             train.decay = p.decay;
             train.active = true;
+            trains_running = true;
         }
     }
 

@@ -110,6 +110,7 @@ struct Voice {
     // events
     FofBanks grains;
     std::array<PulseTrain, formant_count> trains;
+    bool trains_running = false;  // a train may be active; false once the trains have all ended
 
     // breath noise, band-passed at F2 and F3
     std::uint32_t breath_state = 1;
