@@ -64,7 +64,7 @@ std::uint64_t advance(LfoState& lfo, std::uint64_t off, const LfoRate& rate) noe
 
 }  // namespace
 
-void lfo_advance_bits(LfoState& lfo, std::uint64_t off, const LfoRate& rate) noexcept { (void)advance(lfo, off, rate); }
+void lfo_advance_held(LfoState& lfo, std::uint64_t off, const LfoRate& rate) noexcept { (void)advance(lfo, off, rate); }
 
 float lfo_step_bits(LfoState& lfo, std::uint64_t off, const LfoRate& rate, float elapsed) noexcept {
     const std::uint64_t p = advance(lfo, off, rate);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "kavri/src/dsp/voice_records.h"
@@ -77,6 +78,14 @@ struct ModRoutes {
 void matrix_sum(const ModRoutes& routes, const ModSourceValues& sources, ModSums& sums) noexcept;
 // Clears `sums` and adds every live slot's amount × (flipped) source × via value.
 void matrix_sum(const ModSlots& slots, const ModSourceValues& sources, ModSums& sums) noexcept;
+// True when every source value has the same bits in both.
+[[nodiscard]] inline bool same_source_values(const ModSourceValues& a, const ModSourceValues& b) noexcept {
+    std::uint32_t differ = 0;
+    for (std::size_t i = 0; i < mod_source_count; ++i)
+        differ |= std::bit_cast<std::uint32_t>(a[i]) ^ std::bit_cast<std::uint32_t>(b[i]);
+    return differ == 0;
+}
+
 // Zeros the sums of the destinations that `before` wrote and `after` does not.
 void clear_stale_sums(const ModRoutes& before, const ModRoutes& after, ModSums& sums) noexcept;
 

@@ -119,8 +119,8 @@ void Voice::advance_modulation(const EnvelopeSettings& env2_settings, const LfoR
     elapsed += 1.0f / sample_rate;
 }
 
-ModSourceValues Voice::source_values(const ControllerSources& controllers) const noexcept {
-    ModSourceValues v = controller_source_values(controllers);
+ModSourceValues Voice::source_values(const ModSourceValues& controller_values) const noexcept {
+    ModSourceValues v = controller_values;
     v[at(ModSource::Env1)] = env1.level;
     v[at(ModSource::Env2)] = env2.level;
     v[at(ModSource::Lfo1)] = lfo_out[0];

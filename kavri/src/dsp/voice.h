@@ -77,6 +77,11 @@ struct Voice {
     // This voice's matrix sums, kept from sample to sample: zeros outside the destinations the
     // current routes write.
     ModSums mod_sums{};
+    // What mod_sums were last summed from: the sources and the generation of the routes. The same
+    // again would give the same sums, so the road sums only when one of them moved.
+    ModSourceValues summed_sources{};
+    std::uint64_t summed_routes = 0;
+    bool sums_valid = false;
 
     // panning (the caller's equal-power pan cache; NaN makes the first sample compute it)
     float last_pan = std::numeric_limits<float>::quiet_NaN();
@@ -136,8 +141,9 @@ struct Voice {
     void advance_modulation(const EnvelopeSettings& env2_settings, const LfoRate& lfo1_rate, const LfoRate& lfo2_rate,
                             float sample_rate, bool want_lfo1 = true, bool want_lfo2 = true) noexcept;
 
-    // The thirteen modulation sources of this voice in ModSource order.
-    [[nodiscard]] ModSourceValues source_values(const ControllerSources& controllers) const noexcept;
+    // The thirteen modulation sources of this voice in ModSource order, from the values every voice
+    // shares (controller_source_values()).
+    [[nodiscard]] ModSourceValues source_values(const ModSourceValues& controller_values) const noexcept;
 
     // One mono sample. `dc_coeff` is exp(-2π · 15 / sample rate). A sample rate that is not finite
     // or not above 0 renders silence and leaves the voice as it is.

@@ -192,6 +192,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     const auto step_road = [&] {
         if (!road_.step()) [[likely]]
             return;
+        ++routes_generation_;
         for (dsp::Voice& v : voices_) dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), v.mod_sums);
         dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), fallback_sums_);
     };
@@ -239,8 +240,9 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
         if (pedal_latch_smoothed_ != latch_target) {
             pedal_latch_smoothed_ = smooth_towards(pedal_latch_smoothed_, latch_target, smooth_coeff_);
         }
-        const dsp::ControllerSources controllers{midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch,
-                                                 midi_.breath,    pedal_smoothed_,  pedal_latch_smoothed_};
+        const dsp::ModSourceValues controllers =
+            dsp::controller_source_values({midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch, midi_.breath,
+                                           pedal_smoothed_, pedal_latch_smoothed_});
 
         // 10. Voices.
         float sum_l = 0.0f;
@@ -291,7 +293,13 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
                                  want_lfo2 || newest);
 
             const dsp::ModSourceValues sources = v.source_values(controllers);
-            dsp::matrix_sum(routes, sources, v.mod_sums);
+            if (!v.sums_valid || v.summed_routes != routes_generation_ ||
+                !dsp::same_source_values(sources, v.summed_sources)) {
+                dsp::matrix_sum(routes, sources, v.mod_sums);
+                v.summed_sources = sources;
+                v.summed_routes = routes_generation_;
+                v.sums_valid = true;
+            }
             const dsp::ModSums& sums = v.mod_sums;
 
             if (newest) {

@@ -104,6 +104,8 @@ private:
     bool display_from_params_ = false;
     // The effect destinations' sums when no newest voice sounds (zeros outside the routes').
     dsp::ModSums fallback_sums_{};
+    // Counts the rebuilds of the routes, so that a voice knows when its sums are stale.
+    std::uint64_t routes_generation_ = 0;
     std::shared_ptr<EditorState> editor_state_;
     std::shared_ptr<std::atomic<bool>> redraw_flag_;
     std::shared_ptr<NoteQueue> note_queue_;

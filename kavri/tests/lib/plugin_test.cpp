@@ -2,6 +2,7 @@
 // width, the output guard, the display values and the pitch of a rendered note.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "dorvik/src/params/enums/mod_destination.h"
@@ -237,6 +238,25 @@ TEST(Silence, BlocksThatCannotSoundStillStepEveryRamp) {
     EXPECT_GT(peak(skipped.left), 0.001f);
     EXPECT_EQ(skipped.left, whole.left);
     EXPECT_EQ(skipped.right, whole.right);
+}
+
+// A voice sums its routes again only when one of its sources or the routes moved: an older held
+// voice, whose own sources stand still, follows a controller and a new amount at once.
+TEST(Modulation, AHeldVoiceFollowsAControllerAndANewAmount) {
+    TestHost host;
+    host.steady_sound();
+    host.route(8, ModSource::ModWheel, ModDestination::VowelX, 0.5f);
+    (void)host.run(4096, {note_on(60), note_on(64)});
+    const auto& voices = host.plugin().voices();
+    const auto older = std::find_if(voices.begin(), voices.end(), [](const auto& v) { return v.note == 60; });
+    ASSERT_NE(older, voices.end());
+    const auto vowel_x = static_cast<std::size_t>(ModDestination::VowelX);
+    EXPECT_EQ(older->mod_sums[vowel_x], 0.0f);
+    (void)host.run(16, {cc(1, 1.0f)});
+    EXPECT_FLOAT_EQ(older->mod_sums[vowel_x], 0.5f);
+    host.set_now(host.params().mod.slots[7].amt, -0.25);
+    (void)host.run(16);
+    EXPECT_FLOAT_EQ(older->mod_sums[vowel_x], -0.25f);
 }
 
 // The period of the strongest autocorrelation peak between lo and hi samples.
