@@ -1,10 +1,13 @@
 // Cost of the whole audio road (KavriPlugin::process) with eight held voices: the Init sound, the
-// Init sound with all eight effects running, and the FOF worst case (long grains on high notes,
-// full jitter and breath). Arguments: block size, sample rate.
+// Init sound with all eight effects running, the FOF worst case (long grains on high notes, full
+// jitter and breath), the benchmark patch (Init without randomness, vibrato and breath, notes
+// 196 ... 392 Hz) and the same with 200 ms grains, which keep every grain slot busy; and the road
+// with no voice sounding and every effect off. Arguments: block size, sample rate.
 // preset_change: the blocks around a sound change (the block that silences the voices and clears
 // the effects, and the 15 after it), each time after 2.6 s of playing has filled the longest
 // delay lines; its time is the worst of those blocks.
-// Counters: pct_realtime (per cent of one core the road takes in real time), worst_block_pct (the
+// Counters: pct_realtime (per cent of one core the road takes in real time), ns_per_voice_sample
+// (its time per sample and sounding voice, or per sample with none), worst_block_pct (the
 // slowest block by the wall clock, in per cent of that block's deadline) and worst_block_cpu_pct
 // (the same by the thread's own CPU time, which leaves out the time other tenants of a shared
 // machine took the core away). The thread asks for real-time scheduling, as a host's audio thread
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -55,7 +59,7 @@ private:
     bool active_ = false;
 };
 
-enum class Sound { init, all_effects, fof_worst };
+enum class Sound { init, all_effects, fof_worst, bench_patch, all_slots_busy, silent };
 
 template <class P>
 void set_plain(P& param, double plain) {
@@ -82,6 +86,26 @@ void configure(KavriPlugin& plugin, Sound sound) {
         set_plain(p.breath, 1.0);
         set_plain(p.vib_d, 100.0);
     }
+    if (sound == Sound::bench_patch || sound == Sound::all_slots_busy) {
+        set_plain(p.breath, 0.0);
+        set_plain(p.jitter, 0.0);
+        set_plain(p.vib_d, 0.0);
+    }
+    if (sound == Sound::all_slots_busy) set_plain(p.len, 200.0);
+}
+
+// The eight held notes: high ones for the FOF worst case (30 periods of grains fill every bank),
+// G3 ... G4 for the benchmark patches.
+std::vector<std::uint8_t> held_keys(Sound sound) {
+    switch (sound) {
+    case Sound::silent: return {};
+    case Sound::bench_patch:
+    case Sound::all_slots_busy: return {55, 57, 59, 60, 62, 64, 65, 67};
+    case Sound::fof_worst: return {72, 75, 78, 81, 84, 87, 90, 93};
+    case Sound::init:
+    case Sound::all_effects: break;
+    }
+    return {48, 51, 54, 57, 60, 63, 66, 69};
 }
 
 // A plug-in activated at the benchmark's rate with the sound configured, and one output block.
@@ -100,18 +124,17 @@ public:
         }
         configure(*plugin_, sound);
         plugin_->reset();
-        // Eight held notes, high ones for the FOF worst case (30 periods of grains fill every bank).
-        const std::uint8_t low = sound == Sound::fof_worst ? 72 : 48;
-        for (std::uint8_t i = 0; i < 8; ++i) {
+        for (const std::uint8_t key : held_keys(sound)) {
             framework::NoteEvent e;
             e.kind = framework::NoteEventKind::note_on;
-            e.note = static_cast<std::uint8_t>(low + 3 * i);
+            e.note = key;
             e.velocity = 0.8f;
             notes_.push_back(e);
         }
     }
 
     [[nodiscard]] KavriPlugin& plugin() noexcept { return *plugin_; }
+    [[nodiscard]] float rate() const noexcept { return rate_; }
     [[nodiscard]] double block_seconds() const noexcept {
         return static_cast<double>(block_) / static_cast<double>(rate_);
     }
@@ -173,8 +196,11 @@ void engine(benchmark::State& state, Sound sound) {
     state.counters["worst_block_pct"] = 100.0 * worst / rig.block_seconds();
     state.counters["worst_block_cpu_pct"] = 100.0 * worst_cpu / rig.block_seconds();
     const auto& voices = rig.plugin().voices();
-    state.counters["voices"] =
-        static_cast<double>(std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v.active; }));
+    const auto sounding = std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v.active; });
+    state.counters["voices"] = static_cast<double>(sounding);
+    state.counters["ns_per_voice_sample"] =
+        1e9 * total /
+        (audio_seconds * static_cast<double>(rig.rate()) * static_cast<double>(std::max<long>(1, sounding)));
 }
 
 void preset_change(benchmark::State& state, Sound sound) {
@@ -212,6 +238,9 @@ void arguments(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(engine, init_8_voices, Sound::init)->Apply(arguments);
 BENCHMARK_CAPTURE(engine, all_effects_8_voices, Sound::all_effects)->Apply(arguments);
 BENCHMARK_CAPTURE(engine, fof_worst_8_voices, Sound::fof_worst)->Apply(arguments);
+BENCHMARK_CAPTURE(engine, bench_patch_8_voices, Sound::bench_patch)->Apply(arguments);
+BENCHMARK_CAPTURE(engine, all_slots_busy_8_voices, Sound::all_slots_busy)->Apply(arguments);
+BENCHMARK_CAPTURE(engine, no_voice, Sound::silent)->Apply(arguments);
 
 void preset_change_arguments(benchmark::internal::Benchmark* b) {
     b->Args({64, 48000})->Args({64, 192000})->Args({256, 384000})->Args({512, 768000});

@@ -5,36 +5,31 @@ namespace kavri_host {
 AudioThread::AudioThread() : thread_([this] { loop(); }) {}
 
 AudioThread::~AudioThread() {
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
-    }
-    wake_.notify_all();
+    quit_ = true;
+    posted_.fetch_add(1, std::memory_order_release);
+    posted_.notify_one();
     thread_.join();
 }
 
 void AudioThread::run(const std::function<void()>& job) {
-    std::unique_lock lock(mutex_);
     job_ = &job;
-    done_ = false;
-    wake_.notify_all();
-    wake_.wait(lock, [this] { return done_; });
+    const std::uint32_t ticket = posted_.fetch_add(1, std::memory_order_release) + 1;
+    posted_.notify_one();
+    for (std::uint32_t seen = finished_.load(std::memory_order_acquire); seen != ticket;
+         seen = finished_.load(std::memory_order_acquire)) {
+        finished_.wait(seen, std::memory_order_acquire);
+    }
 }
 
 void AudioThread::loop() {
-    std::unique_lock lock(mutex_);
+    std::uint32_t taken = 0;
     for (;;) {
-        wake_.wait(lock, [this] { return quit_ || job_ != nullptr; });
-        if (job_ == nullptr) {
-            return;
-        }
-        const std::function<void()>* job = job_;
-        lock.unlock();
-        (*job)();
-        lock.lock();
-        job_ = nullptr;
-        done_ = true;
-        wake_.notify_all();
+        posted_.wait(taken, std::memory_order_acquire);
+        taken = posted_.load(std::memory_order_acquire);
+        if (quit_) return;
+        (*job_)();
+        finished_.store(taken, std::memory_order_release);
+        finished_.notify_one();
     }
 }
 

@@ -2,13 +2,15 @@
 // plug-in which thread it is on; each job runs to its end before run() returns.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
+#include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace kavri_host {
 
+// One job at a time passes through two counters that the threads wait on directly, so a hand-off
+// costs a wake-up each way and no lock: at small blocks it is a job per block.
 class AudioThread {
 public:
     AudioThread();
@@ -22,11 +24,10 @@ public:
 private:
     void loop();
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    const std::function<void()>* job_ = nullptr;
-    bool done_ = false;
-    bool quit_ = false;
+    const std::function<void()>* job_ = nullptr;  // published by `posted_`
+    bool quit_ = false;                           // published by `posted_`
+    std::atomic<std::uint32_t> posted_{0};        // jobs handed over
+    std::atomic<std::uint32_t> finished_{0};      // jobs run to their end
     std::thread thread_;
 };
 

@@ -87,6 +87,7 @@ std::pair<float, float> FxChain::process_slot(EffectKind kind, float in_l, float
 }
 
 std::pair<float, float> FxChain::process(float in_l, float in_r, const FxSettings& s) noexcept {
+    if (idle()) return {in_l, in_r};
     float l = in_l;
     float r = in_r;
     const float step = crossfade_step();

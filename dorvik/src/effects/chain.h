@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -60,6 +61,13 @@ struct FxChain {
 
     // 31 samples while the distortion's switch is on, else 0.
     [[nodiscard]] std::uint32_t latency() const noexcept;
+
+    // True while every effect is switched off and stopped: process() then passes its input
+    // through untouched, so a caller may skip it.
+    [[nodiscard]] bool idle() const noexcept {
+        static_assert(sizeof(FxSwitches) == sizeof(std::uint64_t));
+        return (std::bit_cast<std::uint64_t>(enabled) | std::bit_cast<std::uint64_t>(running)) == 0;
+    }
 
     // One stereo sample through the eight positions of `order`. Audio thread.
     [[nodiscard]] std::pair<float, float> process(float in_l, float in_r, const FxSettings& settings) noexcept;

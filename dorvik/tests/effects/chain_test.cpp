@@ -203,6 +203,11 @@ TEST(FxChain, FadeOutRampsTheOutputFromWetToDry) {
         const float lv = chain.level[filter_k];
         EXPECT_FLOAT_EQ(out, x + lv * (wet - x));
     }
+    // Idle, and so skipped, only once the last sample of the fade has run.
+    EXPECT_FALSE(chain.idle());
+    (void)chain.process(0.0f, 0.0f, s);
+    EXPECT_EQ(chain.level[filter_k], 0.0f);
+    EXPECT_TRUE(chain.idle());
 }
 
 TEST(FxChain, OrderDecidesWhichEffectComesFirst) {

@@ -119,5 +119,42 @@ TEST(FxParamsSnapshot, AdvancesEverySmootherOncePerCallEvenUnderSync) {
     EXPECT_FLOAT_EQ(fx.chorus.rate.smoother().current(), 5.0f);
 }
 
+// The kept snapshot, followed once per block and stepped every sample, equals the full snapshot
+// of a twin taken every sample, through random changes between blocks (syncs and tempo included)
+// and the ramps they start.
+TEST(FxSnapshot, EqualsTheFullSnapshotEverySample) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    FxParams fx = FxParams::from_settings(default_fx_settings);
+    FxParams twin = FxParams::from_settings(default_fx_settings);
+    auto entries = fx.param_map();
+    auto twin_entries = twin.param_map();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].param->set_sample_rate(48000.0f);
+        twin_entries[i].param->set_sample_rate(48000.0f);
+    }
+    params::FxSnapshot kept(fx);
+    float tempo = 120.0f;
+    for (int block = 0; block < 60; ++block) {
+        // A few parameters change before most blocks; now and then one jumps or the tempo moves.
+        for (int k = 0; k < 3 && block % 5 != 4; ++k) {
+            const auto i = static_cast<std::size_t>(rng() % entries.size());
+            const float v = unit(rng);
+            entries[i].param->set_normalized_value(v);
+            twin_entries[i].param->set_normalized_value(v);
+            if (k == 0 && block % 7 == 3) {
+                entries[i].param->snap_smoother();
+                twin_entries[i].param->snap_smoother();
+            }
+        }
+        if (block % 11 == 10) tempo = 60.0f + 10.0f * static_cast<float>(block % 13);
+        kept.follow(tempo);
+        for (int n = 0; n < 1 + block * 37 % 301; ++n) {
+            kept.step();
+            ASSERT_EQ(kept.settings(), fx_params_snapshot(twin, tempo)) << "block " << block << ", sample " << n;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dorvik::effects

@@ -45,15 +45,25 @@ public:
 
     // Audio thread: the next smoothed value, one step per call. Never locks or allocates.
     float next_smoothed() noexcept {
-        const std::uint64_t base = base_.load(std::memory_order_acquire);
-        const std::uint64_t offset = offset_.load(std::memory_order_acquire);
-        if (base != seen_base_ || offset != seen_offset_) [[unlikely]]
-            retarget(base, offset);
+        (void)follow_published();
         return smoother_.next();
     }
-    // Audio thread: whether the last next_smoothed() left steps to go.
+    // Audio thread: next_smoothed() in two halves, for readers that look for new values less
+    // often than they step. This one takes up a value published since the last look (the
+    // smoother ramps towards it, or jumps when asked to) and says whether there was one.
+    bool follow_published() noexcept {
+        const std::uint64_t base = base_.load(std::memory_order_acquire);
+        const std::uint64_t offset = offset_.load(std::memory_order_acquire);
+        if (base == seen_base_ && offset == seen_offset_) [[likely]]
+            return false;
+        retarget(base, offset);
+        return true;
+    }
+    // Audio thread: the other half, one step of the ramp.
+    float step_smoothed() noexcept { return smoother_.next(); }
+    // Audio thread: whether the last step left steps to go.
     [[nodiscard]] bool is_smoothing() const noexcept { return smoother_.steps_left() > 0; }
-    // Audio thread: the ramp as of the last next_smoothed().
+    // Audio thread: the ramp as of the last step.
     [[nodiscard]] const Smoother& smoother() const noexcept { return smoother_; }
 
     // Param

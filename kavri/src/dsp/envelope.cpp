@@ -11,7 +11,7 @@ namespace {
 constexpr float min_time = 0.0001f;
 }  // namespace
 
-void envelope_step(Envelope& env, bool gate_off, float sample_rate, const EnvelopeSettings& settings) noexcept {
+void envelope_step_moving(Envelope& env, bool gate_off, float sample_rate, const EnvelopeSettings& settings) noexcept {
     const float dt = 1.0f / std::max(1.0f, sample_rate);
     const float sustain = clamp_low(settings.sustain, 0.0f, 1.0f);
 

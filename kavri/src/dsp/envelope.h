@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "kavri/src/dsp/clamp.h"
+
 namespace kavri::dsp {
 
 enum class EnvelopeStage : std::uint8_t { Idle = 0, Attack = 1, Decay = 2, Sustain = 3, Release = 4 };
@@ -20,7 +22,17 @@ struct EnvelopeSettings {
     float release = 0.0f;  // s
 };
 
-// One sample of one envelope. Gate off moves Attack, Decay and Sustain into Release at once.
-void envelope_step(Envelope& env, bool gate_off, float sample_rate, const EnvelopeSettings& settings) noexcept;
+// One sample of a moving envelope: any stage but a held sustain.
+void envelope_step_moving(Envelope& env, bool gate_off, float sample_rate, const EnvelopeSettings& settings) noexcept;
+
+// One sample of one envelope. Gate off moves Attack, Decay and Sustain into Release at once. A
+// held note spends most of its samples in the sustain, which is taken here without a call.
+inline void envelope_step(Envelope& env, bool gate_off, float sample_rate, const EnvelopeSettings& settings) noexcept {
+    if (env.stage == EnvelopeStage::Sustain && !gate_off) [[likely]] {
+        env.level = clamp_low(settings.sustain, 0.0f, 1.0f);
+        return;
+    }
+    envelope_step_moving(env, gate_off, sample_rate, settings);
+}
 
 }  // namespace kavri::dsp

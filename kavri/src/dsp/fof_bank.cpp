@@ -10,49 +10,71 @@
 namespace kavri::dsp {
 
 namespace {
+
 constexpr float pi = std::numbers::pi_v<float>;
+constexpr std::uint32_t all_slots = 0xFFFF'FFFFU;
+
 }  // namespace
 
-void FofBank::clear() noexcept {
-    // An idle slot must add nothing when its group of four runs for a neighbour.
-    elapsed.fill(0);
-    total.fill(0);
-    amplitude.fill(0.0f);
-    osc_re.fill(0.0f);
-    osc_im.fill(0.0f);
-    // Idle lanes still run beside busy ones; a rotation left from a cut-off grain would let their
-    // envelope grow without bound over hours.
-    env_cos.fill(0.5f);
-    env_sin.fill(0.0f);
-    step_cos.fill(1.0f);
-    step_sin.fill(0.0f);
-    busy_groups = 0;
+void FofBanks::clear() noexcept {
+    // Lanes past the packs' ends run beside busy ones: they must add nothing and stay put.
+    for (Lanes* lanes : {&shaped_, &held_}) {
+        lanes->osc_re.fill(0.0f);
+        lanes->osc_im.fill(0.0f);
+        lanes->rot_re.fill(0.0f);
+        lanes->rot_im.fill(0.0f);
+        lanes->count = 0;
+    }
+    env_.cos.fill(0.5f);
+    env_.sin.fill(0.0f);
+    env_.step_cos.fill(1.0f);
+    env_.step_sin.fill(0.0f);
+    for (Slot& slot : slots_) slot = Slot{};
+    busy_.fill(0);
+    clock_ = 0;
+    next_event_ = 0;
+    any_event_ = false;
 }
 
-std::size_t FofBank::active_count() const noexcept {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < grains_per_bank; ++i) n += active(i) ? 1 : 0;
-    return n;
+std::size_t FofBanks::active_count(std::size_t formant) const noexcept {
+    return formant < formant_count ? static_cast<std::size_t>(std::popcount(busy_[formant])) : 0;
 }
 
-std::size_t oldest_grain_slot(const FofBank& bank) noexcept {
+std::size_t FofBanks::lanes_run() const noexcept {
+    const auto groups = [](std::size_t n) { return (n + 3) / 4 * 4; };
+    return groups(shaped_.count) + groups(held_.count);
+}
+
+FofGrainView FofBanks::grain(std::size_t formant, std::size_t slot) const noexcept {
+    if (!active(formant, slot)) return {};
+    const Slot& g = slots_[formant * grains_per_bank + slot];
+    return {true, clock_ - g.started, g.total, g.attack, g.release_start, g.amplitude};
+}
+
+std::size_t oldest_grain_slot(const std::array<std::uint32_t, grains_per_bank>& elapsed) noexcept {
     std::size_t best = 0;
     for (std::size_t i = 1; i < grains_per_bank; ++i) {
-        if (bank.elapsed[i] >= bank.elapsed[best]) best = i;
+        if (elapsed[i] >= elapsed[best]) best = i;
     }
     return best;
 }
 
-std::size_t FofBank::start(const FofGrainStart& grain, float sample_rate) noexcept {
-    std::size_t slot = grains_per_bank;
-    for (std::size_t i = 0; i < grains_per_bank; ++i) {
-        if (!active(i)) {
-            slot = i;
-            break;
+std::size_t FofBanks::start(std::size_t formant, const FofGrainStart& grain, float sample_rate) noexcept {
+    if (formant >= formant_count) return grains_per_bank;
+
+    std::size_t slot = 0;
+    if (busy_[formant] != all_slots) {
+        slot = static_cast<std::size_t>(std::countr_one(busy_[formant]));
+    } else {
+        // A full bank overwrites its oldest grain without a fade.
+        std::array<std::uint32_t, grains_per_bank> elapsed{};
+        for (std::size_t i = 0; i < grains_per_bank; ++i) {
+            elapsed[i] = clock_ - slots_[formant * grains_per_bank + i].started;
         }
+        slot = oldest_grain_slot(elapsed);
+        remove(formant * grains_per_bank + slot);
     }
-    // A full bank overwrites its oldest grain without a fade.
-    if (slot == grains_per_bank) slot = oldest_grain_slot(*this);
+    const std::size_t id = formant * grains_per_bank + slot;
 
     const float f = grain.offset;
     const float omega = 2.0f * pi * grain.frequency / sample_rate;
@@ -60,109 +82,173 @@ std::size_t FofBank::start(const FofGrainStart& grain, float sample_rate) noexce
     const float rf = std::pow(r, f);
     const auto attack_len = static_cast<float>(grain.attack);
     const auto release_len = static_cast<float>(grain.release);
-
-    elapsed[slot] = 0;
-    total[slot] = grain.total;
-    attack[slot] = grain.attack;
-    release_start[slot] = grain.release_start;
-    next_event[slot] = grain.attack;
-    amplitude[slot] = grain.amplitude;
     const float a = grain.amplitude * rf;
-    osc_re[slot] = a * std::cos(omega * f);
-    osc_im[slot] = a * std::sin(omega * f);
-    rot_re[slot] = r * std::cos(omega);
-    rot_im[slot] = r * std::sin(omega);
-    env_cos[slot] = -0.5f * std::cos(pi * f / attack_len);
-    env_sin[slot] = -0.5f * std::sin(pi * f / attack_len);
-    step_cos[slot] = std::cos(pi / attack_len);
-    step_sin[slot] = std::sin(pi / attack_len);
-    release_step_cos[slot] = std::cos(pi / release_len);
-    release_step_sin[slot] = std::sin(pi / release_len);
-    release_start_cos[slot] = 0.5f * std::cos(pi * f / release_len);
-    release_start_sin[slot] = 0.5f * std::sin(pi * f / release_len);
-    busy_groups = static_cast<std::uint8_t>(busy_groups | (1U << (slot / 4)));
+
+    Slot& g = slots_[id];
+    g.started = clock_;
+    g.next_event = clock_ + grain.attack;
+    g.total = grain.total;
+    g.attack = grain.attack;
+    g.release_start = grain.release_start;
+    g.amplitude = grain.amplitude;
+    g.release_step_cos = std::cos(pi / release_len);
+    g.release_step_sin = std::sin(pi / release_len);
+    g.release_start_cos = 0.5f * std::cos(pi * f / release_len);
+    g.release_start_sin = 0.5f * std::sin(pi * f / release_len);
+    add_shaped(id, {a * std::cos(omega * f), a * std::sin(omega * f), r * std::cos(omega), r * std::sin(omega),
+                    -0.5f * std::cos(pi * f / attack_len), -0.5f * std::sin(pi * f / attack_len),
+                    std::cos(pi / attack_len), std::sin(pi / attack_len)});
+    busy_[formant] |= 1U << slot;
+    if (!any_event_ || g.next_event - clock_ < next_event_ - clock_) next_event_ = g.next_event;
+    any_event_ = true;
     return slot;
 }
 
-// Runs after the sample in which `slot` reached its new elapsed count.
-void FofBank::phase_event(std::size_t slot) noexcept {
-    const std::uint32_t n = elapsed[slot];
-    if (n == total[slot]) {  // ended: silent and inert until the slot is reused
-        amplitude[slot] = 0.0f;
-        osc_re[slot] = osc_im[slot] = 0.0f;
-        env_cos[slot] = 0.5f;
-        env_sin[slot] = 0.0f;
-        step_cos[slot] = 1.0f;
-        step_sin[slot] = 0.0f;
+void FofBanks::add_shaped(std::size_t id, const std::array<float, 8>& v) noexcept {
+    const std::size_t lane = shaped_.count++;
+    shaped_.osc_re[lane] = v[0];
+    shaped_.osc_im[lane] = v[1];
+    shaped_.rot_re[lane] = v[2];
+    shaped_.rot_im[lane] = v[3];
+    env_.cos[lane] = v[4];
+    env_.sin[lane] = v[5];
+    env_.step_cos[lane] = v[6];
+    env_.step_sin[lane] = v[7];
+    shaped_.grain[lane] = static_cast<std::uint8_t>(id);
+    slots_[id].held = false;
+    slots_[id].lane = static_cast<std::uint8_t>(lane);
+}
+
+// Takes the grain's lane out of its pack: the pack's last lane moves into the hole, and the lane
+// it leaves becomes inert.
+void FofBanks::remove(std::size_t id) noexcept {
+    Slot& g = slots_[id];
+    Lanes& pack = g.held ? held_ : shaped_;
+    const std::size_t hole = g.lane;
+    const std::size_t last = --pack.count;
+    if (hole != last) {
+        pack.osc_re[hole] = pack.osc_re[last];
+        pack.osc_im[hole] = pack.osc_im[last];
+        pack.rot_re[hole] = pack.rot_re[last];
+        pack.rot_im[hole] = pack.rot_im[last];
+        pack.grain[hole] = pack.grain[last];
+        slots_[pack.grain[hole]].lane = static_cast<std::uint8_t>(hole);
+        if (!g.held) {
+            env_.cos[hole] = env_.cos[last];
+            env_.sin[hole] = env_.sin[last];
+            env_.step_cos[hole] = env_.step_cos[last];
+            env_.step_sin[hole] = env_.step_sin[last];
+        }
+    }
+    pack.osc_re[last] = pack.osc_im[last] = 0.0f;
+    pack.rot_re[last] = pack.rot_im[last] = 0.0f;
+    if (!g.held) {
+        env_.cos[last] = 0.5f;
+        env_.sin[last] = 0.0f;
+        env_.step_cos[last] = 1.0f;
+        env_.step_sin[last] = 0.0f;
+    }
+    g.lane = no_lane;
+}
+
+void FofBanks::move_to_held(std::size_t id) noexcept {
+    const std::size_t from = slots_[id].lane;
+    const std::size_t lane = held_.count++;
+    held_.osc_re[lane] = shaped_.osc_re[from];
+    held_.osc_im[lane] = shaped_.osc_im[from];
+    held_.rot_re[lane] = shaped_.rot_re[from];
+    held_.rot_im[lane] = shaped_.rot_im[from];
+    held_.grain[lane] = static_cast<std::uint8_t>(id);
+    remove(id);
+    slots_[id].held = true;
+    slots_[id].lane = static_cast<std::uint8_t>(lane);
+}
+
+void FofBanks::move_to_shaped(std::size_t id) noexcept {
+    const std::size_t from = slots_[id].lane;
+    const Slot& g = slots_[id];
+    const std::array<float, 8> values{held_.osc_re[from],  held_.osc_im[from],  held_.rot_re[from], held_.rot_im[from],
+                                      g.release_start_cos, g.release_start_sin, g.release_step_cos, g.release_step_sin};
+    remove(id);
+    add_shaped(id, values);
+}
+
+// Runs after the sample in which the grain reached its new elapsed count.
+void FofBanks::phase_event(std::size_t id) noexcept {
+    Slot& g = slots_[id];
+    const std::uint32_t n = clock_ - g.started;
+    if (n == g.total) {  // ended: the slot is free
+        remove(id);
+        busy_[id / grains_per_bank] &= ~(1U << (id % grains_per_bank));
         return;
     }
-    if (n == attack[slot]) {  // hold at 1
-        env_cos[slot] = 0.5f;
-        env_sin[slot] = 0.0f;
-        step_cos[slot] = 1.0f;
-        step_sin[slot] = 0.0f;
-        next_event[slot] = release_start[slot];
+    if (n == g.attack && g.release_start != g.attack) {  // hold at 1: no envelope to run
+        move_to_held(id);
+        g.next_event = g.started + g.release_start;
+        return;
     }
-    if (n == release_start[slot]) {
-        env_cos[slot] = release_start_cos[slot];
-        env_sin[slot] = release_start_sin[slot];
-        step_cos[slot] = release_step_cos[slot];
-        step_sin[slot] = release_step_sin[slot];
-        next_event[slot] = total[slot];
-    }
-}
-
-float FofBank::render() noexcept {
-    f32x4 acc{};
-    accumulate(acc);
-    return (acc[0] + acc[2]) + (acc[1] + acc[3]);
-}
-
-float render_banks(std::array<FofBank, formant_count>& banks) noexcept {
-    f32x4 acc{};
-    for (FofBank& bank : banks) bank.accumulate(acc);
-    return (acc[0] + acc[2]) + (acc[1] + acc[3]);
-}
-
-void FofBank::accumulate(f32x4& acc) noexcept {
-    if (busy_groups == 0) return;
-    const f32x4 half = f32x4{} + 0.5f;
-    unsigned still_busy = 0;
-    for (unsigned pending = busy_groups; pending != 0; pending &= pending - 1) {
-        const auto g = static_cast<std::size_t>(std::countr_zero(pending));
-        const unsigned group = 1U << g;
-        const std::size_t i = 4 * g;
-        // Counts never exceed max_event_count, so they compare correctly as signed lanes.
-        const auto n = load4<i32x4>(&elapsed[i]);
-        const auto end = load4<i32x4>(&total[i]);
-        const auto ec = load4<f32x4>(&env_cos[i]);
-        const auto es = load4<f32x4>(&env_sin[i]);
-        const auto sc = load4<f32x4>(&step_cos[i]);
-        const auto ss = load4<f32x4>(&step_sin[i]);
-        const auto zr = load4<f32x4>(&osc_re[i]);
-        const auto zi = load4<f32x4>(&osc_im[i]);
-        const auto rr = load4<f32x4>(&rot_re[i]);
-        const auto ri = load4<f32x4>(&rot_im[i]);
-
-        acc += (half + ec) * zi;
-        store4(&env_cos[i], ec * sc - es * ss);
-        store4(&env_sin[i], ec * ss + es * sc);
-        store4(&osc_re[i], zr * rr - zi * ri);
-        store4(&osc_im[i], zr * ri + zi * rr);
-
-        const auto on = n < end;  // all bits set in an active lane
-        const i32x4 next = n - on;
-        store4(&elapsed[i], next);
-        const auto events = on & (next == load4<i32x4>(&next_event[i]));
-        if (any_lane(events)) {
-            for (std::size_t j = 0; j < 4; ++j) {
-                if (events[j] != 0) phase_event(i + j);
-            }
+    if (n == g.release_start) {
+        if (g.held) {
+            move_to_shaped(id);
+        } else {
+            const std::size_t lane = g.lane;
+            env_.cos[lane] = g.release_start_cos;
+            env_.sin[lane] = g.release_start_sin;
+            env_.step_cos[lane] = g.release_step_cos;
+            env_.step_sin[lane] = g.release_step_sin;
         }
-        // A group whose last grain just ended runs once more, adding exact zeros.
-        if (any_lane(on)) still_busy |= group;
+        g.next_event = g.started + g.total;
     }
-    busy_groups = static_cast<std::uint8_t>(still_busy);
+}
+
+void FofBanks::run_events() noexcept {
+    bool any = false;
+    std::uint32_t soonest = 0;
+    for (std::size_t k = 0; k < formant_count; ++k) {
+        for (std::uint32_t pending = busy_[k]; pending != 0; pending &= pending - 1) {
+            const std::size_t id = k * grains_per_bank + static_cast<std::size_t>(std::countr_zero(pending));
+            if (slots_[id].next_event == clock_) phase_event(id);
+            if (((busy_[k] >> (id % grains_per_bank)) & 1U) == 0) continue;
+            const std::uint32_t wait = slots_[id].next_event - clock_;
+            if (!any || wait < soonest) soonest = wait;
+            any = true;
+        }
+    }
+    any_event_ = any;
+    next_event_ = clock_ + soonest;
+}
+
+float FofBanks::render() noexcept {
+    f32x4 acc{};
+    const f32x4 half = f32x4{} + 0.5f;
+    for (std::size_t i = 0; i < shaped_.count; i += 4) {
+        const auto ec = load4<f32x4>(&env_.cos[i]);
+        const auto es = load4<f32x4>(&env_.sin[i]);
+        const auto sc = load4<f32x4>(&env_.step_cos[i]);
+        const auto ss = load4<f32x4>(&env_.step_sin[i]);
+        const auto zr = load4<f32x4>(&shaped_.osc_re[i]);
+        const auto zi = load4<f32x4>(&shaped_.osc_im[i]);
+        const auto rr = load4<f32x4>(&shaped_.rot_re[i]);
+        const auto ri = load4<f32x4>(&shaped_.rot_im[i]);
+        acc += (half + ec) * zi;
+        store4(&env_.cos[i], ec * sc - es * ss);
+        store4(&env_.sin[i], ec * ss + es * sc);
+        store4(&shaped_.osc_re[i], zr * rr - zi * ri);
+        store4(&shaped_.osc_im[i], zr * ri + zi * rr);
+    }
+    // Holding at full level the envelope is exactly 1.
+    for (std::size_t i = 0; i < held_.count; i += 4) {
+        const auto zr = load4<f32x4>(&held_.osc_re[i]);
+        const auto zi = load4<f32x4>(&held_.osc_im[i]);
+        const auto rr = load4<f32x4>(&held_.rot_re[i]);
+        const auto ri = load4<f32x4>(&held_.rot_im[i]);
+        acc += zi;
+        store4(&held_.osc_re[i], zr * rr - zi * ri);
+        store4(&held_.osc_im[i], zr * ri + zi * rr);
+    }
+    ++clock_;
+    if (any_event_ && next_event_ == clock_) run_events();
+    return (acc[0] + acc[2]) + (acc[1] + acc[3]);
 }
 
 std::array<float, formant_count> fof_grain_params(const FormantSet& formants, float f0, float attack_time) noexcept {

@@ -47,10 +47,27 @@ float lfo_step(LfoState& lfo, float offset, const LfoRate& rate, float elapsed) 
     return lfo_step_bits(lfo, lfo_offset_bits(offset), rate, elapsed);
 }
 
-float lfo_step_bits(LfoState& lfo, std::uint64_t off, const LfoRate& rate, float elapsed) noexcept {
+namespace {
+
+// Advances the phase and, for the sample-and-hold shape, draws a number when the effective phase
+// wrapped (once per cycle); returns the effective phase.
+std::uint64_t advance(LfoState& lfo, std::uint64_t off, const LfoRate& rate) noexcept {
     const std::uint64_t previous = lfo.phase + off;
     lfo.phase += rate.increment;
     const std::uint64_t p = lfo.phase + off;
+    if (rate.shape == LfoShape::SampleAndHold && p < previous) {
+        lfo.rng = xorshift32(lfo.rng);
+        lfo.held = signed_unit(lfo.rng);
+    }
+    return p;
+}
+
+}  // namespace
+
+void lfo_advance_held(LfoState& lfo, std::uint64_t off, const LfoRate& rate) noexcept { (void)advance(lfo, off, rate); }
+
+float lfo_step_bits(LfoState& lfo, std::uint64_t off, const LfoRate& rate, float elapsed) noexcept {
+    const std::uint64_t p = advance(lfo, off, rate);
     const float t = static_cast<float>(p >> 40) * 0x1p-24f;
 
     float out = 0.0f;
@@ -60,13 +77,7 @@ float lfo_step_bits(LfoState& lfo, std::uint64_t off, const LfoRate& rate, float
     case LfoShape::Saw: out = 2.0f * t - 1.0f; break;
     case LfoShape::ReverseSaw: out = 1.0f - 2.0f * t; break;
     case LfoShape::Square: out = t < 0.5f ? 1.0f : -1.0f; break;
-    case LfoShape::SampleAndHold:
-        if (p < previous) {  // the effective phase wrapped: once per cycle
-            lfo.rng = xorshift32(lfo.rng);
-            lfo.held = signed_unit(lfo.rng);
-        }
-        out = lfo.held;
-        break;
+    case LfoShape::SampleAndHold: out = lfo.held; break;
     }
 
     if (rate.delay > 0.0f) {

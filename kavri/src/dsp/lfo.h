@@ -41,5 +41,16 @@ inline constexpr std::uint32_t lfo2_salt = 0x9e3779b1U;
 // lfo_step with the offset already in phase bits, as a voice keeps it for the note.
 [[nodiscard]] float lfo_step_bits(LfoState& lfo, std::uint64_t offset_bits, const LfoRate& rate,
                                   float elapsed) noexcept;
+// The same step for an LFO whose output nobody reads this sample: the phase moves and the
+// sample-and-hold draws its numbers as lfo_step_bits would, so the LFO goes on exactly as if read.
+// Every other shape only moves its phase, here without a call.
+void lfo_advance_held(LfoState& lfo, std::uint64_t offset_bits, const LfoRate& rate) noexcept;
+inline void lfo_advance_bits(LfoState& lfo, std::uint64_t offset_bits, const LfoRate& rate) noexcept {
+    if (rate.shape != dorvik::params::LfoShape::SampleAndHold) [[likely]] {
+        lfo.phase += rate.increment;
+        return;
+    }
+    lfo_advance_held(lfo, offset_bits, rate);
+}
 
 }  // namespace kavri::dsp

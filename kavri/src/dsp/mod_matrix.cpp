@@ -29,6 +29,13 @@ void clear_sums(ModSums& sums, std::index_sequence<I...>) noexcept {
     (store4(&sums[4 * I], f32x4{}), ...);
 }
 
+bool writes(const ModRoutes& routes, std::uint8_t destination) noexcept {
+    for (std::size_t i = 0; i < routes.destination_count; ++i) {
+        if (routes.destinations[i] == destination) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool mod_source_is_bipolar(std::uint8_t source) noexcept {
@@ -54,24 +61,36 @@ ModRoutes mod_routes(const ModSlots& slots) noexcept {
         if (slot.flip)
             r.flip = mod_source_is_bipolar(r.source) ? ModRoutes::Flip::to_unipolar : ModRoutes::Flip::to_bipolar;
         out.moves_effects = out.moves_effects || slot.destination >= dorvik::params::first_fx_destination;
+        r.first = !writes(out, slot.destination);
+        if (r.first) out.destinations[out.destination_count++] = slot.destination;
+        out.sources = static_cast<std::uint16_t>(out.sources | (1U << r.source));
+        if (r.via != no_via) out.sources = static_cast<std::uint16_t>(out.sources | (1U << r.via));
     }
     return out;
 }
 
 void matrix_sum(const ModRoutes& routes, const ModSourceValues& sources, ModSums& sums) noexcept {
-    clear_sums(sums, std::make_index_sequence<mod_sum_count / 4>{});
     for (std::size_t i = 0; i < routes.count; ++i) {
         const ModRoutes::Route& r = routes.routes[i];
         float x = sources[r.source];
         if (r.flip == ModRoutes::Flip::to_unipolar) x = (x + 1.0f) / 2.0f;
         if (r.flip == ModRoutes::Flip::to_bipolar) x = 2.0f * x - 1.0f;
         if (r.via != no_via) x *= sources[r.via];
-        sums[r.destination] += r.amount * x;
+        // The first route starts from 0 instead of clearing first: the same sum, one pass.
+        sums[r.destination] = (r.first ? 0.0f : sums[r.destination]) + r.amount * x;
     }
 }
 
 void matrix_sum(const ModSlots& slots, const ModSourceValues& sources, ModSums& sums) noexcept {
+    clear_sums(sums, std::make_index_sequence<mod_sum_count / 4>{});
     matrix_sum(mod_routes(slots), sources, sums);
+}
+
+void clear_stale_sums(const ModRoutes& before, const ModRoutes& after, ModSums& sums) noexcept {
+    for (std::size_t i = 0; i < before.destination_count; ++i) {
+        const std::uint8_t d = before.destinations[i];
+        if (!writes(after, d)) sums[d] = 0.0f;
+    }
 }
 
 bool matrix_moves_effects(const ModSlots& slots) noexcept { return mod_routes(slots).moves_effects; }

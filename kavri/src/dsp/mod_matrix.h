@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "kavri/src/dsp/voice_records.h"
@@ -57,17 +58,36 @@ struct ModRoutes {
         std::uint8_t via = no_via;     // 0 ... 12, or none
         std::uint8_t destination = 1;  // 1 ... 37
         Flip flip = Flip::none;
+        bool first = true;  // the first route to its destination, which starts the sum
     };
     std::array<Route, mod_slot_count> routes{};
     std::size_t count = 0;
+    // The destinations the routes write, each once, in the order of their first route.
+    std::array<std::uint8_t, mod_slot_count> destinations{};
+    std::size_t destination_count = 0;
     bool moves_effects = false;  // a route reaches an effect destination (15 ... 37)
+    std::uint16_t sources = 0;   // bit s: a route reads source s, as its source or its via
 };
 
 [[nodiscard]] ModRoutes mod_routes(const ModSlots& slots) noexcept;
 
-// Clears `sums` and adds every live slot's amount × (flipped) source × via value.
+// Adds every live route's amount × (flipped) source × via value into the sums of its
+// destination, each starting from 0; the other sums are left alone. Sums kept from sample to
+// sample therefore hold zeros outside the routes' destinations as long as every change of the
+// routes clears the destinations they no longer write (clear_stale_sums).
 void matrix_sum(const ModRoutes& routes, const ModSourceValues& sources, ModSums& sums) noexcept;
+// Clears `sums` and adds every live slot's amount × (flipped) source × via value.
 void matrix_sum(const ModSlots& slots, const ModSourceValues& sources, ModSums& sums) noexcept;
+// True when every source value has the same bits in both.
+[[nodiscard]] inline bool same_source_values(const ModSourceValues& a, const ModSourceValues& b) noexcept {
+    std::uint32_t differ = 0;
+    for (std::size_t i = 0; i < mod_source_count; ++i)
+        differ |= std::bit_cast<std::uint32_t>(a[i]) ^ std::bit_cast<std::uint32_t>(b[i]);
+    return differ == 0;
+}
+
+// Zeros the sums of the destinations that `before` wrote and `after` does not.
+void clear_stale_sums(const ModRoutes& before, const ModRoutes& after, ModSums& sums) noexcept;
 
 // True when a live slot reaches an effect destination (15 ... 37).
 [[nodiscard]] bool matrix_moves_effects(const ModSlots& slots) noexcept;

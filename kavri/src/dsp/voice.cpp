@@ -91,7 +91,7 @@ void Voice::start(const NoteStart& start) noexcept {
     vibrato_offset = unit_from(s * 0x9e3779b97f4a7c15ULL);
     vibrato_offset_bits = phase_increment(vibrato_offset);
 
-    for (FofBank& bank : grains) bank.clear();
+    grains.clear();
     for (PulseTrain& train : trains) train.active = false;
     breath_f2.reset();
     breath_f3.reset();
@@ -104,15 +104,23 @@ void Voice::start(const NoteStart& start) noexcept {
 }
 
 void Voice::advance_modulation(const EnvelopeSettings& env2_settings, const LfoRate& lfo1_rate,
-                               const LfoRate& lfo2_rate, float sample_rate) noexcept {
+                               const LfoRate& lfo2_rate, float sample_rate, bool want_lfo1, bool want_lfo2) noexcept {
     envelope_step(env2, gate_off, sample_rate, env2_settings);
-    lfo_out[0] = lfo_step_bits(lfo1, lfo1_offset_bits, lfo1_rate, elapsed);
-    lfo_out[1] = lfo_step_bits(lfo2, lfo2_offset_bits, lfo2_rate, elapsed);
+    if (want_lfo1) {
+        lfo_out[0] = lfo_step_bits(lfo1, lfo1_offset_bits, lfo1_rate, elapsed);
+    } else {
+        lfo_advance_bits(lfo1, lfo1_offset_bits, lfo1_rate);
+    }
+    if (want_lfo2) {
+        lfo_out[1] = lfo_step_bits(lfo2, lfo2_offset_bits, lfo2_rate, elapsed);
+    } else {
+        lfo_advance_bits(lfo2, lfo2_offset_bits, lfo2_rate);
+    }
     elapsed += 1.0f / sample_rate;
 }
 
-ModSourceValues Voice::source_values(const ControllerSources& controllers) const noexcept {
-    ModSourceValues v = controller_source_values(controllers);
+ModSourceValues Voice::source_values(const ModSourceValues& controller_values) const noexcept {
+    ModSourceValues v = controller_values;
     v[at(ModSource::Env1)] = env1.level;
     v[at(ModSource::Env2)] = env2.level;
     v[at(ModSource::Lfo1)] = lfo_out[0];
@@ -186,8 +194,15 @@ float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation&
     }
 
     // 6., 7. Events.
-    float sum = render_banks(grains);
-    for (PulseTrain& train : trains) sum += train.render();
+    float sum = grains.render();
+    if (trains_running) {
+        bool any = false;
+        for (PulseTrain& train : trains) {
+            sum += train.render();
+            any = any || train.active;
+        }
+        trains_running = any;
+    }
 
     // 8. Breath.
     sum += render_breath(settings, mod);
@@ -241,7 +256,7 @@ void Voice::start_period(const VoiceSettings& settings, const VoiceModulation& m
                 grain.amplitude = peaks[k] * 0.5f * amplitude;
                 grain.frequency = fm.frequency;
                 grain.bandwidth = fm.bandwidth;
-                grains[k].start(grain, sr);
+                grains.start(k, grain, sr);
             }
         }
     } else if (!(amplitude > 0.00001f)) {
@@ -265,6 +280,7 @@ void Voice::start_period(const VoiceSettings& settings, const VoiceModulation& m
             train.amplitude = p.amplitude;
             train.decay = p.decay;
             train.active = true;
+            trains_running = true;
         }
     }
 

@@ -74,6 +74,14 @@ struct Voice {
     float random = 0.0f;             // [-1, 1), fixed for the note
     float elapsed = 0.0f;            // s since the note started
     float spread_offset = 0.0f;      // [-1, 1)
+    // This voice's matrix sums, kept from sample to sample: zeros outside the destinations the
+    // current routes write.
+    ModSums mod_sums{};
+    // What mod_sums were last summed from: the sources and the generation of the routes. The same
+    // again would give the same sums, so the road sums only when one of them moved.
+    ModSourceValues summed_sources{};
+    std::uint64_t summed_routes = 0;
+    bool sums_valid = false;
 
     // panning (the caller's equal-power pan cache; NaN makes the first sample compute it)
     float last_pan = std::numeric_limits<float>::quiet_NaN();
@@ -105,8 +113,9 @@ struct Voice {
     float fundamental = 0.0f;  // Hz, the last f0
 
     // events
-    std::array<FofBank, formant_count> grains;
+    FofBanks grains;
     std::array<PulseTrain, formant_count> trains;
+    bool trains_running = false;  // a train may be active; false once the trains have all ended
 
     // breath noise, band-passed at F2 and F3
     std::uint32_t breath_state = 1;
@@ -127,12 +136,14 @@ struct Voice {
     void start(const NoteStart& start) noexcept;
 
     // Env 2, both LFOs and the note's elapsed time for one sample (Env 1 is stepped by the caller
-    // before it decides whether the voice ends).
+    // before it decides whether the voice ends). An LFO whose output is not wanted this sample
+    // moves on without computing it, and `lfo_out` keeps its last value.
     void advance_modulation(const EnvelopeSettings& env2_settings, const LfoRate& lfo1_rate, const LfoRate& lfo2_rate,
-                            float sample_rate) noexcept;
+                            float sample_rate, bool want_lfo1 = true, bool want_lfo2 = true) noexcept;
 
-    // The thirteen modulation sources of this voice in ModSource order.
-    [[nodiscard]] ModSourceValues source_values(const ControllerSources& controllers) const noexcept;
+    // The thirteen modulation sources of this voice in ModSource order, from the values every voice
+    // shares (controller_source_values()).
+    [[nodiscard]] ModSourceValues source_values(const ModSourceValues& controller_values) const noexcept;
 
     // One mono sample. `dc_coeff` is exp(-2π · 15 / sample rate). A sample rate that is not finite
     // or not above 0 renders silence and leaves the voice as it is.

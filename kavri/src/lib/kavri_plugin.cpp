@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "dorvik/src/params/enums/mod_destination.h"
+#include "dorvik/src/params/enums/mod_source.h"
 #include "dorvik/src/params/fx_services.h"
 #include "framework/src/log/log.h"
 #include "kavri/src/dsp/clamp.h"
@@ -12,9 +13,7 @@
 #include "kavri/src/dsp/fast_math.h"
 #include "kavri/src/dsp/lfo.h"
 #include "kavri/src/dsp/mod_matrix.h"
-#include "dorvik/src/params/fx_snapshot.h"
 #include "kavri/src/lib/voice_display.h"
-#include "kavri/src/lib/voice_settings.h"
 #include "kavri/src/params/kavri_state.h"
 
 namespace kavri::lib {
@@ -43,6 +42,7 @@ using dorvik::params::first_fx_destination;
 using dorvik::params::fx_destination_count;
 constexpr auto pan_destination = static_cast<std::size_t>(dorvik::params::ModDestination::Pan);
 constexpr auto amp_destination = static_cast<std::size_t>(dorvik::params::ModDestination::Amp);
+using dorvik::params::ModSource;
 
 // The settings field each effect destination moves, in destination order.
 constexpr std::array<float FxSettings::*, fx_destination_count> fx_destination_fields{
@@ -53,38 +53,6 @@ constexpr std::array<float FxSettings::*, fx_destination_count> fx_destination_f
     &FxSettings::reverb_size,     &FxSettings::reverb_damp,  &FxSettings::reverb_mix,     &FxSettings::eq_low_gain,
     &FxSettings::eq_mid_freq,     &FxSettings::eq_mid_gain,  &FxSettings::eq_high_gain,
 };
-
-// An enumeration index as the byte the runtime's range rules expect: anything outside a byte
-// becomes 255, which every rule treats as out of range.
-std::uint8_t index_byte(std::int32_t index) noexcept {
-    return index >= 0 && index <= 255 ? static_cast<std::uint8_t>(index) : 255;
-}
-
-dsp::EnvelopeSettings envelope_snapshot(dorvik::params::EnvParams& env) noexcept {
-    dsp::EnvelopeSettings s;
-    s.attack = env.atk.next_smoothed();
-    s.decay = env.dec.next_smoothed();
-    s.sustain = env.sus.next_smoothed();
-    s.release = env.rel.next_smoothed();
-    return s;
-}
-
-dsp::LfoRate lfo_group_rate(dorvik::params::LfoParams& lfo, float tempo, float sample_rate) noexcept {
-    const float rate = lfo.rate.next_smoothed();
-    return dsp::lfo_rate(rate, index_byte(lfo.shape.index()), index_byte(lfo.sync.index()), tempo, lfo.sync_enabled,
-                         lfo.delay.value(), lfo.delay_enabled, sample_rate);
-}
-
-dsp::ModSlots matrix_snapshot(dorvik::params::ModMatrixParams& mod) noexcept {
-    dsp::ModSlots slots{};
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        auto& s = mod.slots[i];
-        const float amount = s.amt.next_smoothed();
-        slots[i] = dsp::make_mod_slot_record(amount, s.dst.index(), s.via.index(), s.src.index(), s.flip.value(),
-                                             s.byp.value());
-    }
-    return slots;
-}
 
 // One step of a one-pole towards `target`; a result that is not finite or as good as there
 // lands on the target, so one bad value never sticks.
@@ -119,6 +87,7 @@ framework::param_map::HostParams host_table(params::KavriParams& params) {
 KavriPlugin::KavriPlugin()
     : fx_chain_(std::make_unique<dorvik::effects::FxChain>(44100.0f)),
       params_(params::KavriParams::make_shared_default()),
+      road_(*params_),
       editor_state_(make_editor_state()),
       redraw_flag_(std::make_shared<std::atomic<bool>>(true)),
       note_queue_(NoteQueue::create()),
@@ -208,6 +177,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     dsp::ModSourceValues published_sources = dsp::controller_source_values(
         {midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch, midi_.breath, pedal_smoothed_, pedal_latch_smoothed_});
 
+    if (road_.follow(tempo, sr)) display_from_params_ = false;
     drain_gui_notes(*this);
 
     const auto events = context.events;
@@ -215,45 +185,70 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     const std::uint32_t n = output.frames;
     float* const left_out = output.channels.size() > 0 ? output.channels[0] : nullptr;
     float* const right_out = output.channels.size() > 1 ? output.channels[1] : nullptr;
+    const auto ratio_of_bend = [&] {
+        return dsp::exp2_fast(static_cast<float>(road_.bend()) * midi_.pitch_bend / 12.0f);
+    };
+    float bend_ratio = ratio_of_bend();
+    const auto step_road = [&] {
+        if (!road_.step()) [[likely]]
+            return;
+        ++routes_generation_;
+        for (dsp::Voice& v : voices_) dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), v.mod_sums);
+        dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), fallback_sums_);
+    };
 
-    for (std::uint32_t s = 0; s < n; ++s) {
+    // Nothing can sound in this block: no voice and no event to start one, every effect off and
+    // stopped, the controllers' smoothing settled. Only the ramps move, sample by sample as ever.
+    const bool silent = events.empty() && fx_chain_->idle() &&
+                        std::none_of(voices_.begin(), voices_.end(), [](const dsp::Voice& v) { return v.active; }) &&
+                        pedal_smoothed_ == (midi_.pedal_down ? 1.0f : 0.0f) &&
+                        pedal_latch_smoothed_ == (midi_.pedal_latch ? 1.0f : 0.0f) &&
+                        expression_smoothed_ == midi_.expression;
+    for (std::uint32_t s = 0; silent && s < n; ++s) {
+        step_road();
+        osc_buffer_->push(0.0f);
+        if (left_out != nullptr) left_out[s] = 0.0f;
+        if (right_out != nullptr) right_out[s] = 0.0f;
+    }
+
+    for (std::uint32_t s = 0; !silent && s < n; ++s) {
         // 1. Events due now; the last sample also takes any that lie past the block, so no
         // note-off is ever lost.
         const bool last_sample = s + 1 == n;
-        while (next_event < events.size() && (events[next_event].timing <= s || last_sample)) {
-            apply_note_action(note_event_dispatch(midi_, events[next_event]));
-            ++next_event;
+        if (next_event < events.size() && (events[next_event].timing <= s || last_sample)) {
+            while (next_event < events.size() && (events[next_event].timing <= s || last_sample)) {
+                apply_note_action(note_event_dispatch(midi_, events[next_event]));
+                ++next_event;
+            }
+            bend_ratio = ratio_of_bend();
         }
 
-        // 2.-5. Per-sample snapshots.
-        const dsp::VoiceSettings settings =
-            voice_settings_from(p, [](framework::params::FloatParam& f) { return f.next_smoothed(); });
-        const float spread = p.spread.next_smoothed();
-        const dsp::EnvelopeSettings env1_settings = envelope_snapshot(p.env1);
-        const dsp::EnvelopeSettings env2_settings = envelope_snapshot(p.env2);
-        const dsp::LfoRate lfo1_rate = lfo_group_rate(p.lfo1, tempo, sr);
-        const dsp::LfoRate lfo2_rate = lfo_group_rate(p.lfo2, tempo, sr);
-        const dsp::ModRoutes routes = dsp::mod_routes(matrix_snapshot(p.mod));
-        FxSettings fx_settings = dorvik::params::fx_params_snapshot(p.fx, tempo);
-
-        // 6.
+        // 2.-5. The per-sample snapshots: only what ramps moves.
+        step_road();
+        const dsp::VoiceSettings& settings = road_.voice();
+        const dsp::ModRoutes& routes = road_.routes();
         const bool fx_mod = routes.moves_effects;
+        const bool want_lfo1 = (routes.sources & (1U << static_cast<unsigned>(ModSource::Lfo1))) != 0;
+        const bool want_lfo2 = (routes.sources & (1U << static_cast<unsigned>(ModSource::Lfo2))) != 0;
 
-        // 7. Globals.
-        const float bend_ratio = dsp::exp2_fast(static_cast<float>(p.bend.value()) * midi_.pitch_bend / 12.0f);
-        const float width = p.width.next_smoothed();
-        const float gain = p.gain.next_smoothed();
-
-        // 8. Pedal sources.
-        pedal_smoothed_ = smooth_towards(pedal_smoothed_, midi_.pedal_down ? 1.0f : 0.0f, smooth_coeff_);
-        pedal_latch_smoothed_ = smooth_towards(pedal_latch_smoothed_, midi_.pedal_latch ? 1.0f : 0.0f, smooth_coeff_);
-        const dsp::ControllerSources controllers{midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch,
-                                                 midi_.breath,    pedal_smoothed_,  pedal_latch_smoothed_};
+        // 8. Pedal sources; a settled one stays where it is.
+        const float pedal_target = midi_.pedal_down ? 1.0f : 0.0f;
+        const float latch_target = midi_.pedal_latch ? 1.0f : 0.0f;
+        if (pedal_smoothed_ != pedal_target) {
+            pedal_smoothed_ = smooth_towards(pedal_smoothed_, pedal_target, smooth_coeff_);
+        }
+        if (pedal_latch_smoothed_ != latch_target) {
+            pedal_latch_smoothed_ = smooth_towards(pedal_latch_smoothed_, latch_target, smooth_coeff_);
+        }
+        const dsp::ModSourceValues controllers =
+            dsp::controller_source_values({midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch, midi_.breath,
+                                           pedal_smoothed_, pedal_latch_smoothed_});
 
         // 10. Voices.
         float sum_l = 0.0f;
         float sum_r = 0.0f;
         bool captured = false;
+        const float spread = road_.spread();
         for (dsp::Voice& v : voices_) {
             if (!v.active) continue;
 
@@ -279,7 +274,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
                 choke_done = !(v.choke_level > 0.0f);
             }
 
-            dsp::envelope_step(v.env1, v.gate_off, sr, env1_settings);
+            dsp::envelope_step(v.env1, v.gate_off, sr, road_.env1());
 
             if (choke_done || (v.gate_off && v.env1.stage == dsp::EnvelopeStage::Idle)) {
                 if (!v.pending) {
@@ -291,13 +286,23 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
                 v.steal_gain = 1.0f;
             }
 
-            v.advance_modulation(env2_settings, lfo1_rate, lfo2_rate, sr);
+            // The newest voice shows every source to the editor; the others compute only what the
+            // routes read.
+            const bool newest = newest_valid && v.serial == newest_serial;
+            v.advance_modulation(road_.env2(), road_.lfo1(), road_.lfo2(), sr, want_lfo1 || newest,
+                                 want_lfo2 || newest);
 
             const dsp::ModSourceValues sources = v.source_values(controllers);
-            dsp::ModSums sums;
-            dsp::matrix_sum(routes, sources, sums);
+            if (!v.sums_valid || v.summed_routes != routes_generation_ ||
+                !dsp::same_source_values(sources, v.summed_sources)) {
+                dsp::matrix_sum(routes, sources, v.mod_sums);
+                v.summed_sources = sources;
+                v.summed_routes = routes_generation_;
+                v.sums_valid = true;
+            }
+            const dsp::ModSums& sums = v.mod_sums;
 
-            if (newest_valid && v.serial == newest_serial) {
+            if (newest) {
                 published_sources = sources;
                 published_sums = sums;
                 published_sums[0] = 0.0f;
@@ -320,13 +325,20 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
             sum_r += v.pan_gains[1] * a;
         }
 
-        // 11. Effect destinations, from the newest voice or, without it, the block-start sources.
+        // 12. Output stage.
+        float l = sum_l * voice_mix_scale;
+        float r = sum_r * voice_mix_scale;
+        const float mid = (l + r) * 0.5f;
+        const float side = road_.width() * (l - r) * 0.5f;
+        l = mid + side;
+        r = mid - side;
         if (fx_mod) {
-            dsp::ModSums recomputed;
+            // 11. Effect destinations, from the newest voice or, without it, the block-start sources.
+            FxSettings fx_settings = road_.fx();
             const dsp::ModSums* m = &published_sums;
             if (!captured) {
-                dsp::matrix_sum(routes, published_sources, recomputed);
-                m = &recomputed;
+                dsp::matrix_sum(routes, published_sources, fallback_sums_);
+                m = &fallback_sums_;
             }
             for (std::uint8_t k = 0; k < fx_destination_count; ++k) {
                 const float offset = (*m)[first_fx_destination + k];
@@ -334,19 +346,15 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
                 float& field = fx_settings.*fx_destination_fields[k];
                 field = dorvik::params::fx_modulated_value(p.fx, k, field, offset);
             }
+            std::tie(l, r) = fx_chain_->process(l, r, fx_settings);
+        } else {
+            std::tie(l, r) = fx_chain_->process(l, r, road_.fx());
         }
-
-        // 12. Output stage.
-        float l = sum_l * voice_mix_scale;
-        float r = sum_r * voice_mix_scale;
-        const float mid = (l + r) * 0.5f;
-        const float side = width * (l - r) * 0.5f;
-        l = mid + side;
-        r = mid - side;
-        std::tie(l, r) = fx_chain_->process(l, r, fx_settings);
-        expression_smoothed_ += smooth_coeff_ * (midi_.expression - expression_smoothed_);
-        if (!std::isfinite(expression_smoothed_)) expression_smoothed_ = midi_.expression;
-        const float k = gain * expression_smoothed_ * output_scale;
+        if (expression_smoothed_ != midi_.expression) {
+            expression_smoothed_ += smooth_coeff_ * (midi_.expression - expression_smoothed_);
+            if (!std::isfinite(expression_smoothed_)) expression_smoothed_ = midi_.expression;
+        }
+        const float k = road_.gain() * expression_smoothed_ * output_scale;
         l *= k;
         r *= k;
         l = guard_output_sample(l);

@@ -20,6 +20,7 @@
 #include "kavri/src/lib/editor_handles.h"
 #include "kavri/src/lib/midi_state.h"
 #include "kavri/src/lib/note_queue.h"
+#include "kavri/src/lib/road_params.h"
 #include "kavri/src/params/kavri_params.h"
 
 namespace kavri::lib {
@@ -98,6 +99,13 @@ private:
     std::array<dsp::Voice, voice_count> voices_{};
     MidiState midi_ = MidiState::make();
     std::shared_ptr<params::KavriParams> params_;
+    RoadParams road_;
+    // The display shows what the parameters give a new note, and none of them moved since.
+    bool display_from_params_ = false;
+    // The effect destinations' sums when no newest voice sounds (zeros outside the routes').
+    dsp::ModSums fallback_sums_{};
+    // Counts the rebuilds of the routes, so that a voice knows when its sums are stale.
+    std::uint64_t routes_generation_ = 0;
     std::shared_ptr<EditorState> editor_state_;
     std::shared_ptr<std::atomic<bool>> redraw_flag_;
     std::shared_ptr<NoteQueue> note_queue_;

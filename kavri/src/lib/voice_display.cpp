@@ -41,6 +41,11 @@ void publish_voice_display(KavriPlugin& plugin) noexcept {
         out[3] = newest->snapshot.length;
         out[4] = newest->snapshot.octave;
         write_formants(out, newest->snapshot.formants);
+        plugin.display_from_params_ = false;
+    } else if (plugin.display_from_params_) {
+        // The parameters shown have not moved since: only the pitch of the last note may have.
+        plugin.voice_display_->store(0, plugin.last_note_hz_.value_or(fallback_display_hz));
+        return;
     } else {
         const dsp::VoiceSettings s = voice_params_snapshot(*plugin.params_);
         out[0] = plugin.last_note_hz_.value_or(fallback_display_hz);
@@ -49,6 +54,7 @@ void publish_voice_display(KavriPlugin& plugin) noexcept {
         out[3] = dsp::clamp_low(s.length, 0.002f, 0.2f);
         out[4] = dsp::clamp_low(s.octave, 0.0f, 3.0f);
         write_formants(out, dsp::interpolate_formants(s, dsp::VoiceModulation{}));
+        plugin.display_from_params_ = true;
     }
     plugin.voice_display_->store_all(out);
 }

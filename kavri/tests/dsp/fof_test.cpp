@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "kavri/src/dsp/count_cast.h"
 #include "kavri/src/dsp/fof_bank.h"
@@ -58,18 +60,18 @@ FofGrainStart grain(std::uint32_t total, std::uint32_t attack, std::uint32_t rel
 }
 
 // One grain rendered sample by sample against the closed form of the grain.
-TEST(FofBank, AGrainIsADecayingSineUnderARaisedCosineEnvelope) {
+TEST(FofBanks, AGrainIsADecayingSineUnderARaisedCosineEnvelope) {
     const float sr = 48000.0f;
     FofGrainStart g = grain(480, 96, 144);
     g.amplitude = 0.7f;
     g.frequency = 1000.0f;
     g.bandwidth = 100.0f;
     g.offset = 0.4f;
-    FofBank bank;
-    bank.start(g, sr);
+    FofBanks banks;
+    banks.start(2, g, sr);
     const double pi = std::numbers::pi;
     for (std::uint32_t n = 0; n < g.total; ++n) {
-        const float got = bank.render();
+        const float got = banks.render();
         const double t = static_cast<double>(n) + g.offset;
         const double attack = g.attack;
         const double release = g.release;
@@ -82,54 +84,104 @@ TEST(FofBank, AGrainIsADecayingSineUnderARaisedCosineEnvelope) {
             g.amplitude * env * std::exp(-pi * g.bandwidth * t / sr) * std::sin(2 * pi * g.frequency * t / sr);
         ASSERT_NEAR(got, want, 2e-4) << n;
     }
-    EXPECT_FALSE(bank.active(0));
-    EXPECT_EQ(bank.active_count(), 0U);
-    EXPECT_EQ(bank.render(), 0.0f);
-    EXPECT_EQ(bank.busy_groups, 0U);  // an ended bank stops costing anything
+    EXPECT_FALSE(banks.active(2, 0));
+    EXPECT_EQ(banks.active_count(), 0U);
+    EXPECT_EQ(banks.render(), 0.0f);
+    EXPECT_EQ(banks.lanes_run(), 0U);  // ended grains stop costing anything
 }
 
-TEST(FofBank, AFullBankOverwritesTheGrainThatRanLongest) {
+// Grains that start and end at different moments in all five banks sound as the sum of each
+// grain alone, while the running ones stay packed: the update runs only the groups of four their
+// count needs.
+TEST(FofBanks, PackedGrainsSoundAsTheirSumAndRunNoSpareGroups) {
     const float sr = 48000.0f;
-    FofBank bank;
-    const FofGrainStart g = grain(100000, 10, 10);
-    for (std::size_t i = 0; i < grains_per_bank; ++i) {
-        EXPECT_EQ(bank.start(g, sr), i);  // idle slots first, in index order
-        for (std::size_t s = 0; s <= i % 3; ++s) (void)bank.render();
+    struct Timed {
+        std::size_t formant;
+        std::uint32_t at;
+        FofGrainStart start;
+    };
+    std::vector<Timed> grains;
+    for (std::uint32_t i = 0; i < 23; ++i) {
+        // Lengths from 8 to 400 samples, attacks and releases of every proportion, the hold
+        // phase skipped (attack = release start) for some.
+        const std::uint32_t total = 8 + (i * 97) % 393;
+        const std::uint32_t attack = std::max(1U, total / (2 + i % 3));
+        const std::uint32_t release = i % 4 == 0 ? total - attack : std::max(1U, total / (3 + i % 5));
+        FofGrainStart g = grain(total, attack, release);
+        g.frequency = 300.0f + 170.0f * static_cast<float>(i);
+        g.bandwidth = 40.0f + 9.0f * static_cast<float>(i);
+        g.amplitude = 0.2f + 0.03f * static_cast<float>(i);
+        g.offset = static_cast<float>(i % 7) / 7.0f;
+        grains.push_back({i % formant_count, 11 * i, g});
     }
-    // Slot 0 has run longest.
-    EXPECT_EQ(oldest_grain_slot(bank), 0U);
-    EXPECT_EQ(bank.start(g, sr), 0U);
-    EXPECT_EQ(bank.elapsed[0], 0U);
-    EXPECT_EQ(oldest_grain_slot(bank), 1U);
+    FofBanks together;
+    std::vector<FofBanks> alone(grains.size());
+    std::vector<std::size_t> started(grains.size(), 0);
+    std::size_t most_running = 0;
+    for (std::uint32_t n = 0; n < 700; ++n) {
+        for (std::size_t i = 0; i < grains.size(); ++i) {
+            if (grains[i].at != n) continue;
+            together.start(grains[i].formant, grains[i].start, sr);
+            alone[i].start(grains[i].formant, grains[i].start, sr);
+            started[i] = 1;
+        }
+        double want = 0.0;
+        for (std::size_t i = 0; i < grains.size(); ++i) want += alone[i].render();
+        const float got = together.render();
+        ASSERT_NEAR(got, want, 1e-5) << n;
+        const std::size_t running = together.active_count();
+        most_running = std::max(most_running, running);
+        // One group of four for each pack, the held grains and those in attack or release.
+        ASSERT_LE(together.lanes_run(), running + 6) << n;
+    }
+    EXPECT_GE(most_running, 12U);
+    EXPECT_EQ(together.active_count(), 0U);
+}
+
+TEST(FofBanks, AFullBankOverwritesTheGrainThatRanLongest) {
+    const float sr = 48000.0f;
+    FofBanks banks;
+    const FofGrainStart g = grain(100000, 10, 10);
+    FofGrainStart short_grain = grain(40, 10, 10);
+    for (std::size_t i = 0; i < grains_per_bank; ++i) {
+        // Idle slots first, in index order; slot 17 holds a grain that soon ends.
+        EXPECT_EQ(banks.start(1, i == 17 ? short_grain : g, sr), i);
+        for (std::size_t s = 0; s <= i % 3; ++s) (void)banks.render();
+    }
+    EXPECT_EQ(banks.active_count(1), grains_per_bank);
+    // The other banks are untouched by a full one.
+    EXPECT_EQ(banks.start(0, g, sr), 0U);
+
+    for (int s = 0; s < 40; ++s) (void)banks.render();
+    // A freed slot is reused before any overwrite.
+    EXPECT_FALSE(banks.active(1, 17));
+    EXPECT_EQ(banks.start(1, g, sr), 17U);
+    // Then slot 0 has run longest, and after it slot 1.
+    EXPECT_EQ(banks.start(1, g, sr), 0U);
+    EXPECT_EQ(banks.grain(1, 0).elapsed, 0U);
+    EXPECT_EQ(banks.start(1, g, sr), 1U);
+    EXPECT_EQ(banks.active_count(1), grains_per_bank);
 
     // Among equal counts the later slot goes.
-    FofBank even;
-    for (std::size_t i = 0; i < grains_per_bank; ++i) even.start(g, sr);
+    std::array<std::uint32_t, grains_per_bank> even{};
+    even.fill(7);
     EXPECT_EQ(oldest_grain_slot(even), grains_per_bank - 1);
-
-    // A freed slot is reused before any overwrite.
-    bank.total[17] = 0;
-    bank.elapsed[17] = 0;
-    EXPECT_EQ(bank.start(g, sr), 17U);
 }
 
-// Idle slots run beside a busy neighbour: a grain cut off mid-attack by clear() must leave its
-// slot inert, not rotating its envelope for as long as the neighbour sounds.
-TEST(FofBank, ClearedSlotsStayInertBesideABusyOne) {
+// Starting again mid-flight leaves nothing of the old grains: a cleared bank renders exactly as
+// a fresh one.
+TEST(FofBanks, ClearLeavesNothingBehind) {
     const float sr = 48000.0f;
-    const FofGrainStart g = grain(200000, 1000, 1000);
-    FofBank bank;
-    (void)bank.start(g, sr);
-    (void)bank.start(g, sr);
-    for (int s = 0; s < 100; ++s) (void)bank.render();
-    bank.clear();
-    (void)bank.start(g, sr);
-    const float cos_before = bank.env_cos[1];
-    const float sin_before = bank.env_sin[1];
-    for (int s = 0; s < 5000; ++s) (void)bank.render();
-    EXPECT_EQ(bank.env_cos[1], cos_before);
-    EXPECT_EQ(bank.env_sin[1], sin_before);
-    EXPECT_EQ(bank.active_count(), 1U);
+    const FofGrainStart g = grain(2000, 1000, 500);
+    FofBanks used;
+    for (std::size_t k = 0; k < 3; ++k) (void)used.start(k, g, sr);
+    for (int s = 0; s < 700; ++s) (void)used.render();
+    used.clear();
+    FofBanks fresh;
+    (void)used.start(4, g, sr);
+    (void)fresh.start(4, g, sr);
+    for (int s = 0; s < 2100; ++s) ASSERT_EQ(used.render(), fresh.render()) << s;
+    EXPECT_EQ(used.active_count(), 0U);
 }
 
 TEST(CountCast, EveryInputGivesADefinedCount) {

@@ -110,6 +110,31 @@ TEST(LfoStep, DelaySilencesThenFadesInOverHalfTheDelay) {
     }
 }
 
+// An LFO nobody reads for a while goes on exactly as a read one: when it is read again its
+// phase, and a sample-and-hold's drawn value, are where they would have been.
+TEST(LfoStep, AnUnreadLfoGoesOnAsIfRead) {
+    for (const LfoShape shape : {LfoShape::Sine, LfoShape::Triangle, LfoShape::Square, LfoShape::SampleAndHold}) {
+        LfoRate rate;
+        rate.increment = cycles(37.0 / 48000.0);
+        rate.shape = shape;
+        rate.delay = 0.01f;
+        const std::uint64_t offset = lfo_offset_bits(0.3f);
+        LfoState read = lfo_seed(42, lfo1_salt);
+        LfoState unread = read;
+        for (int n = 0; n < 20000; ++n) {
+            const float elapsed = static_cast<float>(n) / 48000.0f;
+            const float want = lfo_step_bits(read, offset, rate, elapsed);
+            if ((n / 1500) % 2 == 0) {
+                lfo_advance_bits(unread, offset, rate);
+            } else {
+                ASSERT_EQ(lfo_step_bits(unread, offset, rate, elapsed), want) << static_cast<int>(shape) << " " << n;
+            }
+        }
+        EXPECT_EQ(unread.phase, read.phase);
+        EXPECT_EQ(unread.rng, read.rng);
+    }
+}
+
 TEST(VelocityGain, CurveAndSensitivity) {
     struct Case {
         float sens, curve, velocity, gain;

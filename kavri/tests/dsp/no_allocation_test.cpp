@@ -55,7 +55,7 @@ TEST(NoAllocation, StartingModulatingAndRenderingEightVoicesAllocatesNothing) {
             envelope_step(v.env1, n > 4800, 48000.0f, env);
             v.advance_modulation(env, lfo1, lfo2, 48000.0f);
             ModSums sums{};
-            matrix_sum(slots, v.source_values(controllers), sums);
+            matrix_sum(slots, v.source_values(controller_source_values(controllers)), sums);
             const VoiceModulation mod = make_voice_modulation(1.0f, sums);
             sink += v.render_sample(i % 2 ? vosim : fof, mod, 48000.0f, 0.998f);
         }

@@ -13,9 +13,9 @@ constexpr float sr = 48000.0f;
 
 // The amplitude of the F1 grain the last sample started, or 0 when it started none.
 float new_grain_amplitude(const Voice& v) {
-    const FofBank& b = v.grains[0];
     for (std::size_t i = 0; i < grains_per_bank; ++i) {
-        if (b.active(i) && b.elapsed[i] == 1) return b.amplitude[i];
+        const FofGrainView g = v.grains.grain(0, i);
+        if (g.active && g.elapsed == 1) return g.amplitude;
     }
     return 0.0f;
 }
@@ -27,7 +27,7 @@ TEST(Voice, TheFirstSampleBeginsAPeriodAndStartsGrainsAtOnce) {
     (void)v.render_sample(s, VoiceModulation{}, sr, 0.999f);
     EXPECT_EQ(v.period_counter, 1U);
     EXPECT_TRUE(v.snapshot.valid);
-    for (const FofBank& bank : v.grains) EXPECT_EQ(bank.active_count(), 1U);
+    for (std::size_t k = 0; k < formant_count; ++k) EXPECT_EQ(v.grains.active_count(k), 1U);
     EXPECT_NEAR(v.period_phase, 220.0f / sr, 1e-6);
 }
 
@@ -126,10 +126,10 @@ TEST(Voice, GrainCountsFollowLengthRiseAndThePeriod) {
         VoiceModulation m;
         m.pitch_ratio = c.f0 / 440.0f;
         (void)v.render_sample(s, m, sr, 0.999f);
-        const FofBank& b = v.grains[0];
-        EXPECT_EQ(b.total[0], c.total) << c.f0 << " " << c.length;
-        EXPECT_EQ(b.attack[0], c.attack) << c.f0 << " " << c.length;
-        EXPECT_EQ(b.total[0] - b.release_start[0], c.release) << c.f0 << " " << c.length;
+        const FofGrainView g = v.grains.grain(0, 0);
+        EXPECT_EQ(g.total, c.total) << c.f0 << " " << c.length;
+        EXPECT_EQ(g.attack, c.attack) << c.f0 << " " << c.length;
+        EXPECT_EQ(g.total - g.release_start, c.release) << c.f0 << " " << c.length;
     }
 
     // An absurd rate caps the counts instead of overflowing them.
@@ -137,8 +137,8 @@ TEST(Voice, GrainCountsFollowLengthRiseAndThePeriod) {
     s.length = 0.2f;
     Voice v = test::started_voice(69);
     (void)v.render_sample(s, VoiceModulation{}, 1e12f, 0.999f);
-    EXPECT_EQ(v.grains[0].total[0], max_event_count);
-    EXPECT_EQ(v.grains[0].attack[0], max_event_count / 2);
+    EXPECT_EQ(v.grains.grain(0, 0).total, max_event_count);
+    EXPECT_EQ(v.grains.grain(0, 0).attack, max_event_count / 2);
 }
 
 TEST(Voice, RisingPitchWithLongGrainsFillsTheBanksAndOverwrites) {
@@ -150,9 +150,7 @@ TEST(Voice, RisingPitchWithLongGrainsFillsTheBanksAndOverwrites) {
     std::uint32_t most = 0;
     for (int i = 0; i < 24000; ++i) {
         ASSERT_TRUE(std::isfinite(v.render_sample(s, VoiceModulation{}, sr, 0.999f)));
-        std::uint32_t busy = 0;
-        for (std::size_t g = 0; g < grains_per_bank; ++g) busy += v.grains[0].active(g) ? 1U : 0U;
-        most = std::max(most, busy);
+        most = std::max(most, static_cast<std::uint32_t>(v.grains.active_count(0)));
     }
     EXPECT_EQ(most, grains_per_bank);
     EXPECT_GT(v.period_counter, 2 * grains_per_bank);
@@ -214,9 +212,7 @@ TEST(Voice, StartSilencesTheOldNoteAndSeedsFromTheSerial) {
     Voice v = test::started_voice(57, 5);
     (void)test::render(v, s, VoiceModulation{}, sr, 1000);
     v.start(NoteStart{std::nullopt, 5, 0.8f, 1.0f, 57});
-    for (const FofBank& b : v.grains) {
-        for (std::size_t i = 0; i < grains_per_bank; ++i) EXPECT_FALSE(b.active(i));
-    }
+    EXPECT_EQ(v.grains.active_count(), 0U);
     Voice fresh = test::started_voice(57, 5);
     EXPECT_EQ(v.random, fresh.random);
     EXPECT_EQ(v.spread_offset, fresh.spread_offset);

@@ -2,6 +2,7 @@
 // width, the output guard, the display values and the pitch of a rendered note.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "dorvik/src/params/enums/mod_destination.h"
@@ -187,6 +188,75 @@ TEST(Display, WithNoVoiceAConstantSourceStillMovesTheEffects) {
     (void)host.run(16);
     EXPECT_FLOAT_EQ(host.plugin().live_sources().load(6), 0.75f);
     EXPECT_EQ(host.plugin().live_destinations().load(17), 0.0f);  // no voice: no sums shown
+}
+
+// A route that moves to another destination, or ramps out to nothing, leaves no sum behind:
+// neither in what the voice sounds (the pad point it sings at) nor in what the editor is shown.
+TEST(Display, ARouteThatMovesOrEndsLeavesNoSumBehind) {
+    TestHost host;
+    host.steady_sound();
+    host.route(8, ModSource::Velocity, ModDestination::VowelX, -0.5f);
+    (void)host.run(256, {note_on(60, 0.8f)});
+    (void)host.run(256);
+    const auto& shown = host.plugin().live_destinations();
+    const auto& d = host.plugin().voice_display();
+    const float pad_x = host.params().vx.value();
+    EXPECT_FLOAT_EQ(shown.load(4), -0.4f);
+    EXPECT_FLOAT_EQ(d.load(5), pad_x - 0.4f);
+
+    host.set_now(host.params().mod.slots[7].dst, static_cast<double>(ModDestination::VowelY));
+    (void)host.run(1024);
+    EXPECT_EQ(shown.load(4), 0.0f);
+    EXPECT_FLOAT_EQ(shown.load(5), -0.4f);
+    EXPECT_FLOAT_EQ(d.load(5), pad_x);
+
+    (void)host.params().mod.slots[7].amt.set_normalized_value(0.5f);  // amount 0, through the ramp
+    (void)host.run(4096);
+    EXPECT_EQ(shown.load(5), 0.0f);
+    EXPECT_FLOAT_EQ(d.load(6), host.params().vy.value());
+}
+
+// Blocks in which nothing can sound skip the voices and the effects but still step every ramp: a
+// note after them sounds exactly as after blocks that ran the whole road (through an effect that
+// is on at mix 0, which passes the signal untouched).
+TEST(Silence, BlocksThatCannotSoundStillStepEveryRamp) {
+    const auto render = [](bool through_effect) {
+        TestHost host;
+        host.steady_sound();
+        host.set_now(host.params().fx.filter.on, through_effect ? 1.0 : 0.0);
+        (void)host.params().vx.set_normalized_value(0.9f);
+        (void)host.params().gain.set_normalized_value(0.3f);
+        Stereo out;
+        for (int b = 0; b < 3; ++b) host.record(out, 64);
+        EXPECT_EQ(host.plugin().fx_chain().idle(), !through_effect);
+        EXPECT_TRUE(host.params().vx.is_smoothing());  // the note starts mid-ramp
+        host.record(out, 2048, {note_on(60)});
+        return out;
+    };
+    const Stereo skipped = render(false);
+    const Stereo whole = render(true);
+    EXPECT_GT(peak(skipped.left), 0.001f);
+    EXPECT_EQ(skipped.left, whole.left);
+    EXPECT_EQ(skipped.right, whole.right);
+}
+
+// A voice sums its routes again only when one of its sources or the routes moved: an older held
+// voice, whose own sources stand still, follows a controller and a new amount at once.
+TEST(Modulation, AHeldVoiceFollowsAControllerAndANewAmount) {
+    TestHost host;
+    host.steady_sound();
+    host.route(8, ModSource::ModWheel, ModDestination::VowelX, 0.5f);
+    (void)host.run(4096, {note_on(60), note_on(64)});
+    const auto& voices = host.plugin().voices();
+    const auto older = std::find_if(voices.begin(), voices.end(), [](const auto& v) { return v.note == 60; });
+    ASSERT_NE(older, voices.end());
+    const auto vowel_x = static_cast<std::size_t>(ModDestination::VowelX);
+    EXPECT_EQ(older->mod_sums[vowel_x], 0.0f);
+    (void)host.run(16, {cc(1, 1.0f)});
+    EXPECT_FLOAT_EQ(older->mod_sums[vowel_x], 0.5f);
+    host.set_now(host.params().mod.slots[7].amt, -0.25);
+    (void)host.run(16);
+    EXPECT_FLOAT_EQ(older->mod_sums[vowel_x], -0.25f);
 }
 
 // The period of the strongest autocorrelation peak between lo and hi samples.
