@@ -84,7 +84,7 @@ PanelElement lfo_panel_view(dorvik::params::LfoParams& lfo, widgets::Color color
         .polarity(0.0f)
         .width(Length::fill())
         .height(Length::fixed(lfo_display_height));
-    auto display_box = toolkit::widgets::Container<ParamMessage>(std::move(display))
+    PanelElement display_box = toolkit::widgets::Container<ParamMessage>(std::move(display))
                            .width(Length::fill())
                            .height(Length::fixed(lfo_display_box));
 
