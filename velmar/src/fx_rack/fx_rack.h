@@ -11,6 +11,7 @@
 #include "dorvik/src/effects/chain.h"
 #include "dorvik/src/params/fx_params.h"
 #include "framework/src/param_map/param_change.h"
+#include "toolkit/src/widget/element.h"
 #include "velmar/src/fx_rack/fx_rack_message.h"
 #include "velmar/src/widgets/palette.h"
 
@@ -40,6 +41,10 @@ struct FxRackAction {
 // changes nothing (its own position, a position past the chain, an effect not in the order).
 [[nodiscard]] std::optional<FxOrder> fx_reorder(const FxOrder& order, EffectKind dragged, std::size_t to);
 
+// What the FX page needs from the editor besides the parameters (defined in fx_page.h).
+template <class Message>
+struct FxPageContext;
+
 class FxRack {
 public:
     std::optional<std::size_t> hovered_row;
@@ -50,6 +55,11 @@ public:
 
     // GUI thread. Applies one message; a message naming no effect or no chain position is ignored.
     [[nodiscard]] FxRackAction update(const FxRackMessage& message, dorvik::params::FxParams& params);
+
+    // GUI thread. The FX page: the "Chain" card and the selected effect's card (fx_page.h).
+    template <class Message>
+    [[nodiscard]] toolkit::widget::Element<Message> view(dorvik::params::FxParams& fx,
+                                                         const FxPageContext<Message>& context) const;
 
 private:
     [[nodiscard]] FxRackAction release(dorvik::params::FxParams& params);
