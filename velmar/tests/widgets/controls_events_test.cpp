@@ -7,6 +7,7 @@
 #include "velmar/src/widgets/amount_bar.h"
 #include "velmar/src/widgets/power_toggle.h"
 #include "velmar/src/widgets/segmented.h"
+#include "velmar/tests/support/params.h"
 #include "velmar/tests/support/script.h"
 
 namespace velmar::widgets {
@@ -31,10 +32,7 @@ constexpr Modifiers shift{true, false, false, false};
 constexpr Modifiers ctrl{false, true, false, false};
 constexpr Modifiers none{};
 
-EnumParam filter_mode(int index) {
-    using Traits = dorvik::params::EnumTraits<dorvik::params::FilterMode>;
-    return EnumParam("Mode", index, Traits::displays, Traits::ids);
-}
+EnumParam filter_mode(int index) { return testing::enum_param<dorvik::params::FilterMode>("Mode", index); }
 
 // Ends every script with the window closed and checks the pairing of begins and ends and of the
 // pointer's hides and shows.

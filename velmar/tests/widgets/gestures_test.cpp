@@ -7,6 +7,7 @@
 #include "dorvik/src/params/enums/sync_division.h"
 #include "framework/src/params/float_range.h"
 #include "velmar/src/widgets/gesture_outbox.h"
+#include "velmar/tests/support/params.h"
 #include "velmar/tests/support/script.h"
 
 namespace velmar::widgets {
@@ -15,10 +16,7 @@ namespace {
 using framework::params::FloatRange;
 using Strings = std::vector<std::string>;
 
-EnumParam sync_param(int index) {
-    using Traits = dorvik::params::EnumTraits<dorvik::params::SyncDivision>;
-    return EnumParam("Sync", index, Traits::displays, Traits::ids);
-}
+EnumParam sync_param(int index) { return testing::enum_param<dorvik::params::SyncDivision>("Sync", index); }
 
 // What one call pushes.
 template <class F>

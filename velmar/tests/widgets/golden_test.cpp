@@ -17,6 +17,7 @@
 #include "velmar/src/widgets/power_toggle.h"
 #include "velmar/src/widgets/segmented.h"
 #include "velmar/tests/support/golden.h"
+#include "velmar/tests/support/params.h"
 
 namespace velmar::widgets {
 namespace {
@@ -27,6 +28,7 @@ using framework::params::FloatParam;
 using framework::params::FloatRange;
 using framework::params::IntParam;
 using testing::El;
+using testing::enum_param;
 using testing::Script;
 using toolkit::layout::Length;
 using toolkit::layout::px;
@@ -38,12 +40,6 @@ const toolkit::widgets::ContainerStyle backdrop = [] {
     s.background = Palette::bg_1;
     return s;
 }();
-
-template <class E>
-EnumParam enum_param(std::string name, int index) {
-    using Traits = dorvik::params::EnumTraits<E>;
-    return EnumParam(std::move(name), index, Traits::displays, Traits::ids);
-}
 
 El cell(El content, float w, float h) {
     return toolkit::widgets::Container<ParamMessage>(std::move(content)).width(px(w)).height(px(h)).center();
