@@ -28,6 +28,7 @@ using toolkit::core::Point;
 using toolkit::layout::Length;
 using toolkit::layout::px;
 using Strings = std::vector<std::string>;
+using testing::new_route;
 
 const DrawnText* find_text(const std::vector<DrawnText>& texts, const std::string& content, bool overlay = false) {
     const auto it = std::find_if(texts.begin(), texts.end(),
@@ -47,11 +48,6 @@ ModEl sized(ModEl content, float w, float h) {
     return toolkit::widgets::Container<ModulationMessage>(std::move(content)).width(px(w)).height(px(h)).center();
 }
 
-ModEl empty_panel() {
-    return toolkit::widget::Element<ParamMessage>(toolkit::widgets::Space<ParamMessage>(Length::fill(), px(40)))
-        .map(param_message_passthrough);
-}
-
 ModEl tile(ModulationUi&, ModMatrixParams& slots, std::uint8_t source, const char* name) {
     return toolkit::widgets::Container<ModulationMessage>(
                mod_source_tile(mod_matrix_snapshot(slots), name, source,
@@ -61,16 +57,6 @@ ModEl tile(ModulationUi&, ModMatrixParams& slots, std::uint8_t source, const cha
 }
 
 Strings changes(const ModulationAction& a) { return testing::describe(a); }
-
-Strings new_route(int slot, int source, int destination, const char* amount) {
-    const std::string p = "Mod " + std::to_string(slot) + " ";
-    return {p + "Src=" + std::to_string(source),
-            p + "Dst=" + std::to_string(destination),
-            p + "Amt=" + amount,
-            p + "Via=0",
-            p + "Flip=0",
-            p + "Bypass=0"};
-}
 
 TEST(ModViews, DraggingTheLfo1TileOntoADecoratedKnobCreatesTheRoute) {
     FloatParam decay("Decay", 1.0f, FloatRange::skewed(0.1f, 4.0f, 0.3f));

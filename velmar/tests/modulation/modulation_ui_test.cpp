@@ -14,6 +14,7 @@ using testing::describe;
 using testing::make_slots;
 using toolkit::core::Point;
 using Strings = std::vector<std::string>;
+using testing::new_route;
 
 constexpr Clock::time_point t0{std::chrono::seconds(1000)};
 
@@ -27,17 +28,6 @@ ModulationAction click(ModulationUi& ui, ModMatrixParams& slots, std::uint8_t so
     (void)send(ui, slots, SourcePressed{source});
     (void)send(ui, slots, CursorMoved{to});
     return send(ui, slots, MouseReleased{});
-}
-
-// What a new route sends: Src, Dst and Amt, then the three resets.
-Strings new_route(int slot, int source, int destination, const char* amount) {
-    const std::string p = "Mod " + std::to_string(slot) + " ";
-    return {p + "Src=" + std::to_string(source),
-            p + "Dst=" + std::to_string(destination),
-            p + "Amt=" + amount,
-            p + "Via=0",
-            p + "Flip=0",
-            p + "Bypass=0"};
 }
 
 TEST(ModulationUi, AReleaseWithinFourPixelsOfThePressArmsTheSource) {

@@ -44,8 +44,8 @@ class ModHarness {
 public:
     using View = std::function<ModEl(ModulationUi&, ModMatrixParams&)>;
 
-    ModHarness(ModMatrixParams slots, View view, toolkit::core::Size size = {600, 300})
-        : slots(std::move(slots)), outbox_(std::make_shared<widgets::GestureOutbox>()), scope_(outbox_) {
+    ModHarness(ModMatrixParams initial, View view, toolkit::core::Size size = {600, 300})
+        : slots(std::move(initial)), outbox_(std::make_shared<widgets::GestureOutbox>()), scope_(outbox_) {
         toolkit::testing::load_fonts();
         previous_ = toolkit::core::set_pointer(&pointer);
         program_.view_fn = [this, view = std::move(view)] { return view(ui, this->slots); };
