@@ -96,13 +96,13 @@ TEST(FxPage, AnOffEffectsToggleStillWorksWhileItsMixKnobIgnoresDrags) {
 TEST(FxPage, GoldenEachEffectSelected) {
     FxPageHarness page;
     // At construction: the Distortion card and no drop target.
-    expect_golden(page.runtime(), "fx_page_distortion");
+    expect_golden(page, "fx_page_distortion");
     const char* names[] = {"filter", "distortion", "chorus", "flanger", "delay", "reverb", "eq", "rotary"};
     for (K k : dorvik::effects::all_effect_kinds) {
         if (k == K::Distortion) continue;
         page.rack.selected = k;
         page.rebuild();
-        expect_golden(page.runtime(), std::string("fx_page_") + names[dorvik::effects::effect_index(k)]);
+        expect_golden(page, std::string("fx_page_") + names[dorvik::effects::effect_index(k)]);
     }
 }
 
@@ -110,7 +110,7 @@ TEST(FxPage, GoldenGhostDuringADrag) {
     FxPageHarness page;
     page.move_to({grip_x, row_centre(1)}).press();
     page.move_to({120, row_centre(4) + 5});
-    expect_golden(page.runtime(), "fx_page_drag_ghost");
+    expect_golden(page, "fx_page_drag_ghost");
 }
 
 }  // namespace

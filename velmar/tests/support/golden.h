@@ -9,20 +9,17 @@
 
 namespace velmar::testing {
 
-template <class Message>
-void expect_golden(toolkit::app::Runtime<Message>& runtime, const std::string& name, double max_fraction = 0.002) {
+// `Harness` is anything that runs a program: a widget `Script` or a modulation harness.
+template <class Harness>
+void expect_golden(Harness& script, const std::string& name, double max_fraction = 0.002) {
     toolkit::app::Offscreen large;
-    (void)large.render(runtime, 4.0f);
+    (void)large.render(script.runtime(), 4.0f);
     (void)std::system(("mkdir -p '" + std::string(VELMAR_OUTPUT_DIR) + "'").c_str());
     EXPECT_EQ(large.write_png(std::string(VELMAR_OUTPUT_DIR) + "/" + name + "@4x.png"), "");
     toolkit::app::Offscreen offscreen;
-    (void)offscreen.render(runtime, 1.0f);
+    (void)offscreen.render(script.runtime(), 1.0f);
     toolkit::testing::expect_golden_in(offscreen, name, VELMAR_GOLDEN_DIR, VELMAR_OUTPUT_DIR, "VELMAR_UPDATE_GOLDEN",
                                        max_fraction);
-}
-
-inline void expect_golden(Script& script, const std::string& name, double max_fraction = 0.002) {
-    expect_golden(script.runtime(), name, max_fraction);
 }
 
 }  // namespace velmar::testing
