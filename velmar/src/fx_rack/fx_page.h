@@ -2,7 +2,6 @@
 // with its switch and its panel. Rebuilt from the rack state and the parameters on every view.
 #pragma once
 
-#include <cctype>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,9 +11,12 @@
 #include "toolkit/src/widgets/row.h"
 #include "toolkit/src/widgets/space.h"
 #include "toolkit/src/widgets/text.h"
+#include "velmar/src/builders/card.h"
 #include "velmar/src/fx_rack/fx_rack.h"
 #include "velmar/src/fx_rack/fx_rack_rows.h"
 #include "velmar/src/panels/effect_params.h"
+#include "velmar/src/modulation/modulated_control.h"
+#include "velmar/src/modulation/modulation_ui.h"
 #include "velmar/src/panels/fx_panel.h"
 #include "velmar/src/widgets/fonts.h"
 #include "velmar/src/widgets/power_toggle.h"
@@ -36,35 +38,6 @@ struct FxPageContext {
 // The rotor pair the audio thread publishes, when the shared array holds one.
 [[nodiscard]] std::optional<widgets::RotorPositions> fx_rotor_positions(const dorvik::params::FxParams& fx);
 
-// A card with a header strip of its upper-cased title and a trailing element at the right end.
-template <class Message>
-[[nodiscard]] toolkit::widget::Element<Message> fx_card(std::string_view title,
-                                                        toolkit::widget::Element<Message> trailing,
-                                                        toolkit::widget::Element<Message> body) {
-    using toolkit::layout::Length;
-    using Container = toolkit::widgets::Container<Message>;
-    std::string caps(title);
-    for (char& c : caps) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    toolkit::widgets::Row<Message> header;
-    header.spacing(widgets::scaled_6())
-        .align(toolkit::core::Alignment::Center)
-        .push(widgets::mono_label<Message>(std::move(caps)))
-        .push(toolkit::widgets::Space<Message>(Length::fill(), Length::shrink()))
-        .push(std::move(trailing));
-    Container strip(std::move(header));
-    strip.width(Length::fill())
-        .height(Length::fixed(21))
-        .padding({0, 10})
-        .align_y(toolkit::core::Alignment::Center)
-        .style(widgets::card_header_style());
-    Container underline(toolkit::widgets::Space<Message>(Length::fill(), Length::fixed(1)));
-    underline.width(Length::fill()).height(Length::fixed(1)).style(widgets::fill_style(widgets::Color::hex(0x0A0B0C)));
-    Container padded(std::move(body));
-    padded.padding(widgets::scaled_8());
-    return Container(toolkit::widgets::Column<Message>().push(std::move(strip)).push(std::move(underline)).push(std::move(padded)))
-        .style(widgets::card_body_style());
-}
-
 template <class Message>
 toolkit::widget::Element<Message> FxRack::view(dorvik::params::FxParams& fx,
                                                const FxPageContext<Message>& context) const {
@@ -76,7 +49,8 @@ toolkit::widget::Element<Message> FxRack::view(dorvik::params::FxParams& fx,
     toolkit::widgets::Text<Message> mix_caption("Mix");
     mix_caption.size(11).line_height(widgets::line_height).color(widgets::Palette::text_muted).width(
         Length::fixed(mix_caption_width));
-    Element<Message> chain_card = fx_card<Message>("Chain", std::move(mix_caption), fx_chain_body(*this, fx).map(context.rack_mapper));
+    Element<Message> chain_card = builders::titled_card<Message>(
+        std::string("Chain"), Element<Message>(std::move(mix_caption)), fx_chain_body(*this, fx).map(context.rack_mapper));
     Element<Message> chain = toolkit::widgets::Container<Message>(std::move(chain_card))
                                  .width(Length::fixed(fx_chain_card_width))
                                  .height(Length::fill());
@@ -86,13 +60,28 @@ toolkit::widget::Element<Message> FxRack::view(dorvik::params::FxParams& fx,
     Element<Message> power =
         Element<ParamMessage>(widgets::PowerToggle(panels::effect_on(fx, selected)).color(accent).compact(true))
             .map(context.param_mapper);
-    Element<Message> card = fx_card<Message>(panels::effect_name(selected), std::move(power),
-                                             panels::fx_panel_view(selected, inputs, controls));
+    Element<Message> card =
+        builders::titled_card<Message>(std::string(panels::effect_name(selected)), std::move(power),
+                                       panels::fx_panel_view(selected, inputs, controls));
     return toolkit::widgets::Row<Message>()
         .spacing(page_spacing)
         .height(Length::fill())
         .push(std::move(chain))
         .push(toolkit::widgets::Container<Message>(std::move(card)).width(Length::fill()).height(Length::fill()));
+}
+
+template <class Message>
+toolkit::widget::Element<Message> FxRack::view(const modulation::ModulationUi& ui, dorvik::params::FxParams& fx,
+                                               dorvik::params::ModMatrixParams& slots,
+                                               std::function<Message(FxRackMessage)> rack_mapper,
+                                               std::function<Message(modulation::ModulationMessage)> mod_mapper,
+                                               std::function<Message(ParamMessage)> param_mapper) const {
+    FxPageContext<Message> context;
+    context.rack_mapper = std::move(rack_mapper);
+    context.param_mapper = std::move(param_mapper);
+    context.decoration = modulation::control_mod_decoration<Message>(ui, slots, fx, std::move(mod_mapper));
+    context.live_values = modulation::fx_control_mod_closure(ui, fx, slots);
+    return view(fx, context);
 }
 
 }  // namespace velmar::fx_rack

@@ -4,15 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
 
 #include "dorvik/src/effects/chain.h"
 #include "dorvik/src/params/fx_params.h"
+#include "dorvik/src/params/matrix.h"
 #include "framework/src/param_map/param_change.h"
 #include "toolkit/src/widget/element.h"
 #include "velmar/src/fx_rack/fx_rack_message.h"
+#include "velmar/src/modulation/modulation_message.h"
+#include "velmar/src/modulation/modulation_ui.h"
 #include "velmar/src/widgets/palette.h"
 
 namespace velmar::fx_rack {
@@ -60,6 +64,15 @@ public:
     template <class Message>
     [[nodiscard]] toolkit::widget::Element<Message> view(dorvik::params::FxParams& fx,
                                                          const FxPageContext<Message>& context) const;
+    // The same with the modulation decoration and live values of the effect knobs built from the
+    // modulation UI state and the slots.
+    template <class Message>
+    [[nodiscard]] toolkit::widget::Element<Message> view(const modulation::ModulationUi& ui,
+                                                         dorvik::params::FxParams& fx,
+                                                         dorvik::params::ModMatrixParams& slots,
+                                                         std::function<Message(FxRackMessage)> rack_mapper,
+                                                         std::function<Message(modulation::ModulationMessage)> mod_mapper,
+                                                         std::function<Message(ParamMessage)> param_mapper) const;
 
 private:
     [[nodiscard]] FxRackAction release(dorvik::params::FxParams& params);

@@ -6,6 +6,7 @@
 #include "toolkit/src/widgets/container.h"
 #include "toolkit/src/widgets/pick_list.h"
 #include "toolkit/src/widgets/text.h"
+#include "velmar/src/modulation/routing_row.h"
 #include "velmar/src/panels/panel_knob.h"
 #include "velmar/src/panels/sync_toggle.h"
 #include "velmar/src/widgets/fonts.h"
@@ -56,10 +57,16 @@ FxControl model_list(framework::params::EnumParam& p, widgets::Color accent) {
     framework::params::EnumParam* param = &p;
     toolkit::widgets::PickList<std::int32_t, ParamMessage> list(
         std::move(variants), selected,
-        [param](std::int32_t i) { return ParamMessage::set(*param, param->preview_normalized(i)); },
+        [param](std::int32_t i) { return modulation::enum_param_select(*param, static_cast<std::size_t>(i)); },
         [param](const std::int32_t& i) { return std::string(param->display_name_of(i)); });
-    list.text_size(11).handle_size(8).width(Length::fixed(model_list_width)).padding({4, 8});
-    (void)accent;
+    list.text_size(11)
+        .handle_size(8)
+        .width(Length::fixed(model_list_width))
+        .padding({4, 8})
+        .style([accent](const toolkit::theme::Theme&, toolkit::widgets::PickListStatus s) {
+            return modulation::pick_list_style(accent, s);
+        })
+        .menu_style([](const toolkit::theme::Theme&) { return modulation::pick_list_menu_style(); });
     toolkit::widgets::Text<ParamMessage> caption("Model");
     caption.size(11).line_height(widgets::line_height).color(widgets::Palette::text_muted);
     return plain(toolkit::widgets::Column<ParamMessage>()
