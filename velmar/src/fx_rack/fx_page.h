@@ -47,10 +47,13 @@ toolkit::widget::Element<Message> FxRack::view(dorvik::params::FxParams& fx,
     constexpr float mix_caption_width = 68.0f;
 
     toolkit::widgets::Text<Message> mix_caption("Mix");
-    mix_caption.size(11).line_height(widgets::line_height).color(widgets::Palette::text_muted).width(
-        Length::fixed(mix_caption_width));
-    Element<Message> chain_card = builders::titled_card<Message>(
-        std::string("Chain"), Element<Message>(std::move(mix_caption)), fx_chain_body(*this, fx).map(context.rack_mapper));
+    mix_caption.size(11)
+        .line_height(widgets::line_height)
+        .color(widgets::Palette::text_muted)
+        .width(Length::fixed(mix_caption_width));
+    Element<Message> chain_card =
+        builders::titled_card<Message>(std::string("Chain"), Element<Message>(std::move(mix_caption)),
+                                       fx_chain_body(*this, fx).map(context.rack_mapper));
     Element<Message> chain = toolkit::widgets::Container<Message>(std::move(chain_card))
                                  .width(Length::fixed(fx_chain_card_width))
                                  .height(Length::fill());
@@ -60,9 +63,8 @@ toolkit::widget::Element<Message> FxRack::view(dorvik::params::FxParams& fx,
     Element<Message> power =
         Element<ParamMessage>(widgets::PowerToggle(panels::effect_on(fx, selected)).color(accent).compact(true))
             .map(context.param_mapper);
-    Element<Message> card =
-        builders::titled_card<Message>(std::string(panels::effect_name(selected)), std::move(power),
-                                       panels::fx_panel_view(selected, inputs, controls));
+    Element<Message> card = builders::titled_card<Message>(std::string(panels::effect_name(selected)), std::move(power),
+                                                           panels::fx_panel_view(selected, inputs, controls));
     return toolkit::widgets::Row<Message>()
         .spacing(page_spacing)
         .height(Length::fill())

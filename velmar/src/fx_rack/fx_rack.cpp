@@ -33,7 +33,8 @@ std::optional<FxOrder> fx_reorder(const FxOrder& order, EffectKind dragged, std:
     // Removing at `from` and inserting at `to` of the shorter list is one rotation of the span
     // between the two.
     if (from < to)
-        std::rotate(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+        std::rotate(out.begin() + static_cast<std::ptrdiff_t>(from),
+                    out.begin() + static_cast<std::ptrdiff_t>(from) + 1,
                     out.begin() + static_cast<std::ptrdiff_t>(to) + 1);
     else
         std::rotate(out.begin() + static_cast<std::ptrdiff_t>(to), out.begin() + static_cast<std::ptrdiff_t>(from),
@@ -43,37 +44,36 @@ std::optional<FxOrder> fx_reorder(const FxOrder& order, EffectKind dragged, std:
 
 FxRackAction FxRack::update(const FxRackMessage& message, dorvik::params::FxParams& params) {
     using M = FxRackMessage;
-    return std::visit(
-        Overloaded{
-            [](const ParamMessage& m) { return FxRackAction{m}; },
-            [this](const M::Select& m) {
-                if (auto k = checked(m.kind)) selected = *k;
-                return FxRackAction{};
-            },
-            [this](const M::GripPressed& m) {
-                if (auto k = checked(m.kind)) {
-                    selected = *k;
-                    dragged = *k;
-                }
-                return FxRackAction{};
-            },
-            [this](const M::CursorMoved& m) {
-                // The ghost is placed from this value; a broken one keeps the last good place.
-                if (std::isfinite(m.y)) cursor_y = m.y;
-                return FxRackAction{};
-            },
-            [this](const M::RowEntered& m) {
-                if (m.position < chain_positions) hovered_row = m.position;
-                return FxRackAction{};
-            },
-            [this](const M::RowExited& m) {
-                // Only the row's own exit clears it, whichever of exit and entry comes first.
-                if (hovered_row == m.position) hovered_row.reset();
-                return FxRackAction{};
-            },
-            [this, &params](const M::MouseReleased&) { return release(params); },
-        },
-        message.value);
+    return std::visit(Overloaded{
+                          [](const ParamMessage& m) { return FxRackAction{m}; },
+                          [this](const M::Select& m) {
+                              if (auto k = checked(m.kind)) selected = *k;
+                              return FxRackAction{};
+                          },
+                          [this](const M::GripPressed& m) {
+                              if (auto k = checked(m.kind)) {
+                                  selected = *k;
+                                  dragged = *k;
+                              }
+                              return FxRackAction{};
+                          },
+                          [this](const M::CursorMoved& m) {
+                              // The ghost is placed from this value; a broken one keeps the last good place.
+                              if (std::isfinite(m.y)) cursor_y = m.y;
+                              return FxRackAction{};
+                          },
+                          [this](const M::RowEntered& m) {
+                              if (m.position < chain_positions) hovered_row = m.position;
+                              return FxRackAction{};
+                          },
+                          [this](const M::RowExited& m) {
+                              // Only the row's own exit clears it, whichever of exit and entry comes first.
+                              if (hovered_row == m.position) hovered_row.reset();
+                              return FxRackAction{};
+                          },
+                          [this, &params](const M::MouseReleased&) { return release(params); },
+                      },
+                      message.value);
 }
 
 FxRackAction FxRack::release(dorvik::params::FxParams& params) {

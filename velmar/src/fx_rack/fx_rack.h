@@ -67,12 +67,11 @@ public:
     // The same with the modulation decoration and live values of the effect knobs built from the
     // modulation UI state and the slots.
     template <class Message>
-    [[nodiscard]] toolkit::widget::Element<Message> view(const modulation::ModulationUi& ui,
-                                                         dorvik::params::FxParams& fx,
-                                                         dorvik::params::ModMatrixParams& slots,
-                                                         std::function<Message(FxRackMessage)> rack_mapper,
-                                                         std::function<Message(modulation::ModulationMessage)> mod_mapper,
-                                                         std::function<Message(ParamMessage)> param_mapper) const;
+    [[nodiscard]] toolkit::widget::Element<Message> view(
+        const modulation::ModulationUi& ui, dorvik::params::FxParams& fx, dorvik::params::ModMatrixParams& slots,
+        std::function<Message(FxRackMessage)> rack_mapper,
+        std::function<Message(modulation::ModulationMessage)> mod_mapper,
+        std::function<Message(ParamMessage)> param_mapper) const;
 
 private:
     [[nodiscard]] FxRackAction release(dorvik::params::FxParams& params);

@@ -72,7 +72,9 @@ Container row_box(RackElement content, widgets::ContainerStyle style) {
 RackElement fx_slot_row_view(const FxRack& rack, std::size_t position, EffectKind kind, dorvik::params::FxParams& fx) {
     if (rack.dragged == kind) {
         Container slot(toolkit::widgets::Space<FxRackMessage>(Length::fill(), Length::fill()));
-        slot.width(Length::fill()).height(Length::fixed(fx_row_height)).style(widgets::fx_slot_well_style(rack.accent, false));
+        slot.width(Length::fill())
+            .height(Length::fixed(fx_row_height))
+            .style(widgets::fx_slot_well_style(rack.accent, false));
         return MouseArea(std::move(slot))
             .on_enter(M{M::RowEntered{position}})
             .on_exit(M{M::RowExited{position}})
@@ -85,7 +87,8 @@ RackElement fx_slot_row_view(const FxRack& rack, std::size_t position, EffectKin
 
     Container grip_box(label(grip_glyph, name_size, Palette::text_dim));
     grip_box.height(Length::fixed(fx_row_height)).align_y(toolkit::core::Alignment::Center);
-    RackElement grip = MouseArea(std::move(grip_box)).on_press(M{M::GripPressed{kind}}).interaction(MouseInteraction::Grab);
+    RackElement grip =
+        MouseArea(std::move(grip_box)).on_press(M{M::GripPressed{kind}}).interaction(MouseInteraction::Grab);
 
     widgets::Knob mix(panels::effect_mix(fx, kind));
     mix.diameter(mix_knob_diameter).accent(rack.accent).disabled(!on);

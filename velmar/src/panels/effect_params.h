@@ -16,7 +16,6 @@ inline constexpr std::array<std::string_view, dorvik::effects::effect_count> eff
 // A kind outside the effects names the rotary, the last one.
 [[nodiscard]] std::string_view effect_name(dorvik::effects::EffectKind kind);
 [[nodiscard]] framework::params::BoolParam& effect_on(dorvik::params::FxParams& fx, dorvik::effects::EffectKind kind);
-[[nodiscard]] framework::params::FloatParam& effect_mix(dorvik::params::FxParams& fx,
-                                                        dorvik::effects::EffectKind kind);
+[[nodiscard]] framework::params::FloatParam& effect_mix(dorvik::params::FxParams& fx, dorvik::effects::EffectKind kind);
 
 }  // namespace velmar::panels

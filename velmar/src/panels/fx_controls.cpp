@@ -6,8 +6,8 @@
 #include "toolkit/src/widgets/container.h"
 #include "toolkit/src/widgets/pick_list.h"
 #include "toolkit/src/widgets/text.h"
-#include "velmar/src/modulation/routing_row.h"
 #include "velmar/src/panels/panel_knob.h"
+#include "velmar/src/panels/panel_pick_list.h"
 #include "velmar/src/panels/sync_toggle.h"
 #include "velmar/src/widgets/fonts.h"
 #include "velmar/src/widgets/segmented.h"
@@ -59,14 +59,7 @@ FxControl model_list(framework::params::EnumParam& p, widgets::Color accent) {
         std::move(variants), selected,
         [param](std::int32_t i) { return modulation::enum_param_select(*param, static_cast<std::size_t>(i)); },
         [param](const std::int32_t& i) { return std::string(param->display_name_of(i)); });
-    list.text_size(11)
-        .handle_size(8)
-        .width(Length::fixed(model_list_width))
-        .padding({4, 8})
-        .style([accent](const toolkit::theme::Theme&, toolkit::widgets::PickListStatus s) {
-            return modulation::pick_list_style(accent, s);
-        })
-        .menu_style([](const toolkit::theme::Theme&) { return modulation::pick_list_menu_style(); });
+    style_panel_pick_list(list, model_list_width, accent);
     toolkit::widgets::Text<ParamMessage> caption("Model");
     caption.size(11).line_height(widgets::line_height).color(widgets::Palette::text_muted);
     return plain(toolkit::widgets::Column<ParamMessage>()

@@ -107,11 +107,8 @@ Element reverb(const FxPanelInputs& in) {
     s.width = r.width.value();
     s.predelay = r.pre.value();
     s.type = variant(r.type);
-    return widgets::ReverbEcho(s)
-        .predelay_param(r.pre)
-        .clock(*in.clock)
-        .left_color(in.accent)
-        .right_color(widgets::second_curve_color);
+    return widgets::ReverbEcho(s).predelay_param(r.pre).clock(*in.clock).left_color(in.accent).right_color(
+        widgets::second_curve_color);
 }
 
 Element rotary(const FxPanelInputs& in) {

@@ -11,6 +11,6 @@ namespace velmar::panels {
 
 // GUI thread. Fills the width and height it is given.
 [[nodiscard]] toolkit::widget::Element<widgets::ParamMessage> fx_display(dorvik::effects::EffectKind kind,
-                                                                          const FxPanelInputs& in);
+                                                                         const FxPanelInputs& in);
 
 }  // namespace velmar::panels

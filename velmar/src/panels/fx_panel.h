@@ -25,7 +25,8 @@ template <class Message>
                                                                 const ControlContext<Message>& context) {
     using toolkit::widget::Element;
     if (auto* p = std::get_if<FxControl::Plain>(&control.value)) return std::move(p->element).map(context.mapper);
-    if (auto* d = std::get_if<FxControl::Decorated>(&control.value)) return context.decoration(d->index, std::move(d->knob));
+    if (auto* d = std::get_if<FxControl::Decorated>(&control.value))
+        return context.decoration(d->index, std::move(d->knob));
     auto& s = std::get<FxControl::SyncCell>(control.value);
     return sync_knob_cell(context, *s.free, *s.sync, std::string(s.label), s.index);
 }

@@ -85,8 +85,8 @@ PanelElement lfo_panel_view(dorvik::params::LfoParams& lfo, widgets::Color color
         .width(Length::fill())
         .height(Length::fixed(lfo_display_height));
     PanelElement display_box = toolkit::widgets::Container<ParamMessage>(std::move(display))
-                           .width(Length::fill())
-                           .height(Length::fixed(lfo_display_box));
+                                   .width(Length::fill())
+                                   .height(Length::fixed(lfo_display_box));
 
     widgets::Segmented selector(lfo.shape, lfo_shape_options(0, lfo_shape_count));
     selector.font(widgets::fonts::regular)
@@ -95,7 +95,11 @@ PanelElement lfo_panel_view(dorvik::params::LfoParams& lfo, widgets::Color color
         .height(lfo_selector_height)
         .width(Length::fill());
 
-    return Column().spacing(widgets::scaled_12()).push(std::move(display_box)).push(std::move(selector)).push(std::move(knobs));
+    return Column()
+        .spacing(widgets::scaled_12())
+        .push(std::move(display_box))
+        .push(std::move(selector))
+        .push(std::move(knobs));
 }
 
 PanelElement env_panel_view(dorvik::params::EnvParams& env, widgets::Color color, float display_height,

@@ -27,13 +27,14 @@ struct ControlContext {
 template <class Message>
 [[nodiscard]] toolkit::widget::Element<Message> sync_knob_cell(const ControlContext<Message>& context,
                                                                framework::params::FloatParam& free,
-                                                               framework::params::EnumParam& sync,
-                                                               std::string label, std::uint8_t index) {
+                                                               framework::params::EnumParam& sync, std::string label,
+                                                               std::uint8_t index) {
     constexpr float toggle_drop = 7.0f;
     const bool division = widgets::sync_choice(sync.index()) != 0;
     toolkit::widget::Element<Message> knob =
-        division ? toolkit::widget::Element<widgets::ParamMessage>(panel_knob(sync, std::move(label))).map(context.mapper)
-                 : context.decoration(index, panel_knob(free, std::move(label)));
+        division
+            ? toolkit::widget::Element<widgets::ParamMessage>(panel_knob(sync, std::move(label))).map(context.mapper)
+            : context.decoration(index, panel_knob(free, std::move(label)));
     return toolkit::widgets::Row<Message>()
         .spacing(2)
         .push(std::move(knob))

@@ -15,7 +15,8 @@ std::vector<AxisOption> options_except(std::span<const dorvik::params::FxKnob> l
 
 widgets::ParamMessage int_param_select(framework::params::IntParam& axis, const AxisOption& option) {
     // The lists are short; an index beyond the parameter's range is clamped by the range.
-    const auto v = static_cast<std::int32_t>(std::min<std::size_t>(option.index, std::numeric_limits<std::int32_t>::max()));
+    const auto v =
+        static_cast<std::int32_t>(std::min<std::size_t>(option.index, std::numeric_limits<std::int32_t>::max()));
     return widgets::ParamMessage::set(axis, axis.range().normalize(v));
 }
 

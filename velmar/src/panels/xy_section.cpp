@@ -6,8 +6,8 @@
 #include "toolkit/src/widgets/row.h"
 #include "toolkit/src/widgets/space.h"
 #include "toolkit/src/widgets/text.h"
-#include "velmar/src/modulation/routing_row.h"
 #include "velmar/src/panels/effect_params.h"
+#include "velmar/src/panels/panel_pick_list.h"
 #include "velmar/src/panels/three_slot_column.h"
 #include "velmar/src/panels/xy_axis.h"
 #include "velmar/src/widgets/fonts.h"
@@ -47,15 +47,7 @@ Element xy_axis_row(const AxisRowContext& context, framework::params::IntParam& 
         options_except(context.list, other), AxisOption{entry.label, selected},
         [param](AxisOption o) { return int_param_select(*param, o); },
         [](const AxisOption& o) { return std::string(o.label); });
-    const widgets::Color accent = context.inputs.accent;
-    choice.text_size(axis_text_size)
-        .handle_size(8)
-        .width(Length::fixed(axis_list_width))
-        .padding({4, 8})
-        .style([accent](const toolkit::theme::Theme&, toolkit::widgets::PickListStatus s) {
-            return modulation::pick_list_style(accent, s);
-        })
-        .menu_style([](const toolkit::theme::Theme&) { return modulation::pick_list_menu_style(); });
+    style_panel_pick_list(choice, axis_list_width, context.inputs.accent);
 
     return toolkit::widgets::Row<ParamMessage>()
         .spacing(widgets::scaled_6())

@@ -22,12 +22,12 @@ struct AxisRowContext {
 // The letter, the pick list of the controls the axis may take, and the chosen control's value.
 // `selected` must lie within the list; a row for an index past it is an empty row.
 [[nodiscard]] toolkit::widget::Element<widgets::ParamMessage> xy_axis_row(const AxisRowContext& context,
-                                                                           framework::params::IntParam& axis,
-                                                                           std::size_t selected, std::size_t other,
-                                                                           std::string_view letter);
+                                                                          framework::params::IntParam& axis,
+                                                                          std::size_t selected, std::size_t other,
+                                                                          std::string_view letter);
 
 // The whole section, at most 240 px wide; empty for an index outside the effects.
 [[nodiscard]] toolkit::widget::Element<widgets::ParamMessage> fx_xy_section(dorvik::effects::EffectKind kind,
-                                                                             const FxPanelInputs& inputs);
+                                                                            const FxPanelInputs& inputs);
 
 }  // namespace velmar::panels

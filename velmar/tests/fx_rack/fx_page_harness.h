@@ -33,7 +33,8 @@ public:
         };
         program_.subscription_fn = [] {
             return toolkit::app::Subscription<PageMessage>::listen_with(
-                [](const toolkit::core::Event& e, toolkit::core::Status, toolkit::core::WindowId) -> std::optional<PageMessage> {
+                [](const toolkit::core::Event& e, toolkit::core::Status,
+                   toolkit::core::WindowId) -> std::optional<PageMessage> {
                     if (auto m = fx_rack::fx_rack_event_filter(e)) return PageMessage{*m};
                     return std::nullopt;
                 });
@@ -52,7 +53,7 @@ public:
     ManualClock clock;
     FakePointer pointer;
     FakeGuiContext gui;
-    std::vector<ParamMessage> gestures;                            // handed to the GUI context
+    std::vector<ParamMessage> gestures;                                   // handed to the GUI context
     std::vector<std::vector<framework::param_map::ParamChange>> applied;  // Apply lists
 
     FxPageHarness& event(toolkit::core::Event e) {

@@ -23,7 +23,8 @@ TEST(FxReorder, DropsTheDraggedEffectExactlyWhereItLands) {
         std::optional<FxOrder> expected;
     };
     const Case cases[] = {
-        {K::Distortion, 5, FxOrder{K::Filter, K::Chorus, K::Flanger, K::Delay, K::Reverb, K::Distortion, K::EQ, K::Rotary}},
+        {K::Distortion, 5,
+         FxOrder{K::Filter, K::Chorus, K::Flanger, K::Delay, K::Reverb, K::Distortion, K::EQ, K::Rotary}},
         {K::Filter, 7, FxOrder{K::Distortion, K::Chorus, K::Flanger, K::Delay, K::Reverb, K::EQ, K::Rotary, K::Filter}},
         {K::Rotary, 0, FxOrder{K::Rotary, K::Filter, K::Distortion, K::Chorus, K::Flanger, K::Delay, K::Reverb, K::EQ}},
         {K::Reverb, 2, FxOrder{K::Filter, K::Distortion, K::Reverb, K::Chorus, K::Flanger, K::Delay, K::EQ, K::Rotary}},
@@ -31,7 +32,8 @@ TEST(FxReorder, DropsTheDraggedEffectExactlyWhereItLands) {
         {K::Distortion, 8, std::nullopt},  // past the chain
         {static_cast<K>(9), 3, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(fx_reorder(identity, c.dragged, c.to), c.expected) << int(c.dragged) << " to " << c.to;
+    for (const auto& c : cases)
+        EXPECT_EQ(fx_reorder(identity, c.dragged, c.to), c.expected) << int(c.dragged) << " to " << c.to;
 }
 
 class FxRackUpdate : public ::testing::Test {
@@ -130,7 +132,8 @@ TEST_F(FxRackUpdate, SelectChangesOnlyTheSelectionAndGesturesPassThrough) {
 
 TEST(FxRackEventFilter, OnlyALeftReleaseEndsADrag) {
     using namespace toolkit::core;
-    EXPECT_EQ(fx_rack_event_filter(Event{ButtonReleased{MouseButton::Left}}), FxRackMessage{FxRackMessage::MouseReleased{}});
+    EXPECT_EQ(fx_rack_event_filter(Event{ButtonReleased{MouseButton::Left}}),
+              FxRackMessage{FxRackMessage::MouseReleased{}});
     EXPECT_FALSE(fx_rack_event_filter(Event{ButtonReleased{MouseButton::Right}}));
     EXPECT_FALSE(fx_rack_event_filter(Event{ButtonPressed{MouseButton::Left}}));
     EXPECT_FALSE(fx_rack_event_filter(Event{CursorMoved{{3, 4}}}));

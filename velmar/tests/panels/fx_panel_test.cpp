@@ -33,9 +33,8 @@ TEST(FxControls, EachEffectHasItsControlsAndTheRoutableOnesAreDecorated) {
         std::vector<int> modulated;  // 100 + index for a syncable cell
     };
     const Case cases[] = {
-        {EffectKind::Filter, 3, {0, 1}},         {EffectKind::Distortion, 8, {3, 4}},
-        {EffectKind::Chorus, 9, {106, 7}},       {EffectKind::Flanger, 7, {109, 10, 11}},
-        {EffectKind::Delay, 5, {113, 14}},       {EffectKind::Reverb, 5, {16, 17}},
+        {EffectKind::Filter, 3, {0, 1}},         {EffectKind::Distortion, 8, {3, 4}}, {EffectKind::Chorus, 9, {106, 7}},
+        {EffectKind::Flanger, 7, {109, 10, 11}}, {EffectKind::Delay, 5, {113, 14}},   {EffectKind::Reverb, 5, {16, 17}},
         {EffectKind::EQ, 9, {19, 20, 21, 22}},   {EffectKind::Rotary, 5, {}},
     };
     for (const auto& c : cases) {
@@ -64,12 +63,11 @@ TEST(FxPanelInputs, ShownValuesFollowTheLiveValueOnlyWhereARouteReaches) {
 TEST(SyncKnobCell, SwapsToAnUndecoratedDivisionKnobAndBack) {
     FxParams fx = FxParams::from_settings({});
     std::vector<std::uint8_t> decorated;
-    ControlContext<ParamMessage> context{
-        [&](std::uint8_t index, widgets::Knob k) {
-            decorated.push_back(index);
-            return El(std::move(k));
-        },
-        [](ParamMessage m) { return m; }};
+    ControlContext<ParamMessage> context{[&](std::uint8_t index, widgets::Knob k) {
+                                             decorated.push_back(index);
+                                             return El(std::move(k));
+                                         },
+                                         [](ParamMessage m) { return m; }};
     auto& sync = fx.delay.sync;
     const auto index_of = [&](std::string_view name) { return *sync.index_of_display_name(name); };
 

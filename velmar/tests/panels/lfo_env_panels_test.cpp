@@ -22,9 +22,9 @@ TEST(ShapeIcons, CurvesAndOptions) {
         float t, value;
     };
     const Case cases[] = {
-        {0, 0.25f, 1.0f},  {1, 0.0f, 0.0f},   {1, 0.25f, 1.0f},  {1, 0.75f, -1.0f}, {2, 0.0f, -1.0f},
-        {3, 0.0f, 1.0f},   {4, 0.49f, 1.0f},  {4, 0.5f, -1.0f},  {5, 0.1f, 0.6f},   {5, 0.3f, -0.4f},
-        {5, 0.6f, 0.9f},   {5, 0.99f, -0.8f}, {5, 1.0f, -0.8f},  {9, 0.25f, 1.0f},
+        {0, 0.25f, 1.0f}, {1, 0.0f, 0.0f},   {1, 0.25f, 1.0f}, {1, 0.75f, -1.0f}, {2, 0.0f, -1.0f},
+        {3, 0.0f, 1.0f},  {4, 0.49f, 1.0f},  {4, 0.5f, -1.0f}, {5, 0.1f, 0.6f},   {5, 0.3f, -0.4f},
+        {5, 0.6f, 0.9f},  {5, 0.99f, -0.8f}, {5, 1.0f, -0.8f}, {9, 0.25f, 1.0f},
     };
     for (const auto& c : cases) EXPECT_NEAR(lfo_icon_curve(c.shape, c.t), c.value, 1e-5) << c.shape << " " << c.t;
     EXPECT_NEAR(sweep_shape_icon(1, 1.25f), 1.0f, 1e-5);

@@ -26,13 +26,11 @@ TEST(ThreeSlotColumn, TheSquareTakesTheTighterSideUpToTheMaximum) {
         float side;  // the node is side wide and side + 60 high
     };
     const Case cases[] = {
-        {300, 400, 240, 240},  // avail 340, width 300, capped
-        {200, 400, 240, 200},
-        {500, 1000, 240, 240},  // the extra room is left to the parent
-        {inf, inf, 1000, 240},  // unbounded both ways
-        {180, inf, 1000, 180},
-        {inf, 160, 1000, 100},  // avail = 160 - 60
-        {300, 40, 240, 0},      // the strips alone overflow: the column collapses
+        {300, 400, 240, 240},                          // avail 340, width 300, capped
+        {200, 400, 240, 200},  {500, 1000, 240, 240},  // the extra room is left to the parent
+        {inf, inf, 1000, 240},                         // unbounded both ways
+        {180, inf, 1000, 180}, {inf, 160, 1000, 100},  // avail = 160 - 60
+        {300, 40, 240, 0},                             // the strips alone overflow: the column collapses
     };
     for (const auto& c : cases) {
         Column col = column(c.max_side);
@@ -66,9 +64,9 @@ TEST(ThreeSlotColumn, ATreeWithoutThreeChildrenLaysOutEmpty) {
     EXPECT_EQ(node.size(), (toolkit::core::Size{0, 0}));
     EXPECT_TRUE(node.children.empty());
     // The other operations visit no child the tree or the layout lacks.
-    EXPECT_EQ(col.mouse_interaction(tree, toolkit::layout::Layout(node), toolkit::core::Cursor::at({1, 1}),
-                                    {0, 0, 300, 400}),
-              toolkit::core::MouseInteraction::None);
+    EXPECT_EQ(
+        col.mouse_interaction(tree, toolkit::layout::Layout(node), toolkit::core::Cursor::at({1, 1}), {0, 0, 300, 400}),
+        toolkit::core::MouseInteraction::None);
 }
 
 }  // namespace

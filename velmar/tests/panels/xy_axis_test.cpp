@@ -29,10 +29,8 @@ TEST(XyAxis, DefaultAndCollidingAxesGiveTwoDistinctEntries) {
     };
     const Case cases[] = {
         {EffectKind::Flanger, 0, 1, 0, 1, "Time", "Feedback"},  // defaults
-        {EffectKind::EQ, 0, 1, 0, 1, "Mid freq", "Mid gain"},
-        {EffectKind::Rotary, 0, 1, 0, 1, "Spread", "Distance"},
-        {EffectKind::Rotary, 3, 3, 3, 0, "Mix", "Spread"},
-        {EffectKind::Filter, 15, 15, 2, 0, "Mix", "Cutoff"},
+        {EffectKind::EQ, 0, 1, 0, 1, "Mid freq", "Mid gain"},  {EffectKind::Rotary, 0, 1, 0, 1, "Spread", "Distance"},
+        {EffectKind::Rotary, 3, 3, 3, 0, "Mix", "Spread"},     {EffectKind::Filter, 15, 15, 2, 0, "Mix", "Cutoff"},
     };
     for (const auto& c : cases) {
         auto& pad = fx.pads[dorvik::effects::effect_index(c.kind)];
