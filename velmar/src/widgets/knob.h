@@ -104,6 +104,9 @@ public:
     Knob& disabled(bool on) { return set(disabled_, on); }
     Knob& highlighted(bool on) { return set(highlighted_, on); }
 
+    // The bound parameter, which the modulation views read the knob's value from.
+    [[nodiscard]] const ParamRef& param() const { return param_; }
+
     // GUI thread, as every widget call below.
     [[nodiscard]] toolkit::layout::Sizing size() const override;
     [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<KnobState>(); }

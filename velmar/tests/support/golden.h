@@ -35,7 +35,9 @@ inline El page(El content) {
         .style(backdrop);
 }
 
-inline void expect_golden(Script& script, const std::string& name, double max_fraction = 0.002) {
+// `Harness` is anything that runs a program: a widget `Script` or a modulation harness.
+template <class Harness>
+void expect_golden(Harness& script, const std::string& name, double max_fraction = 0.002) {
     toolkit::app::Offscreen large;
     (void)large.render(script.runtime(), 4.0f);
     (void)std::system(("mkdir -p '" + std::string(VELMAR_OUTPUT_DIR) + "'").c_str());

@@ -79,13 +79,16 @@ inline void collect(const std::vector<toolkit::render::Command>& commands, toolk
     }
 }
 
-// The frame the script's view draws now.
-inline Scene draw_scene(Script& script) {
+// The frame a runtime's view draws now.
+template <class Message>
+Scene draw_scene_of(toolkit::app::Runtime<Message>& runtime) {
     toolkit::render::Renderer r;
-    script.runtime().draw(r);
+    runtime.draw(r);
     Scene scene;
     collect(r.scene().base, {}, scene);
     return scene;
 }
+
+inline Scene draw_scene(Script& script) { return draw_scene_of(script.runtime()); }
 
 }  // namespace velmar::testing

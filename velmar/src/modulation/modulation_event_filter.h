@@ -1,0 +1,15 @@
+// The listener the editor keeps subscribed while its window is open: it follows the pointer and the
+// left button for a source drag and turns Escape into a cancel, whatever widget took the event.
+#pragma once
+
+#include <optional>
+
+#include "toolkit/src/core/event.h"
+#include "velmar/src/modulation/modulation_message.h"
+
+namespace velmar::modulation {
+
+// GUI thread, for every window event.
+[[nodiscard]] std::optional<ModulationMessage> modulation_event_filter(const toolkit::core::Event& event);
+
+}  // namespace velmar::modulation

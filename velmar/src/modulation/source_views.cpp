@@ -1,0 +1,112 @@
+#include "velmar/src/modulation/source_views.h"
+
+#include <array>
+
+#include "toolkit/src/widgets/container.h"
+#include "toolkit/src/widgets/mouse_area.h"
+#include "toolkit/src/widgets/space.h"
+#include "toolkit/src/widgets/text.h"
+#include "velmar/src/builders/card.h"
+#include "velmar/src/builders/text_builders.h"
+#include "velmar/src/modulation/mod_texts.h"
+#include "velmar/src/modulation/source_color.h"
+#include "velmar/src/widgets/ui_scale.h"
+
+namespace velmar::modulation {
+namespace {
+
+using toolkit::core::Alignment;
+using toolkit::core::Padding;
+using toolkit::layout::Length;
+using toolkit::layout::px;
+using toolkit::widgets::TooltipPosition;
+using Msg = ModulationMessage;
+using Container = toolkit::widgets::Container<Msg>;
+using Row = toolkit::widgets::Row<Msg>;
+
+constexpr float chip_height = 22.0f;
+constexpr float chip_bar_width = 4.0f;
+constexpr float chip_side_padding = 7.0f;
+constexpr float name_size = 11.0f;
+
+// Presses, drags and arms its source, with the open hand while hovered.
+Element<Msg> source_grip(Element<Msg> content, SourceIndex s) {
+    return toolkit::widgets::MouseArea<Msg>(std::move(content))
+        .on_press(SourcePressed{s})
+        .on_enter(SourceEntered{s})
+        .on_exit(SourceExited{s})
+        .interaction(toolkit::core::MouseInteraction::Grab);
+}
+
+Element<Msg> chip_frame(Element<Msg> row, std::optional<Color> accent) {
+    return Container(std::move(row)).height(px(chip_height)).clip(true).style(widgets::source_tile_style(accent));
+}
+
+}  // namespace
+
+Element<ModulationMessage> mod_source_chip(SourceIndex source) {
+    const Color color = source_color(source);
+    Element<Msg> label = Container(Row()
+                                       .spacing(widgets::scaled_6())
+                                       .align(Alignment::Center)
+                                       .push(mod_source_badge<Msg>(source, Palette::text))
+                                       .push(toolkit::widgets::Text<Msg>(std::string(mod_source_name(source)))
+                                                 .size(name_size)
+                                                 .line_height(widgets::line_height)
+                                                 .color(Palette::text)))
+                             .padding(Padding(0, chip_side_padding));
+    return chip_frame(Row()
+                          .height(Length::fill())
+                          .align(Alignment::Center)
+                          .push(amount_pill<Msg>(color, std::nullopt, chip_bar_width))
+                          .push(std::move(label)),
+                      color);
+}
+
+Element<ModulationMessage> mod_source_tile(const ModSlotRecords& routes, std::string name, SourceIndex source,
+                                           Element<widgets::ParamMessage> content) {
+    Element<Msg> grip = Row()
+                            .spacing(widgets::scaled_8())
+                            .align(Alignment::Center)
+                            .push(builders::color_swatch<Msg>(source_color(source)))
+                            .push(builders::mono_caption<Msg>(name));
+    Element<Msg> handle = builders::with_tooltip<Msg>(source_grip(std::move(grip), source),
+                                                      "Drag onto a control, or click to arm", TooltipPosition::Top);
+    Element<Msg> header = Row()
+                              .spacing(widgets::scaled_8())
+                              .align(Alignment::Center)
+                              .push(std::move(handle))
+                              .push(toolkit::widgets::Space<Msg>(Length::fill(), Length::shrink()))
+                              .push(toolkit::widgets::Text<Msg>(destination_names_of_source(routes, source))
+                                        .size(name_size)
+                                        .line_height(widgets::line_height)
+                                        .color(Palette::text_muted));
+    // A body that fills makes the whole card fill its column.
+    Element<Msg> body =
+        Container(std::move(content).map(param_message_passthrough)).width(Length::fill()).height(Length::fill());
+    return builders::titled_card<Msg>(std::optional<Element<Msg>>(std::move(header)), std::move(body));
+}
+
+toolkit::widgets::Row<ModulationMessage> mod_source_palette(
+    const std::shared_ptr<const dorvik::shared::SharedFloats>& live, toolkit::widgets::Row<ModulationMessage> row,
+    std::span<const SourceIndex> sources) {
+    std::array<float, source_count> levels{};
+    if (live)
+        for (std::size_t s = 0; s < source_count; ++s) levels[s] = live->load(s);
+    for (SourceIndex s : sources) {
+        if (!is_source(s)) continue;
+        const Color color = source_color(s);
+        Element<Msg> chip = chip_frame(
+            Row()
+                .height(Length::fill())
+                .align(Alignment::Center)
+                .push(amount_pill<Msg>(color, live ? std::optional<float>(levels[s]) : std::nullopt, chip_bar_width))
+                .push(Container(mod_source_badge<Msg>(s, Palette::text)).padding(Padding(0, chip_side_padding))),
+            std::nullopt);
+        row.push(builders::with_tooltip<Msg>(source_grip(std::move(chip), s), std::string(mod_source_name(s)),
+                                             TooltipPosition::Top));
+    }
+    return row;
+}
+
+}  // namespace velmar::modulation

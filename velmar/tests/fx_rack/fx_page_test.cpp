@@ -1,0 +1,117 @@
+// The FX page driven through its mouse areas, and its pictures.
+#include <gtest/gtest.h>
+
+#include "dorvik/src/params/fx_services.h"
+#include "velmar/tests/fx_rack/fx_page_harness.h"
+#include "velmar/tests/support/golden.h"
+#include "velmar/tests/support/scene.h"
+
+namespace velmar::testing {
+namespace {
+
+using dorvik::effects::EffectKind;
+using K = EffectKind;
+
+// The chain card's body starts below the 21-px header, its 1-px line and the 8-px padding; rows
+// are 30 px high, 3 px apart, and the grip sits after the row's 8-px side padding.
+constexpr float body_top = 30.0f;
+constexpr float row_pitch = 33.0f;
+float row_centre(std::size_t position) { return body_top + row_pitch * static_cast<float>(position) + 15.0f; }
+constexpr float grip_x = 8.0f + 8.0f + 3.0f;
+
+std::vector<K> order(const dorvik::params::FxParams& fx) {
+    const auto o = dorvik::params::fx_order_from_params(fx);
+    return {o.begin(), o.end()};
+}
+
+TEST(FxPage, AGripDraggedOntoAnotherRowWritesTheEightSlots) {
+    FxPageHarness page;
+    page.move_to({grip_x, row_centre(1)}).press();
+    EXPECT_EQ(page.rack.dragged, K::Distortion);
+    EXPECT_EQ(page.rack.selected, K::Distortion);
+    for (float y = row_centre(1); y <= row_centre(5); y += 6) page.move_to({120, y});
+    page.move_to({120, row_centre(5)});
+    EXPECT_EQ(page.rack.hovered_row, 5u);
+    page.release();
+    ASSERT_EQ(page.applied.size(), 1u);
+    ASSERT_EQ(page.applied[0].size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(page.applied[0][i].param, framework::params::ParamRef(page.fx.order[i].kind));
+    EXPECT_EQ(order(page.fx),
+              (std::vector<K>{K::Filter, K::Chorus, K::Flanger, K::Delay, K::Reverb, K::Distortion, K::EQ, K::Rotary}));
+    EXPECT_TRUE(page.gui.balanced());
+    EXPECT_FALSE(page.rack.dragged);
+}
+
+TEST(FxPage, AReleaseInTheGapOrOutsideTheCardWritesNothing) {
+    FxPageHarness page;
+    page.move_to({grip_x, row_centre(2)}).press();
+    page.move_to({120, row_centre(3) + 16.5f}).release();  // between rows 3 and 4
+    page.move_to({grip_x, row_centre(2)}).press();
+    page.move_to({600, 300}).release();  // over the effect card
+    EXPECT_TRUE(page.applied.empty());
+    EXPECT_TRUE(page.gestures.empty());
+    EXPECT_FALSE(page.rack.dragged);
+}
+
+TEST(FxPage, TheGhostFollowsThePointerAndStopsAtTheTop) {
+    FxPageHarness page;
+    page.move_to({grip_x, row_centre(3)}).press();
+    const auto ghost_top = [&] {
+        // The ghost is the last row-sized box drawn, 30 px high across the chain's body.
+        std::optional<float> top;
+        for (const auto& q : draw_scene_of(page.runtime()).quads)
+            if (q.bounds.height == 30 && q.bounds.width == 240 - 16) top = q.bounds.y;
+        return top;
+    };
+    page.move_to({100, row_centre(4)});
+    EXPECT_EQ(page.rack.cursor_y, row_centre(4) - body_top);
+    EXPECT_EQ(ghost_top(), row_centre(4) - 15);
+    page.move_to({100, body_top + 4});
+    EXPECT_EQ(ghost_top(), body_top);
+    page.release();
+    page.rebuild();
+    EXPECT_FALSE(ghost_top() == std::optional<float>(body_top) && page.rack.dragged);
+}
+
+TEST(FxPage, AnOffEffectsToggleStillWorksWhileItsMixKnobIgnoresDrags) {
+    FxPageHarness page;
+    (void)page.fx.chorus.on.set_normalized_value(0.0f);
+    page.rebuild();
+    // Chorus is row 2: its toggle follows the grip, its knob sits before the 36-px value text.
+    page.move_to({8 + 8 + 8 + 6 + 11, row_centre(2)}).press().release();
+    ASSERT_FALSE(page.gestures.empty());
+    EXPECT_EQ(page.gestures.front().param, framework::params::ParamRef(page.fx.chorus.on));
+    EXPECT_TRUE(page.fx.chorus.on.value());
+    EXPECT_TRUE(page.gui.balanced());
+    (void)page.fx.chorus.on.set_normalized_value(0.0f);
+    page.rebuild();
+    page.gestures.clear();
+    const float knob_x = 240 - 8 - 8 - 36 - 6 - 12;
+    page.move_to({knob_x, row_centre(2)}).press();
+    page.move_to({knob_x, row_centre(2) - 20}).release();
+    EXPECT_TRUE(page.gestures.empty());
+}
+
+TEST(FxPage, GoldenEachEffectSelected) {
+    FxPageHarness page;
+    // At construction: the Distortion card and no drop target.
+    expect_golden(page, "fx_page_distortion");
+    const char* names[] = {"filter", "distortion", "chorus", "flanger", "delay", "reverb", "eq", "rotary"};
+    for (K k : dorvik::effects::all_effect_kinds) {
+        if (k == K::Distortion) continue;
+        page.rack.selected = k;
+        page.rebuild();
+        expect_golden(page, std::string("fx_page_") + names[dorvik::effects::effect_index(k)]);
+    }
+}
+
+TEST(FxPage, GoldenGhostDuringADrag) {
+    FxPageHarness page;
+    page.move_to({grip_x, row_centre(1)}).press();
+    page.move_to({120, row_centre(4) + 5});
+    expect_golden(page, "fx_page_drag_ghost");
+}
+
+}  // namespace
+}  // namespace velmar::testing
