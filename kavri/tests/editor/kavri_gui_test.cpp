@@ -240,7 +240,7 @@ TEST_F(KavriGuiTest, APageChangeClearsTheHoverAndTheFlashButKeepsTheSources) {
     EXPECT_EQ(gui_->tab, 7u);
     EXPECT_FALSE(gui_->mod_ui.hovered_row);
     EXPECT_FALSE(gui_->mod_ui.flash_deadline);
-    EXPECT_EQ(gui_->mod_ui.hovered_destination, velmar::modulation::no_destination);
+    EXPECT_FALSE(gui_->mod_ui.hovered_destination);
     EXPECT_EQ(gui_->mod_ui.dragged_source, 2);
     EXPECT_EQ(gui_->mod_ui.armed_source, 4);
 }

@@ -79,6 +79,13 @@ struct ModulationUi {
     [[nodiscard]] ModulationAction create_route(SourceIndex source, DestinationIndex destination,
                                                 ModMatrixParams& slots, Clock::time_point now = Clock::now());
     void notify(std::string text, bool is_error, Clock::time_point now = Clock::now());
+    // A page change: the hovered row, the pending flash and the hovered destination go; the
+    // dragged and the armed source stay.
+    void leave_page() {
+        hovered_row.reset();
+        flash_deadline.reset();
+        hovered_destination.reset();
+    }
 
     [[nodiscard]] bool is_destination_highlighted(DestinationIndex destination, const ModMatrixParams& slots,
                                                   Clock::time_point now = Clock::now()) const;
