@@ -1,6 +1,9 @@
 // Cost of the whole audio road (KavriPlugin::process) with eight held voices: the Init sound, the
 // Init sound with all eight effects running, and the FOF worst case (long grains on high notes,
 // full jitter and breath). Arguments: block size, sample rate.
+// preset_change: the blocks around a sound change (the block that silences the voices and clears
+// the effects, and the 15 after it), each time after 2.6 s of playing has filled the longest
+// delay lines; its time is the worst of those blocks.
 // Counters: pct_realtime (per cent of one core the road takes in real time), worst_block_pct (the
 // slowest block by the wall clock, in per cent of that block's deadline) and worst_block_cpu_pct
 // (the same by the thread's own CPU time, which leaves out the time other tenants of a shared
@@ -14,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "framework/src/plugin/denormals.h"
@@ -79,64 +84,120 @@ void configure(KavriPlugin& plugin, Sound sound) {
     }
 }
 
+// A plug-in activated at the benchmark's rate with the sound configured, and one output block.
+class Rig {
+public:
+    Rig(benchmark::State& state, Sound sound)
+        : block_(static_cast<std::uint32_t>(state.range(0))),
+          rate_(static_cast<float>(state.range(1))),
+          plugin_(KavriPlugin::make_default()),
+          left_(block_),
+          right_(block_) {
+        (void)plugin_->initialize(rate_);
+        for (const auto& hp : plugin_->params().entries()) {
+            hp.param->set_sample_rate(rate_);
+            hp.param->snap_smoother();
+        }
+        configure(*plugin_, sound);
+        plugin_->reset();
+        // Eight held notes, high ones for the FOF worst case (30 periods of grains fill every bank).
+        const std::uint8_t low = sound == Sound::fof_worst ? 72 : 48;
+        for (std::uint8_t i = 0; i < 8; ++i) {
+            framework::NoteEvent e;
+            e.kind = framework::NoteEventKind::note_on;
+            e.note = static_cast<std::uint8_t>(low + 3 * i);
+            e.velocity = 0.8f;
+            notes_.push_back(e);
+        }
+    }
+
+    [[nodiscard]] KavriPlugin& plugin() noexcept { return *plugin_; }
+    [[nodiscard]] double block_seconds() const noexcept {
+        return static_cast<double>(block_) / static_cast<double>(rate_);
+    }
+
+    void play_notes() { process(notes_); }
+    void process(std::span<const framework::NoteEvent> events = {}) {
+        float* channels[2] = {left_.data(), right_.data()};
+        const framework::AudioOutput out{std::span<float* const>(channels, 2), block_};
+        plugin_->process(out, {events, std::nullopt, &latency_});
+        benchmark::DoNotOptimize(left_.data());
+        benchmark::ClobberMemory();
+    }
+    void run_for(double seconds) {
+        for (double done = 0.0; done < seconds; done += block_seconds()) process();
+    }
+
+private:
+    std::uint32_t block_;
+    float rate_;
+    std::unique_ptr<KavriPlugin> plugin_;
+    std::vector<float> left_, right_;
+    std::vector<framework::NoteEvent> notes_;
+    framework::LatencyChannel latency_;
+};
+
+// Wall and thread CPU time of one call.
+struct Timed {
+    double seconds = 0.0;
+    double cpu_seconds = 0.0;
+};
+template <class F>
+Timed time_call(F&& f) {
+    const double c0 = thread_cpu_seconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const auto t1 = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double>(t1 - t0).count(), thread_cpu_seconds() - c0};
+}
+
 void engine(benchmark::State& state, Sound sound) {
-    const auto block = static_cast<std::uint32_t>(state.range(0));
-    const auto rate = static_cast<float>(state.range(1));
-    auto plugin = KavriPlugin::make_default();
-    (void)plugin->initialize(rate);
-    for (const auto& hp : plugin->params().entries()) {
-        hp.param->set_sample_rate(rate);
-        hp.param->snap_smoother();
-    }
-    configure(*plugin, sound);
-    plugin->reset();
-
-    std::vector<float> left(block), right(block);
-    float* channels[2] = {left.data(), right.data()};
-    const framework::AudioOutput out{std::span<float* const>(channels, 2), block};
-    framework::LatencyChannel latency;
+    Rig rig(state, sound);
     const framework::ScopedFlushDenormals flush;
-
-    // Eight held notes, high ones for the FOF worst case (30 periods of grains fill every bank).
-    std::vector<framework::NoteEvent> notes;
-    const std::uint8_t low = sound == Sound::fof_worst ? 72 : 48;
-    for (std::uint8_t i = 0; i < 8; ++i) {
-        framework::NoteEvent e;
-        e.kind = framework::NoteEventKind::note_on;
-        e.note = static_cast<std::uint8_t>(low + 3 * i);
-        e.velocity = 0.8f;
-        notes.push_back(e);
-    }
-    plugin->process(out, {notes, std::nullopt, &latency});
+    rig.play_notes();
     // Half a second to reach the steady state of envelopes, grains and effect tails.
-    for (std::uint32_t done = 0; done < static_cast<std::uint32_t>(rate) / 2; done += block) {
-        plugin->process(out, {{}, std::nullopt, &latency});
-    }
+    rig.run_for(0.5);
 
     const RealtimeScheduling realtime;
     double worst = 0.0;
     double worst_cpu = 0.0;
     double total = 0.0;
     for (auto _ : state) {
-        const double c0 = thread_cpu_seconds();
-        const auto t0 = std::chrono::steady_clock::now();
-        plugin->process(out, {{}, std::nullopt, &latency});
-        const auto t1 = std::chrono::steady_clock::now();
-        const double c1 = thread_cpu_seconds();
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        total += seconds;
-        worst = std::max(worst, seconds);
-        worst_cpu = std::max(worst_cpu, c1 - c0);
-        benchmark::DoNotOptimize(left.data());
-        benchmark::ClobberMemory();
+        const Timed t = time_call([&] { rig.process(); });
+        total += t.seconds;
+        worst = std::max(worst, t.seconds);
+        worst_cpu = std::max(worst_cpu, t.cpu_seconds);
     }
-    const double block_seconds = static_cast<double>(block) / static_cast<double>(rate);
-    const double audio_seconds = static_cast<double>(state.iterations()) * block_seconds;
+    const double audio_seconds = static_cast<double>(state.iterations()) * rig.block_seconds();
     state.counters["pct_realtime"] = 100.0 * total / audio_seconds;
-    state.counters["worst_block_pct"] = 100.0 * worst / block_seconds;
-    state.counters["worst_block_cpu_pct"] = 100.0 * worst_cpu / block_seconds;
-    state.counters["voices"] = static_cast<double>(
-        std::count_if(plugin->voices().begin(), plugin->voices().end(), [](const auto& v) { return v.active; }));
+    state.counters["worst_block_pct"] = 100.0 * worst / rig.block_seconds();
+    state.counters["worst_block_cpu_pct"] = 100.0 * worst_cpu / rig.block_seconds();
+    const auto& voices = rig.plugin().voices();
+    state.counters["voices"] =
+        static_cast<double>(std::count_if(voices.begin(), voices.end(), [](const auto& v) { return v.active; }));
+}
+
+void preset_change(benchmark::State& state, Sound sound) {
+    Rig rig(state, sound);
+    const framework::ScopedFlushDenormals flush;
+    const RealtimeScheduling realtime;
+    double worst = 0.0;
+    double worst_cpu = 0.0;
+    for (auto _ : state) {
+        rig.play_notes();
+        rig.run_for(2.6);
+        rig.plugin().kavri_params().sound_changed.store(true);
+        double iteration_worst = 0.0;
+        for (int b = 0; b < 16; ++b) {
+            const Timed t = time_call([&] { rig.process(); });
+            iteration_worst = std::max(iteration_worst, t.seconds);
+            worst_cpu = std::max(worst_cpu, t.cpu_seconds);
+        }
+        worst = std::max(worst, iteration_worst);
+        state.SetIterationTime(iteration_worst);
+    }
+    state.counters["worst_block_pct"] = 100.0 * worst / rig.block_seconds();
+    state.counters["worst_block_cpu_pct"] = 100.0 * worst_cpu / rig.block_seconds();
 }
 
 void arguments(benchmark::internal::Benchmark* b) {
@@ -151,3 +212,10 @@ void arguments(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(engine, init_8_voices, Sound::init)->Apply(arguments);
 BENCHMARK_CAPTURE(engine, all_effects_8_voices, Sound::all_effects)->Apply(arguments);
 BENCHMARK_CAPTURE(engine, fof_worst_8_voices, Sound::fof_worst)->Apply(arguments);
+
+void preset_change_arguments(benchmark::internal::Benchmark* b) {
+    b->Args({64, 48000})->Args({64, 192000})->Args({256, 384000})->Args({512, 768000});
+    b->ArgNames({"block", "rate"})->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(6);
+}
+BENCHMARK_CAPTURE(preset_change, init, Sound::init)->Apply(preset_change_arguments);
+BENCHMARK_CAPTURE(preset_change, all_effects, Sound::all_effects)->Apply(preset_change_arguments);

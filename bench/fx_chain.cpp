@@ -5,12 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "dorvik/src/effects/fx_settings.h"
 #include "dorvik/src/effects/reverb.h"
 #include "dorvik/src/effects/rotary.h"
+#include "framework/tests/support/allocation_counter.h"
 
 namespace {
 
@@ -175,17 +174,17 @@ void BM_FxChainAllOn(benchmark::State& state) {
 }
 BENCHMARK(BM_FxChainAllOn)->ArgName("rate")->Arg(44100)->Arg(48000)->Arg(96000)->Arg(192000);
 
-// Bytes that operator new hands out, so the benchmark can report what building the chain takes.
-std::atomic<std::uint64_t> g_allocated{0};
-
 // Building the chain runs on the host's main thread at activation.
 void BM_FxChainNew(benchmark::State& state) {
     const auto sr = static_cast<float>(state.range(0));
-    std::uint64_t bytes = 0;
+    std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::uint64_t before = g_allocated.load(std::memory_order_relaxed);
-        auto chain = std::make_unique<FxChain>(sr);
-        bytes = g_allocated.load(std::memory_order_relaxed) - before;
+        std::unique_ptr<FxChain> chain;
+        {
+            const framework::testing::CountingWindow window;
+            chain = std::make_unique<FxChain>(sr);
+            bytes = framework::testing::counted_bytes();
+        }
         benchmark::DoNotOptimize(chain.get());
     }
     state.counters["MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
@@ -193,33 +192,3 @@ void BM_FxChainNew(benchmark::State& state) {
 BENCHMARK(BM_FxChainNew)->ArgName("rate")->Arg(192000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The whole replaceable family, so every new and delete pairs with malloc and free; kept out of
-// line so the compiler does not pair an inlined free with its own idea of operator new.
-namespace {
-void* counted_allocate(std::size_t size) {
-    g_allocated.fetch_add(size, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (void* p = counted_allocate(size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    if (void* p = counted_allocate(size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return counted_allocate(size);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return counted_allocate(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }

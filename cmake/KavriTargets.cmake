@@ -15,11 +15,14 @@ endif()
 
 # Our own code builds warning-free; third-party headers come in through -isystem.
 # -Wno-restrict: g++ 12 at -O3 reports false overlaps inside std::string's operator+.
+# maybe-uninitialized stays a warning: g++ 12 without sanitizers misreads strings held in a
+# std::variant and compared inside a std::function.
 function(kavri_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
-    -Wnon-virtual-dtor -Woverloaded-virtual -Werror
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+    -Wnon-virtual-dtor -Woverloaded-virtual
+    $<$<BOOL:${KAVRI_WERROR}>:-Werror>
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-error=maybe-uninitialized>)
 endfunction()
 
 # A static library whose sources are every .cpp below src/, linked to the libraries named

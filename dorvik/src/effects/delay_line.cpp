@@ -1,6 +1,5 @@
 #include "dorvik/src/effects/delay_line.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace dorvik::effects {
@@ -19,13 +18,13 @@ float DelayLine::read_cubic(float delay) const noexcept {
         // i - 1 .. i + 2 all lie within 0 .. L - 1 here, so one conditional wrap suffices.
         std::uint64_t idx = write_pos + n - i;  // age i - 1
         if (idx >= n) idx -= n;
-        sm1 = samples[idx];
+        sm1 = stored(idx);
         idx = idx == 0 ? n - 1 : idx - 1;
-        s0 = samples[idx];
+        s0 = stored(idx);
         idx = idx == 0 ? n - 1 : idx - 1;
-        s1 = samples[idx];
+        s1 = stored(idx);
         idx = idx == 0 ? n - 1 : idx - 1;
-        s2 = samples[idx];
+        s2 = stored(idx);
     } else {
         sm1 = at_age(i - 1);
         s0 = at_age(i);
@@ -40,11 +39,6 @@ float DelayLine::read_cubic(float delay) const noexcept {
     const float w1 = -(f + 1.0f) * f * (f - 2.0f) * half;
     const float w2 = (f + 1.0f) * f * (f - 1.0f) * sixth;
     return ((wm1 * sm1 + w0 * s0) + w1 * s1) + w2 * s2;
-}
-
-void DelayLine::clear() noexcept {
-    std::fill(samples.begin(), samples.end(), 0.0f);
-    write_pos = 0;
 }
 
 }  // namespace dorvik::effects

@@ -33,7 +33,7 @@ inline constexpr float kPlateReferenceRate = 29761.0f;
     const std::uint64_t n = line.samples.size();
     std::uint64_t idx = line.write_pos + n - 1 - age;
     if (idx >= n) idx -= n;
-    return line.samples[idx];
+    return line.stored(idx);
 }
 
 struct LineCoeffs {

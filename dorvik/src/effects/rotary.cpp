@@ -80,8 +80,8 @@ float rotary_read_linear(const DelayLine& line, float delay) noexcept {
     // Ages i and i + 1 (the latter wraps to age 0 only at the clamped end, where its weight is 0).
     std::uint64_t idx = line.write_pos + n - 1 - i;
     if (idx >= n) idx -= n;
-    const float s0 = line.samples[idx];
-    const float s1 = line.samples[idx == 0 ? n - 1 : idx - 1];
+    const float s0 = line.stored(idx);
+    const float s1 = line.stored(idx == 0 ? n - 1 : idx - 1);
     return s0 + (s1 - s0) * (d - static_cast<float>(i));
 }
 

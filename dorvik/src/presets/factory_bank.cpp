@@ -92,18 +92,23 @@ struct BankRow {
     Route routes[3];
 };
 
+// Init's row is read back from its record, so that Init's values are written in one place.
+constexpr BankRow init_row() {
+    return {static_cast<Model>(kInit.model),
+            static_cast<Table>(kInit.vowel_table),
+            kInit.vowel_x,
+            kInit.vowel_y,
+            kInit.octave,
+            kInit.amp_env,
+            kInit.formant_db,
+            kInit.spread,
+            {kInit.fx.dist_mix, kInit.fx.chorus_mix, kInit.fx.delay_mix, kInit.fx.reverb_mix},
+            {}};
+}
+
 constexpr BankRow kRows[] = {
     // 0 Init
-    {Model::Fof,
-     Table::Tenor,
-     0.71f,
-     0.67f,
-     0.0f,
-     {0.08f, 0.3f, 0.8f, 0.6f},
-     {0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
-     0.3f,
-     {0.0f, 0.0f, 0.0f, 0.0f},
-     {}},
+    init_row(),
     // 1 Tenor Drone
     {Model::Fof,
      Table::Tenor,

@@ -28,40 +28,7 @@ std::string float_text(float value) {
     if (value == 0.0f) {
         return "0";
     }
-    // Scientific form gives the shortest round-trip digits with an explicit exponent, which is
-    // then spelled out positionally.
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-    std::size_t pos = 0;
-    std::string out;
-    if (sci[pos] == '-') {
-        out.push_back('-');
-        ++pos;
-    }
-    std::string digits;
-    while (pos < sci.size() && sci[pos] != 'e') {
-        if (sci[pos] != '.') {
-            digits.push_back(sci[pos]);
-        }
-        ++pos;
-    }
-    int exponent = 0;
-    std::from_chars(sci.data() + pos + 1 + (sci[pos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-    const int count = static_cast<int>(digits.size());
-    if (exponent >= count - 1) {
-        out += digits;
-        out.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
-    } else if (exponent >= 0) {
-        out += digits.substr(0, static_cast<std::size_t>(exponent + 1));
-        out.push_back('.');
-        out += digits.substr(static_cast<std::size_t>(exponent + 1));
-    } else {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out += digits;
-    }
-    return out;
+    return framework::params::format_shortest(value);
 }
 
 TextResult<float> parse_float_text(std::string_view text) {

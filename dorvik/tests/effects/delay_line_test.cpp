@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace dorvik::effects {
 namespace {
@@ -55,6 +57,33 @@ TEST(DelayLine, ClearSilencesEveryRead) {
     EXPECT_EQ(line.write_pos, 0u);
     for (float d : {1.0f, 2.5f, 9.0f, 13.0f}) EXPECT_EQ(line.read_cubic(d), 0.0f);
     EXPECT_EQ(delay_read_cubic(line, 3.3f), 0.0f);
+}
+
+// A clear forgets in constant time instead of zeroing; every read afterwards, before and after
+// the writes wrap, must match a line whose samples were zeroed.
+TEST(DelayLine, ClearReadsExactlyLikeAZeroedLine) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    for (const std::size_t length : {std::size_t{5}, std::size_t{64}, std::size_t{1000}}) {
+        DelayLine cleared(length);
+        for (std::size_t i = 0; i < 3 * length + 1; ++i) cleared.write(value(rng));
+        DelayLine zeroed = cleared;
+        cleared.clear();
+        std::fill(zeroed.samples.begin(), zeroed.samples.end(), 0.0f);
+        zeroed.write_pos = 0;
+        zeroed.written = length;
+        for (std::size_t i = 0; i < 2 * length + 3; ++i) {
+            for (std::uint64_t age = 0; age < length; ++age) {
+                ASSERT_EQ(cleared.at_age(age), zeroed.at_age(age)) << length << " " << i << " " << age;
+            }
+            for (float d : {1.0f, 2.5f, 0.5f * static_cast<float>(length), static_cast<float>(length)}) {
+                ASSERT_EQ(cleared.read_cubic(d), zeroed.read_cubic(d)) << length << " " << i << " " << d;
+            }
+            const float x = value(rng);
+            cleared.write(x);
+            zeroed.write(x);
+        }
+    }
 }
 
 TEST(DelayLine, TinyAndEmptyLinesAreSafe) {

@@ -1,87 +1,26 @@
-// Replaces the global allocation functions for the whole dorvik_tests program so a test can
-// count the allocations made inside a guarded window; outside the window they only forward
-// to malloc/free. No other file of this program may replace them.
+// The effects chain and the per-block and per-sample hand-over from the parameters never
+// allocate; the program's allocation functions are framework/tests/support/allocation_counter.cpp.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "dorvik/src/effects/chain.h"
-#include "dorvik/src/effects/snapshot.h"
 #include "dorvik/src/params/enums/sync_division.h"
 #include "dorvik/src/params/fx_params.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-void* allocate_aligned(std::size_t size, std::align_val_t align) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, rounded == 0 ? a : rounded)) return p;
-    throw std::bad_alloc();
-}
-
-// Counts every allocation made while it lives.
-class AllocationWindow {
-public:
-    AllocationWindow() {
-        allocations.store(0);
-        counting.store(true);
-    }
-    ~AllocationWindow() { counting.store(false); }
-    AllocationWindow(const AllocationWindow&) = delete;
-    AllocationWindow& operator=(const AllocationWindow&) = delete;
-    [[nodiscard]] long count() const { return allocations.load(); }
-};
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t align) { return allocate_aligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return allocate_aligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "dorvik/src/params/fx_snapshot.h"
+#include "framework/tests/support/allocation_counter.h"
 
 namespace dorvik::effects {
 namespace {
 
+using framework::testing::counted_allocations;
+using framework::testing::CountingWindow;
+
 TEST(NoAllocation, TheCounterSeesAnAllocation) {
-    AllocationWindow window;
+    const CountingWindow window;
     int* volatile p = new int(3);  // volatile: the pair must not be elided
     delete p;
-    EXPECT_EQ(window.count(), 1);
+    EXPECT_EQ(counted_allocations(), 1U);
 }
 
 TEST(NoAllocation, ProcessingTheChainNeverAllocates) {
@@ -103,7 +42,7 @@ TEST(NoAllocation, ProcessingTheChainNeverAllocates) {
     on.fill(true);
     const FxOrder order = fx_order_from_slots(std::array<std::int32_t, 8>{8, 7, 6, 5, 4, 3, 2, 1});
 
-    AllocationWindow window;
+    const CountingWindow window;
     float sink = 0.0f;
     for (int block = 0; block < 40; ++block) {
         FxSwitches switches = on;
@@ -123,7 +62,7 @@ TEST(NoAllocation, ProcessingTheChainNeverAllocates) {
         }
         sink += static_cast<float>(chain.latency());
     }
-    EXPECT_EQ(window.count(), 0);
+    EXPECT_EQ(counted_allocations(), 0U);
     EXPECT_TRUE(std::isfinite(sink));
 }
 
@@ -137,7 +76,7 @@ TEST(NoAllocation, TheBlockAndSampleHandOverNeverAllocates) {
     fx.rotary.mix.set_value(0.5f);
     FxChain chain(44100.0f);
 
-    AllocationWindow window;
+    const CountingWindow window;
     float sink = 0.0f;
     for (int block = 0; block < 20; ++block) {
         fx.filter.cutoff.set_value(500.0f + 100.0f * static_cast<float>(block));
@@ -148,7 +87,7 @@ TEST(NoAllocation, TheBlockAndSampleHandOverNeverAllocates) {
             sink += l + r;
         }
     }
-    EXPECT_EQ(window.count(), 0);
+    EXPECT_EQ(counted_allocations(), 0U);
     EXPECT_TRUE(std::isfinite(sink));
 }
 

@@ -51,8 +51,8 @@ bool line_is_clean(const DelayLine& line) {
 }
 
 bool line_is_silent(const DelayLine& line) {
-    for (float x : line.samples) {
-        if (x != 0.0f) return false;
+    for (std::uint64_t age = 0; age < line.size(); ++age) {
+        if (line.at_age(age) != 0.0f) return false;
     }
     return line.write_pos == 0;
 }

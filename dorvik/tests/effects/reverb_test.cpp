@@ -186,7 +186,8 @@ TEST(ReverbFx, TypeChangeCrossfadesThenRingsOut) {
     (void)reverb.process(0.0f, 0.0f, s);
     EXPECT_TRUE(reverb.active[0]);
     for (const ReverbComb& c : reverb.room.combs) {
-        for (float x : c.line.samples) ASSERT_EQ(x, 0.0f);
+        // One sample went in since the clear; every older age reads silence.
+        for (std::uint64_t age = 1; age < c.line.size(); ++age) ASSERT_EQ(c.line.at_age(age), 0.0f);
     }
 }
 
@@ -311,7 +312,9 @@ TEST(ReverbFx, ResetRestartsWithoutCrossfadeAndKeepsModulationPhase) {
     reverb.reset();
     EXPECT_TRUE(reverb.starting);
     EXPECT_EQ(reverb.hall.lfos[2].sin, lfo.sin);
-    for (float x : reverb.predelay_left.samples) ASSERT_EQ(x, 0.0f);
+    for (std::uint64_t age = 0; age < reverb.predelay_left.size(); ++age) {
+        ASSERT_EQ(reverb.predelay_left.at_age(age), 0.0f);
+    }
     const auto out = reverb.process(0.0f, 0.0f, s);
     EXPECT_EQ(out.first, 0.0f);
     EXPECT_EQ(reverb.weights, (std::array<float, 3>{0.0f, 1.0f, 0.0f}));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace framework::params {
@@ -22,40 +23,48 @@ char lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(
 
 }  // namespace
 
-std::string format_shortest(float value) {
-    if (auto text = non_finite_text(value)) return *text;
-    // The shortest round-trip digits come in scientific form ("1e+20", "-1.2345e-07"); fixed
-    // notation of them pads with zeros rather than printing the binary value's exact digits
-    // ("100000000000000000000", never "100000002004087734272").
+ShortestDigits shortest_digits(float value) {
+    // to_chars' scientific form holds the shortest round-trip digits ("1e+20", "-1.2345e-07");
+    // fixed notation would pad with zeros rather than print the binary value's exact digits.
     std::array<char, 64> buffer{};
     const auto result =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
-    const std::string_view sci(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    std::string_view sci(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    ShortestDigits out;
+    if (!sci.empty() && sci.front() == '-') {
+        out.negative = true;
+        sci.remove_prefix(1);
+    }
     const std::size_t e = sci.find('e');
-    std::string_view mantissa = sci.substr(0, e);
-    const int exponent = std::stoi(std::string(sci.substr(e + 1)));
-    std::string text;
-    if (!mantissa.empty() && mantissa.front() == '-') {
-        text += '-';
-        mantissa.remove_prefix(1);
+    for (char c : sci.substr(0, e)) {
+        if (c != '.') out.digits += c;
     }
-    std::string digits;
-    for (char c : mantissa) {
-        if (c != '.') digits += c;
-    }
-    // The point sits after the first digit, moved by the exponent.
-    const int point = 1 + exponent;
-    if (point <= 0) {
+    // Only an exact zero comes with trailing zeros ("0e+00").
+    while (out.digits.size() > 1 && out.digits.back() == '0') out.digits.pop_back();
+    if (out.digits.empty()) out.digits = "0";
+    std::string_view exponent = e == std::string_view::npos ? std::string_view{} : sci.substr(e + 1);
+    if (!exponent.empty() && exponent.front() == '+') exponent.remove_prefix(1);
+    int exp10 = 0;
+    (void)std::from_chars(exponent.data(), exponent.data() + exponent.size(), exp10);
+    out.point = 1 + exp10;
+    return out;
+}
+
+std::string format_shortest(float value) {
+    if (auto text = non_finite_text(value)) return *text;
+    const ShortestDigits d = shortest_digits(value);
+    std::string text = d.negative ? "-" : "";
+    if (d.point <= 0) {
         text += "0.";
-        text.append(static_cast<std::size_t>(-point), '0');
-        text += digits;
-    } else if (static_cast<std::size_t>(point) >= digits.size()) {
-        text += digits;
-        text.append(static_cast<std::size_t>(point) - digits.size(), '0');
+        text.append(static_cast<std::size_t>(-d.point), '0');
+        text += d.digits;
+    } else if (static_cast<std::size_t>(d.point) >= d.digits.size()) {
+        text += d.digits;
+        text.append(static_cast<std::size_t>(d.point) - d.digits.size(), '0');
     } else {
-        text += digits.substr(0, static_cast<std::size_t>(point));
+        text += d.digits.substr(0, static_cast<std::size_t>(d.point));
         text += '.';
-        text += digits.substr(static_cast<std::size_t>(point));
+        text += d.digits.substr(static_cast<std::size_t>(d.point));
     }
     return text;
 }

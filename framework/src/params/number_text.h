@@ -9,6 +9,16 @@
 
 namespace framework::params {
 
+// The shortest decimal digits that read back to the same finite float: the value is
+// (negative ? -1 : 1) * 0.d1d2d3... * 10^point, with no trailing zeros except for a zero's "0".
+// Every float text (parameter values, the saved state, the preset text) is a layout of these.
+struct ShortestDigits {
+    bool negative = false;
+    std::string digits;  // "1", "25", "100000001"; never empty
+    int point = 0;       // where the decimal point falls after the first `point` digits
+};
+[[nodiscard]] ShortestDigits shortest_digits(float value);
+
 // The shortest text that reads back to the same float, never in exponent form ("0.1", "20",
 // "-0"). Non-finite values give "NaN", "inf" and "-inf".
 [[nodiscard]] std::string format_shortest(float value);

@@ -13,12 +13,14 @@ namespace {
 
 thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
+thread_local std::size_t bytes = 0;
 thread_local std::int64_t live_bytes = 0;
 thread_local std::int64_t peak_bytes = 0;
 
-void note_allocated(void* p) noexcept {
+void note_allocated(void* p, std::size_t size) noexcept {
     if (!counting || p == nullptr) return;
     ++allocations;
+    bytes += size;
     live_bytes += static_cast<std::int64_t>(malloc_usable_size(p));
     peak_bytes = std::max(peak_bytes, live_bytes);
 }
@@ -29,18 +31,19 @@ void release(void* p) noexcept {
 }
 
 void* allocate(std::size_t size, std::size_t alignment = 0) {
+    const std::size_t asked = size;
     if (size == 0) size = 1;
     void* p = alignment > alignof(std::max_align_t)
                   ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
                   : std::malloc(size);
     if (p == nullptr) throw std::bad_alloc();
-    note_allocated(p);
+    note_allocated(p, asked);
     return p;
 }
 
 void* allocate_nothrow(std::size_t size) noexcept {
     void* p = std::malloc(size ? size : 1);
-    note_allocated(p);
+    note_allocated(p, size);
     return p;
 }
 
@@ -48,6 +51,7 @@ void* allocate_nothrow(std::size_t size) noexcept {
 
 void begin_counting() noexcept {
     allocations = 0;
+    bytes = 0;
     live_bytes = 0;
     peak_bytes = 0;
     counting = true;
@@ -56,6 +60,8 @@ void begin_counting() noexcept {
 void end_counting() noexcept { counting = false; }
 
 std::size_t counted_allocations() noexcept { return allocations; }
+
+std::size_t counted_bytes() noexcept { return bytes; }
 
 std::size_t counted_peak_bytes() noexcept { return static_cast<std::size_t>(peak_bytes); }
 

@@ -1,5 +1,6 @@
-// The test program's one replacement of the global allocation functions: they count only while a
-// CountingWindow is open on the calling thread, so other threads and set-up code never show up.
+// The one replacement of the global allocation functions that every test program (and the
+// benchmark that weighs the effects chain) links: they count only while a CountingWindow is open
+// on the calling thread, so other threads and set-up code never show up.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +9,9 @@ namespace framework::testing {
 
 void begin_counting() noexcept;  // resets the count
 void end_counting() noexcept;
-// Allocations on this thread since the last begin_counting.
+// Allocations on this thread since the last begin_counting, and the bytes they asked for.
 [[nodiscard]] std::size_t counted_allocations() noexcept;
+[[nodiscard]] std::size_t counted_bytes() noexcept;
 // The most bytes this thread held at once, beyond what it held at begin_counting.
 [[nodiscard]] std::size_t counted_peak_bytes() noexcept;
 

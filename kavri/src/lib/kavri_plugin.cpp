@@ -12,7 +12,7 @@
 #include "kavri/src/dsp/fast_math.h"
 #include "kavri/src/dsp/lfo.h"
 #include "kavri/src/dsp/mod_matrix.h"
-#include "dorvik/src/effects/snapshot.h"
+#include "dorvik/src/params/fx_snapshot.h"
 #include "kavri/src/lib/voice_display.h"
 #include "kavri/src/lib/voice_settings.h"
 #include "kavri/src/params/kavri_state.h"
@@ -234,7 +234,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
         const dsp::LfoRate lfo1_rate = lfo_group_rate(p.lfo1, tempo, sr);
         const dsp::LfoRate lfo2_rate = lfo_group_rate(p.lfo2, tempo, sr);
         const dsp::ModRoutes routes = dsp::mod_routes(matrix_snapshot(p.mod));
-        FxSettings fx_settings = dorvik::effects::fx_params_snapshot(p.fx, tempo);
+        FxSettings fx_settings = dorvik::params::fx_params_snapshot(p.fx, tempo);
 
         // 6.
         const bool fx_mod = routes.moves_effects;

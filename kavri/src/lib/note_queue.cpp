@@ -1,5 +1,7 @@
 #include "kavri/src/lib/note_queue.h"
 
+#include <thread>
+
 namespace kavri::lib {
 
 namespace {
@@ -13,7 +15,7 @@ NoteQueue::NoteQueue() {
 
 void NoteQueue::push(const GuiNoteEvent& event) {
     if (event.note > 127) return;
-    const std::lock_guard lock(mutex_);
+    const auto lock = lock_for_editor();
     pending_.push_back(event);
     std::uint64_t& word = editor_down_[event.note / 64];
     if (event.is_note_off()) {
@@ -24,7 +26,7 @@ void NoteQueue::push(const GuiNoteEvent& event) {
 }
 
 void NoteQueue::release_editor_notes() {
-    const std::lock_guard lock(mutex_);
+    const auto lock = lock_for_editor();
     for (std::uint8_t n = 0; n < 128; ++n) {
         std::uint64_t& word = editor_down_[n / 64];
         if ((word & bit_of(n)) != 0) {
@@ -32,6 +34,13 @@ void NoteQueue::release_editor_notes() {
             word &= ~bit_of(n);
         }
     }
+}
+
+std::unique_lock<std::mutex> NoteQueue::lock_for_editor() noexcept {
+    std::unique_lock lock(mutex_, std::defer_lock);
+    // The audio thread holds the list only while it drains a few events.
+    while (!lock.try_lock()) std::this_thread::yield();
+    return lock;
 }
 
 void NoteQueue::set_held(std::uint8_t note) noexcept {

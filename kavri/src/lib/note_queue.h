@@ -1,6 +1,7 @@
 // Notes played in the editor on their way to the audio thread, and the held-note bits on their way
-// back. The editor locks the list (waiting); the audio thread only try-locks it, so a busy editor
-// delays its notes by a block instead of stalling the audio.
+// back. Both sides only try-lock the list: the audio thread gives up, so a busy editor delays its
+// notes by a block instead of stalling the audio, and the editor retries. An editor waiting in
+// lock() would make every unlock on the audio thread a futex wake call into the kernel.
 #pragma once
 
 #include <array>
@@ -67,6 +68,9 @@ public:
     [[nodiscard]] std::mutex& mutex_for_testing() noexcept { return mutex_; }
 
 private:
+    // Editor thread: takes the mutex by retrying a try-lock, so it never queues as a waiter.
+    [[nodiscard]] std::unique_lock<std::mutex> lock_for_editor() noexcept;
+
     std::mutex mutex_;
     std::vector<GuiNoteEvent> pending_;               // guarded by mutex_
     std::array<std::uint64_t, 2> editor_down_{0, 0};  // guarded by mutex_: pushed on, not off

@@ -11,13 +11,13 @@ using framework::params::FloatParam;
 using framework::params::FloatRange;
 using framework::params::SmoothingStyle;
 
-FormantParams FormantParams::make(std::size_t number) {
+FormantParams FormantParams::make(std::size_t number, float hz, float db) {
     const std::string f = "F" + std::to_string(number);
     return FormantParams{
-        FloatParam(f + " Freq Offset", 0.0f, FloatRange::linear(-1000.0f, 1000.0f))
+        FloatParam(f + " Freq Offset", hz, FloatRange::linear(-1000.0f, 1000.0f))
             .with_smoother(SmoothingStyle::linear(20.0f))
             .with_value_to_string(dorvik::params::v2s_signed()),
-        FloatParam(f + " Level Offset", 0.0f, FloatRange::linear(-24.0f, 24.0f))
+        FloatParam(f + " Level Offset", db, FloatRange::linear(-24.0f, 24.0f))
             .with_smoother(SmoothingStyle::linear(20.0f))
             .with_value_to_string(dorvik::params::v2s_signed()),
     };

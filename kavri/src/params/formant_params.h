@@ -13,8 +13,8 @@ struct FormantParams {
     framework::params::FloatParam hz;  // -1000..1000 Hz
     framework::params::FloatParam db;  // -24..24 dB
 
-    // `number` (from 1) names the parameters: "F2 Freq Offset".
-    [[nodiscard]] static FormantParams make(std::size_t number);
+    // `number` (from 1) names the parameters: "F2 Freq Offset"; hz and db are the defaults.
+    [[nodiscard]] static FormantParams make(std::size_t number, float hz, float db);
 
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }

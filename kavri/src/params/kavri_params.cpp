@@ -5,6 +5,7 @@
 #include "dorvik/src/params/skew.h"
 #include "dorvik/src/params/value_text.h"
 #include "dorvik/src/presets/default_routes.h"
+#include "dorvik/src/presets/factory_bank.h"
 #include "framework/src/params/formatters.h"
 #include "framework/src/state/persisted_fields.h"
 
@@ -65,35 +66,48 @@ framework::params::IntParam bend_range_param() {
 KavriParams KavriParams::make_default() {
     using namespace dorvik::params;
     using framework::params::rounded_value_to_string;
+    // The sound's defaults are the Init sound's values; what a preset record does not carry
+    // (bend range, velocity, the effects' sync, order and XY axes) is set here.
+    const dorvik::presets::PresetRecord& init = dorvik::presets::init_preset_record();
+    const auto formant = [&](std::size_t n) {
+        return FormantParams::make(n, init.formant_freq[n - 1], init.formant_db[n - 1]);
+    };
+    const auto env = [](std::string_view prefix, const std::array<float, 4>& adsr) {
+        return EnvParams::make(prefix, adsr[0], adsr[1], adsr[2], adsr[3]);
+    };
+    const auto lfo = [](std::string_view prefix, float rate, std::uint8_t shape) {
+        return LfoParams::with_delay(LfoParams::with_sync(
+            LfoParams::make(prefix, rate, enum_from_index<LfoShape>(shape).value_or(LfoShape::Sine))));
+    };
     return KavriParams{
         choice("Preset", FactoryPreset::Init).non_automatable(),
-        choice("Model", VoiceModel::Fof),
-        sound_param("Rise", 3.0f, FloatRange::skewed(0.3f, 20.0f, skew_steep), v2s_milliseconds()),
-        sound_param("Decay", 1.0f, FloatRange::skewed(0.1f, 4.0f, skew_steep), v2s_ratio()),
-        sound_param("Length", 20.0f, FloatRange::skewed(2.0f, 100.0f, skew_half), v2s_milliseconds()),
-        sound_param("Octave", 0.0f, FloatRange::linear(0.0f, 3.0f), rounded_value_to_string(2)),
-        sound_param("Vowel F2", 0.71f, FloatRange::linear(0.0f, 1.0f), rounded_value_to_string(2)),
-        sound_param("Vowel F1", 0.67f, FloatRange::linear(0.0f, 1.0f), rounded_value_to_string(2)),
-        choice("Table", VowelTable::Tenor),
-        {FormantParams::make(1), FormantParams::make(2), FormantParams::make(3), FormantParams::make(4),
-         FormantParams::make(5)},
-        sound_param("Vibrato", 5.5f, FloatRange::skewed(0.1f, 12.0f, skew_half), rounded_value_to_string(1), " Hz"),
-        sound_param("Vibrato Depth", 15.0f, FloatRange::skewed(0.0f, 100.0f, skew_half), rounded_value_to_string(0),
-                    " ct"),
-        unit_float_param("Jitter", 0.05f),
-        unit_float_param("Breath", 0.05f),
-        sound_param("Glide", 0.0f, FloatRange::skewed(0.0f, 2.0f, skew_quarter), v2s_seconds()),
-        unit_float_param("Spread", 0.3f),
-        EnvParams::make("Env 1", 0.08f, 0.3f, 0.8f, 0.6f),
-        EnvParams::make("Env 2", 0.005f, 0.4f, 0.0f, 0.4f),
-        LfoParams::with_delay(LfoParams::with_sync(LfoParams::make("LFO 1", 0.3f, LfoShape::Sine))),
-        LfoParams::with_delay(LfoParams::with_sync(LfoParams::make("LFO 2", 2.0f, LfoShape::Triangle))),
+        choice("Model", enum_from_index<VoiceModel>(init.model).value_or(VoiceModel::Fof)),
+        sound_param("Rise", init.rise, FloatRange::skewed(0.3f, 20.0f, skew_steep), v2s_milliseconds()),
+        sound_param("Decay", init.grain_decay, FloatRange::skewed(0.1f, 4.0f, skew_steep), v2s_ratio()),
+        sound_param("Length", init.length, FloatRange::skewed(2.0f, 100.0f, skew_half), v2s_milliseconds()),
+        sound_param("Octave", init.octave, FloatRange::linear(0.0f, 3.0f), rounded_value_to_string(2)),
+        sound_param("Vowel F2", init.vowel_x, FloatRange::linear(0.0f, 1.0f), rounded_value_to_string(2)),
+        sound_param("Vowel F1", init.vowel_y, FloatRange::linear(0.0f, 1.0f), rounded_value_to_string(2)),
+        choice("Table", enum_from_index<VowelTable>(init.vowel_table).value_or(VowelTable::Tenor)),
+        {formant(1), formant(2), formant(3), formant(4), formant(5)},
+        sound_param("Vibrato", init.vib_rate, FloatRange::skewed(0.1f, 12.0f, skew_half), rounded_value_to_string(1),
+                    " Hz"),
+        sound_param("Vibrato Depth", init.vib_depth, FloatRange::skewed(0.0f, 100.0f, skew_half),
+                    rounded_value_to_string(0), " ct"),
+        unit_float_param("Jitter", init.jitter),
+        unit_float_param("Breath", init.breath),
+        sound_param("Glide", init.glide, FloatRange::skewed(0.0f, 2.0f, skew_quarter), v2s_seconds()),
+        unit_float_param("Spread", init.spread),
+        env("Env 1", init.amp_env),
+        env("Env 2", init.mod_env),
+        lfo("LFO 1", init.lfo1_rate, init.lfo1_shape),
+        lfo("LFO 2", init.lfo2_rate, init.lfo2_shape),
         default_matrix(),
         bend_range_param(),
         VelocityParams::make(0.6f),
-        FxParams::from_settings(dorvik::effects::default_fx_settings),
-        unit_float_param("Stereo Width", 1.0f),
-        gain_param(0.0f, 12.0f),
+        FxParams::from_settings(init.fx),
+        unit_float_param("Stereo Width", init.width),
+        gain_param(init.gain_db, 12.0f),
     };
 }
 

@@ -2,8 +2,10 @@
 // every shared display value. Meant to be run under ThreadSanitizer (KAVRI_TSAN).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "kavri/tests/lib/test_host.h"
 
@@ -42,18 +44,30 @@ TEST(Concurrency, ProcessAgainstEditorNotesParameterChangesAndDisplayReads) {
         sink.store(checksum);
     });
 
+    // The output guard keeps every sample finite and within the limit whatever happens, so the
+    // oracle is a sound that goes on: a note starts every block, and each stretch of eight
+    // blocks must be audible and stay clear of the clamp that a blown-up state would hit.
+    constexpr int stretch = 8;
     float loudest = 0.0f;
+    std::vector<float> stretch_peaks;
+    float stretch_peak = 0.0f;
     for (int block = 0; block < 400; ++block) {
         const auto n = static_cast<std::uint8_t>(60 + block % 12);
         const Stereo out =
             host.run(64, {note_on(n, 0.7f, 1), note_off(static_cast<std::uint8_t>(60 + (block + 6) % 12), 30)});
-        loudest = std::max(loudest, peak(out.left));
+        stretch_peak = std::max({stretch_peak, peak(out.left), peak(out.right)});
+        if (block % stretch == stretch - 1) {
+            stretch_peaks.push_back(stretch_peak);
+            loudest = std::max(loudest, stretch_peak);
+            stretch_peak = 0.0f;
+        }
         (void)host.plugin().redraw_flag().exchange(false);
     }
     done = true;
     editor.join();
     EXPECT_GT(rounds.load(), 0U);
-    EXPECT_LE(loudest, output_limit);
+    EXPECT_LT(loudest, 0.5f * output_limit);
+    for (std::size_t k = 0; k < stretch_peaks.size(); ++k) EXPECT_GT(stretch_peaks[k], 1e-3f) << "stretch " << k;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "kavri/tests/lib/test_host.h"
 
@@ -47,6 +50,35 @@ TEST(EditorNotes, AContendedLockDelaysTheNotesToALaterBlockWithoutLosingThem) {
     editor.join();
     (void)host.run(64);
     EXPECT_EQ(active_voices(host.plugin()), 1U);
+}
+
+// An editor blocked in lock() marks the mutex contended (glibc keeps 2 in the mutex word), and
+// the audio thread's unlock then enters the kernel to wake it. The editor must only retry.
+TEST(EditorNotes, AnEditorWaitingForTheAudioThreadsLockNeverQueuesOnIt) {
+    NoteQueue queue;
+    std::mutex& mutex = queue.mutex_for_testing();
+    const auto contended = [&] { return __atomic_load_n(&mutex.native_handle()->__data.__lock, __ATOMIC_RELAXED) > 1; };
+    mutex.lock();  // a drain on the audio thread, stretched
+    std::atomic<bool> pushed{false};
+    std::thread editor([&] {
+        queue.push(GuiNoteEvent::on(60, editor_note_velocity));
+        queue.release_editor_notes();
+        pushed = true;
+    });
+    bool seen_contended = false;
+    for (int i = 0; i < 400 && !seen_contended; ++i) {
+        seen_contended = contended();
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
+    }
+    EXPECT_FALSE(pushed.load());
+    mutex.unlock();
+    editor.join();
+    EXPECT_FALSE(seen_contended);
+    std::vector<GuiNoteEvent> drained;
+    EXPECT_TRUE(queue.drain([&](const GuiNoteEvent& e) { drained.push_back(e); }));
+    ASSERT_EQ(drained.size(), 2U);
+    EXPECT_FALSE(drained[0].is_note_off());
+    EXPECT_TRUE(drained[1].is_note_off());
 }
 
 TEST(EditorNotes, ClosingTheEditorReleasesTheNotesItStillHolds) {

@@ -35,6 +35,14 @@ constexpr double kChordSeconds = 3.2;
 constexpr double kBankLoudness = -25.1;
 constexpr double kPeakBoundDbfs = -1.0;
 
+// The renders cross no thread, and under ThreadSanitizer they would take most of its run.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+constexpr const char* kLeftToOtherBuilds = "the bank's renders run in the builds without ThreadSanitizer";
+
 // Meant to sit below the rest, but never more than 6 LU.
 bool deliberately_soft(FactoryPreset p) {
     const auto i = static_cast<std::size_t>(p);
@@ -109,6 +117,7 @@ TEST(BankMeasures, KnownSines) {
 class FactoryBankRender : public ::testing::TestWithParam<FactoryPreset> {};
 
 TEST_P(FactoryBankRender, PlaysAtTheBankLoudnessWithinThePeakBound) {
+    if (kThreadSanitizer) GTEST_SKIP() << kLeftToOtherBuilds;
     const FactoryPreset preset = GetParam();
     const auto index = static_cast<std::size_t>(preset);
     EXPECT_EQ(dorvik::presets::preset_tags(preset), dorvik::presets::test::kCatalogue[index].tags);
@@ -129,6 +138,7 @@ TEST_P(FactoryBankRender, PlaysAtTheBankLoudnessWithinThePeakBound) {
 INSTANTIATE_TEST_SUITE_P(Bank, FactoryBankRender, ::testing::ValuesIn(whole_bank()), preset_id);
 
 TEST(FactoryBankRender, BreathPresetsLoseThreeDecibelsWithoutBreath) {
+    if (kThreadSanitizer) GTEST_SKIP() << kLeftToOtherBuilds;
     for (const std::size_t i : {6, 33, 99}) {  // Whisper Choir, Frozen Breath, Haunted Wind
         const auto preset = static_cast<FactoryPreset>(i);
         SCOPED_TRACE(dorvik::params::enum_id(preset));
@@ -145,6 +155,7 @@ TEST(FactoryBankRender, BreathPresetsLoseThreeDecibelsWithoutBreath) {
 class FactoryBankDistortion : public ::testing::TestWithParam<FactoryPreset> {};
 
 TEST_P(FactoryBankDistortion, AddsHarmonics) {
+    if (kThreadSanitizer) GTEST_SKIP() << kLeftToOtherBuilds;
     const FactoryPreset preset = GetParam();
     const Stereo driven = render(preset, kPhrase, kPhraseSeconds);
     const Stereo clean =

@@ -57,7 +57,7 @@ Path& Path::rounded_rectangle(const core::Rectangle& r, const Radius& radius) {
     return close();
 }
 
-Path Path::polyline(const std::vector<core::Point>& points) {
+Path Path::polyline(std::span<const core::Point> points) {
     Path p;
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i == 0)

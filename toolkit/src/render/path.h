@@ -2,6 +2,8 @@
 // radii), close. Arcs use the mathematical angle in radians, growing clockwise on screen.
 #pragma once
 
+#include <initializer_list>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -37,7 +39,8 @@ public:
     Path& rounded_rectangle(const core::Rectangle& r, const Radius& radius);
 
     static Path line(core::Point a, core::Point b) { return Path().move_to(a).line_to(b); }
-    static Path polyline(const std::vector<core::Point>& points);
+    static Path polyline(std::span<const core::Point> points);
+    static Path polyline(std::initializer_list<core::Point> points) { return polyline(std::span(points)); }
 
     [[nodiscard]] const std::vector<Segment>& segments() const { return segments_; }
     [[nodiscard]] bool empty() const { return segments_.empty(); }

@@ -78,6 +78,7 @@ inline void expect_golden_in(app::Offscreen& offscreen, const std::string& name,
                              const std::string& output_dir, const char* update_variable, double max_fraction) {
     namespace fs = std::filesystem;
     fs::create_directories(output_dir);
+    fs::create_directories(golden_dir);
     const std::string actual = output_dir + "/" + name + ".png";
     const std::string golden = golden_dir + "/" + name + ".png";
     const std::string diff = output_dir + "/" + name + "-diff.png";

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/src/params/float_range.h"
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/gestures.h"
 
 namespace velmar::widgets {
 namespace {
 
+using framework::params::clamp_normalized;
 using toolkit::core::Cursor;
 using toolkit::core::MouseInteraction;
 using toolkit::core::Point;
@@ -21,12 +23,10 @@ constexpr float margin = 6.0f;
 constexpr float fine_span = 0.1f;
 constexpr float handle = 12.0f;
 
-float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
-
 struct Axis {
     float start, length;
     [[nodiscard]] float at(float v) const { return start + v * length; }
-    [[nodiscard]] float of(float x) const { return clamp01((x - start) / length); }
+    [[nodiscard]] float of(float x) const { return clamp_normalized((x - start) / length); }
 };
 Axis axis_of(const Rectangle& b) { return {b.x + margin, std::max(b.width - 2 * margin, 1.0f)}; }
 
@@ -76,7 +76,7 @@ void AmountBar::drag_step(AmountBarState& state, Point p, float t, float length,
         value = state.fine_value.add(dx, fine_span / length);
     } else {
         leave_fine(state, t);
-        value = clamp01(t + state.offset);
+        value = clamp_normalized(t + state.offset);
     }
     push_set_float(shell, param_, value);
 }
@@ -151,7 +151,7 @@ void AmountBar::draw(const toolkit::widget::Tree& tree, toolkit::render::Rendere
     if (!b.intersects(viewport)) return;
     const auto& state = tree.state_as<AmountBarState>();
     const Axis axis = axis_of(b);
-    const float v = clamp01(param_.normalized_value());
+    const float v = clamp_normalized(param_.normalized_value());
     const float e = axis.at(v);
     const float s = bipolar_ ? axis.at(0.5f) : axis.start;
     const bool hovered = cursor.is_over(b);

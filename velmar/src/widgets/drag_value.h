@@ -4,13 +4,13 @@
 // there, so that no travel is lost beyond the ends.
 #pragma once
 
-#include <algorithm>
+#include "framework/src/params/float_range.h"
 
 namespace velmar::widgets {
 
 class DragValue {
 public:
-    explicit DragValue(float start) : anchor_(clamp01(start)) {}
+    explicit DragValue(float start) : anchor_(framework::params::clamp_normalized(start)) {}
 
     // Adds `pixels` of travel worth `per_pixel` each (a change of rate, as Shift makes, starts
     // from the value reached) and returns the new value.
@@ -23,16 +23,14 @@ public:
         travel_ += pixels;
         const float raw = anchor_ + travel_ * per_pixel_;
         if (!(raw > 0.0f && raw < 1.0f)) {
-            anchor_ = clamp01(raw);
+            anchor_ = framework::params::clamp_normalized(raw);
             travel_ = 0.0f;
         }
         return value();
     }
-    [[nodiscard]] float value() const { return clamp01(anchor_ + travel_ * per_pixel_); }
+    [[nodiscard]] float value() const { return framework::params::clamp_normalized(anchor_ + travel_ * per_pixel_); }
 
 private:
-    static float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
-
     float anchor_;
     float travel_ = 0.0f;
     float per_pixel_ = 0.0f;

@@ -38,28 +38,6 @@ Stroke round_stroke(float width, Color color) {
     return Stroke(color, width, toolkit::render::LineCap::Round, toolkit::render::LineJoin::Round);
 }
 
-Rectangle bounds_of(std::span<const Point> points) {
-    float l = points[0].x, t = points[0].y, rr = l, b = t;
-    for (const Point& p : points) {
-        l = std::min(l, p.x);
-        t = std::min(t, p.y);
-        rr = std::max(rr, p.x);
-        b = std::max(b, p.y);
-    }
-    return {l, t, rr - l, b - t};
-}
-
-Path polyline_path(std::span<const Point> points) {
-    Path path;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i == 0)
-            path.move_to(points[i]);
-        else
-            path.line_to(points[i]);
-    }
-    return path;
-}
-
 }  // namespace
 
 void fill_quad(Renderer& r, const Rectangle& rect, Color color) { quad(r, rect, 0, color, true); }
@@ -131,7 +109,8 @@ void stroke_polyline(Renderer& r, std::vector<Point> points, float width, Color 
 
 void stroke_point_slice(Renderer& r, std::span<const Point> points, float width, Color color) {
     if (points.empty()) return;
-    stroke_into_frame(r, polyline_path(points), bounds_of(points), width, color);
+    const Path path = Path::polyline(points);
+    stroke_into_frame(r, path, path.bounds(), width, color);
 }
 
 void stroke_line(Renderer& r, float x1, float y1, float x2, float y2, float width, Color color) {
@@ -163,7 +142,7 @@ void stroke_dashed_polyline(Renderer& r, std::span<const Point> points, float da
     if (points.empty()) return;
     Stroke stroke = round_stroke(width, color);
     stroke.dash.segments = {dash, gap};
-    stroke_into_frame(r, polyline_path(points), bounds, std::move(stroke));
+    stroke_into_frame(r, Path::polyline(points), bounds, std::move(stroke));
 }
 
 void stroke_waveform(Renderer& r, std::span<const float> samples, std::size_t first, float left, float centre,

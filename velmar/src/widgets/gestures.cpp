@@ -10,20 +10,27 @@ int sync_choice_of(const EnumParam& param, float x) { return sync_choice(static_
 
 float normalized_of(const EnumParam& param, int index) { return param.preview_normalized(index); }
 
-}  // namespace
-
-// Float parameters carry no step size, so there is nothing to snap to.
-void push_set_float(Messages& out, FloatParam& param, float x) {
-    const float plain = param.preview_value(x);
+// Float and integer parameters alike (floats carry no step size, so nothing snaps).
+template <class P>
+void push_set_value(Messages& out, P& param, float x) {
+    const auto plain = param.preview_value(x);
     if (plain == param.unmodulated_value()) return;
     out.publish(ParamMessage::set_normalized(param, param.range().normalize(plain)));
 }
 
-void push_set_int(Messages& out, IntParam& param, float x) {
-    const int value = param.preview_value(x);
-    if (value == param.unmodulated_value()) return;
-    out.publish(ParamMessage::set_normalized(param, param.range().normalize(value)));
+template <class P>
+void push_reset_value(Messages& out, P& param) {
+    out.publish(ParamMessage::begin_set(param));
+    const auto target = param.preview_value(param.default_normalized_value());
+    if (target != param.unmodulated_value())
+        out.publish(ParamMessage::set_normalized(param, param.range().normalize(target)));
+    out.publish(ParamMessage::end_set(param));
 }
+
+}  // namespace
+
+void push_set_float(Messages& out, FloatParam& param, float x) { push_set_value(out, param, x); }
+void push_set_int(Messages& out, IntParam& param, float x) { push_set_value(out, param, x); }
 
 void push_set_sync(Messages& out, EnumParam& param, float x) {
     const int choice = sync_choice_of(param, x);
@@ -31,21 +38,8 @@ void push_set_sync(Messages& out, EnumParam& param, float x) {
     out.publish(ParamMessage::set_normalized(param, normalized_of(param, choice)));
 }
 
-void push_reset_float(Messages& out, FloatParam& param) {
-    out.publish(ParamMessage::begin_set(param));
-    const float target = param.preview_value(param.default_normalized_value());
-    if (target != param.unmodulated_value())
-        out.publish(ParamMessage::set_normalized(param, param.range().normalize(target)));
-    out.publish(ParamMessage::end_set(param));
-}
-
-void push_reset_int(Messages& out, IntParam& param) {
-    out.publish(ParamMessage::begin_set(param));
-    const int target = param.preview_value(param.default_normalized_value());
-    if (target != param.unmodulated_value())
-        out.publish(ParamMessage::set_normalized(param, param.range().normalize(target)));
-    out.publish(ParamMessage::end_set(param));
-}
+void push_reset_float(Messages& out, FloatParam& param) { push_reset_value(out, param); }
+void push_reset_int(Messages& out, IntParam& param) { push_reset_value(out, param); }
 
 void push_reset_sync(Messages& out, EnumParam& param) {
     out.publish(ParamMessage::begin_set(param));

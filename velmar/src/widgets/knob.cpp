@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "toolkit/src/render/frame.h"
+#include "framework/src/params/float_range.h"
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/fonts.h"
 #include "velmar/src/widgets/gestures.h"
@@ -12,6 +13,7 @@
 namespace velmar::widgets {
 namespace {
 
+using framework::params::clamp_normalized;
 using toolkit::core::Cursor;
 using toolkit::core::MouseInteraction;
 using toolkit::core::Point;
@@ -31,8 +33,6 @@ constexpr float fine = 0.2f;
 // An armed press becomes a route drag past this much travel.
 constexpr float armed_threshold = 3.0f;
 constexpr float ring_reach = 1.5f;
-
-float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 
 // The knob's angle of a normalised value: from the top, clockwise; 0 lower left, 1 lower right.
 float theta(float v) { return 5 * pi / 4 + v * 3 * pi / 2; }
@@ -214,7 +214,7 @@ void Knob::wheel(KnobState& state, const toolkit::core::WheelScrolled& w, Shell&
         }
     }
     state.wheel += step;
-    const float target = clamp01(param_->unmodulated_normalized_value() + state.wheel);
+    const float target = clamp_normalized(param_->unmodulated_normalized_value() + state.wheel);
     if (!wheel_changes(target)) return;
     shell.publish(ParamMessage::begin_set(param_));
     push_set(shell, target);
@@ -326,10 +326,12 @@ void Knob::draw_overlay(Frame& frame, const KnobState& state) const {
         const bool emphasised = state.ring_drag || state.ring_hovered || (armed_ && state.hovered);
         const float width = emphasised && (ring_amount_ || armed_) ? 3.0f : 2.0f;
         if (hi - lo > 0.001f)
-            frame.stroke(arc_between(c, g.ring, theta(clamp01(lo)), theta(clamp01(hi))), round(color, width));
+            frame.stroke(arc_between(c, g.ring, theta(clamp_normalized(lo)), theta(clamp_normalized(hi))),
+                         round(color, width));
         else
-            frame.fill(disc(at_angle(c, theta(clamp01(lo)), g.ring), 2), color);
-        if (live_value_) frame.fill(disc(at_angle(c, theta(clamp01(*live_value_)), g.ring), 2.5f), Palette::text);
+            frame.fill(disc(at_angle(c, theta(clamp_normalized(lo)), g.ring), 2), color);
+        if (live_value_)
+            frame.fill(disc(at_angle(c, theta(clamp_normalized(*live_value_)), g.ring), 2.5f), Palette::text);
     }
     if (highlighted_) {
         frame.stroke(disc(c, g.outline), round(accent_, 1));
@@ -349,8 +351,8 @@ void Knob::draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r,
     const Geometry g = geometry_of(bounds, diameter_);
     const bool dragging = state.value_drag.has_value() && !disabled_;
     const bool highlighted = (state.hovered || dragging) && !disabled_;
-    const KnobState::FaceKey key{accent_, clamp01(param_->normalized_value()), highlighted, dragging, disabled_,
-                                 bipolar_};
+    const KnobState::FaceKey key{
+        accent_, clamp_normalized(param_->normalized_value()), highlighted, dragging, disabled_, bipolar_};
     if (state.face_key != key) {
         state.face.clear();
         state.face_key = key;

@@ -187,6 +187,7 @@ public:
     }
 
     [[nodiscard]] toolkit::core::Status last_status() const { return runtime_->last_status(); }
+    [[nodiscard]] toolkit::app::Runtime<ParamMessage>& runtime() { return *runtime_; }
     [[nodiscard]] toolkit::core::MouseInteraction interaction() { return runtime_->mouse_interaction(); }
     [[nodiscard]] Point position() const { return position_; }
 

@@ -6,6 +6,7 @@
 #include "framework/src/params/float_range.h"
 #include "toolkit/src/widgets/space.h"
 #include "velmar/src/widgets/knob.h"
+#include "velmar/tests/support/params.h"
 #include "velmar/tests/support/script.h"
 
 namespace velmar::widgets {
@@ -29,10 +30,7 @@ constexpr Modifiers none{};
 constexpr toolkit::core::Point centre{24, 18};
 constexpr toolkit::core::Point on_ring{24 + 12, 18};  // ring radius d/2 − 6
 
-EnumParam sync_param(int index = 0) {
-    using Traits = dorvik::params::EnumTraits<dorvik::params::SyncDivision>;
-    return EnumParam("Sync", index, Traits::displays, Traits::ids);
-}
+EnumParam sync_param() { return testing::enum_param<dorvik::params::SyncDivision>("Sync", 0); }
 
 // Every script ends with the window closed: by then each begin has its end and the pointer is shown
 // as often as it was hidden.

@@ -5,12 +5,12 @@
 #include "dorvik/src/effects/fx_settings.h"
 #include "dorvik/src/params/fx_params.h"
 
-namespace dorvik::effects {
+namespace dorvik::params {
 
 // Audio thread, once per sample. Advances the smoother of each of the 49 float parameters by
 // exactly one step, reads the choices as they stand (an index the choice does not have reads
 // as its first variant) and replaces the rates and the delay time by their tempo-synced
 // values when a sync division is set. tempo_bpm is the host's tempo, or 120 without one.
-[[nodiscard]] FxSettings fx_params_snapshot(params::FxParams& fx, float tempo_bpm) noexcept;
+[[nodiscard]] effects::FxSettings fx_params_snapshot(FxParams& fx, float tempo_bpm) noexcept;
 
-}  // namespace dorvik::effects
+}  // namespace dorvik::params

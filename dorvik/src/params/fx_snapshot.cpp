@@ -1,12 +1,16 @@
-#include "dorvik/src/effects/snapshot.h"
+#include "dorvik/src/params/fx_snapshot.h"
 
 #include <cstdint>
 
 #include "dorvik/src/params/fx_services.h"
 #include "dorvik/src/params/tempo_sync.h"
 
-namespace dorvik::effects {
+namespace dorvik::params {
 namespace {
+
+using effects::FxSettings;
+namespace rotary_speed = effects::rotary_speed;
+namespace sweep_shape = effects::sweep_shape;
 
 // An index in 0..count-1 as a byte; anything else is the first variant.
 std::uint8_t choice_byte(std::int32_t index, std::int32_t count) noexcept {
@@ -19,7 +23,7 @@ std::uint8_t sync_division(std::int32_t index) noexcept {
 
 }  // namespace
 
-FxSettings fx_params_snapshot(params::FxParams& fx, float tempo_bpm) noexcept {
+FxSettings fx_params_snapshot(FxParams& fx, float tempo_bpm) noexcept {
     FxSettings s;
     auto& d = fx.dist;
     s.dist_drive = d.drive.next_smoothed();
@@ -97,14 +101,14 @@ FxSettings fx_params_snapshot(params::FxParams& fx, float tempo_bpm) noexcept {
     s.chorus_shape = c.shape.index() == 1 ? sweep_shape::triangle : sweep_shape::sine;
     s.flanger_shape = fl.shape.index() == 1 ? sweep_shape::triangle : sweep_shape::sine;
 
-    if (const auto rate = params::tempo_sync_hz(sync_division(c.sync.index()), tempo_bpm); rate.synced) {
+    if (const auto rate = tempo_sync_hz(sync_division(c.sync.index()), tempo_bpm); rate.synced) {
         s.chorus_rate = rate.hz;
     }
-    if (const auto rate = params::tempo_sync_hz(sync_division(fl.sync.index()), tempo_bpm); rate.synced) {
+    if (const auto rate = tempo_sync_hz(sync_division(fl.sync.index()), tempo_bpm); rate.synced) {
         s.flanger_rate = rate.hz;
     }
-    if (const auto time = params::delay_synced_time(dl, tempo_bpm)) s.delay_time = *time;
+    if (const auto time = delay_synced_time(dl, tempo_bpm)) s.delay_time = *time;
     return s;
 }
 
-}  // namespace dorvik::effects
+}  // namespace dorvik::params

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dorvik/src/effects/chain.h"
-#include "dorvik/src/effects/snapshot.h"
+#include "dorvik/src/params/fx_snapshot.h"
 #include "dorvik/src/params/fx_params.h"
 
 namespace dorvik::effects {

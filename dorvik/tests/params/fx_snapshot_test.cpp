@@ -1,4 +1,4 @@
-#include "dorvik/src/effects/snapshot.h"
+#include "dorvik/src/params/fx_snapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,23 @@
+// Golden images of the widgets under tests/golden: VELMAR_UPDATE_GOLDEN=1 rewrites them. Every
+// picture is also written at four times the size next to the build, to look at closely.
+#pragma once
+
+#include <string>
+
+#include "toolkit/tests/support/harness.h"
+#include "velmar/tests/support/script.h"
+
+namespace velmar::testing {
+
+inline void expect_golden(Script& script, const std::string& name, double max_fraction = 0.002) {
+    toolkit::app::Offscreen large;
+    (void)large.render(script.runtime(), 4.0f);
+    (void)std::system(("mkdir -p '" + std::string(VELMAR_OUTPUT_DIR) + "'").c_str());
+    EXPECT_EQ(large.write_png(std::string(VELMAR_OUTPUT_DIR) + "/" + name + "@4x.png"), "");
+    toolkit::app::Offscreen offscreen;
+    (void)offscreen.render(script.runtime(), 1.0f);
+    toolkit::testing::expect_golden_in(offscreen, name, VELMAR_GOLDEN_DIR, VELMAR_OUTPUT_DIR, "VELMAR_UPDATE_GOLDEN",
+                                       max_fraction);
+}
+
+}  // namespace velmar::testing
