@@ -1,0 +1,104 @@
+// The delay's picture: its echo train on a time axis (the dry sound, then each repeat fading with
+// the feedback and tinted by how narrow the loop's band is) and, below it, the feedback loop
+// filter's response after one and after three passes. The echo point drags the time and the
+// feedback; the two loop points drag the low and the high cut.
+#pragma once
+
+#include <vector>
+
+#include "framework/src/params/float_param.h"
+#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/handle_display.h"
+#include "velmar/src/widgets/palette.h"
+#include "velmar/src/widgets/param_message.h"
+
+namespace velmar::widgets {
+
+class DelayTaps final : public toolkit::widget::Widget<ParamMessage> {
+public:
+    // `time` and `feedback` are the values drawn: while synced the division's time, else the
+    // live time and feedback.
+    DelayTaps(framework::params::FloatParam& feedback_param, framework::params::FloatParam& high_cut_param, float time,
+              float feedback)
+        : feedback_param_(feedback_param), high_cut_param_(high_cut_param), time_(time), feedback_(feedback) {}
+
+    // Only while the delay is not synced: without it there is no echo point.
+    DelayTaps& time_param(framework::params::FloatParam& p) { return set(time_param_, &p); }
+    // With it the loop filter strip and its two points are shown.
+    DelayTaps& low_cut_param(framework::params::FloatParam& p) { return set(low_cut_param_, &p); }
+    DelayTaps& accent(Color c) { return set(accent_, c); }
+    DelayTaps& width(toolkit::layout::Length w) { return set(width_, w); }
+    DelayTaps& height(toolkit::layout::Length h) { return set(height_, h); }
+
+    // Where things lie inside the bounds.
+    struct Geometry {
+        float x0, y0, w, h;
+        float echo_height;  // d
+        float base;         // B
+        float strip_top;    // S
+        float strip_height;
+        bool strip;
+        float span;  // E, seconds across the echo area
+    };
+    [[nodiscard]] Geometry geometry(const toolkit::core::Rectangle& bounds) const;
+
+    // One bar of the echo train: the dry sound first, then every repeat above -48 dB, at most 64
+    // and none beyond the right edge.
+    struct Tap {
+        float x;
+        float top;
+        float level;  // of the bar's height, 0..1
+    };
+    [[nodiscard]] std::vector<Tap> taps(const Geometry& g) const;
+    // How strongly later echoes take the loop's tint: more for a narrower loop band.
+    [[nodiscard]] float tap_shade() const;
+
+    enum class Role { Echo, LowCut, HighCut };
+    struct Handle {
+        Point at;
+        Role role;
+        HandleParams params;
+    };
+    // In order: the echo point (with a time parameter), the low and the high cut (with the strip).
+    [[nodiscard]] std::vector<Handle> handles(const Geometry& g) const;
+
+    // GUI thread, as every widget call below.
+    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
+    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<HandleDrag>(); }
+    [[nodiscard]] toolkit::widget::State state() const override { return toolkit::widget::State::make<HandleDrag>(); }
+    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
+                                               const toolkit::layout::Limits& limits) override;
+    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
+              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
+              const toolkit::core::Rectangle& viewport) const override;
+    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
+                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
+                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
+    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
+        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
+        const toolkit::core::Rectangle& viewport) const override;
+
+private:
+    template <class T>
+    DelayTaps& set(T& field, T value) {
+        field = std::move(value);
+        return *this;
+    }
+
+    [[nodiscard]] float longest_time() const;  // T: the time parameter's largest value
+    [[nodiscard]] float strip_level(const Geometry& g, float hz, float passes) const;
+    void draw_echoes(toolkit::render::Renderer& r, const Geometry& g) const;
+    void draw_strip(toolkit::render::Renderer& r, const Geometry& g) const;
+
+    framework::params::FloatParam& feedback_param_;
+    framework::params::FloatParam& high_cut_param_;
+    framework::params::FloatParam* time_param_ = nullptr;
+    framework::params::FloatParam* low_cut_param_ = nullptr;
+    float time_;
+    float feedback_;
+    Color accent_ = Palette::accent;
+    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
+    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
+};
+
+}  // namespace velmar::widgets

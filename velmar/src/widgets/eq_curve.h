@@ -1,0 +1,63 @@
+// The five-band equaliser's response from 20 Hz to 20 kHz on a ±24 dB scale, with a handle per
+// band: low cut, low shelf, mid, high shelf and high cut. Dragging a handle sets the band's
+// frequency and, for the three bands with a gain, its gain.
+#pragma once
+
+#include <array>
+
+#include "dorvik/src/params/fx_groups.h"
+#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/handle_display.h"
+#include "velmar/src/widgets/palette.h"
+#include "velmar/src/widgets/param_message.h"
+
+namespace velmar::widgets {
+
+class EqCurve final : public toolkit::widget::Widget<ParamMessage> {
+public:
+    static constexpr std::size_t bands = 5;
+
+    explicit EqCurve(dorvik::params::EqParams& eq) : eq_(eq) {}
+
+    EqCurve& accent(Color c) { return set(accent_, c); }
+    EqCurve& width(toolkit::layout::Length w) { return set(width_, w); }
+    EqCurve& height(toolkit::layout::Length h) { return set(height_, h); }
+
+    // The plot inside the bounds.
+    [[nodiscard]] static toolkit::core::Rectangle plot(const toolkit::core::Rectangle& bounds);
+    // Band by band, with host modulation: the cuts ride on the 0 dB line.
+    [[nodiscard]] std::array<Point, bands> handles(const toolkit::core::Rectangle& plot) const;
+    [[nodiscard]] std::array<HandleParams, bands> handle_params() const;
+    // A gain band with a gain that is not 0, or a cut that is not parked at an end of its range.
+    [[nodiscard]] bool band_active(std::size_t band) const;
+
+    // GUI thread, as every widget call below.
+    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
+    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<HandleDrag>(); }
+    [[nodiscard]] toolkit::widget::State state() const override { return toolkit::widget::State::make<HandleDrag>(); }
+    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
+                                               const toolkit::layout::Limits& limits) override;
+    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
+              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
+              const toolkit::core::Rectangle& viewport) const override;
+    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
+                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
+                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
+    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
+        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
+        const toolkit::core::Rectangle& viewport) const override;
+
+private:
+    template <class T>
+    EqCurve& set(T& field, T value) {
+        field = std::move(value);
+        return *this;
+    }
+
+    dorvik::params::EqParams& eq_;
+    Color accent_ = Palette::accent;
+    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
+    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
+};
+
+}  // namespace velmar::widgets

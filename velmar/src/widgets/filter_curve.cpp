@@ -1,0 +1,110 @@
+#include "velmar/src/widgets/filter_curve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "dorvik/src/effects/svf.h"
+#include "velmar/src/widgets/drawing.h"
+#include "velmar/src/widgets/gestures.h"
+#include "velmar/src/widgets/plot.h"
+
+namespace velmar::widgets {
+namespace {
+
+using toolkit::core::Rectangle;
+using toolkit::render::Renderer;
+
+// A full range of resonance per 160 px of vertical travel.
+constexpr float resonance_travel = 160.0f;
+
+float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
+
+}  // namespace
+
+float filter_curve_magnitude(std::uint8_t mode, float cutoff_hz, float resonance, float hz) {
+    namespace svf_mode = dorvik::effects::svf_mode;
+    const float b = hz / std::max(cutoff_hz, 20.0f);
+    const float q = 1.0f / dorvik::effects::Svf::damping(resonance);
+    const float c = 1.0f - b * b;
+    const float d = std::sqrt((b / q) * (b / q) + c * c);
+    if (!(d >= 1e-9f)) return 0.0f;
+    switch (mode) {
+    case svf_mode::highpass: return b * b / d;
+    // The filter's band output peaks at q, not at 1.
+    case svf_mode::bandpass: return b / d;
+    case svf_mode::notch: return std::fabs(c) / d;
+    default: return 1.0f / d;
+    }
+}
+
+Rectangle FilterCurve::plot(const Rectangle& b) {
+    return {b.x + 8, b.y + 8, std::max(b.width - 16, 1.0f), std::max(b.height - 16, 1.0f)};
+}
+
+float FilterCurve::level_y(const Rectangle& p, float magnitude) {
+    return p.y + p.height * (-20.0f * std::log10(std::max(magnitude, 1e-9f)) + 12.0f) / 60.0f;
+}
+
+Point FilterCurve::handle(const Rectangle& p) const {
+    return {p.x + log_freq_position(cutoff_) * p.width,
+            level_y(p, filter_curve_magnitude(mode_, cutoff_, resonance_, cutoff_))};
+}
+
+toolkit::layout::Node FilterCurve::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
+    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
+}
+
+void FilterCurve::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
+                       const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, toolkit::core::Cursor,
+                       const Rectangle& viewport) const {
+    const Rectangle bounds = layout.bounds();
+    if (!bounds.intersects(viewport)) return;
+    const auto& drag = tree.state_as<FilterCurveState>().drag;
+    const Rectangle p = plot(bounds);
+    panel_background(r, bounds);
+    fill_hline(r, p.x, p.y + 0.2f * p.height, p.width, Palette::surface_4);
+    fill_vline(r, p.x + log_freq_position(cutoff_) * p.width, p.y, p.height, Palette::surface_5);
+
+    const int columns = static_cast<int>(p.width);
+    std::vector<Point> curve;
+    curve.reserve(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) {
+        const float hz = log_freq_at(static_cast<float>(i) / p.width);
+        const float y = std::clamp(level_y(p, filter_curve_magnitude(mode_, cutoff_, resonance_, hz)), p.y, p.bottom());
+        const float x = p.x + static_cast<float>(i);
+        fill_column(r, x, y, p.bottom(), accent_);
+        curve.push_back({x, y});
+    }
+    stroke_polyline(r, std::move(curve), 1.75f, accent_);
+    if (cutoff_param_) draw_ringed_handle(r, handle(p), drag.dragging || drag.hovered, accent_);
+}
+
+void FilterCurve::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
+                         toolkit::core::Cursor cursor, toolkit::core::Clipboard&,
+                         toolkit::widget::Shell<ParamMessage>& shell, const Rectangle&) {
+    if (!cutoff_param_) return;
+    auto& state = tree.state_as<FilterCurveState>();
+    const Rectangle bounds = layout.bounds();
+    const Rectangle p = plot(bounds);
+    const Point points[] = {handle(p)};
+    const HandleParams params[] = {HandleParams(*cutoff_param_, resonance_param_)};
+    const HandleEvent e = update_handles(state.drag, event, cursor, p, bounds, points, params, shell);
+    if (e.kind == HandleEvent::Kind::Press) {
+        state.press_y = cursor.position ? cursor.position->y : 0.0f;
+        state.start_resonance = resonance_param_.unmodulated_normalized_value();
+    } else if (e.kind == HandleEvent::Kind::Drag) {
+        const float hz = log_freq_at(clamp01((e.position.x - p.x) / p.width));
+        push_set_float(shell, *cutoff_param_, cutoff_param_->range().normalize(hz));
+        push_set_float(shell, resonance_param_,
+                       clamp01(state.start_resonance + (state.press_y - e.position.y) / resonance_travel));
+    }
+}
+
+toolkit::core::MouseInteraction FilterCurve::mouse_interaction(const toolkit::widget::Tree& tree,
+                                                               toolkit::layout::Layout, toolkit::core::Cursor,
+                                                               const Rectangle&) const {
+    return handle_drag_interaction(tree.state_as<FilterCurveState>().drag);
+}
+
+}  // namespace velmar::widgets

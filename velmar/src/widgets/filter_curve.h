@@ -1,0 +1,80 @@
+// The filter effect's response in its current mode on a +12 to -48 dB scale, with one handle at
+// the cutoff: a horizontal drag sets the cutoff, a vertical one changes the resonance. The curve
+// is the filter's own: its Q is the state-variable filter's 1/k at the given resonance, and the
+// band-pass peaks at that Q as the filter's band output does.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/src/params/float_param.h"
+#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/handle_display.h"
+#include "velmar/src/widgets/palette.h"
+#include "velmar/src/widgets/param_message.h"
+
+namespace velmar::widgets {
+
+// The magnitude of the filter in `mode` (0 lowpass, 1 highpass, 2 bandpass, 3 notch; others as
+// lowpass) at `hz`.
+[[nodiscard]] float filter_curve_magnitude(std::uint8_t mode, float cutoff_hz, float resonance, float hz);
+
+struct FilterCurveState {
+    HandleDrag drag;
+    float press_y = 0.0f;
+    float start_resonance = 0.0f;  // normalised, without host modulation
+};
+
+class FilterCurve final : public toolkit::widget::Widget<ParamMessage> {
+public:
+    // `cutoff_hz` and `resonance` (0..1) are the values drawn.
+    FilterCurve(framework::params::FloatParam& resonance_param, float cutoff_hz, float resonance, std::uint8_t mode)
+        : resonance_param_(resonance_param), cutoff_(cutoff_hz), resonance_(resonance), mode_(mode) {}
+
+    // Without it the curve is only a picture.
+    FilterCurve& cutoff_param(framework::params::FloatParam& p) { return set(cutoff_param_, &p); }
+    FilterCurve& accent(Color c) { return set(accent_, c); }
+    FilterCurve& width(toolkit::layout::Length w) { return set(width_, w); }
+    FilterCurve& height(toolkit::layout::Length h) { return set(height_, h); }
+
+    [[nodiscard]] static toolkit::core::Rectangle plot(const toolkit::core::Rectangle& bounds);
+    // The height of a magnitude on the plot, not clamped to it: +12 dB at the top, -48 at the bottom.
+    [[nodiscard]] static float level_y(const toolkit::core::Rectangle& plot, float magnitude);
+    // On the response at the cutoff itself: above the plot at strong resonance, below it for a notch.
+    [[nodiscard]] Point handle(const toolkit::core::Rectangle& plot) const;
+
+    // GUI thread, as every widget call below.
+    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
+    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<FilterCurveState>(); }
+    [[nodiscard]] toolkit::widget::State state() const override {
+        return toolkit::widget::State::make<FilterCurveState>();
+    }
+    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
+                                               const toolkit::layout::Limits& limits) override;
+    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
+              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
+              const toolkit::core::Rectangle& viewport) const override;
+    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
+                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
+                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
+    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
+        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
+        const toolkit::core::Rectangle& viewport) const override;
+
+private:
+    template <class T>
+    FilterCurve& set(T& field, T value) {
+        field = std::move(value);
+        return *this;
+    }
+
+    framework::params::FloatParam& resonance_param_;
+    framework::params::FloatParam* cutoff_param_ = nullptr;
+    float cutoff_;
+    float resonance_;
+    std::uint8_t mode_;
+    Color accent_ = Palette::accent;
+    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
+    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
+};
+
+}  // namespace velmar::widgets
