@@ -114,27 +114,23 @@ bool is_final_sigma(std::string_view text, std::size_t begin, std::size_t end) {
     return true;
 }
 
-}  // namespace
-
-bool is_white_space(char32_t c) { return in_ranges(unicode::white_space_ranges(), c); }
-
-std::string to_lower_full(std::string_view text) {
-    const auto table = unicode::lower_mappings();
+// Every decoded character through `table` (ASCII through `ascii`, the capital sigma through the
+// final-sigma rule when `sigma_rule` is set); malformed bytes and unmapped characters are kept.
+template <class Ascii>
+std::string map_case(std::string_view text, std::span<const unicode::CaseMapping> table, Ascii ascii, bool sigma_rule) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
         const auto d = decode_at(text, pos);
         if (d.code == kNotDecoded) {
             out.push_back(text[pos]);
-        } else if (d.code >= 'A' && d.code <= 'Z') {
-            out.push_back(static_cast<char>(d.code - 'A' + 'a'));
         } else if (d.code < 0x80) {
-            out.push_back(static_cast<char>(d.code));
-        } else if (d.code == kCapitalSigma) {
+            out.push_back(static_cast<char>(ascii(d.code)));
+        } else if (sigma_rule && d.code == kCapitalSigma) {
             append_utf8(out, is_final_sigma(text, pos, pos + d.size) ? kFinalSigma : kSmallSigma);
         } else {
             const auto it = std::lower_bound(table.begin(), table.end(), d.code,
-                                             [](const unicode::LowerMapping& m, char32_t v) { return m.from < v; });
+                                             [](const unicode::CaseMapping& m, char32_t v) { return m.from < v; });
             if (it != table.end() && it->from == d.code) {
                 for (const char32_t c : it->to) {
                     if (c != 0) {
@@ -148,6 +144,20 @@ std::string to_lower_full(std::string_view text) {
         pos += d.size;
     }
     return out;
+}
+
+}  // namespace
+
+bool is_white_space(char32_t c) { return in_ranges(unicode::white_space_ranges(), c); }
+
+std::string to_lower_full(std::string_view text) {
+    const auto ascii = [](char32_t c) { return c >= U'A' && c <= U'Z' ? static_cast<char32_t>(c + 32) : c; };
+    return map_case(text, unicode::lower_mappings(), ascii, true);
+}
+
+std::string to_upper_full(std::string_view text) {
+    const auto ascii = [](char32_t c) { return c >= U'a' && c <= U'z' ? static_cast<char32_t>(c - 32) : c; };
+    return map_case(text, unicode::upper_mappings(), ascii, false);
 }
 
 std::string_view trim_white_space(std::string_view text) {

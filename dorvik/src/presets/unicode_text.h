@@ -1,6 +1,6 @@
-// UTF-8 text helpers for the preset search and the preset text: lower-casing with the full
-// Unicode mapping and trimming and splitting at Unicode white space. Malformed UTF-8 bytes are
-// kept as they are and count as ordinary characters.
+// UTF-8 text helpers for the preset search, the preset text and the editor's captions: lower- and
+// upper-casing with the full Unicode mappings and trimming and splitting at Unicode white space. Malformed UTF-8 bytes
+// are kept as they are and count as ordinary characters.
 #pragma once
 
 #include <string>
@@ -14,6 +14,10 @@ namespace dorvik::presets {
 // The text with every character replaced by its full lower-case mapping (language-independent;
 // a capital sigma that ends a word becomes the final sigma).
 [[nodiscard]] std::string to_lower_full(std::string_view text);
+
+// The text with every character replaced by its full upper-case mapping (language-independent;
+// one character may become several: "ß" becomes "SS").
+[[nodiscard]] std::string to_upper_full(std::string_view text);
 
 // The text without the white space at both ends.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text);

@@ -37,6 +37,31 @@ TEST(UnicodeText, LowerCaseUsesTheFullMapping) {
     }
 }
 
+TEST(UnicodeText, UpperCaseUsesTheFullMapping) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Chain", "CHAIN"},
+        {"Env 1 \xE2\x86\x92 Amp", "ENV 1 \xE2\x86\x92 AMP"},  // digits and the arrow stay
+        {"stra\xC3\x9F"
+         "e",
+         "STRASSE"},                                 // ß -> SS: the text grows
+        {"\xEF\xAC\x83", "FFI"},                     // the ﬃ ligature
+        {"\xCE\x90", "\xCE\x99\xCC\x88\xCC\x81"},    // ΐ -> three code points
+        {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"},  // été -> ÉTÉ
+        {"\xCF\x82\xCF\x83", "\xCE\xA3\xCE\xA3"},    // both sigmas -> Σ
+        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},    // DESERET SMALL LONG I
+        {"a\xFF"
+         "b\xC3",
+         "A\xFF"
+         "B\xC3"},  // malformed bytes pass through
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(to_upper_full(c.in), c.out) << c.in;
+    }
+}
+
 TEST(UnicodeText, WhiteSpace) {
     for (const char32_t c : {U' ', U'\t', U'\n', U'\v', U'\f', U'\r', U'\u0085', U'\u00A0', U'\u1680', U'\u2000',
                              U'\u200A', U'\u2028', U'\u2029', U'\u202F', U'\u205F', U'\u3000'}) {

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "dorvik/src/params/enums/mod_destination.h"
-#include "dorvik/src/params/enums/mod_source.h"
 #include "kavri/src/dsp/fast_math.h"
 #include "kavri/src/dsp/simd4.h"
 
@@ -13,7 +12,6 @@ namespace kavri::dsp {
 namespace {
 
 using dorvik::params::ModDestination;
-using dorvik::params::ModSource;
 
 constexpr std::size_t index_of(ModDestination d) noexcept { return static_cast<std::size_t>(d); }
 
@@ -30,17 +28,6 @@ void clear_sums(ModSums& sums, std::index_sequence<I...>) noexcept {
 }
 
 }  // namespace
-
-bool mod_source_is_bipolar(std::uint8_t source) noexcept {
-    switch (static_cast<ModSource>(source)) {
-    case ModSource::Lfo1:
-    case ModSource::Lfo2:
-    case ModSource::KeyTrack:
-    case ModSource::PitchBend:
-    case ModSource::Random: return true;
-    default: return false;
-    }
-}
 
 ModRoutes mod_routes(const ModSlots& slots) noexcept {
     ModRoutes out;

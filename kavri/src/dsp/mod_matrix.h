@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "dorvik/src/params/mod_slot_record.h"
 #include "kavri/src/dsp/voice_records.h"
 
 namespace kavri::dsp {
@@ -13,40 +14,17 @@ inline constexpr std::size_t mod_slot_count = 8;
 inline constexpr std::size_t mod_source_count = 13;
 inline constexpr std::size_t mod_destination_count = 38;  // None included
 inline constexpr std::size_t mod_sum_count = 64;          // room the display array keeps
-inline constexpr std::uint8_t no_via = 255;
 
-// One slot as the audio road reads it each sample (also read by the modulation views).
-struct ModSlotRecord {
-    float amount = 0.0f;           // -1 ... 1
-    std::uint8_t destination = 0;  // ModDestination index 1 ... 37, 0 = None
-    std::uint8_t via = no_via;     // ModSource index 0 ... 12, 255 = none
-    std::uint8_t source = 0;       // ModSource index 0 ... 12
-    bool flip = false;
-    bool bypass = false;
-};
-
-// A slot record from the raw values of its six parameters, with the range rules: a destination
-// outside 1 ... 37 is None, a Via value outside 1 ... 13 is none (else the source Via − 1), a source
-// outside 0 ... 12 is Env 1. Inline: the audio road builds eight every sample.
-[[nodiscard]] inline ModSlotRecord make_mod_slot_record(float amount, int destination, int via, int source, bool flip,
-                                                        bool bypass) noexcept {
-    ModSlotRecord slot;
-    slot.amount = amount;
-    slot.destination = destination >= 1 && destination <= 37 ? static_cast<std::uint8_t>(destination) : 0;
-    slot.via = via >= 1 && via <= 13 ? static_cast<std::uint8_t>(via - 1) : no_via;
-    slot.source = source >= 1 && source <= 12 ? static_cast<std::uint8_t>(source) : 0;
-    slot.flip = flip;
-    slot.bypass = bypass;
-    return slot;
-}
+// A slot's record and the polarity rule of the sources live beside the slot parameters, where the
+// editor's modulation views read them too.
+using dorvik::params::make_mod_slot_record;
+using dorvik::params::mod_source_is_bipolar;
+using dorvik::params::ModSlotRecord;
+using dorvik::params::no_via;
 
 using ModSlots = std::array<ModSlotRecord, mod_slot_count>;
 using ModSourceValues = std::array<float, mod_source_count>;  // in ModSource order
 using ModSums = std::array<float, mod_sum_count>;             // by ModDestination index
-
-// Env 1, Env 2, Velocity, Mod wheel, Aftertouch, Breath, Pedal and Pedal latch run 0 ... 1; the
-// LFOs, Key track, Pitch bend and Random run -1 ... 1.
-[[nodiscard]] bool mod_source_is_bipolar(std::uint8_t source) noexcept;
 
 // The live slots of one sample, checked once so that every voice only adds them up.
 struct ModRoutes {
