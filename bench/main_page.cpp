@@ -26,9 +26,28 @@ struct NoGestures final : framework::ParamGestures {
 };
 
 void publish_voice(kavri::lib::KavriPlugin& plugin, float wobble) {
-    const float values[kavri::lib::voice_display_length] = {
-        220 * (1 + 0.01f * wobble), 1, 0.003f, 0.02f, 0, 0.6f + 0.02f * wobble, 0.55f, 700 + 10 * wobble, 80, 0,
-        1150 - 20 * wobble, 90, -5, 2600, 120, -9, 2900, 130, -10, 3300, 140, -20};
+    const float values[kavri::lib::voice_display_length] = {220 * (1 + 0.01f * wobble),
+                                                            1,
+                                                            0.003f,
+                                                            0.02f,
+                                                            0,
+                                                            0.6f + 0.02f * wobble,
+                                                            0.55f,
+                                                            700 + 10 * wobble,
+                                                            80,
+                                                            0,
+                                                            1150 - 20 * wobble,
+                                                            90,
+                                                            -5,
+                                                            2600,
+                                                            120,
+                                                            -9,
+                                                            2900,
+                                                            130,
+                                                            -10,
+                                                            3300,
+                                                            140,
+                                                            -20};
     plugin.editor_handles().voice_display->store_all(values);
 }
 
@@ -38,8 +57,9 @@ void MainPageHeldNoteFrame(benchmark::State& state) {
     NoGestures gestures;
     core::MemoryClipboard clipboard;
     auto editor_state = kavri::lib::make_editor_state();
-    framework::gui::EditorContext context{gestures, editor_state, clipboard,
-                                          [] { return x11::EditorSize{1575, 1015, 1.75f}; }};
+    framework::gui::EditorContext context{gestures, editor_state, clipboard, [] {
+                                              return x11::EditorSize{1575, 1015, 1.75f};
+                                          }};
     kavri::editor::KavriGui gui(plugin.editor_handles(), context);
     plugin.editor_handles().note_queue->set_held(57);
     const core::Size size{1575, 1015};

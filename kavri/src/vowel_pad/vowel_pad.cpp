@@ -12,6 +12,7 @@
 namespace kavri::vowel_pad {
 namespace {
 
+using toolkit::core::Color;
 using toolkit::core::Cursor;
 using toolkit::core::Horizontal;
 using toolkit::core::MouseInteraction;
@@ -19,7 +20,6 @@ using toolkit::core::Point;
 using toolkit::core::Rectangle;
 using toolkit::render::Renderer;
 using velmar::widgets::Palette;
-using toolkit::core::Color;
 namespace draw = velmar::widgets;
 
 constexpr std::array<const char*, 5> vowel_letters = {"i", "e", "a", "o", "u"};

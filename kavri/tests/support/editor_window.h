@@ -100,7 +100,8 @@ private:
         for (const auto& c : commands) {
             if (auto* t = std::get_if<render::TextCommand>(&c))
                 out.push_back({t->text.content, t->position + offset, t->color, t->text.size});
-            if (auto* g = std::get_if<render::GeometryCommand>(&c)) collect(g->geometry->commands, offset + g->offset, out);
+            if (auto* g = std::get_if<render::GeometryCommand>(&c))
+                collect(g->geometry->commands, offset + g->offset, out);
             if (auto* t = std::get_if<render::PushTranslation>(&c)) {
                 outer.push_back(offset);
                 offset = offset + t->offset;

@@ -122,8 +122,8 @@ TEST_F(VowelPadScript, CtrlClickAndDoubleClickResetBothAndStartNoDrag) {
         } else {
             s.modifiers(ctrl).press();
         }
-        EXPECT_EQ(s.take_described(), (Strings{"begin Vowel F2", "set Vowel F2 0.71", "end Vowel F2",
-                                               "begin Vowel F1", "set Vowel F1 0.67", "end Vowel F1"}));
+        EXPECT_EQ(s.take_described(), (Strings{"begin Vowel F2", "set Vowel F2 0.71", "end Vowel F2", "begin Vowel F1",
+                                               "set Vowel F1 0.67", "end Vowel F1"}));
         s.move_to(at(0.1f, 0.1f)).release();
         EXPECT_TRUE(s.take().empty()) << "no drag after a reset";
         EXPECT_FLOAT_EQ(x.unmodulated_value(), 0.71f);

@@ -84,7 +84,8 @@ PreviewSetup preview_setup(const DisplaySnapshot& s) noexcept {
     PreviewSetup out;
     out.period = 1.0f / std::max(s.pitch, 1e-3f);
     if (s.vosim) {
-        for (std::size_t j = 0; j < dsp::formant_count; ++j) out.amplitudes[j] = std::pow(10.0f, s.formants[j].level / 20.0f);
+        for (std::size_t j = 0; j < dsp::formant_count; ++j)
+            out.amplitudes[j] = std::pow(10.0f, s.formants[j].level / 20.0f);
         out.window = out.period;
     } else {
         dsp::FormantSet set;

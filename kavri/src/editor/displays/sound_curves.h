@@ -50,8 +50,8 @@ struct PreviewSetup {
 [[nodiscard]] PreviewSetup preview_setup(const DisplaySnapshot& s) noexcept;
 // Sample i of n + 1 over the 40 ms window: the grains still sounding from the periods that have
 // started, weighted by the octave setting.
-[[nodiscard]] float waveform_preview(std::size_t i, std::size_t n, float period, float window,
-                                     const DisplaySnapshot& s, const Amplitudes& amplitudes) noexcept;
+[[nodiscard]] float waveform_preview(std::size_t i, std::size_t n, float period, float window, const DisplaySnapshot& s,
+                                     const Amplitudes& amplitudes) noexcept;
 
 // The formant envelope at f Hz, its peak over 0..4990 Hz (at least 1e-9) and the depth of f
 // below that peak on the 54 dB scale, 0 (the peak) .. 1 (−54 dB and below).

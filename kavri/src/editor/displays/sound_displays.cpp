@@ -14,17 +14,19 @@
 namespace kavri::editor::displays {
 namespace {
 
+using toolkit::core::Color;
 using toolkit::core::Horizontal;
 using toolkit::core::Point;
 using toolkit::core::Rectangle;
 using toolkit::render::Renderer;
 using velmar::widgets::Palette;
-using toolkit::core::Color;
 namespace draw = velmar::widgets;
 namespace fonts = velmar::widgets::fonts;
 
 // Points per half pixel across the width: 2·w + 1 of them.
-std::size_t half_pixel_count(float width) { return static_cast<std::size_t>(dsp::floor_count(2.0f * width, 0, 1U << 16)); }
+std::size_t half_pixel_count(float width) {
+    return static_cast<std::size_t>(dsp::floor_count(2.0f * width, 0, 1U << 16));
+}
 std::size_t pixel_count(float width) { return static_cast<std::size_t>(dsp::floor_count(width, 0, 1U << 16)); }
 
 }  // namespace
@@ -41,7 +43,8 @@ void GrainShapeView::draw(const toolkit::widget::Tree&, Renderer& r, const toolk
     draw::fill_hline(r, b.x, yc, b.width, Palette::surface_4);
 
     const int pulses = vosim_pulse_count(s, f1.frequency);
-    const float span = s.vosim ? 1.1f * std::max(static_cast<float>(pulses) / f1.frequency, 0.001f) : fof_grain_window(s);
+    const float span =
+        s.vosim ? 1.1f * std::max(static_cast<float>(pulses) / f1.frequency, 0.001f) : fof_grain_window(s);
     const float marker = s.vosim ? vosim_pulse_width(s) / f1.frequency : std::min(s.rise, 0.5f * span);
     const float xm = b.x + b.width * std::clamp(span > 0 ? marker / span : 0.0f, 0.0f, 1.0f);
     draw::fill_vline(r, xm, b.y + 4, b.height - 8, Palette::surface_5);
@@ -90,7 +93,8 @@ void WaveformView::draw(const toolkit::widget::Tree&, Renderer& r, const toolkit
     draw::panel_background(r, b);
     const DisplaySnapshot& s = snapshot_;
     const PreviewSetup setup = preview_setup(s);
-    const std::uint32_t lines = std::min<std::uint32_t>(dsp::floor_count(std::ceil(preview_seconds / setup.period), 0), 400);
+    const std::uint32_t lines =
+        std::min<std::uint32_t>(dsp::floor_count(std::ceil(preview_seconds / setup.period), 0), 400);
     for (std::uint32_t i = 0; i < lines; ++i)
         draw::fill_vline(r, b.x + static_cast<float>(i) * setup.period / preview_seconds * b.width, b.y + 4,
                          b.height - 8, Palette::surface_5);
@@ -175,7 +179,8 @@ void FormantPlot::draw(const toolkit::widget::Tree&, Renderer& r, const toolkit:
     const auto readout = formant_plot_readout(formant_, b.width);
     if (!readout) return;
     const float tw = draw::measure_text(*readout, fonts::mono, 9);
-    draw::fill_rounded_rect(r, {b.x + b.width - 6 - tw - 2, b.y + 2, tw + 4, 12}, 3, Palette::surface_4.with_alpha(0.85f));
+    draw::fill_rounded_rect(r, {b.x + b.width - 6 - tw - 2, b.y + 2, tw + 4, 12}, 3,
+                            Palette::surface_4.with_alpha(0.85f));
     draw::draw_text(r, *readout, fonts::mono, 9, b.x + b.width - 6, b.y + 8, Horizontal::Right, Palette::text_muted, b);
 }
 

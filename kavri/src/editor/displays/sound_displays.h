@@ -13,7 +13,6 @@ namespace kavri::editor::displays {
 
 using velmar::widgets::ParamMessage;
 
-
 class GrainShapeView final : public velmar::widgets::SizedDisplay<GrainShapeView> {
 public:
     explicit GrainShapeView(const DisplaySnapshot& snapshot) : snapshot_(snapshot) {}

@@ -20,9 +20,9 @@ using velmar::widgets::scaled_8;
 
 constexpr std::array voice_sources = {ModSource::Env1, ModSource::Env2, ModSource::Lfo1, ModSource::Lfo2,
                                       ModSource::Random};
-constexpr std::array play_sources = {ModSource::Velocity,   ModSource::KeyTrack, ModSource::ModWheel,
-                                     ModSource::PitchBend,  ModSource::Aftertouch, ModSource::Breath,
-                                     ModSource::Pedal,      ModSource::PedalLatch};
+constexpr std::array play_sources = {ModSource::Velocity,  ModSource::KeyTrack,   ModSource::ModWheel,
+                                     ModSource::PitchBend, ModSource::Aftertouch, ModSource::Breath,
+                                     ModSource::Pedal,     ModSource::PedalLatch};
 
 Color color_of(ModSource s) { return Palette::source_color(static_cast<int>(s)).value_or(Palette::text_secondary); }
 
@@ -99,8 +99,8 @@ E bottom_panel_view(const velmar::modulation::ModulationUi& ui, velmar::shell::I
     if (!notice) row.push(plain_text<EditorMessage>(std::string(arming_hint), 11, Palette::text_dim));
     row.push(toolkit::widgets::Space<EditorMessage>(Length::fill(), Length::shrink()));
     if (notice) {
-        row.push(plain_text<EditorMessage>(ui.notice->text, 11,
-                                           ui.notice->is_error ? ui.accent : Palette::text_secondary));
+        row.push(
+            plain_text<EditorMessage>(ui.notice->text, 11, ui.notice->is_error ? ui.accent : Palette::text_secondary));
         if (ui.notice->offers_mod_page) row.push(quiet_button("Mod page", 8, editor_tab_message(1)));
     }
     return row;

@@ -161,8 +161,9 @@ template <class M>
     auto glyph = plain_text<M>(code == 34 ? "\uE1CA" : "\uE198", 14);
     glyph.font(fonts::icons).width(Length::fill()).align_x(toolkit::core::Horizontal::Center);
     toolkit::widgets::Button<M> button(std::move(glyph));
-    button.width(toolkit::layout::px(26)).padding({4, 0}).style(
-        [](const toolkit::theme::Theme&, toolkit::widgets::ButtonStatus s) {
+    button.width(toolkit::layout::px(26))
+        .padding({4, 0})
+        .style([](const toolkit::theme::Theme&, toolkit::widgets::ButtonStatus s) {
             return velmar::widgets::ghost_button_style(s);
         });
     button.on_press(std::move(message));

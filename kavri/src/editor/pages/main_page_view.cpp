@@ -120,7 +120,11 @@ E vowel_card(const KavriGui& gui, params::KavriParams& p) {
     std::optional<vowel_pad::PadPoint> live;
     if (gui.display.active) live = vowel_pad::PadPoint{gui.display.pad_x, gui.display.pad_y};
     vowel_pad::VowelPad pad(p.vx, p.vy);
-    pad.width(Length::fill()).height(px(vowel_pad_height)).trail(gui.vowel_trail.points()).live_point(live).table(table);
+    pad.width(Length::fill())
+        .height(px(vowel_pad_height))
+        .trail(gui.vowel_trail.points())
+        .live_point(live)
+        .table(table);
     body.push(param(std::move(pad)));
 
     static constexpr std::array<const char*, 4> names = {"Bass", "Tenor", "Alto", "Soprano"};
@@ -167,9 +171,8 @@ E formants_card(const KavriGui& gui, params::KavriParams& p, std::size_t highlig
                                                n == highlighted ? Palette::text : Palette::text_secondary);
         label.width(px(34));
         row.push(std::move(label));
-        row.push(param(displays::FormantPlot(gui.display.formants[n], n == highlighted)
-                           .width(Length::fill())
-                           .height(px(26))));
+        row.push(param(
+            displays::FormantPlot(gui.display.formants[n], n == highlighted).width(Length::fill()).height(px(26))));
         row.push(formant_cell(cell, p.formants[n].hz));
         row.push(formant_cell(cell, p.formants[n].db));
         toolkit::widgets::MouseArea<EditorMessage> area(std::move(row));

@@ -36,8 +36,7 @@ El<Shell> step_button(const char* glyph, bool down) {
 std::string selector_tag(std::uint8_t current_preset, std::optional<SelectorStatus> status) {
     if (status) return std::string(status->text);
     const auto preset = static_cast<dorvik::params::FactoryPreset>(current_preset);
-    return dorvik::presets::to_upper_full(
-        dorvik::presets::preset_type_name(dorvik::presets::preset_type_of(preset)));
+    return dorvik::presets::to_upper_full(dorvik::presets::preset_type_name(dorvik::presets::preset_type_of(preset)));
 }
 
 El<Shell> preset_selector_view(std::uint8_t current_preset, bool edited, std::optional<SelectorStatus> status) {

@@ -87,8 +87,8 @@ E character_chip(const BrowserCharacterChip& chip) {
     row.push(type_dot(chip.on ? Palette::accent : Palette::line));
     row.push(plain_text<Msg>(chip.label, 11));
     toolkit::widgets::Button<Msg> button(std::move(row));
-    button.padding({2, 8}).style(button_style(
-        [on = chip.on](ButtonStatus s) { return velmar::widgets::raised_button_style(on, s); }));
+    button.padding({2, 8}).style(
+        button_style([on = chip.on](ButtonStatus s) { return velmar::widgets::raised_button_style(on, s); }));
     button.on_press(browser(browse::ToggleCharacter{chip.bit}));
     return button;
 }
@@ -110,8 +110,9 @@ E list_row(const BrowserRow& r) {
     button.width(Length::fill())
         .height(px(26))
         .padding({0, scaled_10(), 0, 0})
-        .style(button_style(
-            [selected = r.selected](ButtonStatus s) { return velmar::widgets::browser_row_button_style(selected, s); }));
+        .style(button_style([selected = r.selected](ButtonStatus s) {
+            return velmar::widgets::browser_row_button_style(selected, s);
+        }));
     button.on_press(browser(browse::Select{r.preset}));
     return button;
 }
@@ -157,8 +158,9 @@ BrowserContent browser_content(const PresetBrowserState& state, std::uint8_t cur
     for (std::uint8_t bit = 0; bit < 7; ++bit) {
         const auto tag = static_cast<presets::PresetTags>(1U << bit);
         if ((all_tags & tag) == 0) continue;
-        out.characters.push_back({std::string(presets::preset_character_name(static_cast<presets::PresetCharacter>(bit))),
-                                  bit, (state.character_mask & tag) != 0});
+        out.characters.push_back(
+            {std::string(presets::preset_character_name(static_cast<presets::PresetCharacter>(bit))), bit,
+             (state.character_mask & tag) != 0});
     }
 
     for (const FactoryPreset p : filtered) {
@@ -209,7 +211,8 @@ El<Msg> preset_browser_view(const PresetBrowserState& state, std::uint8_t curren
 
     E list = [&]() -> E {
         if (content.rows.empty()) {
-            toolkit::widgets::Container<Msg> empty(plain_text<Msg>(std::string(browser_empty_text), 12, Palette::text_muted));
+            toolkit::widgets::Container<Msg> empty(
+                plain_text<Msg>(std::string(browser_empty_text), 12, Palette::text_muted));
             empty.padding(scaled_12());
             return empty;
         }

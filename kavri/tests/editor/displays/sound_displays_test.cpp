@@ -55,9 +55,9 @@ TEST(FormantWave, VosimPulsesDecayPerPulseAndTheirCountStaysWithinOneAndTheLengt
         float pitch, length, frequency;
         int pulses;
     };
-    for (const Case& c : {Case{146.83f, 0.02f, 650, 4},   // ⌊650 / 146.83⌋
-                          Case{146.83f, 0.002f, 650, 1},  // round(1.3)
-                          Case{1000, 0.02f, 650, 1},      // never below 1
+    for (const Case& c : {Case{146.83f, 0.02f, 650, 4},    // ⌊650 / 146.83⌋
+                          Case{146.83f, 0.002f, 650, 1},   // round(1.3)
+                          Case{1000, 0.02f, 650, 1},       // never below 1
                           Case{100, 0.0026f, 1000, 3}}) {  // round(2.6)
         s.pitch = c.pitch;
         s.length = c.length;
@@ -132,7 +132,9 @@ TEST(Spectrum, BarsBadgesAndDepths) {
 TEST(FormantPlot, ReadoutFallsBackToShorterFormsAndThenToNone) {
     toolkit::testing::load_fonts();
     const dsp::Formant f{1080, 90, -6};
-    auto width_of = [](const char* t) { return velmar::widgets::measure_text(t, velmar::widgets::fonts::mono, 9) + 10; };
+    auto width_of = [](const char* t) {
+        return velmar::widgets::measure_text(t, velmar::widgets::fonts::mono, 9) + 10;
+    };
     struct Case {
         float width;
         std::optional<std::string> text;

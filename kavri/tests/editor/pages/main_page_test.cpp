@@ -48,9 +48,8 @@ TEST(MainPage, ATableOutsideTheFourShowsBass) {
 // A voice sounding at 220 Hz, as the audio thread would publish it.
 void sound_a_voice(testing::EditorWindow& editor) {
     auto& d = *editor.plugin.editor_handles().voice_display;
-    const float values[lib::voice_display_length] = {220, 1, 0.003f, 0.02f, 0, 0.6f, 0.55f,
-                                                      700, 80,   0,     1150, 90, -5, 2600,
-                                                      120, -9,   2900,  130,  -10, 3300, 140, -20};
+    const float values[lib::voice_display_length] = {220, 1,  0.003f, 0.02f, 0,  0.6f, 0.55f, 700, 80,   0,   1150,
+                                                     90,  -5, 2600,   120,   -9, 2900, 130,   -10, 3300, 140, -20};
     d.store_all(values);
     editor.plugin.editor_handles().note_queue->set_held(57);
     for (int i = 0; i < 12; ++i) editor.tick();
@@ -74,8 +73,8 @@ TEST(EditorPictures, MainModFxAndTheBrowserAtBothSizes) {
             editor.picture(dir + (tab == 1 ? "/mod_" : "/fx_") + tag + ".png");
         }
         testing::EditorWindow editor(size);
-        editor.send(editor_shell_message(
-            velmar::shell::shell_message::Browser{dorvik::presets::browser_message::Toggle{0}}));
+        editor.send(
+            editor_shell_message(velmar::shell::shell_message::Browser{dorvik::presets::browser_message::Toggle{0}}));
         editor.picture(dir + "/browser_" + tag + ".png");
     }
 }
