@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/src/params/float_range.h"
 #include "dorvik/src/effects/delay_fx_cut.h"
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/fonts.h"
@@ -12,6 +13,7 @@
 namespace velmar::widgets {
 namespace {
 
+using framework::params::clamp_normalized;
 using toolkit::core::Horizontal;
 using toolkit::core::Rectangle;
 using toolkit::render::Renderer;
@@ -24,10 +26,9 @@ constexpr float strip_top_db = 6.0f;
 constexpr float strip_range_db = 42.0f;
 
 float at_least(float v, float floor) { return v > floor ? v : floor; }  // NaN gives the floor
-float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 
 // The height of an echo of linear level k within the 48-dB range, 0..1.
-float echo_level(float k) { return clamp01(20.0f * std::log10(k) / echo_range_db + 1.0f); }
+float echo_level(float k) { return clamp_normalized(20.0f * std::log10(k) / echo_range_db + 1.0f); }
 
 struct GridLine {
     float hz;
@@ -67,7 +68,7 @@ float DelayTaps::strip_level(const Geometry& g, float hz, float passes) const {
         dorvik::effects::one_pole_cut_coeffs(low_cut_param_->value(), high_cut_param_.value(), display_rate);
     const float db =
         20.0f * std::log10(std::max(dorvik::effects::cut_filter_response(coeffs, hz, display_rate), 1e-6f));
-    return g.strip_top + clamp01((strip_top_db - passes * db) / strip_range_db) * g.strip_height;
+    return g.strip_top + clamp_normalized((strip_top_db - passes * db) / strip_range_db) * g.strip_height;
 }
 
 std::vector<DelayTaps::Handle> DelayTaps::handles(const Geometry& g) const {
@@ -97,9 +98,8 @@ toolkit::layout::Node DelayTaps::layout(toolkit::widget::Tree&, const toolkit::l
 
 float DelayTaps::tap_shade() const {
     if (!low_cut_param_) return 0.12f;
-    const float band =
-        std::log(high_cut_param_.value() / at_least(low_cut_param_->value(), 20.0f)) / std::log(1000.0f);
-    return clamp01(1.0f - band) * 0.5f + 0.12f;
+    const float band = std::log(high_cut_param_.value() / at_least(low_cut_param_->value(), 20.0f)) / std::log(1000.0f);
+    return clamp_normalized(1.0f - band) * 0.5f + 0.12f;
 }
 
 std::vector<DelayTaps::Tap> DelayTaps::taps(const Geometry& g) const {
@@ -172,8 +172,8 @@ void DelayTaps::draw_strip(Renderer& r, const Geometry& g) const {
         const float db =
             20.0f * std::log10(std::max(dorvik::effects::cut_filter_response(coeffs, hz, display_rate), 1e-6f));
         const float x = g.x0 + static_cast<float>(c);
-        one.push_back({x, g.strip_top + clamp01((strip_top_db - db) / strip_range_db) * g.strip_height});
-        three.push_back({x, g.strip_top + clamp01((strip_top_db - 3 * db) / strip_range_db) * g.strip_height});
+        one.push_back({x, g.strip_top + clamp_normalized((strip_top_db - db) / strip_range_db) * g.strip_height});
+        three.push_back({x, g.strip_top + clamp_normalized((strip_top_db - 3 * db) / strip_range_db) * g.strip_height});
     }
     stroke_polyline(r, std::move(three), 1.5f, three_pass_color.with_alpha(0.9f));
     stroke_polyline(r, std::move(one), 1.75f, accent_);
@@ -218,12 +218,12 @@ void DelayTaps::update(toolkit::widget::Tree& tree, const toolkit::core::Event& 
     switch (list[e.index].role) {
     case Role::Echo: {
         publish(*time_param_, std::max(u * std::max(longest_time(), 0.6f), 0.0f));
-        const float height = clamp01((g.base - e.position.y) / (0.9f * g.echo_height));
+        const float height = clamp_normalized((g.base - e.position.y) / (0.9f * g.echo_height));
         publish(feedback_param_, std::pow(10.0f, (height - 1.0f) * echo_range_db / 20.0f));
         break;
     }
-    case Role::LowCut: publish(*low_cut_param_, log_freq_at(clamp01(u))); break;
-    case Role::HighCut: publish(high_cut_param_, log_freq_at(clamp01(u))); break;
+    case Role::LowCut: publish(*low_cut_param_, log_freq_at(clamp_normalized(u))); break;
+    case Role::HighCut: publish(high_cut_param_, log_freq_at(clamp_normalized(u))); break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/src/params/float_range.h"
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/fonts.h"
 #include "velmar/src/widgets/gestures.h"
@@ -11,6 +12,7 @@
 namespace velmar::widgets {
 namespace {
 
+using framework::params::clamp_normalized;
 using toolkit::core::Cursor;
 using toolkit::core::Horizontal;
 using toolkit::core::MouseInteraction;
@@ -25,8 +27,6 @@ constexpr float reach_squared = 121.0f;  // 11 px
 constexpr float overlap_squared = 4.0f;  // handles closer in squared distance than this overlap
 constexpr std::size_t attack = 0, decay = 1, sustain = 2, release = 3;
 constexpr const char* value_names[] = {"Attack", "Decay", "Sustain", "Release"};
-
-float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 
 // The shape point each handle sits on.
 std::size_t point_of(EnvelopeHandle h) {
@@ -65,10 +65,10 @@ Rectangle EnvelopeDisplay::plot(const Rectangle& b) const {
 }
 
 std::array<Point, 5> EnvelopeDisplay::shape(const Rectangle& p) const {
-    const float a = clamp01(params_[attack]->normalized_value());
-    const float d = clamp01(params_[decay]->normalized_value());
-    const float s = clamp01(params_[sustain]->normalized_value());
-    const float r = clamp01(params_[release]->normalized_value());
+    const float a = clamp_normalized(params_[attack]->normalized_value());
+    const float d = clamp_normalized(params_[decay]->normalized_value());
+    const float s = clamp_normalized(params_[sustain]->normalized_value());
+    const float r = clamp_normalized(params_[release]->normalized_value());
     const float x1 = p.x + segment_share * a * p.width;
     const float x2 = x1 + segment_share * d * p.width;
     const float y2 = p.y + (1 - s) * p.height;
@@ -139,13 +139,16 @@ void EnvelopeDisplay::drag_to(EnvelopeDisplayState& state, const Rectangle& plot
     if (!(span > 0 && plot.height > 0)) return;
     const float dx = (at.x - state.press.x) / span;
     switch (*state.dragged) {
-    case EnvelopeHandle::AttackPeak: push_set_float(shell, *params_[attack], clamp01(state.start[attack] + dx)); break;
+    case EnvelopeHandle::AttackPeak:
+        push_set_float(shell, *params_[attack], clamp_normalized(state.start[attack] + dx));
+        break;
     case EnvelopeHandle::DecayCorner:
-        push_set_float(shell, *params_[decay], clamp01(state.start[decay] + dx));
-        push_set_float(shell, *params_[sustain], clamp01(state.start[sustain] - (at.y - state.press.y) / plot.height));
+        push_set_float(shell, *params_[decay], clamp_normalized(state.start[decay] + dx));
+        push_set_float(shell, *params_[sustain],
+                       clamp_normalized(state.start[sustain] - (at.y - state.press.y) / plot.height));
         break;
     case EnvelopeHandle::ReleaseEnd:
-        push_set_float(shell, *params_[release], clamp01(state.start[release] + dx));
+        push_set_float(shell, *params_[release], clamp_normalized(state.start[release] + dx));
         break;
     }
 }

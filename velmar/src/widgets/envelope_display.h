@@ -26,7 +26,7 @@ struct EnvelopeDisplayState {
     std::optional<EnvelopeHandle> dragged;
     std::optional<EnvelopeHandle> last_dragged;
     std::optional<EnvelopeHandle> hovered;
-    bool travelled = false;  // the drag went a click's distance from its press
+    bool travelled = false;               // the drag went a click's distance from its press
     std::array<OpenGesture, 2> gestures;  // of the dragged handle's parameters
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/src/params/float_range.h"
 #include "dorvik/src/effects/eq_design.h"
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/fonts.h"
@@ -13,6 +14,7 @@
 namespace velmar::widgets {
 namespace {
 
+using framework::params::clamp_normalized;
 using framework::params::FloatParam;
 using toolkit::core::Horizontal;
 using toolkit::core::Rectangle;
@@ -21,8 +23,7 @@ using toolkit::render::Renderer;
 // The level axis spans ±24 dB: 0 dB halfway down.
 constexpr float db_span = 48.0f;
 
-float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
-float level_of(float db) { return clamp01(0.5f - db / db_span); }
+float level_of(float db) { return clamp_normalized(0.5f - db / db_span); }
 
 struct GridLine {
     float hz;
@@ -121,10 +122,10 @@ void EqCurve::update(toolkit::widget::Tree& tree, const toolkit::core::Event& ev
     if (e.kind != HandleEvent::Kind::Drag || e.index >= bands) return;
     const auto own = params[e.index].params();
     FloatParam& freq = *own[0];
-    push_set_float(shell, freq, freq.range().normalize(log_freq_at(clamp01((e.position.x - p.x) / p.width))));
+    push_set_float(shell, freq, freq.range().normalize(log_freq_at(clamp_normalized((e.position.x - p.x) / p.width))));
     if (own.size() > 1) {
         FloatParam& gain = *own[1];
-        const float db = (0.5f - clamp01((e.position.y - p.y) / p.height)) * db_span;
+        const float db = (0.5f - clamp_normalized((e.position.y - p.y) / p.height)) * db_span;
         push_set_float(shell, gain, gain.range().normalize(db));
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/src/params/float_range.h"
 #include "dorvik/src/effects/svf.h"
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/gestures.h"
@@ -12,13 +13,12 @@
 namespace velmar::widgets {
 namespace {
 
+using framework::params::clamp_normalized;
 using toolkit::core::Rectangle;
 using toolkit::render::Renderer;
 
 // A full range of resonance per 160 px of vertical travel.
 constexpr float resonance_travel = 160.0f;
-
-float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 
 }  // namespace
 
@@ -94,10 +94,10 @@ void FilterCurve::update(toolkit::widget::Tree& tree, const toolkit::core::Event
         state.press_y = cursor.position ? cursor.position->y : 0.0f;
         state.start_resonance = resonance_param_.unmodulated_normalized_value();
     } else if (e.kind == HandleEvent::Kind::Drag) {
-        const float hz = log_freq_at(clamp01((e.position.x - p.x) / p.width));
+        const float hz = log_freq_at(clamp_normalized((e.position.x - p.x) / p.width));
         push_set_float(shell, *cutoff_param_, cutoff_param_->range().normalize(hz));
         push_set_float(shell, resonance_param_,
-                       clamp01(state.start_resonance + (state.press_y - e.position.y) / resonance_travel));
+                       clamp_normalized(state.start_resonance + (state.press_y - e.position.y) / resonance_travel));
     }
 }
 

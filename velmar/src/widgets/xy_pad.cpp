@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/src/params/float_range.h"
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/fonts.h"
 #include "velmar/src/widgets/gestures.h"
@@ -10,6 +11,7 @@
 namespace velmar::widgets {
 namespace {
 
+using framework::params::clamp_normalized;
 using toolkit::core::Cursor;
 using toolkit::core::Horizontal;
 using toolkit::core::MouseInteraction;
@@ -24,8 +26,6 @@ constexpr float fine = 0.1f;
 constexpr float wheel_step = 0.03f;
 constexpr float pixels_per_line = 40.0f;
 constexpr float tooltip_text_size = 11.0f;
-
-float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 
 }  // namespace
 
@@ -137,11 +137,11 @@ void XyPad::press(XyPadState& state, const Rectangle& bounds, Point at, Shell& s
 
 void XyPad::move_to(XyPadState& state, const Rectangle& p, Point at, Shell& shell) const {
     if (state.modifiers.shift) {
-        state.start_x = clamp01(state.start_x + fine * (at.x - state.last_cursor.x) / p.width);
-        state.start_y = clamp01(state.start_y - fine * (at.y - state.last_cursor.y) / p.height);
+        state.start_x = clamp_normalized(state.start_x + fine * (at.x - state.last_cursor.x) / p.width);
+        state.start_y = clamp_normalized(state.start_y - fine * (at.y - state.last_cursor.y) / p.height);
     } else {
-        state.start_x = clamp01((at.x - p.x) / p.width);
-        state.start_y = clamp01(1 - (at.y - p.y) / p.height);
+        state.start_x = clamp_normalized((at.x - p.x) / p.width);
+        state.start_y = clamp_normalized(1 - (at.y - p.y) / p.height);
     }
     state.last_cursor = at;
     push_set_float(shell, x_, state.start_x);
@@ -178,7 +178,7 @@ void XyPad::update(toolkit::widget::Tree& tree, const toolkit::core::Event& even
         const float lines = w->unit == toolkit::core::ScrollUnit::Pixels ? w->y / pixels_per_line : w->y;
         if (std::isnan(lines)) return;
         shell.publish(ParamMessage::begin_set(*wheel_));
-        push_set_float(shell, *wheel_, clamp01(wheel_->unmodulated_normalized_value() + wheel_step * lines));
+        push_set_float(shell, *wheel_, clamp_normalized(wheel_->unmodulated_normalized_value() + wheel_step * lines));
         shell.publish(ParamMessage::end_set(*wheel_));
         shell.capture_event();
     }

@@ -35,10 +35,12 @@ protected:
 
     EnvelopeDisplay display() { return EnvelopeDisplay(attack, decay, sustain, release); }
     testing::Script& open_display() {
-        return open([this] {
-            if (!shown) return El(toolkit::widgets::Space<ParamMessage>(px(10), px(10)));
-            return El(display().width(px(224)).height(px(124)));
-        }, {300, 200});
+        return open(
+            [this] {
+                if (!shown) return El(toolkit::widgets::Space<ParamMessage>(px(10), px(10)));
+                return El(display().width(px(224)).height(px(124)));
+            },
+            {300, 200});
     }
     Point handle(std::size_t point) { return display().shape(plot)[point]; }
     void set(float a, float d, float s, float r) {
@@ -104,8 +106,8 @@ TEST_F(EnvelopeScript, DragsMoveTimesAcrossAndTheSustainUpAndDown) {
 }
 
 TEST_F(EnvelopeScript, CtrlPressOrDoubleClickResetsTheDecayCornerInOneGesture) {
-    const Strings reset = {"begin Decay", "begin Sustain", "set Decay 0.4", "set Sustain 0.6", "end Decay",
-                           "end Sustain"};
+    const Strings reset = {"begin Decay",     "begin Sustain", "set Decay 0.4",
+                           "set Sustain 0.6", "end Decay",     "end Sustain"};
     set(0.2f, 0.9f, 0.1f, 0.5f);
     auto& s = open_display();
     s.move_to(handle(2)).modifiers(ctrl).press().release();

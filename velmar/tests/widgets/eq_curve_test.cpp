@@ -81,9 +81,9 @@ TEST_F(EqScript, BandsWithAGainAreActiveAboveAHundredthOfADecibelCutsOffTheirEnd
         std::size_t band;
         bool active;
     };
-    for (const Case& c : {Case{&eq.mgain, 0.005f, 2, false}, Case{&eq.mgain, -0.02f, 2, true},
-                          Case{&eq.lcut, 100, 0, true}, Case{&eq.lcut, 20, 0, false},
-                          Case{&eq.hcut, 19000, 4, true}, Case{&eq.hcut, 20000, 4, false}}) {
+    for (const Case& c :
+         {Case{&eq.mgain, 0.005f, 2, false}, Case{&eq.mgain, -0.02f, 2, true}, Case{&eq.lcut, 100, 0, true},
+          Case{&eq.lcut, 20, 0, false}, Case{&eq.hcut, 19000, 4, true}, Case{&eq.hcut, 20000, 4, false}}) {
         const float before = c.param->unmodulated_value();
         c.param->set_value(c.value);
         EXPECT_EQ(curve().band_active(c.band), c.active) << c.param->name() << " at " << c.value;
@@ -113,7 +113,8 @@ TEST_F(EqScript, CoincidentHandlesGiveTheEarlierBandAndADoubleClickResetsIt) {
     eq.hgain.set_value(6);
     auto& s = open_curve();
     s.move_to(handles()[2]).press().release();
-    EXPECT_EQ(s.take_described(), (Strings{"begin EQ Mid Freq", "begin EQ Mid Gain", "end EQ Mid Freq", "end EQ Mid Gain"}));
+    EXPECT_EQ(s.take_described(),
+              (Strings{"begin EQ Mid Freq", "begin EQ Mid Gain", "end EQ Mid Freq", "end EQ Mid Gain"}));
     s.press();
     const Strings reset = s.take_described();
     // Two whole gestures, the frequency's first (at its default already, give or take a rounding).

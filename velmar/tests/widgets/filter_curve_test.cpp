@@ -51,7 +51,8 @@ TEST(FilterCurve, TheDrawnMagnitudeIsTheFiltersOwnAtEveryResonance) {
                           Case{svf_mode::highpass, 0.5f}, Case{svf_mode::bandpass, 0.7f}, Case{svf_mode::notch, 0.3f}})
         for (float hz : {200.0f, 600.0f, 1000.0f, 1500.0f, 4000.0f}) {
             // Down to the plot's floor: a notch's depth at its very centre is the rounding's.
-            const float drawn = std::max(20 * std::log10(filter_curve_magnitude(c.mode, 1000, c.resonance, hz)), -48.0f);
+            const float drawn =
+                std::max(20 * std::log10(filter_curve_magnitude(c.mode, 1000, c.resonance, hz)), -48.0f);
             EXPECT_NEAR(drawn, std::max(measured_db(c.mode, 1000, c.resonance, hz), -48.0f), 0.5f)
                 << "mode " << int(c.mode) << ", resonance " << c.resonance << ", " << hz << " Hz";
         }
@@ -106,7 +107,8 @@ TEST_F(FilterScript, InNotchModeTheCurveDipsToTheBottomEdgeAtTheCutoff) {
     for (const auto& c : r.scene().base)
         if (auto* q = std::get_if<toolkit::render::QuadCommand>(&c))
             if (q->quad.bounds.width == 1 && q->quad.bounds.bottom() == 108) tops[q->quad.bounds.x] = q->quad.bounds.y;
-    const auto deepest = std::max_element(tops.begin(), tops.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    const auto deepest =
+        std::max_element(tops.begin(), tops.end(), [](auto& a, auto& b) { return a.second < b.second; });
     EXPECT_NEAR(deepest->first, 8 + log_freq_position(1000) * 200, 1) << "the dip is at the cutoff";
     EXPECT_GT(deepest->second, 90);
     EXPECT_NEAR(tops[8], 28, 0.1f) << "0 dB far from the notch";

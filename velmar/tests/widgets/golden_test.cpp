@@ -10,7 +10,6 @@
 #include "dorvik/src/params/enums/voice_model.h"
 #include "framework/src/params/float_range.h"
 #include "toolkit/src/widgets/column.h"
-#include "toolkit/src/widgets/container.h"
 #include "toolkit/src/widgets/row.h"
 #include "velmar/src/widgets/amount_bar.h"
 #include "velmar/src/widgets/knob.h"
@@ -27,32 +26,15 @@ using framework::params::EnumParam;
 using framework::params::FloatParam;
 using framework::params::FloatRange;
 using framework::params::IntParam;
+using testing::cell;
 using testing::El;
 using testing::enum_param;
+using testing::page;
 using testing::Script;
 using toolkit::layout::Length;
 using toolkit::layout::px;
 
 constexpr float pi = std::numbers::pi_v<float>;
-// The editor's window background, under the panels.
-const toolkit::widgets::ContainerStyle backdrop = [] {
-    toolkit::widgets::ContainerStyle s;
-    s.background = Palette::bg_1;
-    return s;
-}();
-
-El cell(El content, float w, float h) {
-    return toolkit::widgets::Container<ParamMessage>(std::move(content)).width(px(w)).height(px(h)).center();
-}
-
-El page(El content) {
-    return toolkit::widgets::Container<ParamMessage>(std::move(content))
-        .padding(toolkit::core::Padding(10, 10))
-        .width(Length::fill())
-        .height(Length::fill())
-        .style(backdrop);
-}
-
 TEST(WidgetGolden, KnobVariants) {
     std::vector<FloatParam> params;
     params.reserve(12);

@@ -71,10 +71,10 @@ TEST(Keyboard, BlackKeysWinInTheirBandWhiteKeysBelowIt) {
         Point at;
         std::optional<std::uint8_t> note;
     };
-    for (const Case& c : {Case{{10 + 30, 20 + 10}, 61}, Case{{10 + 30, 20 + 40}, 60}, Case{{10 + 40, 20 + 40}, 62},
-                          Case{{10 + 24.4f, 20 + 10}, 60}, Case{{10 + 24.5f, 20 + 10}, 61},
-                          Case{{10 + 279, 20 + 47}, 72}, Case{{10 + 280, 20 + 10}, std::nullopt},
-                          Case{{10 + 30, 20 + 48}, std::nullopt}, Case{{9, 30}, std::nullopt}})
+    for (const Case& c :
+         {Case{{10 + 30, 20 + 10}, 61}, Case{{10 + 30, 20 + 40}, 60}, Case{{10 + 40, 20 + 40}, 62},
+          Case{{10 + 24.4f, 20 + 10}, 60}, Case{{10 + 24.5f, 20 + 10}, 61}, Case{{10 + 279, 20 + 47}, 72},
+          Case{{10 + 280, 20 + 10}, std::nullopt}, Case{{10 + 30, 20 + 48}, std::nullopt}, Case{{9, 30}, std::nullopt}})
         EXPECT_EQ(keyboard_hit_test(g, c.at), c.note) << c.at.x << ", " << c.at.y;
 }
 

@@ -86,9 +86,8 @@ TEST_F(XyPadScript, ADoubleClickResetsBothAndStartsNoDrag) {
     s.move_to({40, 40}).press();  // its release never comes
     (void)s.take();
     s.press();
-    EXPECT_EQ(s.take_described(),
-              (Strings{"end Cutoff", "end Mix", "begin Cutoff", "set Cutoff 0.5", "end Cutoff", "begin Mix",
-                       "set Mix 0.5", "end Mix"}))
+    EXPECT_EQ(s.take_described(), (Strings{"end Cutoff", "end Mix", "begin Cutoff", "set Cutoff 0.5", "end Cutoff",
+                                           "begin Mix", "set Mix 0.5", "end Mix"}))
         << "the first click's drag was still open: its release never came";
     s.move_to({100, 100}).release();
     EXPECT_EQ(s.take_described(), Strings{});
