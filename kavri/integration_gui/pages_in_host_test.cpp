@@ -81,9 +81,7 @@ TEST_F(PagesInHost, CopyPutsTheSoundsTextOnTheClipboardAndPasteAppliesOneOrFails
     ASSERT_NE(at, std::string::npos) << text;
     const auto end = edited.find('\n', at + 1);
     edited.replace(at + 1, end - at - 1, "gain_db = -6");
-    {
-        std::ofstream(dir_.file("edited.txt")) << edited;
-    }
+    { std::ofstream(dir_.file("edited.txt")) << edited; }
     (void)xt::run("xclip -selection clipboard -i '" + dir_.file("edited.txt") + "'", 10);
     const std::size_t gestures_before = count_of(host, "gesture end");
     click(host, paste_button);
@@ -94,9 +92,7 @@ TEST_F(PagesInHost, CopyPutsTheSoundsTextOnTheClipboardAndPasteAppliesOneOrFails
     EXPECT_TRUE(gain_changed) << host.printed();
 
     // A malformed text changes nothing.
-    {
-        std::ofstream(dir_.file("bad.txt")) << "not a preset\n";
-    }
+    { std::ofstream(dir_.file("bad.txt")) << "not a preset\n"; }
     (void)xt::run("xclip -selection clipboard -i '" + dir_.file("bad.txt") + "'", 10);
     const std::size_t before_bad = count_of(host, "gesture");
     click(host, paste_button);
@@ -105,9 +101,8 @@ TEST_F(PagesInHost, CopyPutsTheSoundsTextOnTheClipboardAndPasteAppliesOneOrFails
     host.send("screenshot " + dir_.file("failed.png"));
     ASSERT_TRUE(host.wait_for("done screenshot")) << host.printed();
     // The selector's tag shows "Paste failed" in the accent where the type name was.
-    const std::string tag = xt::run("convert '" + dir_.file("failed.png") +
-                                        "' -crop 80x20+270+12 -format %c histogram:info:- | sort -rn",
-                                    30);
+    const std::string tag = xt::run(
+        "convert '" + dir_.file("failed.png") + "' -crop 80x20+270+12 -format %c histogram:info:- | sort -rn", 30);
     EXPECT_NE(tag.find("#FF8A3D"), std::string::npos) << tag;
     expect_clean(host);
 }
@@ -136,15 +131,17 @@ TEST_F(PagesInHost, TheBrowserFiltersByATypedSearchAuditionsWithTheArrowsAndEsca
     settle(host, 500);
     bool back_to_init = false;
     for (const auto& line : host.lines())
-        back_to_init = back_to_init || (line.rfind("host value", 0) == 0 && line.find("\"Preset\"") != std::string::npos &&
-                                        line.find("(Init)") != std::string::npos);
+        back_to_init =
+            back_to_init || (line.rfind("host value", 0) == 0 && line.find("\"Preset\"") != std::string::npos &&
+                             line.find("(Init)") != std::string::npos);
     EXPECT_TRUE(back_to_init) << host.printed();
     host.send("screenshot " + dir_.file("closed.png"));
     ASSERT_TRUE(host.wait_for("done screenshot")) << host.printed();
     // The browser's list and the Main page look nothing alike.
     const auto colours = [&](const char* f) {
-        return xt::run("convert '" + dir_.file(f) + "' -crop 300x200+300+150 -format %c histogram:info:- | sort -rn | head -3",
-                       30);
+        return xt::run(
+            "convert '" + dir_.file(f) + "' -crop 300x200+300+150 -format %c histogram:info:- | sort -rn | head -3",
+            30);
     };
     EXPECT_NE(colours("open.png"), colours("closed.png"));
     EXPECT_NE(colours("open.png"), colours("search.png")) << "the search filtered the list";

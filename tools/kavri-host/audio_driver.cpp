@@ -55,8 +55,10 @@ void AudioDriver::run() {
         float peak = 0.0f;
         for (std::size_t i = 0; i < left.size(); ++i) {
             for (const float x : {left[i], right[i]}) {
-                if (!std::isfinite(x) || std::fabs(x) > 4.0f) bad_.fetch_add(1);
-                else peak = std::max(peak, std::fabs(x));
+                if (!std::isfinite(x) || std::fabs(x) > 4.0f)
+                    bad_.fetch_add(1);
+                else
+                    peak = std::max(peak, std::fabs(x));
             }
         }
         peak_.store(peak);

@@ -15,18 +15,13 @@
 #include "kavri/src/lib/kavri_plugin.h"
 #include "toolkit/src/app/offscreen.h"
 #include "toolkit/src/app/runtime.h"
-#include "toolkit/src/render/command.h"
 #include "toolkit/tests/support/harness.h"
 #include "velmar/tests/support/fake_editor_context.h"
+#include "velmar/tests/support/scene.h"
 
 namespace kavri::testing {
 
-struct PlacedText {
-    std::string text;
-    toolkit::core::Point at;  // where the renderer was asked to put it, in the window
-    toolkit::core::Color color;
-    float size = 0;
-};
+using PlacedText = velmar::testing::DrawnText;
 
 class EditorWindow {
 public:
@@ -67,10 +62,10 @@ public:
     [[nodiscard]] std::vector<PlacedText> texts() {
         toolkit::render::Renderer r;
         runtime_->draw(r);
-        std::vector<PlacedText> out;
-        collect(r.scene().base, {}, out);
-        collect(r.scene().overlay, {}, out);
-        return out;
+        velmar::testing::Scene scene;
+        velmar::testing::collect(r.scene().base, {}, scene);
+        velmar::testing::collect(r.scene().overlay, {}, scene);
+        return scene.placed_texts;
     }
     // The first text with this content; fails the test when there is none.
     [[nodiscard]] PlacedText text(const std::string& content) {
@@ -93,26 +88,6 @@ public:
     }
 
 private:
-    static void collect(const std::vector<toolkit::render::Command>& commands, toolkit::core::Vector offset,
-                        std::vector<PlacedText>& out) {
-        namespace render = toolkit::render;
-        std::vector<toolkit::core::Vector> outer;
-        for (const auto& c : commands) {
-            if (auto* t = std::get_if<render::TextCommand>(&c))
-                out.push_back({t->text.content, t->position + offset, t->color, t->text.size});
-            if (auto* g = std::get_if<render::GeometryCommand>(&c))
-                collect(g->geometry->commands, offset + g->offset, out);
-            if (auto* t = std::get_if<render::PushTranslation>(&c)) {
-                outer.push_back(offset);
-                offset = offset + t->offset;
-            }
-            if (std::holds_alternative<render::PopTranslation>(c) && !outer.empty()) {
-                offset = outer.back();
-                outer.pop_back();
-            }
-        }
-    }
-
     toolkit::core::Size size_;
     std::optional<toolkit::app::Runtime<editor::EditorMessage>> runtime_;
 };

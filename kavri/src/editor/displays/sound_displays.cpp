@@ -31,12 +31,7 @@ std::size_t pixel_count(float width) { return static_cast<std::size_t>(dsp::floo
 
 }  // namespace
 
-void GrainShapeView::draw(const toolkit::widget::Tree&, Renderer& r, const toolkit::theme::Theme&,
-                          const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, toolkit::core::Cursor,
-                          const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
-    draw::panel_background(r, b);
+void GrainShapeView::paint(Renderer& r, const Rectangle& b) const {
     const DisplaySnapshot& s = snapshot_;
     const dsp::Formant& f1 = s.formants[0];
     const float yc = b.y + 0.5f * b.height;
@@ -85,12 +80,7 @@ void GrainShapeView::draw(const toolkit::widget::Tree&, Renderer& r, const toolk
     draw::draw_text(r, right, fonts::mono, 10, b.x + b.width - 8, caption_y, Horizontal::Right, Palette::text_muted, b);
 }
 
-void WaveformView::draw(const toolkit::widget::Tree&, Renderer& r, const toolkit::theme::Theme&,
-                        const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, toolkit::core::Cursor,
-                        const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
-    draw::panel_background(r, b);
+void WaveformView::paint(Renderer& r, const Rectangle& b) const {
     const DisplaySnapshot& s = snapshot_;
     const PreviewSetup setup = preview_setup(s);
     const std::uint32_t lines =
@@ -115,12 +105,7 @@ void WaveformView::draw(const toolkit::widget::Tree&, Renderer& r, const toolkit
     draw::stroke_polyline(r, std::move(points), 1.25f, Palette::accent);
 }
 
-void SpectrumView::draw(const toolkit::widget::Tree&, Renderer& r, const toolkit::theme::Theme&,
-                        const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, toolkit::core::Cursor,
-                        const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
-    draw::panel_background(r, b);
+void SpectrumView::paint(Renderer& r, const Rectangle& b) const {
     const Formants& formants = snapshot_.formants;
     const SpectrumBand band = SpectrumBand::of(b);
     const float peak = spectrum_peak(formants);
@@ -160,12 +145,7 @@ void SpectrumView::draw(const toolkit::widget::Tree&, Renderer& r, const toolkit
     }
 }
 
-void FormantPlot::draw(const toolkit::widget::Tree&, Renderer& r, const toolkit::theme::Theme&,
-                       const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, toolkit::core::Cursor,
-                       const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
-    draw::panel_background(r, b);
+void FormantPlot::paint(Renderer& r, const Rectangle& b) const {
     const Color line = highlighted_ ? Palette::accent : Palette::text_secondary;
     const Color fill = highlighted_ ? Palette::accent.with_alpha(0.18f) : Palette::text_secondary.with_alpha(0.08f);
     const float peak = formant_plot_peak(formant_);
