@@ -16,8 +16,8 @@ namespace {
 
 namespace xt = toolkit::x11::testing;
 
-// The editor's empty window paints the toolkit's background; the host's own is black.
-constexpr const char* editor_background = "#1B1D22";
+// The editor paints its window column on #08090A; the host's own is black.
+constexpr const char* editor_background = "#08090A";
 
 struct Picture {
     int width = 0;

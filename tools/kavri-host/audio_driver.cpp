@@ -52,10 +52,16 @@ void AudioDriver::run() {
         in_block_ = true;
         lock.unlock();
         if (!instance_.process(none, block_, std::nullopt, left, right)) instance_.problem("process returned an error");
+        float peak = 0.0f;
         for (std::size_t i = 0; i < left.size(); ++i) {
-            for (const float x : {left[i], right[i]})
-                if (!std::isfinite(x) || std::fabs(x) > 4.0f) bad_.fetch_add(1);
+            for (const float x : {left[i], right[i]}) {
+                if (!std::isfinite(x) || std::fabs(x) > 4.0f)
+                    bad_.fetch_add(1);
+                else
+                    peak = std::max(peak, std::fabs(x));
+            }
         }
+        peak_.store(peak);
         blocks_.fetch_add(1);
         lock.lock();
         in_block_ = false;

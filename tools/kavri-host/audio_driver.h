@@ -26,6 +26,8 @@ public:
     [[nodiscard]] std::uint64_t blocks() const { return blocks_.load(); }
     // Samples that were not finite or beyond ±4.
     [[nodiscard]] std::uint64_t bad_samples() const { return bad_.load(); }
+    // The largest magnitude of the last block's samples (what the host would hear now).
+    [[nodiscard]] float last_peak() const { return peak_.load(); }
 
 private:
     void run();
@@ -40,6 +42,7 @@ private:
     bool in_block_ = false;
     std::atomic<std::uint64_t> blocks_{0};
     std::atomic<std::uint64_t> bad_{0};
+    std::atomic<float> peak_{0.0f};
     std::thread thread_;
 };
 

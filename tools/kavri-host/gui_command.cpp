@@ -221,6 +221,8 @@ private:
             if (!instance_.editor_open()) (void)open_editor();
         } else if (verb == "cycle") {
             cycle(in);
+        } else if (verb == "level") {
+            say("level " + std::to_string(audio_.last_peak()));
         } else if (verb == "quit") {
             quit_ = true;
         } else {

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "kavri/src/editor/kavri_gui.h"
+#include "kavri/src/editor/pages/bottom_panel_view.h"
+#include "kavri/src/editor/pages/main_page_view.h"
+#include "kavri/src/editor/pages/preset_bar_view.h"
 #include "toolkit/src/app/subscription.h"
 #include "toolkit/src/text/embedded_fonts.h"
 #include "toolkit/src/widgets/column.h"
@@ -18,10 +21,11 @@ using El = toolkit::widget::Element<EditorMessage>;
 using toolkit::layout::Length;
 namespace msg = dorvik::presets::browser_message;
 
-// An empty slot: the header and the bottom panel take no room until they are built.
-El empty_strip() { return toolkit::widgets::Space<EditorMessage>(Length::fill(), Length::shrink()); }
-
-El page_view(const KavriGui&, Page) { return toolkit::widgets::Space<EditorMessage>(Length::fill(), Length::fill()); }
+// The Mod and FX pages fill their slots when their panels are built.
+El page_view(const KavriGui& gui, Page page) {
+    if (page == Page::Main) return pages::main_page_view(gui);
+    return toolkit::widgets::Space<EditorMessage>(Length::fill(), Length::fill());
+}
 
 }  // namespace
 
@@ -35,13 +39,16 @@ framework::gui::WindowSettings editor_settings(framework::gui::WindowSettings wi
 
 El tab_view(const KavriGui& gui) {
     const Page page = page_of(gui.tab);
-    toolkit::widgets::Column<EditorMessage> column;
-    column.width(Length::fill()).height(Length::fill());
-    column.push(empty_strip());
+    const std::uint8_t preset = current_preset(*gui.handles.params);
+    pages::PresetBarConfig bar;
+    bar.current_tab = gui.tab;
+    bar.scope = gui.handles.osc_buffer;
     // Keyed by page, so that a page's widget states go with it when another is shown.
-    column.push("page " + std::to_string(static_cast<int>(page)), page_view(gui, page));
-    column.push(empty_strip());
-    return column;
+    toolkit::widgets::Column<EditorMessage> keyed;
+    keyed.width(Length::fill()).height(Length::fill());
+    keyed.push("page " + std::to_string(static_cast<int>(page)), page_view(gui, page));
+    return pages::keyboard_strip_view(gui.shell, pages::preset_bar_view(gui.shell, bar, preset, gui.edited),
+                                      std::move(keyed), pages::bottom_panel_view(gui.mod_ui, gui.shell.now()), preset);
 }
 
 toolkit::widget::Element<EditorMessage> KavriGui::view() {

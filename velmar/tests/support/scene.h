@@ -18,6 +18,13 @@ struct DrawnStroke {
     std::vector<Point> points;  // of the path's moves and lines, in the window
 };
 
+struct DrawnText {
+    std::string text;
+    Point at;  // where the renderer was asked to put it, in the window
+    toolkit::core::Color color;
+    float size = 0;
+};
+
 struct DrawnQuad {
     toolkit::core::Rectangle bounds;
     toolkit::core::Color color;  // transparent for a gradient
@@ -25,6 +32,7 @@ struct DrawnQuad {
 
 struct Scene {
     std::vector<std::string> texts;
+    std::vector<DrawnText> placed_texts;  // the same, with where and how each is drawn
     std::vector<DrawnQuad> quads;
     std::vector<DrawnStroke> strokes;
 
@@ -51,7 +59,10 @@ inline void collect(const std::vector<toolkit::render::Command>& commands, toolk
     namespace render = toolkit::render;
     std::vector<toolkit::core::Vector> outer;
     for (const auto& c : commands) {
-        if (auto* t = std::get_if<render::TextCommand>(&c)) out.texts.push_back(t->text.content);
+        if (auto* t = std::get_if<render::TextCommand>(&c)) {
+            out.texts.push_back(t->text.content);
+            out.placed_texts.push_back({t->text.content, t->position + offset, t->color, t->text.size});
+        }
         if (auto* q = std::get_if<render::QuadCommand>(&c)) {
             const auto* color = std::get_if<toolkit::core::Color>(&q->background);
             out.quads.push_back(

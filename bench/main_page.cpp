@@ -1,0 +1,104 @@
+// The Main page while a note is held, at 1575 × 1015: each tick the sounding voice's values move
+// (as vibrato moves them), so the four sound displays and the vowel pad's live point and trail
+// change, and the frame is built, laid out, recorded and painted where it changed. Also the
+// sound displays' own curves, for a high pitch with a long grain (the preview's worst case).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kavri/src/editor/displays/sound_curves.h"
+#include "kavri/src/editor/kavri_gui.h"
+#include "kavri/src/lib/kavri_plugin.h"
+#include "kavri/src/lib/voice_display.h"
+#include "toolkit/src/app/compositor.h"
+#include "toolkit/src/app/settings.h"
+
+namespace {
+
+using namespace toolkit;
+using kavri::editor::EditorMessage;
+
+struct NoGestures final : framework::ParamGestures {
+    void begin_set_parameter(const framework::params::Param&) override {}
+    void set_parameter_normalized(framework::params::Param&, float) override {}
+    void end_set_parameter(const framework::params::Param&) override {}
+};
+
+void publish_voice(kavri::lib::KavriPlugin& plugin, float wobble) {
+    const float values[kavri::lib::voice_display_length] = {220 * (1 + 0.01f * wobble),
+                                                            1,
+                                                            0.003f,
+                                                            0.02f,
+                                                            0,
+                                                            0.6f + 0.02f * wobble,
+                                                            0.55f,
+                                                            700 + 10 * wobble,
+                                                            80,
+                                                            0,
+                                                            1150 - 20 * wobble,
+                                                            90,
+                                                            -5,
+                                                            2600,
+                                                            120,
+                                                            -9,
+                                                            2900,
+                                                            130,
+                                                            -10,
+                                                            3300,
+                                                            140,
+                                                            -20};
+    plugin.editor_handles().voice_display->store_all(values);
+}
+
+void MainPageHeldNoteFrame(benchmark::State& state) {
+    (void)app::Settings::with_embedded_fonts().apply();
+    kavri::lib::KavriPlugin plugin;
+    NoGestures gestures;
+    core::MemoryClipboard clipboard;
+    auto editor_state = kavri::lib::make_editor_state();
+    framework::gui::EditorContext context{gestures, editor_state, clipboard, [] {
+                                              return x11::EditorSize{1575, 1015, 1.75f};
+                                          }};
+    kavri::editor::KavriGui gui(plugin.editor_handles(), context);
+    plugin.editor_handles().note_queue->set_held(57);
+    const core::Size size{1575, 1015};
+    app::Runtime<EditorMessage> runtime(gui, size, clipboard);
+    app::Compositor compositor;
+    std::vector<std::uint32_t> pixels(1575 * 1015);
+    const render::PixelTarget target{reinterpret_cast<std::uint8_t*>(pixels.data()), 1575, 1015, 1575 * 4};
+    publish_voice(plugin, 0);
+    compositor.update(runtime);
+    (void)compositor.paint(target, 1.0f);
+    int n = 0;
+    for (auto _ : state) {
+        publish_voice(plugin, std::sin(0.3f * static_cast<float>(++n)));
+        runtime.queue_event(core::WindowMoved{{0, 0}});  // the tick
+        (void)runtime.process();
+        compositor.update(runtime);
+        if (compositor.has_damage()) benchmark::DoNotOptimize(compositor.paint(target, 1.0f));
+    }
+}
+
+// The preview's samples over a 600-px display at 5 kHz with a half-second grain: the window of
+// 30 periods keeps it to a few grains per sample.
+void WaveformPreviewHighPitch(benchmark::State& state) {
+    kavri::editor::DisplaySnapshot s;
+    s.pitch = 5000;
+    s.rise = 0.003f;
+    s.length = 0.5f;
+    s.formants = {kavri::dsp::Formant{650, 80, 0}, {1080, 90, -6}, {2650, 120, -7}, {2900, 130, -8}, {3250, 140, -22}};
+    const auto setup = kavri::editor::displays::preview_setup(s);
+    const std::size_t count = 1200;
+    for (auto _ : state) {
+        float sum = 0;
+        for (std::size_t i = 0; i <= count; ++i)
+            sum += kavri::editor::displays::waveform_preview(i, count, setup.period, setup.window, s, setup.amplitudes);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+BENCHMARK(MainPageHeldNoteFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(WaveformPreviewHighPitch)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "kavri/src/editor/displays/sound_displays.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "kavri/src/dsp/count_cast.h"
+#include "kavri/src/editor/displays/sound_curves.h"
+#include "velmar/src/widgets/drawing.h"
+#include "velmar/src/widgets/fonts.h"
+
+namespace kavri::editor::displays {
+namespace {
+
+using toolkit::core::Color;
+using toolkit::core::Horizontal;
+using toolkit::core::Point;
+using toolkit::core::Rectangle;
+using toolkit::render::Renderer;
+using velmar::widgets::Palette;
+namespace draw = velmar::widgets;
+namespace fonts = velmar::widgets::fonts;
+
+// Points per half pixel across the width: 2·w + 1 of them.
+std::size_t half_pixel_count(float width) {
+    return static_cast<std::size_t>(dsp::floor_count(2.0f * width, 0, 1U << 16));
+}
+std::size_t pixel_count(float width) { return static_cast<std::size_t>(dsp::floor_count(width, 0, 1U << 16)); }
+
+}  // namespace
+
+void GrainShapeView::paint(Renderer& r, const Rectangle& b) const {
+    const DisplaySnapshot& s = snapshot_;
+    const dsp::Formant& f1 = s.formants[0];
+    const float yc = b.y + 0.5f * b.height;
+    draw::fill_hline(r, b.x, yc, b.width, Palette::surface_4);
+
+    const int pulses = vosim_pulse_count(s, f1.frequency);
+    const float span =
+        s.vosim ? 1.1f * std::max(static_cast<float>(pulses) / f1.frequency, 0.001f) : fof_grain_window(s);
+    const float marker = s.vosim ? vosim_pulse_width(s) / f1.frequency : std::min(s.rise, 0.5f * span);
+    const float xm = b.x + b.width * std::clamp(span > 0 ? marker / span : 0.0f, 0.0f, 1.0f);
+    draw::fill_vline(r, xm, b.y + 4, b.height - 8, Palette::surface_5);
+
+    const std::size_t n = std::max<std::size_t>(half_pixel_count(b.width), 1);
+    const float k = 0.4f * b.height;
+    std::vector<Point> wave, upper, lower;
+    wave.reserve(n + 1);
+    upper.reserve(n + 1);
+    if (!s.vosim) lower.reserve(n + 1);
+    for (std::size_t i = 0; i <= n; ++i) {
+        const float tau = static_cast<float>(i) / static_cast<float>(n) * span;
+        const WaveSample w = formant_wave(s, f1, tau);
+        const float x = b.x + 0.5f * static_cast<float>(i);
+        if (s.vosim) {
+            wave.push_back({x, yc + k - 2 * k * w.value});
+            upper.push_back({x, yc + k - 2 * k * w.envelope});
+        } else {
+            wave.push_back({x, yc - k * w.value});
+            upper.push_back({x, yc - k * w.envelope});
+            lower.push_back({x, yc + k * w.envelope});
+        }
+    }
+    draw::stroke_dashed_polyline(r, upper, 3, 3, 1, Palette::line, b);
+    if (!s.vosim) draw::stroke_dashed_polyline(r, lower, 3, 3, 1, Palette::line, b);
+    draw::stroke_polyline(r, std::move(wave), 1.5f, Palette::accent);
+
+    const float caption_y = b.y + b.height - 7;
+    draw::draw_text(r, s.vosim ? "width" : "rise", fonts::mono, 10, xm + 4, caption_y, Horizontal::Left,
+                    Palette::text_muted, b);
+    std::string right = "decay = bandwidth";
+    if (s.vosim) {
+        char buffer[64];
+        const double decay = std::exp(-std::numbers::pi * f1.bandwidth / std::max(f1.frequency, 1.0f));
+        std::snprintf(buffer, sizeof buffer, "%d pulses · b %.2f", pulses, decay);
+        right = buffer;
+    }
+    draw::draw_text(r, right, fonts::mono, 10, b.x + b.width - 8, caption_y, Horizontal::Right, Palette::text_muted, b);
+}
+
+void WaveformView::paint(Renderer& r, const Rectangle& b) const {
+    const DisplaySnapshot& s = snapshot_;
+    const PreviewSetup setup = preview_setup(s);
+    const std::uint32_t lines =
+        std::min<std::uint32_t>(dsp::floor_count(std::ceil(preview_seconds / setup.period), 0), 400);
+    for (std::uint32_t i = 0; i < lines; ++i)
+        draw::fill_vline(r, b.x + static_cast<float>(i) * setup.period / preview_seconds * b.width, b.y + 4,
+                         b.height - 8, Palette::surface_5);
+
+    const std::size_t n = half_pixel_count(b.width);
+    std::vector<float> samples(n + 1);
+    float peak = 1e-6f;
+    for (std::size_t i = 0; i <= n; ++i) {
+        samples[i] = waveform_preview(i, n, setup.period, setup.window, s, setup.amplitudes);
+        if (std::isfinite(samples[i])) peak = std::max(peak, std::fabs(samples[i]));
+    }
+    const float yc = s.vosim ? b.y + b.height - 6 : b.y + 0.5f * b.height;
+    const float k = s.vosim ? b.height - 12 : 0.4f * b.height;
+    std::vector<Point> points;
+    points.reserve(n + 1);
+    for (std::size_t i = 0; i <= n; ++i)
+        points.push_back({b.x + 0.5f * static_cast<float>(i), yc - samples[i] / peak * k});
+    draw::stroke_polyline(r, std::move(points), 1.25f, Palette::accent);
+}
+
+void SpectrumView::paint(Renderer& r, const Rectangle& b) const {
+    const Formants& formants = snapshot_.formants;
+    const SpectrumBand band = SpectrumBand::of(b);
+    const float peak = spectrum_peak(formants);
+
+    draw::fill_hline(r, b.x, band.bottom, b.width, Palette::surface_4);
+    for (const float k : {0.2f, 0.4f, 0.6f, 0.8f})
+        draw::fill_vline(r, b.x + k * b.width, b.y + 8, band.bottom - (b.y + 8), Palette::surface_4);
+
+    for (const float hz : spectrum_harmonics(snapshot_.pitch)) {
+        const float x = b.x + hz / spectrum_top_hz * b.width;
+        const float y = band.y_of_depth(spectrum_depth(formants, peak, hz));
+        draw::fill_quad(r, {x - 1, y, 2, std::max(band.bottom - y, 0.0f)}, Palette::text.with_alpha(0.32f));
+    }
+
+    const std::size_t columns = pixel_count(b.width);
+    std::vector<Point> curve;
+    curve.reserve(columns + 1);
+    for (std::size_t i = 0; i <= columns; ++i) curve.push_back(spectrum_curve(i, band, formants, peak));
+    draw::fill_under_curve(r, curve, band.bottom, Palette::accent.with_alpha(0.08f), b);
+    draw::stroke_polyline(r, std::move(curve), 1.5f, Palette::accent);
+
+    static constexpr const char* numbers[] = {"1", "2", "3", "4", "5"};
+    for (std::size_t j = 0; j < dsp::formant_count; ++j) {
+        const auto at = spectrum_badge(band, formants, peak, j);
+        if (!at) continue;
+        draw::fill_dot(r, at->x, at->y, 8.6f, j == focused_ ? Palette::accent : Palette::line);
+        draw::fill_dot(r, at->x, at->y, 7.4f, Palette::surface_2);
+        draw::draw_text(r, numbers[j], fonts::mono, 10, at->x, at->y, Horizontal::Center, Palette::text, b);
+    }
+
+    static constexpr const char* labels[] = {"0", "1k", "2k", "3k", "4k", "5k"};
+    const float lo = b.x + 4, hi = std::max(b.x + b.width - 4, lo);
+    for (int k = 0; k <= 5; ++k) {
+        const float x = std::clamp(b.x + static_cast<float>(k) / 5 * b.width, lo, hi);
+        const Horizontal align = k == 0 ? Horizontal::Left : k == 5 ? Horizontal::Right : Horizontal::Center;
+        draw::draw_text(r, labels[k], fonts::mono, 9.5f, x, b.y + b.height - 7, align, Palette::text_dim, b);
+    }
+}
+
+void FormantPlot::paint(Renderer& r, const Rectangle& b) const {
+    const Color line = highlighted_ ? Palette::accent : Palette::text_secondary;
+    const Color fill = highlighted_ ? Palette::accent.with_alpha(0.18f) : Palette::text_secondary.with_alpha(0.08f);
+    const float peak = formant_plot_peak(formant_);
+    const std::size_t columns = pixel_count(b.width);
+    std::vector<Point> curve;
+    curve.reserve(columns + 1);
+    for (std::size_t i = 0; i <= columns; ++i) curve.push_back(formant_plot_curve(i, b, formant_, peak));
+    draw::fill_under_curve(r, curve, b.y + b.height, fill, b);
+    draw::stroke_polyline(r, std::move(curve), 1.25f, line);
+
+    const auto readout = formant_plot_readout(formant_, b.width);
+    if (!readout) return;
+    const float tw = draw::measure_text(*readout, fonts::mono, 9);
+    draw::fill_rounded_rect(r, {b.x + b.width - 6 - tw - 2, b.y + 2, tw + 4, 12}, 3,
+                            Palette::surface_4.with_alpha(0.85f));
+    draw::draw_text(r, *readout, fonts::mono, 9, b.x + b.width - 6, b.y + 8, Horizontal::Right, Palette::text_muted, b);
+}
+
+}  // namespace kavri::editor::displays

@@ -1,0 +1,168 @@
+#include "kavri/src/vowel_pad/vowel_pad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "velmar/src/widgets/drawing.h"
+#include "velmar/src/widgets/fonts.h"
+#include "velmar/src/widgets/gestures.h"
+
+namespace kavri::vowel_pad {
+namespace {
+
+using toolkit::core::Color;
+using toolkit::core::Cursor;
+using toolkit::core::Horizontal;
+using toolkit::core::MouseInteraction;
+using toolkit::core::Point;
+using toolkit::core::Rectangle;
+using toolkit::render::Renderer;
+using velmar::widgets::Palette;
+namespace draw = velmar::widgets;
+
+constexpr std::array<const char*, 5> vowel_letters = {"i", "e", "a", "o", "u"};
+constexpr float letter_size = 13.0f;
+constexpr float axis_size = 9.5f;
+
+float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
+
+void end_drag(VowelPadState& state, toolkit::widget::Shell<ParamMessage>& shell) {
+    for (velmar::widgets::OpenGesture& g : state.gestures) g.end(shell);
+    state.dragging = false;
+}
+
+}  // namespace
+
+Rectangle pad_rect(const Rectangle& b) noexcept {
+    return {b.x + 0.0875f * b.width, b.y + 0.1125f * b.height, 0.825f * b.width, 0.775f * b.height};
+}
+
+Point pad_to_screen(const Rectangle& pad, PadPoint p) noexcept {
+    return {pad.x + p.x * pad.width, pad.y + p.y * pad.height};
+}
+
+void vowel_pad_set_from_point(framework::params::FloatParam& x, framework::params::FloatParam& y,
+                              toolkit::widget::Shell<ParamMessage>& out, const Rectangle& bounds, float px, float py) {
+    const Rectangle pad = pad_rect(bounds);
+    const float u = pad.width > 0 ? clamp01((px - pad.x) / pad.width) : 0.0f;
+    const float v = pad.height > 0 ? clamp01((py - pad.y) / pad.height) : 0.0f;
+    // Both axes are linear 0..1 without a step: the pad unit is the normalised value.
+    velmar::widgets::push_set_float(out, x, u);
+    velmar::widgets::push_set_float(out, y, v);
+}
+
+toolkit::layout::Node VowelPad::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
+    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
+}
+
+void VowelPad::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
+                    const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor cursor,
+                    const Rectangle& viewport) const {
+    const Rectangle b = layout.bounds();
+    if (!b.intersects(viewport)) return;
+    const auto& state = tree.state_as<VowelPadState>();
+    const Rectangle pad = pad_rect(b);
+    const Color accent = Palette::accent;
+    draw::panel_background(r, b);
+
+    for (int i = 0; i <= 4; ++i) {
+        const float k = static_cast<float>(i) / 4;
+        const Color c = i == 2 ? Palette::surface_5 : Palette::surface_4;
+        draw::fill_vline(r, pad.x + k * pad.width, pad.y, pad.height, c);
+        draw::fill_hline(r, pad.x, pad.y + k * pad.height, pad.width, c);
+    }
+
+    const Point set_point = pad_to_screen(pad, {x_.unmodulated_value(), y_.unmodulated_value()});
+    r.with_layer(pad, [&] {
+        draw::fill_dot(r, set_point.x, set_point.y, state.dragging ? 39.0f : 30.0f, accent.with_alpha(0.05f));
+        draw::fill_dot(r, set_point.x, set_point.y, state.dragging ? 26.0f : 20.0f, accent.with_alpha(0.08f));
+    });
+    const Color guide = accent.with_alpha(0.45f);
+    draw::fill_hline(r, pad.x, set_point.y, set_point.x - pad.x, guide);
+    draw::fill_vline(r, set_point.x, set_point.y, pad.bottom() - set_point.y, guide);
+
+    const auto vowels = dsp::vowel_positions(table_);
+    std::array<Point, 5> path{};
+    for (std::size_t i = 0; i < vowels.size(); ++i) path[i] = pad_to_screen(pad, vowels[i]);
+    draw::stroke_dashed_polyline(r, path, 3, 3, 1, Palette::line, b);
+
+    if (trail_.size() >= 2) {
+        std::vector<Point> points;
+        points.reserve(trail_.size());
+        for (const editor::VowelPoint& p : trail_) points.push_back(pad_to_screen(pad, {p.x, p.y}));
+        draw::stroke_polyline(r, std::move(points), 1.5f, accent.with_alpha(0.45f));
+    }
+
+    for (std::size_t i = 0; i < vowels.size(); ++i)
+        draw::draw_text(r, vowel_letters[i], draw::fonts::mono, letter_size, path[i].x, path[i].y, Horizontal::Center,
+                        Palette::text_secondary, b);
+
+    if (live_) {
+        const Point p = pad_to_screen(pad, *live_);
+        if (std::hypot(p.x - set_point.x, p.y - set_point.y) > 2.0f) {
+            draw::fill_dot(r, p.x, p.y, 4.5f, accent);
+            draw::fill_dot(r, p.x, p.y, 3.0f, Palette::bg_1);
+        }
+    }
+
+    if (state.dragging || cursor.is_over(b))
+        draw::stroke_arc(r, set_point.x, set_point.y, 13.5f, 0, 2 * std::numbers::pi_v<float>, 1.5f,
+                         accent.with_alpha(state.dragging ? 0.85f : 0.5f));
+    draw::fill_dot(r, set_point.x, set_point.y, state.dragging ? 7.5f : 6.0f, accent);
+
+    draw::draw_text(r, "F2 ›", draw::fonts::mono, axis_size, b.right() - 8, b.bottom() - 6, Horizontal::Right,
+                    Palette::text_dim, b);
+    draw::draw_text(r, "F1 ↓", draw::fonts::mono, axis_size, b.x + 6, b.bottom() - 6, Horizontal::Left,
+                    Palette::text_dim, b);
+}
+
+void VowelPad::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
+                      Cursor cursor, toolkit::core::Clipboard&, toolkit::widget::Shell<ParamMessage>& shell,
+                      const Rectangle&) {
+    auto& state = tree.state_as<VowelPadState>();
+    const Rectangle b = layout.bounds();
+    if (auto* m = std::get_if<toolkit::core::ModifiersChanged>(&event)) {
+        state.modifiers = m->modifiers;
+    } else if (auto* p = std::get_if<toolkit::core::ButtonPressed>(&event)) {
+        if (p->button != toolkit::core::MouseButton::Left || !cursor.is_over(b)) return;
+        const Point at = *cursor.position;
+        // A press without a release before it ends the drag it left open.
+        end_drag(state, shell);
+        state.last_click = toolkit::core::Click::make(at, toolkit::core::MouseButton::Left, state.last_click);
+        if (state.modifiers.control || state.last_click->kind() == toolkit::core::Click::Kind::Double) {
+            velmar::widgets::push_reset_float(shell, x_);
+            velmar::widgets::push_reset_float(shell, y_);
+        } else {
+            state.gestures[0].begin(shell, x_);
+            state.gestures[1].begin(shell, y_);
+            vowel_pad_set_from_point(x_, y_, shell, b, at.x, at.y);
+            state.dragging = true;
+        }
+        shell.capture_event();
+        shell.request_redraw(b);
+    } else if (std::holds_alternative<toolkit::core::CursorMoved>(event)) {
+        // The hover ring comes and goes with the pointer.
+        if (const bool over = cursor.is_over(b); over != state.hovered) {
+            state.hovered = over;
+            shell.request_redraw(b);
+        }
+        if (!state.dragging || !cursor.position) return;
+        vowel_pad_set_from_point(x_, y_, shell, b, cursor.position->x, cursor.position->y);
+        shell.capture_event();
+        shell.request_redraw(b);
+    } else if (auto* rel = std::get_if<toolkit::core::ButtonReleased>(&event)) {
+        if (rel->button != toolkit::core::MouseButton::Left || !state.dragging) return;
+        end_drag(state, shell);
+        shell.capture_event();
+        shell.request_redraw(b);
+    }
+}
+
+MouseInteraction VowelPad::mouse_interaction(const toolkit::widget::Tree&, toolkit::layout::Layout layout,
+                                             Cursor cursor, const Rectangle&) const {
+    return cursor.is_over(layout.bounds()) ? MouseInteraction::Crosshair : MouseInteraction::None;
+}
+
+}  // namespace kavri::vowel_pad

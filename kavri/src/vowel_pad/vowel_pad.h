@@ -1,0 +1,89 @@
+// The Main page's two-dimensional vowel control: across is "Vowel F2", down is "Vowel F1". It
+// shows the selected table's vowels and the path through them, the set point with its guides,
+// where the sounding voice is after modulation and the trail it left. A press jumps to the
+// pointer and a drag follows it (clamped into the pad); Ctrl-click or a double click resets both.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "framework/src/params/float_param.h"
+#include "kavri/src/dsp/formant_table.h"
+#include "kavri/src/editor/vowel_trail.h"
+#include "toolkit/src/core/click.h"
+#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/gesture_outbox.h"
+#include "velmar/src/widgets/param_message.h"
+
+namespace kavri::vowel_pad {
+
+using velmar::widgets::ParamMessage;
+
+using dsp::PadPoint;  // pad units: x grows to the right, y downward, both 0..1
+
+struct VowelPadState {
+    std::optional<toolkit::core::Click> last_click;
+    toolkit::core::Modifiers modifiers;
+    bool dragging = false;
+    bool hovered = false;
+    std::array<velmar::widgets::OpenGesture, 2> gestures;  // x, y: open while dragging
+};
+
+// The pad rectangle inside the widget's bounds: 8.75 % of the width off each side, 11.25 % of
+// the height above and below.
+[[nodiscard]] toolkit::core::Rectangle pad_rect(const toolkit::core::Rectangle& bounds) noexcept;
+[[nodiscard]] toolkit::core::Point pad_to_screen(const toolkit::core::Rectangle& pad, PadPoint p) noexcept;
+
+// The pointer's place clamped into the pad, each axis (x first) pushed only when it changes.
+void vowel_pad_set_from_point(framework::params::FloatParam& x, framework::params::FloatParam& y,
+                              toolkit::widget::Shell<ParamMessage>& out, const toolkit::core::Rectangle& bounds,
+                              float px, float py);
+
+class VowelPad final : public toolkit::widget::Widget<ParamMessage> {
+public:
+    VowelPad(framework::params::FloatParam& x, framework::params::FloatParam& y) : x_(x), y_(y) {}
+
+    VowelPad& width(toolkit::layout::Length w) { return set(width_, w); }
+    VowelPad& height(toolkit::layout::Length h) { return set(height_, h); }
+    // Oldest first; borrowed for this view pass.
+    VowelPad& trail(std::span<const editor::VowelPoint> t) { return set(trail_, t); }
+    VowelPad& live_point(std::optional<PadPoint> p) { return set(live_, p); }
+    VowelPad& table(std::uint8_t t) { return set(table_, t); }
+
+    // GUI thread, as every widget call below.
+    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
+    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<VowelPadState>(); }
+    [[nodiscard]] toolkit::widget::State state() const override {
+        return toolkit::widget::State::make<VowelPadState>();
+    }
+    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
+                                               const toolkit::layout::Limits& limits) override;
+    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
+              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
+              const toolkit::core::Rectangle& viewport) const override;
+    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
+                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
+                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
+    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
+        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
+        const toolkit::core::Rectangle& viewport) const override;
+
+private:
+    template <class T>
+    VowelPad& set(T& field, T value) {
+        field = std::move(value);
+        return *this;
+    }
+
+    framework::params::FloatParam& x_;
+    framework::params::FloatParam& y_;
+    std::span<const editor::VowelPoint> trail_;
+    std::optional<PadPoint> live_;
+    std::uint8_t table_ = 0;
+    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
+    toolkit::layout::Length height_ = toolkit::layout::px(138);
+};
+
+}  // namespace kavri::vowel_pad

@@ -1,0 +1,172 @@
+// The sound displays: the grain and pulse functions, the preview's octave weights, the spectrum's
+// bars and badges, the formant plot's readout, and golden images of all four from fixed snapshots.
+#include "kavri/src/editor/displays/sound_displays.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "kavri/src/editor/displays/sound_curves.h"
+#include "toolkit/src/widgets/column.h"
+#include "velmar/src/widgets/drawing.h"
+#include "velmar/src/widgets/fonts.h"
+#include "velmar/tests/support/golden.h"
+
+namespace kavri::editor::displays {
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+
+// The tenor "a" at 146.83 Hz with a 3 ms rise and a 20 ms grain.
+DisplaySnapshot tenor_a(bool vosim = false) {
+    DisplaySnapshot s;
+    s.pitch = 146.83f;
+    s.rise = 0.003f;
+    s.length = 0.02f;
+    s.formants = {dsp::Formant{650, 80, 0}, dsp::Formant{1080, 90, -6}, dsp::Formant{2650, 120, -7},
+                  dsp::Formant{2900, 130, -8}, dsp::Formant{3250, 140, -22}};
+    s.vosim = vosim;
+    return s;
+}
+
+TEST(FormantWave, FofGrainRisesDecaysAndLastsAtMostThirtyPeriods) {
+    DisplaySnapshot s = tenor_a();
+    const dsp::Formant f{650, 80, 0};
+    EXPECT_EQ(formant_wave(s, f, -1e-4f).envelope, 0.0f);
+    EXPECT_EQ(formant_wave(s, f, 0.0f).envelope, 0.0f) << "the attack starts from nothing";
+    // Past the rise, before the release: the plain decaying sinusoid.
+    const float t = 0.005f;
+    const WaveSample mid = formant_wave(s, f, t);
+    EXPECT_NEAR(mid.envelope, std::exp(-pi * 80 * t), 1e-5);
+    EXPECT_NEAR(mid.value, mid.envelope * std::sin(2 * pi * 650 * t), 1e-5);
+    EXPECT_EQ(formant_wave(s, f, 0.02f).envelope, 0.0f) << "the grain has ended";
+    // A long grain at a high pitch is cut to 30 periods: 0.1 s at 300 Hz.
+    s.length = 0.5f;
+    s.pitch = 300;
+    EXPECT_FLOAT_EQ(fof_grain_window(s), 0.1f);
+    EXPECT_GT(formant_wave(s, {650, 5, 0}, 0.09f).envelope, 0.0f);
+    EXPECT_EQ(formant_wave(s, {650, 5, 0}, 0.1f).envelope, 0.0f);
+}
+
+TEST(FormantWave, VosimPulsesDecayPerPulseAndTheirCountStaysWithinOneAndTheLength) {
+    DisplaySnapshot s = tenor_a(true);
+    struct Case {
+        float pitch, length, frequency;
+        int pulses;
+    };
+    for (const Case& c : {Case{146.83f, 0.02f, 650, 4},    // ⌊650 / 146.83⌋
+                          Case{146.83f, 0.002f, 650, 1},   // round(1.3)
+                          Case{1000, 0.02f, 650, 1},       // never below 1
+                          Case{100, 0.0026f, 1000, 3}}) {  // round(2.6)
+        s.pitch = c.pitch;
+        s.length = c.length;
+        EXPECT_EQ(vosim_pulse_count(s, c.frequency), c.pulses) << c.pitch << " " << c.length;
+    }
+    s = tenor_a(true);
+    s.rise = 0.0003f;  // full-width pulses
+    EXPECT_FLOAT_EQ(vosim_pulse_width(s), 1.0f);
+    const dsp::Formant f{650, 80, 0};
+    const float b = std::exp(-pi * 80 / 650);
+    const WaveSample second = formant_wave(s, f, 1.5f / 650);  // the middle of pulse 1
+    EXPECT_NEAR(second.envelope, b, 1e-5);
+    EXPECT_NEAR(second.value, b, 1e-4) << "sin² peaks mid-pulse";
+    EXPECT_EQ(formant_wave(s, f, 4.2f / 650).envelope, 0.0f) << "pulse 4 is past the count";
+    s.rise = 0.02f;
+    EXPECT_NEAR(vosim_pulse_width(s), 0.4f, 1e-5);
+    EXPECT_EQ(formant_wave(s, f, 0.5f / 650).value, 0.0f) << "past the narrowed pulse";
+}
+
+TEST(WaveformPreview, OctaveWeightsKeepEverySecondPeriodAtOneAndFadeAtOneAndAHalf) {
+    for (long k = 0; k < 12; ++k) {
+        EXPECT_EQ(octave_weight(0, k), 1.0f);
+        EXPECT_EQ(octave_weight(1, k), k % 2 == 1 ? 1.0f : 0.0f) << k;
+        const float half = (k + 1) % 4 == 0 ? 1.0f : k % 2 == 1 ? 0.5f : 0.0f;  // 3, 7, 11 whole; 1, 5, 9 half
+        EXPECT_EQ(octave_weight(1.5f, k), half) << k;
+        EXPECT_EQ(octave_weight(3, k), (k + 1) % 8 == 0 ? 1.0f : 0.0f) << k;
+    }
+}
+
+TEST(WaveformPreview, SumsOnlyTheGrainsThatCanStillSound) {
+    DisplaySnapshot s = tenor_a();
+    const PreviewSetup setup = preview_setup(s);
+    EXPECT_FLOAT_EQ(setup.window, 0.02f);
+    // A long grain at a high pitch: the window is 30 periods, not the whole length.
+    s.pitch = 4000;
+    s.length = 0.5f;
+    EXPECT_NEAR(preview_setup(s).window, 30.0f / 4000, 1e-7);
+    // At octave 1 the first period (k = 0) is silent until period 1 starts.
+    s = tenor_a();
+    s.octave = 1;
+    const PreviewSetup one = preview_setup(s);
+    const std::size_t n = 1000;
+    const std::size_t before_period_1 = static_cast<std::size_t>(0.9f * one.period / preview_seconds * n);
+    for (std::size_t i = 0; i < before_period_1; ++i)
+        EXPECT_EQ(waveform_preview(i, n, one.period, one.window, s, one.amplitudes), 0.0f) << i;
+    s.octave = 0;
+    EXPECT_NE(waveform_preview(before_period_1 / 2, n, one.period, one.window, s, one.amplitudes), 0.0f);
+}
+
+TEST(Spectrum, BarsBadgesAndDepths) {
+    const DisplaySnapshot s = tenor_a();
+    EXPECT_EQ(spectrum_harmonics(146.83f).size(), 34u);  // ⌊5000 / 146.83⌋
+    EXPECT_EQ(spectrum_harmonics(5000).size(), 1u);
+    EXPECT_TRUE(spectrum_harmonics(5001).empty()) << "a pitch above 5 kHz draws no bars";
+    const float peak = spectrum_peak(s.formants);
+    EXPECT_NEAR(spectrum_depth(s.formants, peak, 650), 0.0f, 0.01f) << "F1 is the loudest";
+    EXPECT_GT(spectrum_depth(s.formants, peak, 4990), 0.3f);
+    Formants narrow{};
+    for (auto& f : narrow) f = {1000, 10, 0};
+    EXPECT_EQ(spectrum_depth(narrow, spectrum_peak(narrow), 4990), 1.0f) << "deeper than 54 dB sits on the base";
+
+    const SpectrumBand band = SpectrumBand::of({10, 20, 500, 150});
+    Formants high = s.formants;
+    high[4].frequency = 5200;
+    EXPECT_FALSE(spectrum_badge(band, high, peak, 4)) << "no badge above 5 kHz";
+    const auto f1 = spectrum_badge(band, high, peak, 0);
+    ASSERT_TRUE(f1);
+    EXPECT_FLOAT_EQ(f1->x, 10 + 650.0f / 5000 * 500);
+    EXPECT_FLOAT_EQ(f1->y, 29) << "at the peak the badge keeps 9 px below the top";
+}
+
+TEST(FormantPlot, ReadoutFallsBackToShorterFormsAndThenToNone) {
+    toolkit::testing::load_fonts();
+    const dsp::Formant f{1080, 90, -6};
+    auto width_of = [](const char* t) {
+        return velmar::widgets::measure_text(t, velmar::widgets::fonts::mono, 9) + 10;
+    };
+    struct Case {
+        float width;
+        std::optional<std::string> text;
+    };
+    for (const Case& c : {Case{200, "1.08k · 90 · -6 dB"}, Case{width_of("1.08k · 90 · -6 dB") - 1, "1.08k · -6 dB"},
+                          Case{width_of("1.08k · -6 dB") - 1, "1.08k"}, Case{width_of("1.08k") - 1, std::nullopt}})
+        EXPECT_EQ(formant_plot_readout(f, c.width), c.text) << c.width;
+    EXPECT_EQ(formant_plot_readout({650, 80, 0}, 200), "650 · 80 · +0 dB");
+    EXPECT_FLOAT_EQ(formant_plot_peak({650, 80, 20}), 1.2f) << "capped";
+}
+
+// The four displays stacked as the Main page sizes them, from a fixed snapshot.
+velmar::testing::El displays_column(const DisplaySnapshot& s) {
+    using toolkit::layout::px;
+    toolkit::widgets::Column<ParamMessage> column;
+    column.spacing(4).padding(4);
+    column.push(GrainShapeView(s).width(px(240)).height(px(60)));
+    column.push(WaveformView(s).width(px(240)).height(px(36)));
+    column.push(SpectrumView(s, 0).width(px(240)).height(px(150)));
+    column.push(FormantPlot(s.formants[0], true).width(px(240)).height(px(26)));
+    column.push(FormantPlot(s.formants[1], false).width(px(240)).height(px(26)));
+    return column;
+}
+
+TEST(SoundDisplaysGolden, FofAndVosimSnapshots) {
+    for (const bool vosim : {false, true}) {
+        DisplaySnapshot s = tenor_a(vosim);
+        s.octave = vosim ? 0.0f : 1.5f;
+        velmar::testing::Script script([s] { return displays_column(s); }, {248, 320});
+        velmar::testing::expect_golden(script, vosim ? "sound_displays_vosim" : "sound_displays_fof", 0.005);
+    }
+}
+
+}  // namespace
+}  // namespace kavri::editor::displays

@@ -1,0 +1,83 @@
+// The Main page in the running editor: the model's texts, the highlighted formant, the table
+// fallback, and the pictures of the pages at both ends of the window's size range.
+#include "kavri/src/editor/pages/main_page_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "kavri/src/lib/voice_display.h"
+#include "kavri/tests/support/editor_window.h"
+
+namespace kavri::editor::pages {
+namespace {
+
+using velmar::widgets::Palette;
+
+TEST(MainPage, TheModelNamesTheGrainCardsTextsButBindsTheSameKnobs) {
+    testing::EditorWindow editor;
+    for (const char* t : {"one formant wave function", "Rise", "Length", "Decay", "Octave"})
+        EXPECT_TRUE(editor.shows(t)) << t;
+    editor.params().model.set_plain_value_from_double(1);
+    editor.tick();
+    for (const char* t : {"sin² pulses per period", "Width", "Pulses"}) EXPECT_TRUE(editor.shows(t)) << t;
+    EXPECT_FALSE(editor.shows("Rise"));
+    EXPECT_STREQ(grain_texts(7).caption, "one formant wave function") << "any other model is FOF";
+}
+
+TEST(MainPage, TheDraggedFormantWinsOverTheHoveredOneAndF1IsTheDefault) {
+    EXPECT_EQ(highlighted_formant(std::nullopt, std::nullopt), 0u);
+    EXPECT_EQ(highlighted_formant(std::nullopt, 3), 3u);
+    EXPECT_EQ(highlighted_formant(2, 3), 2u);
+    testing::EditorWindow editor;
+    EXPECT_EQ(editor.text("F1").color, Palette::text);
+    EXPECT_EQ(editor.text("F2").color, Palette::text_secondary);
+    editor.send(editor_message::HoverStart{3});
+    EXPECT_EQ(editor.text("F4").color, Palette::text);
+    EXPECT_EQ(editor.text("F1").color, Palette::text_secondary);
+}
+
+TEST(MainPage, ATableOutsideTheFourShowsBass) {
+    testing::EditorWindow editor;
+    EXPECT_TRUE(editor.shows("Tenor")) << "the Init sound's table";
+    editor.params().table.set_plain_value_from_double(3);
+    editor.tick();
+    EXPECT_TRUE(editor.shows("Soprano"));
+}
+
+// A voice sounding at 220 Hz, as the audio thread would publish it.
+void sound_a_voice(testing::EditorWindow& editor) {
+    auto& d = *editor.plugin.editor_handles().voice_display;
+    const float values[lib::voice_display_length] = {220, 1,  0.003f, 0.02f, 0,  0.6f, 0.55f, 700, 80,   0,   1150,
+                                                     90,  -5, 2600,   120,   -9, 2900, 130,   -10, 3300, 140, -20};
+    d.store_all(values);
+    editor.plugin.editor_handles().note_queue->set_held(57);
+    for (int i = 0; i < 12; ++i) editor.tick();
+}
+
+// Pictures to look at (not compared): each page at the smallest and the largest window.
+TEST(EditorPictures, MainModFxAndTheBrowserAtBothSizes) {
+    const std::string dir = std::string(VELMAR_OUTPUT_DIR) + "/pictures";
+    (void)std::system(("mkdir -p '" + dir + "'").c_str());
+    for (const toolkit::core::Size size : {toolkit::core::Size{900, 580}, toolkit::core::Size{1575, 1015}}) {
+        const std::string tag = std::to_string(static_cast<int>(size.width));
+        {
+            testing::EditorWindow editor(size);
+            editor.picture(dir + "/main_" + tag + ".png");
+            sound_a_voice(editor);
+            editor.picture(dir + "/main_held_" + tag + ".png");
+        }
+        for (EditorTab tab : {1, 2}) {
+            testing::EditorWindow editor(size);
+            editor.send(editor_message::SelectTab{tab});
+            editor.picture(dir + (tab == 1 ? "/mod_" : "/fx_") + tag + ".png");
+        }
+        testing::EditorWindow editor(size);
+        editor.send(
+            editor_shell_message(velmar::shell::shell_message::Browser{dorvik::presets::browser_message::Toggle{0}}));
+        editor.picture(dir + "/browser_" + tag + ".png");
+    }
+}
+
+}  // namespace
+}  // namespace kavri::editor::pages
