@@ -82,10 +82,10 @@ std::string armed_hint(std::uint8_t source) {
 E bottom_panel_view(const velmar::modulation::ModulationUi& ui, velmar::shell::Instant now) {
     toolkit::widgets::Row<EditorMessage> row;
     row.height(px(22)).width(Length::fill()).spacing(scaled_6()).align(Alignment::Center);
-    if (ui.armed_source < 13) {
-        const auto source = static_cast<ModSource>(ui.armed_source);
+    if (ui.armed_source && *ui.armed_source < 13) {
+        const auto source = static_cast<ModSource>(*ui.armed_source);
         row.push(source_chip(source, true));
-        row.push(plain_text<EditorMessage>(armed_hint(ui.armed_source), 11, color_of(source)));
+        row.push(plain_text<EditorMessage>(armed_hint(*ui.armed_source), 11, color_of(source)));
         row.push(toolkit::widgets::Space<EditorMessage>(Length::fill(), Length::shrink()));
         row.push(quiet_button("Done", 10, std::nullopt));
         return row;
