@@ -112,8 +112,8 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
     xdo("click 1");
     EXPECT_EQ(count("button"), 1);
     // The frame is on the screen: the hovered button's blue at its centre, the background beside it.
-    EXPECT_EQ(host.pixel(50, 20), 0x7aa2ffUL);
-    EXPECT_EQ(host.pixel(300, 20), 0x1b1d22UL);
+    EXPECT_EQ(testing::settled_pixel(host, editor, host.parent(), 50, 20, 0x7aa2ffUL), 0x7aa2ffUL);
+    EXPECT_EQ(testing::settled_pixel(host, editor, host.parent(), 300, 20, 0x1b1d22UL), 0x1b1d22UL);
     std::filesystem::create_directories(TOOLKIT_OUTPUT_DIR);
     testing::run("import -window " + win + " " + std::string(TOOLKIT_OUTPUT_DIR) + "/x11-screenshot.png");
 

@@ -66,8 +66,9 @@ TEST(X11Embedding, AThirtyTwoBitArgbParentTakesTheWindowAndItsFramesWithoutAnErr
     testing::pump_for(*e.editor, 200);
     EXPECT_EQ(e.editor->window().frames_presented(), 1u) << "the first frame, and nothing since";
     // The frame reached the screen: the button's blue, the theme's background beside it.
-    EXPECT_EQ(host.pixel_of(e.editor->window().id(), 50, 20), 0x5b8cffUL);
-    EXPECT_EQ(host.pixel_of(e.editor->window().id(), 300, 200), 0x1b1d22UL);
+    const unsigned long window = e.editor->window().id();
+    EXPECT_EQ(testing::settled_pixel(host, *e.editor, window, 50, 20, 0x5b8cffUL), 0x5b8cffUL);
+    EXPECT_EQ(testing::settled_pixel(host, *e.editor, window, 300, 200, 0x1b1d22UL), 0x1b1d22UL);
     EXPECT_EQ(host.errors_seen(), 0);
     EXPECT_EQ(untrapped_errors(), untrapped) << "no X error on our own connection either";
 }

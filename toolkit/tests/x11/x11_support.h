@@ -84,4 +84,18 @@ void pump_for(Editor& editor, int ms) {
     }
 }
 
+// A presented frame reaches the screen when the server gets to it, which under load can be after
+// the pump: reads `window`'s pixel until it is `expected` or `ms` milliseconds have passed, and
+// returns the last one read.
+template <class Editor>
+[[nodiscard]] unsigned long settled_pixel(Host& host, Editor& editor, unsigned long window, int x, int y,
+                                          unsigned long expected, int ms = 2000) {
+    unsigned long seen = host.pixel_of(window, x, y);
+    for (int waited = 0; seen != expected && waited < ms; waited += 20) {
+        pump_for(editor, 20);
+        seen = host.pixel_of(window, x, y);
+    }
+    return seen;
+}
+
 }  // namespace toolkit::x11::testing
