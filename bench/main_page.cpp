@@ -1,4 +1,4 @@
-// The Main page while a note is held, at 1575 × 1015: each tick the sounding voice's values move
+// The Main page (and the Mod page) while a note is held, at 1575 × 1015: each tick the sounding voice's values move
 // (as vibrato moves them), so the four sound displays and the vowel pad's live point and trail
 // change, and the frame is built, laid out, recorded and painted where it changed. Also the
 // sound displays' own curves, for a high pitch with a long grain (the preview's worst case).
@@ -51,7 +51,8 @@ void publish_voice(kavri::lib::KavriPlugin& plugin, float wobble) {
     plugin.editor_handles().voice_display->store_all(values);
 }
 
-void MainPageHeldNoteFrame(benchmark::State& state) {
+// A note held on page `tab`, a tick per frame.
+void held_note_frames(benchmark::State& state, kavri::editor::EditorTab tab) {
     (void)app::Settings::with_embedded_fonts().apply();
     kavri::lib::KavriPlugin plugin;
     NoGestures gestures;
@@ -61,6 +62,7 @@ void MainPageHeldNoteFrame(benchmark::State& state) {
                                               return x11::EditorSize{1575, 1015, 1.75f};
                                           }};
     kavri::editor::KavriGui gui(plugin.editor_handles(), context);
+    gui.tab = tab;
     plugin.editor_handles().note_queue->set_held(57);
     const core::Size size{1575, 1015};
     app::Runtime<EditorMessage> runtime(gui, size, clipboard);
@@ -79,6 +81,11 @@ void MainPageHeldNoteFrame(benchmark::State& state) {
         if (compositor.has_damage()) benchmark::DoNotOptimize(compositor.paint(target, 1.0f));
     }
 }
+
+void MainPageHeldNoteFrame(benchmark::State& state) { held_note_frames(state, 0); }
+
+// The Mod page with the same note: the source columns' live envelopes and LFOs, the routing list.
+void ModPageHeldNoteFrame(benchmark::State& state) { held_note_frames(state, 1); }
 
 // The preview's samples over a 600-px display at 5 kHz with a half-second grain: the window of
 // 30 periods keeps it to a few grains per sample.
@@ -99,6 +106,7 @@ void WaveformPreviewHighPitch(benchmark::State& state) {
 }
 
 BENCHMARK(MainPageHeldNoteFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModPageHeldNoteFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(WaveformPreviewHighPitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
