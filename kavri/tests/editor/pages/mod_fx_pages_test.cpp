@@ -44,6 +44,28 @@ TEST(ModulationInTheEditor, AnArmedSourceRoutesToTheMainPageKnobPressedAndDoneDi
     EXPECT_TRUE(editor.shows("Click to arm, or drag onto a control"));
 }
 
+TEST(ModulationInTheEditor, ASourceDraggedOntoAKnobFollowsThePointerAndRoutesThere) {
+    using toolkit::core::ButtonPressed;
+    using toolkit::core::ButtonReleased;
+    using toolkit::core::CursorMoved;
+    using toolkit::core::MouseButton;
+    testing::EditorWindow editor;
+    const std::size_t free = first_free_slot(editor);
+    const auto knob = editor.text("Jitter").at + Vector{6, -14};
+    editor.event(CursorMoved{editor.text("L1").at + Vector{2, 2}}).event(ButtonPressed{MouseButton::Left});
+    editor.event(CursorMoved{knob + Vector{0, -30}}).event(CursorMoved{knob});
+    EXPECT_EQ(editor.gui->mod_ui.dragged_source, 2);
+    EXPECT_TRUE(editor.shows("LFO 1")) << "the dragged chip rides beside the pointer";
+    editor.event(ButtonReleased{MouseButton::Left});
+    const auto& slot = editor.params().mod.slots[free];
+    EXPECT_EQ(slot.src.unmodulated_index(), 2);
+    EXPECT_EQ(slot.dst.unmodulated_index(), jitter);
+    EXPECT_FLOAT_EQ(slot.amt.unmodulated_value(), 0.5f);
+    EXPECT_FALSE(editor.gui->mod_ui.dragged_source);
+    EXPECT_FALSE(editor.gui->mod_ui.armed_source) << "a drop arms nothing";
+    EXPECT_FALSE(editor.shows("LFO 1"));
+}
+
 TEST(ModulationInTheEditor, ARouteToAChipDestinationColoursItsLabel) {
     testing::EditorWindow editor;
     EXPECT_EQ(editor.text("F2 Shift").color, Palette::text_dim) << "no route reaches it";
