@@ -51,8 +51,13 @@ void publish_voice(kavri::lib::KavriPlugin& plugin, float wobble) {
     plugin.editor_handles().voice_display->store_all(values);
 }
 
-// A note held on page `tab`, a tick per frame.
-void held_note_frames(benchmark::State& state, kavri::editor::EditorTab tab) {
+enum class Frame { Tick, Drag, Whole };
+
+// A note held on page `tab`, a tick per frame. Drag: LFO 1 is dragged across the page, the
+// pointer moving 37 px a frame, so the chip beside it and the target under it change. Whole: the
+// whole window is painted each frame, as when the page has just been switched to.
+void held_note_frames(benchmark::State& state, kavri::editor::EditorTab tab, Frame frame = Frame::Tick) {
+    const bool drag = frame == Frame::Drag;
     (void)app::Settings::with_embedded_fonts().apply();
     kavri::lib::KavriPlugin plugin;
     NoGestures gestures;
@@ -63,6 +68,7 @@ void held_note_frames(benchmark::State& state, kavri::editor::EditorTab tab) {
                                           }};
     kavri::editor::KavriGui gui(plugin.editor_handles(), context);
     gui.tab = tab;
+    if (drag) gui.mod_ui.dragged_source = 2;
     plugin.editor_handles().note_queue->set_held(57);
     const core::Size size{1575, 1015};
     app::Runtime<EditorMessage> runtime(gui, size, clipboard);
@@ -76,7 +82,12 @@ void held_note_frames(benchmark::State& state, kavri::editor::EditorTab tab) {
     for (auto _ : state) {
         publish_voice(plugin, std::sin(0.3f * static_cast<float>(++n)));
         runtime.queue_event(core::WindowMoved{{0, 0}});  // the tick
+        if (drag) {
+            const auto step = static_cast<float>(n % 40);
+            runtime.queue_event(core::CursorMoved{{20 + 37 * step, 100 + 20 * step}});
+        }
         (void)runtime.process();
+        if (frame == Frame::Whole) compositor.invalidate();
         compositor.update(runtime);
         if (compositor.has_damage()) benchmark::DoNotOptimize(compositor.paint(target, 1.0f));
     }
@@ -86,6 +97,8 @@ void MainPageHeldNoteFrame(benchmark::State& state) { held_note_frames(state, 0)
 
 // The Mod page with the same note: the source columns' live envelopes and LFOs, the routing list.
 void ModPageHeldNoteFrame(benchmark::State& state) { held_note_frames(state, 1); }
+void ModPageDragFrame(benchmark::State& state) { held_note_frames(state, 1, Frame::Drag); }
+void ModPageWholeFrame(benchmark::State& state) { held_note_frames(state, 1, Frame::Whole); }
 
 // The preview's samples over a 600-px display at 5 kHz with a half-second grain: the window of
 // 30 periods keeps it to a few grains per sample.
@@ -107,6 +120,8 @@ void WaveformPreviewHighPitch(benchmark::State& state) {
 
 BENCHMARK(MainPageHeldNoteFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(ModPageHeldNoteFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModPageDragFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModPageWholeFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(WaveformPreviewHighPitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
