@@ -1,4 +1,4 @@
-// The Main page while a note is held, at 1575 × 1015: each tick the sounding voice's values move
+// The Main page (and the Mod page) while a note is held, at 1575 × 1015: each tick the sounding voice's values move
 // (as vibrato moves them), so the four sound displays and the vowel pad's live point and trail
 // change, and the frame is built, laid out, recorded and painted where it changed. Also the
 // sound displays' own curves, for a high pitch with a long grain (the preview's worst case).
@@ -51,7 +51,13 @@ void publish_voice(kavri::lib::KavriPlugin& plugin, float wobble) {
     plugin.editor_handles().voice_display->store_all(values);
 }
 
-void MainPageHeldNoteFrame(benchmark::State& state) {
+enum class Frame { Tick, Drag, Whole };
+
+// A note held on page `tab`, a tick per frame. Drag: LFO 1 is dragged across the page, the
+// pointer moving 37 px a frame, so the chip beside it and the target under it change. Whole: the
+// whole window is painted each frame, as when the page has just been switched to.
+void held_note_frames(benchmark::State& state, kavri::editor::EditorTab tab, Frame frame = Frame::Tick) {
+    const bool drag = frame == Frame::Drag;
     (void)app::Settings::with_embedded_fonts().apply();
     kavri::lib::KavriPlugin plugin;
     NoGestures gestures;
@@ -61,6 +67,8 @@ void MainPageHeldNoteFrame(benchmark::State& state) {
                                               return x11::EditorSize{1575, 1015, 1.75f};
                                           }};
     kavri::editor::KavriGui gui(plugin.editor_handles(), context);
+    gui.tab = tab;
+    if (drag) gui.mod_ui.dragged_source = 2;
     plugin.editor_handles().note_queue->set_held(57);
     const core::Size size{1575, 1015};
     app::Runtime<EditorMessage> runtime(gui, size, clipboard);
@@ -74,11 +82,23 @@ void MainPageHeldNoteFrame(benchmark::State& state) {
     for (auto _ : state) {
         publish_voice(plugin, std::sin(0.3f * static_cast<float>(++n)));
         runtime.queue_event(core::WindowMoved{{0, 0}});  // the tick
+        if (drag) {
+            const auto step = static_cast<float>(n % 40);
+            runtime.queue_event(core::CursorMoved{{20 + 37 * step, 100 + 20 * step}});
+        }
         (void)runtime.process();
+        if (frame == Frame::Whole) compositor.invalidate();
         compositor.update(runtime);
         if (compositor.has_damage()) benchmark::DoNotOptimize(compositor.paint(target, 1.0f));
     }
 }
+
+void MainPageHeldNoteFrame(benchmark::State& state) { held_note_frames(state, 0); }
+
+// The Mod page with the same note: the source columns' live envelopes and LFOs, the routing list.
+void ModPageHeldNoteFrame(benchmark::State& state) { held_note_frames(state, 1); }
+void ModPageDragFrame(benchmark::State& state) { held_note_frames(state, 1, Frame::Drag); }
+void ModPageWholeFrame(benchmark::State& state) { held_note_frames(state, 1, Frame::Whole); }
 
 // The preview's samples over a 600-px display at 5 kHz with a half-second grain: the window of
 // 30 periods keeps it to a few grains per sample.
@@ -99,6 +119,9 @@ void WaveformPreviewHighPitch(benchmark::State& state) {
 }
 
 BENCHMARK(MainPageHeldNoteFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModPageHeldNoteFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModPageDragFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModPageWholeFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(WaveformPreviewHighPitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <variant>
 
 #include "toolkit/src/core/clipboard.h"
+#include "velmar/src/fx_rack/fx_rack_message.h"
+#include "velmar/src/modulation/modulation_message.h"
 #include "velmar/src/shell/shell_message.h"
 #include "velmar/src/widgets/param_message.h"
 
@@ -40,12 +43,18 @@ struct HoverEnd {
 struct PasteArrived {
     toolkit::core::ClipboardText text;
 };
+struct Modulation {
+    velmar::modulation::ModulationMessage message;
+};
+struct FxRack {
+    velmar::fx_rack::FxRackMessage message;
+};
 }  // namespace editor_message
 
-using EditorMessage =
-    std::variant<editor_message::Shell, editor_message::Param, editor_message::CopyPreset, editor_message::PastePreset,
-                 editor_message::SelectTab, editor_message::SetVowelTable, editor_message::HoverStart,
-                 editor_message::HoverEnd, editor_message::PasteArrived>;
+using EditorMessage = std::variant<editor_message::Shell, editor_message::Param, editor_message::CopyPreset,
+                                   editor_message::PastePreset, editor_message::SelectTab,
+                                   editor_message::SetVowelTable, editor_message::HoverStart, editor_message::HoverEnd,
+                                   editor_message::PasteArrived, editor_message::Modulation, editor_message::FxRack>;
 
 // The wrappers by which each part's messages become the editor's.
 [[nodiscard]] inline EditorMessage editor_shell_message(const velmar::shell::ShellMessage& m) {
@@ -53,6 +62,17 @@ using EditorMessage =
 }
 [[nodiscard]] inline EditorMessage editor_param_message(velmar::widgets::ParamMessage m) {
     return editor_message::Param{m};
+}
+// The closure form, for the builders that take a mapper object.
+inline constexpr auto editor_param_mapper = [](velmar::widgets::ParamMessage m) { return editor_param_message(m); };
+[[nodiscard]] inline EditorMessage editor_modulation_message(velmar::modulation::ModulationMessage m) {
+    return editor_message::Modulation{std::move(m)};
+}
+inline constexpr auto editor_modulation_mapper = [](velmar::modulation::ModulationMessage m) {
+    return editor_modulation_message(std::move(m));
+};
+[[nodiscard]] inline EditorMessage editor_fx_rack_message(velmar::fx_rack::FxRackMessage m) {
+    return editor_message::FxRack{std::move(m)};
 }
 [[nodiscard]] inline EditorMessage editor_tab_message(EditorTab tab) { return editor_message::SelectTab{tab}; }
 [[nodiscard]] inline EditorMessage editor_vowel_table_message(std::uint8_t table) {

@@ -92,6 +92,10 @@ toolkit::app::Task<EditorMessage> KavriGui::update(EditorMessage message) {
                 hovered_formant = m.row;
             } else if constexpr (std::is_same_v<M, editor_message::HoverEnd>) {
                 if (hovered_formant == m.row) hovered_formant.reset();
+            } else if constexpr (std::is_same_v<M, editor_message::Modulation>) {
+                on_modulation(m.message);
+            } else if constexpr (std::is_same_v<M, editor_message::FxRack>) {
+                on_fx_rack(m.message);
             }
             return toolkit::app::Task<EditorMessage>::none();
         },
@@ -138,6 +142,36 @@ void KavriGui::on_param(const velmar::widgets::ParamMessage& message) {
         active_formant.reset();
     dispatch_param_message(gestures(), message);
     display = display_snapshot(*handles.params, *handles.voice_display);
+}
+
+void KavriGui::on_modulation(const velmar::modulation::ModulationMessage& message) {
+    velmar::modulation::ModulationAction result = mod_ui.update(message, handles.params->mod, shell.now());
+    std::visit(
+        [&](auto& action) {
+            using A = std::decay_t<decltype(action)>;
+            if constexpr (std::is_same_v<A, velmar::widgets::ParamMessage>) {
+                on_param(action);
+            } else if constexpr (std::is_same_v<A, velmar::modulation::Apply>) {
+                apply_param_values(gestures(), std::move(action.changes));
+            } else if constexpr (std::is_same_v<A, velmar::modulation::ShowModPage>) {
+                select_tab(1);
+            }
+        },
+        result);
+}
+
+void KavriGui::on_fx_rack(const velmar::fx_rack::FxRackMessage& message) {
+    velmar::fx_rack::FxRackAction result = fx_rack.update(message, handles.params->fx);
+    std::visit(
+        [&](auto& action) {
+            using A = std::decay_t<decltype(action)>;
+            if constexpr (std::is_same_v<A, velmar::widgets::ParamMessage>) {
+                on_param(action);
+            } else if constexpr (std::is_same_v<A, velmar::fx_rack::FxRackAction::Apply>) {
+                apply_param_values(gestures(), std::move(action.changes));
+            }
+        },
+        result.value);
 }
 
 void KavriGui::copy_preset() {

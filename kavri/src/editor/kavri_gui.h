@@ -71,6 +71,8 @@ public:
 
 private:
     void on_param(const velmar::widgets::ParamMessage& message);
+    void on_modulation(const velmar::modulation::ModulationMessage& message);
+    void on_fx_rack(const velmar::fx_rack::FxRackMessage& message);
     [[nodiscard]] toolkit::app::Task<EditorMessage> on_shell(const velmar::shell::ShellMessage& message);
     void refresh();
     void load_preset(std::uint8_t preset);

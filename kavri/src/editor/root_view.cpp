@@ -10,7 +10,10 @@
 #include "toolkit/src/text/embedded_fonts.h"
 #include "toolkit/src/widgets/column.h"
 #include "toolkit/src/widgets/responsive.h"
-#include "toolkit/src/widgets/space.h"
+#include "velmar/src/fx_rack/fx_page.h"
+#include "velmar/src/modulation/modulation_event_filter.h"
+#include "velmar/src/modulation/source_views.h"
+#include "velmar/src/panels/lfo_env_panels.h"
 #include "velmar/src/widgets/ui_scale.h"
 
 namespace kavri::editor {
@@ -21,10 +24,25 @@ using El = toolkit::widget::Element<EditorMessage>;
 using toolkit::layout::Length;
 namespace msg = dorvik::presets::browser_message;
 
-// The Mod and FX pages fill their slots when their panels are built.
+El mod_page_view(const KavriGui& gui) {
+    params::KavriParams& p = *gui.handles.params;
+    const velmar::widgets::Color accent = gui.mod_ui.accent;
+    velmar::modulation::ModPagePanels panels{
+        velmar::panels::mod_env_panel_view(p.env1, accent), velmar::panels::mod_env_panel_view(p.env2, accent),
+        velmar::panels::lfo_panel_view(p.lfo1, accent), velmar::panels::lfo_panel_view(p.lfo2, accent)};
+    return gui.mod_ui.view(std::move(panels), p.mod, pages::play_strip_view(p.bend, p.vel))
+        .map(editor_modulation_message);
+}
+
 El page_view(const KavriGui& gui, Page page) {
-    if (page == Page::Main) return pages::main_page_view(gui);
-    return toolkit::widgets::Space<EditorMessage>(Length::fill(), Length::fill());
+    params::KavriParams& p = *gui.handles.params;
+    switch (page) {
+    case Page::Main: return pages::main_page_view(gui);
+    case Page::Mod: return mod_page_view(gui);
+    case Page::Fx: break;
+    }
+    return gui.fx_rack.view<EditorMessage>(gui.mod_ui, p.fx, p.mod, editor_fx_rack_message, editor_modulation_mapper,
+                                           editor_param_mapper);
 }
 
 }  // namespace
@@ -47,8 +65,11 @@ El tab_view(const KavriGui& gui) {
     toolkit::widgets::Column<EditorMessage> keyed;
     keyed.width(Length::fill()).height(Length::fill());
     keyed.push("page " + std::to_string(static_cast<int>(page)), page_view(gui, page));
-    return pages::keyboard_strip_view(gui.shell, pages::preset_bar_view(gui.shell, bar, preset, gui.edited),
-                                      std::move(keyed), pages::bottom_panel_view(gui.mod_ui, gui.shell.now()), preset);
+    El window = pages::keyboard_strip_view(
+        gui.shell, pages::preset_bar_view(gui.shell, bar, preset, gui.edited), std::move(keyed),
+        pages::bottom_panel_view(gui.mod_ui, gui.shell.now()).map(editor_modulation_message), preset);
+    return velmar::modulation::drag_source_overlay<EditorMessage>(gui.mod_ui, std::move(window),
+                                                                  editor_modulation_mapper);
 }
 
 toolkit::widget::Element<EditorMessage> KavriGui::view() {
@@ -81,6 +102,16 @@ toolkit::app::Subscription<EditorMessage> KavriGui::subscription() {
             return out;
         }));
     }
+    all.push_back(Sub::listen_with([](const toolkit::core::Event& e, toolkit::core::Status,
+                                      toolkit::core::WindowId) -> std::optional<EditorMessage> {
+        if (auto m = velmar::modulation::modulation_event_filter(e)) return editor_modulation_message(std::move(*m));
+        return std::nullopt;
+    }));
+    all.push_back(Sub::listen_with([](const toolkit::core::Event& e, toolkit::core::Status,
+                                      toolkit::core::WindowId) -> std::optional<EditorMessage> {
+        if (auto m = velmar::fx_rack::fx_rack_event_filter(e)) return editor_fx_rack_message(std::move(*m));
+        return std::nullopt;
+    }));
     return Sub::batch(std::move(all));
 }
 

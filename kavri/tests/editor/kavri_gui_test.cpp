@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "dorvik/src/params/fx_services.h"
 #include "dorvik/src/presets/default_routes.h"
 #include "dorvik/src/presets/preset_text_writer.h"
 #include "kavri/src/editor/current_sound.h"
@@ -243,6 +244,76 @@ TEST_F(KavriGuiTest, APageChangeClearsTheHoverAndTheFlashButKeepsTheSources) {
     EXPECT_FALSE(gui_->mod_ui.hovered_destination);
     EXPECT_EQ(gui_->mod_ui.dragged_source, 2);
     EXPECT_EQ(gui_->mod_ui.armed_source, 4);
+}
+
+TEST_F(KavriGuiTest, AModulationParamActionIsAParamMessageActiveFormantAndSnapshotIncluded) {
+    auto& f2_hz = params().formants[1].hz;
+    const auto mod = [&](ParamMessage m) { send(editor_modulation_message(m)); };
+    mod(ParamMessage::begin_set(f2_hz));
+    EXPECT_EQ(gui_->active_formant, 1);
+    params().vx.set_plain_value_from_double(0.8);
+    mod(ParamMessage::set_normalized(f2_hz, 0.75f));
+    EXPECT_NEAR(gui_->display.pad_x, 0.8f, 1e-5f) << "the snapshot follows at once";
+    mod(ParamMessage::end_set(f2_hz));
+    EXPECT_FALSE(gui_->active_formant);
+    EXPECT_EQ(window_.gestures.kinds(), "bse");
+    EXPECT_FLOAT_EQ(f2_hz.unmodulated_normalized_value(), 0.75f);
+}
+
+TEST_F(KavriGuiTest, OpenModPageSwitchesToTheModPageAndClearsTheNoticeHoverAndFlash) {
+    auto& ui = gui_->mod_ui;
+    ui.notify("All 8 slots are in use", true, window_.time.at);
+    ui.hovered_row = 2;
+    ui.flash_deadline = window_.time.at + std::chrono::seconds(3);
+    ui.hovered_destination = 4;
+    ui.armed_source = 10;
+    send(editor_modulation_message(velmar::modulation::OpenModPage{}));
+    EXPECT_EQ(gui_->tab, 1u);
+    EXPECT_FALSE(ui.notice);
+    EXPECT_FALSE(ui.hovered_row);
+    EXPECT_FALSE(ui.flash_deadline);
+    EXPECT_FALSE(ui.hovered_destination);
+    EXPECT_TRUE(window_.gestures.calls.empty());
+}
+
+TEST_F(KavriGuiTest, ARouteDroppedOnADestinationIsAppliedAsCompleteGestures) {
+    auto& slots = params().mod.slots;
+    std::size_t free = 0;
+    while (free < slots.size() && slots[free].dst.unmodulated_index() != 0) ++free;
+    ASSERT_LT(free, slots.size());
+    const auto mod = [&](velmar::modulation::ModulationMessage m) { send(editor_modulation_message(std::move(m))); };
+    mod(velmar::modulation::SourcePressed{2});
+    mod(velmar::modulation::CursorMoved{{200, 200}});
+    mod(velmar::modulation::DestinationEntered{12});
+    mod(velmar::modulation::MouseReleased{});
+    const std::string kinds = window_.gestures.kinds();
+    ASSERT_FALSE(kinds.empty());
+    for (std::size_t i = 0; i < kinds.size(); i += 3) EXPECT_EQ(kinds.substr(i, 3), "bse") << i;
+    EXPECT_EQ(slots[free].src.unmodulated_index(), 2);
+    EXPECT_EQ(slots[free].dst.unmodulated_index(), 12);
+    EXPECT_FLOAT_EQ(slots[free].amt.unmodulated_value(), 0.5f);
+    EXPECT_FALSE(gui_->mod_ui.dragged_source);
+}
+
+TEST_F(KavriGuiTest, AnFxRackDropAppliesTheNewOrderToTheSlots) {
+    using dorvik::effects::EffectKind;
+    using Rack = velmar::fx_rack::FxRackMessage;
+    const auto before = dorvik::params::fx_order_from_params(params().fx);
+    const auto rack = [&](Rack m) { send(editor_fx_rack_message(std::move(m))); };
+    rack({Rack::GripPressed{before[0]}});
+    rack({Rack::RowEntered{3}});
+    rack({Rack::MouseReleased{}});
+    const auto after = dorvik::params::fx_order_from_params(params().fx);
+    EXPECT_EQ(after[3], before[0]);
+    EXPECT_EQ(after[0], before[1]);
+    EXPECT_EQ(gui_->fx_rack.selected, before[0]);
+    const std::string kinds = window_.gestures.kinds();
+    ASSERT_FALSE(kinds.empty());
+    for (std::size_t i = 0; i < kinds.size(); i += 3) EXPECT_EQ(kinds.substr(i, 3), "bse") << i;
+
+    window_.gestures.calls.clear();
+    rack(velmar::fx_rack::fx_rack_param(ParamMessage::set(params().gain, 0.25f)));
+    EXPECT_EQ(window_.gestures.kinds(), "bse") << "a row's gestures go on as they are";
 }
 
 TEST_F(KavriGuiTest, TheTableSelectorAndTheFormantRowsHover) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -87,23 +88,51 @@ TEST(RootView, TheBrowsersKeysAreHeardOnlyWhileItIsOpen) {
     KavriGui gui(plugin.editor_handles(), window.context(), window.time.clock());
     const auto escape =
         toolkit::core::Event{toolkit::core::KeyPressed{toolkit::core::Key::named(NamedKey::Escape), {}, {}, false}};
+    // The browser's, that is: the modulation UI hears Escape too.
     const auto heard = [&] {
         std::vector<EditorMessage> out;
         gui.subscription().deliver(escape, Status::Ignored, {}, out);
-        return out.size();
+        return std::count_if(out.begin(), out.end(),
+                             [](const EditorMessage& m) { return std::holds_alternative<editor_message::Shell>(m); });
     };
-    EXPECT_EQ(heard(), 0u);
+    EXPECT_EQ(heard(), 0);
     (void)gui.update(editor_shell_message(velmar::shell::shell_message::Browser{browse::Toggle{0}}));
     ASSERT_TRUE(gui.shell.browser.open);
-    EXPECT_EQ(heard(), 1u);
+    EXPECT_EQ(heard(), 1);
     (void)gui.update(editor_shell_message(velmar::shell::shell_message::Browser{browse::GoBack{}}));
-    EXPECT_EQ(heard(), 0u);
+    EXPECT_EQ(heard(), 0);
 
     std::vector<EditorMessage> ticks;
     gui.subscription().deliver(toolkit::core::WindowMoved{{0, 0}}, Status::Ignored, {}, ticks);
     gui.subscription().deliver(toolkit::core::WindowMoved{{5, 0}}, Status::Ignored, {}, ticks);
     gui.subscription().deliver(toolkit::core::WindowResized{{1000, 700}}, Status::Ignored, {}, ticks);
     ASSERT_EQ(ticks.size(), 2u);
+}
+
+TEST(RootView, TheModulationAndRackFiltersHearEveryPointerEventAndEscape) {
+    lib::KavriPlugin plugin;
+    velmar::testing::FakeWindow window;
+    KavriGui gui(plugin.editor_handles(), window.context(), window.time.clock());
+    const auto heard = [&](toolkit::core::Event e) {
+        std::vector<EditorMessage> out;
+        // Captured by a widget or not, the filters see it.
+        gui.subscription().deliver(e, Status::Captured, {}, out);
+        return out;
+    };
+    const auto moved = heard(toolkit::core::CursorMoved{{40, 30}});
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(std::get<editor_message::Modulation>(moved[0]).message,
+              velmar::modulation::ModulationMessage(velmar::modulation::CursorMoved{{40, 30}}));
+    const auto released = heard(toolkit::core::ButtonReleased{toolkit::core::MouseButton::Left});
+    ASSERT_EQ(released.size(), 2u);
+    EXPECT_EQ(std::get<editor_message::Modulation>(released[0]).message,
+              velmar::modulation::ModulationMessage(velmar::modulation::MouseReleased{}));
+    EXPECT_EQ(std::get<editor_message::FxRack>(released[1]).message,
+              velmar::fx_rack::FxRackMessage{velmar::fx_rack::FxRackMessage::MouseReleased{}});
+    const auto escape = heard(toolkit::core::KeyPressed{toolkit::core::Key::named(NamedKey::Escape), {}, {}, false});
+    ASSERT_EQ(escape.size(), 1u);
+    EXPECT_EQ(std::get<editor_message::Modulation>(escape[0]).message,
+              velmar::modulation::ModulationMessage(velmar::modulation::Cancel{}));
 }
 
 TEST(RootView, SettingsLoadTheEmbeddedFontsWithGeistRegular16) {

@@ -29,12 +29,14 @@ template <class Message>
         .push(horizontal_rule<Message>(header_underline));
 }
 
-// A card around `body` (padded by scaled 8) under an optional header strip; it fills where the
-// body fills and shrinks to it elsewhere. A card without a header has all four corners rounded.
+// A card around `body` (padded by scaled 8 unless told otherwise) under an optional header strip;
+// it fills where the body fills and shrinks to it elsewhere. A card without a header has all four
+// corners rounded.
 template <class Message>
-[[nodiscard]] Element<Message> titled_card(std::optional<Element<Message>> header, Element<Message> body) {
-    Element<Message> padded =
-        toolkit::widgets::Container<Message>(std::move(body)).padding(toolkit::core::Padding(widgets::scaled_8()));
+[[nodiscard]] Element<Message> titled_card(std::optional<Element<Message>> header, Element<Message> body,
+                                           std::optional<float> body_padding = std::nullopt) {
+    Element<Message> padded = toolkit::widgets::Container<Message>(std::move(body))
+                                  .padding(toolkit::core::Padding(body_padding.value_or(widgets::scaled_8())));
     Element<Message> inside =
         header
             ? Element<Message>(
@@ -47,14 +49,27 @@ template <class Message>
 // its right end; with neither there is no strip.
 template <class Message>
 [[nodiscard]] Element<Message> titled_card(std::optional<std::string> title, std::optional<Element<Message>> trailing,
-                                           Element<Message> body) {
-    if (!title && !trailing) return titled_card<Message>(std::optional<Element<Message>>(), std::move(body));
+                                           Element<Message> body, std::optional<float> body_padding = std::nullopt) {
+    if (!title && !trailing)
+        return titled_card<Message>(std::optional<Element<Message>>(), std::move(body), body_padding);
     toolkit::widgets::Row<Message> row;
     row.spacing(widgets::scaled_6()).align(toolkit::core::Alignment::Center);
     if (title) row.push(mono_caption<Message>(*title));
     row.push(toolkit::widgets::Space<Message>(Length::fill(), Length::shrink()));
     if (trailing) row.push(std::move(*trailing));
-    return titled_card<Message>(std::optional<Element<Message>>(std::move(row)), std::move(body));
+    return titled_card<Message>(std::optional<Element<Message>>(std::move(row)), std::move(body), body_padding);
+}
+
+// The titled form at a given size: a body that fills makes the card fill it, so that the cards of
+// a row line up.
+template <class Message>
+[[nodiscard]] Element<Message> sized_card(std::optional<std::string> title, std::optional<Element<Message>> trailing,
+                                          Element<Message> body, Length width, Length height,
+                                          std::optional<float> body_padding = std::nullopt) {
+    return toolkit::widgets::Container<Message>(
+               titled_card<Message>(std::move(title), std::move(trailing), std::move(body), body_padding))
+        .width(width)
+        .height(height);
 }
 
 // A caption ruled off to the right, over its content.

@@ -8,6 +8,7 @@
 #include "toolkit/src/text/utf8.h"
 #include "toolkit/src/widgets/button.h"
 #include "toolkit/src/widgets/text.h"
+#include "velmar/src/builders/rules.h"
 #include "velmar/src/builders/text_builders.h"
 
 namespace velmar::builders {
@@ -25,17 +26,16 @@ template <class Message>
 [[nodiscard]] Element<Message> icon_button(std::uint8_t code, std::string tooltip, Message message) {
     std::string glyph;
     toolkit::text::append_utf8(glyph, icon_glyph(code));
-    auto face =
-        toolkit::widgets::Button<Message>(toolkit::widgets::Text<Message>(std::move(glyph))
-                                              .font(widgets::fonts::icons)
-                                              .size(14)
-                                              .line_height(widgets::line_height)
-                                              .width(Length::fill())
-                                              .align_x(toolkit::core::Horizontal::Center))
-            .width(px(26))
-            .padding(toolkit::core::Padding(4, 0))
-            .style([](const toolkit::theme::Theme&, widgets::ButtonStatus s) { return widgets::ghost_button_style(s); })
-            .on_press(std::move(message));
+    toolkit::widgets::Button<Message> face(toolkit::widgets::Text<Message>(std::move(glyph))
+                                               .font(widgets::fonts::icons)
+                                               .size(14)
+                                               .line_height(widgets::line_height)
+                                               .width(Length::fill())
+                                               .align_x(toolkit::core::Horizontal::Center));
+    face.width(px(26))
+        .padding(toolkit::core::Padding(4, 0))
+        .style([](const toolkit::theme::Theme&, widgets::ButtonStatus s) { return widgets::ghost_button_style(s); })
+        .on_press(std::move(message));
     return with_tooltip<Message>(std::move(face), std::move(tooltip), toolkit::widgets::TooltipPosition::Bottom);
 }
 

@@ -27,10 +27,12 @@ template <class Message>
         .style(std::move(style));
 }
 
-// An 8 × 8 round dot.
+// A round dot, 8 × 8 unless told otherwise.
 template <class Message>
-[[nodiscard]] Element<Message> color_swatch(widgets::Color color) {
-    return styled_box<Message>(px(8), px(8), widgets::swatch_style(color));
+[[nodiscard]] Element<Message> color_swatch(widgets::Color color, float side = 8) {
+    toolkit::widgets::ContainerStyle style = widgets::swatch_style(color);
+    style.border.radius = side / 2;
+    return styled_box<Message>(px(side), px(side), std::move(style));
 }
 
 template <class Message>
@@ -64,9 +66,10 @@ template <class Message>
     return styled_box<Message>(Length::fill(), px(1), widgets::fill_style(color));
 }
 
+// Over the available height unless a height is given.
 template <class Message>
-[[nodiscard]] Element<Message> vertical_rule() {
-    return styled_box<Message>(px(1), Length::fill(), widgets::fill_style(Palette::surface_5));
+[[nodiscard]] Element<Message> vertical_rule(Length height = Length::fill()) {
+    return styled_box<Message>(px(1), height, widgets::fill_style(Palette::surface_5));
 }
 
 }  // namespace velmar::builders

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,16 @@ inline constexpr float note_size = 11.0f;
 
 // Captions are shown in capitals with the full Unicode mapping ("ß" becomes "SS").
 [[nodiscard]] inline std::string upper_case(std::string_view text) { return dorvik::presets::to_upper_full(text); }
+
+// A text in the default font at `size`; without a colour it takes its button's or container's.
+template <class Message>
+[[nodiscard]] toolkit::widgets::Text<Message> plain_text(std::string text, float size,
+                                                         std::optional<widgets::Color> color = std::nullopt) {
+    toolkit::widgets::Text<Message> t(std::move(text));
+    t.size(size).line_height(widgets::line_height);
+    if (color) t.color(*color);
+    return t;
+}
 
 // A card title or heading: `mono_label` of the text in capitals.
 template <class Message>

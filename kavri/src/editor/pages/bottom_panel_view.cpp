@@ -3,73 +3,58 @@
 #include <array>
 
 #include "dorvik/src/params/enums/mod_source.h"
-#include "kavri/src/editor/pages/card_builders.h"
 #include "kavri/src/editor/pages/preset_browser_view.h"
+#include "toolkit/src/widgets/button.h"
+#include "toolkit/src/widgets/column.h"
+#include "toolkit/src/widgets/container.h"
+#include "toolkit/src/widgets/mouse_area.h"
+#include "toolkit/src/widgets/row.h"
+#include "toolkit/src/widgets/space.h"
+#include "velmar/src/builders/card.h"
+#include "velmar/src/modulation/source_color.h"
+#include "velmar/src/modulation/source_views.h"
 #include "velmar/src/widgets/keyboard.h"
+#include "velmar/src/widgets/knob.h"
 
 namespace kavri::editor::pages {
 namespace {
 
-using E = El<EditorMessage>;
+using E = toolkit::widget::Element<EditorMessage>;
+using Mod = velmar::modulation::ModulationMessage;
 using dorvik::params::ModSource;
+using toolkit::core::Alignment;
+using toolkit::core::Color;
+using toolkit::layout::Length;
 using toolkit::layout::px;
 using toolkit::widgets::ButtonStatus;
+using velmar::builders::plain_text;
+using velmar::modulation::SourceIndex;
+using velmar::widgets::Palette;
 using velmar::widgets::scaled_4;
 using velmar::widgets::scaled_6;
 using velmar::widgets::scaled_8;
 
-constexpr std::array voice_sources = {ModSource::Env1, ModSource::Env2, ModSource::Lfo1, ModSource::Lfo2,
-                                      ModSource::Random};
-constexpr std::array play_sources = {ModSource::Velocity,  ModSource::KeyTrack,   ModSource::ModWheel,
-                                     ModSource::PitchBend, ModSource::Aftertouch, ModSource::Breath,
-                                     ModSource::Pedal,     ModSource::PedalLatch};
+constexpr std::array<SourceIndex, 5> voice_sources = {0, 1, 2, 3, 9};  // Env 1, Env 2, LFO 1, LFO 2, Random
+// Velocity, Key track, Mod wheel, Pitch bend, Aftertouch, Breath, Pedal, Pedal latch
+constexpr std::array<SourceIndex, 8> play_sources = {4, 5, 6, 7, 8, 10, 11, 12};
 
-Color color_of(ModSource s) { return Palette::source_color(static_cast<int>(s)).value_or(Palette::text_secondary); }
-
-constexpr std::array<const char*, 13> source_codes = {"E1", "E2", "L1", "L2", "VL", "KT", "MW",
-                                                      "PB", "AT", "RN", "BR", "PD", "PL"};
-
-// A source's chip: a 4-px bar in its colour, its two-letter code and, in the full form, its name.
-E source_chip(ModSource s, bool full) {
-    toolkit::widgets::Row<EditorMessage> label;
-    label.spacing(scaled_6()).align(Alignment::Center);
-    auto code = plain_text<EditorMessage>(source_codes[static_cast<std::size_t>(s)], 10.5f, Palette::text);
-    code.font(fonts::mono_medium);
-    label.push(std::move(code));
-    if (full) label.push(plain_text<EditorMessage>(std::string(dorvik::params::fmt_display(s)), 11, Palette::text));
-    toolkit::widgets::Container<EditorMessage> padded(std::move(label));
-    padded.padding({0, 7}).height(Length::fill()).align_y(Alignment::Center);
-    toolkit::widgets::Row<EditorMessage> row;
-    row.height(Length::fill()).align(Alignment::Center);
-    row.push(fill_box<EditorMessage>(px(4), Length::fill(), color_of(s)));
-    row.push(std::move(padded));
-    toolkit::widgets::Container<EditorMessage> chip(std::move(row));
-    auto style = velmar::widgets::key_hint_style();
-    style.border.radius = 4;
-    if (full) {
-        style.shadow = {};
-        style.border.width = 1;
-        style.border.color = color_of(s);
-    }
-    chip.height(px(22)).clip(true).style(style);
-    return chip;
+toolkit::widget::Element<Mod> quiet_button(const char* text, float side, Mod message) {
+    return toolkit::widgets::Button<Mod>(plain_text<Mod>(text, 11))
+        .padding({2, side})
+        .style([](const toolkit::theme::Theme&, ButtonStatus s) { return velmar::widgets::solid_button_style(s); })
+        .on_press(std::move(message));
 }
 
-template <std::size_t N>
-E palette(const std::array<ModSource, N>& sources) {
-    toolkit::widgets::Row<EditorMessage> row;
-    row.spacing(scaled_6()).align(Alignment::Center);
-    for (const ModSource s : sources) row.push(source_chip(s, false));
-    return row;
+velmar::widgets::Knob play_knob(velmar::widgets::Knob k, const char* label) {
+    k.label(label).diameter(36).text_size(11).accent(Palette::accent);
+    return k;
 }
 
-E quiet_button(const char* text, float side, std::optional<EditorMessage> message) {
-    toolkit::widgets::Button<EditorMessage> b(plain_text<EditorMessage>(text, 11));
-    b.padding({2, side}).style([](const toolkit::theme::Theme&, ButtonStatus s) {
-        return velmar::widgets::solid_button_style(s == ButtonStatus::Disabled ? ButtonStatus::Active : s);
-    });
-    b.on_press_maybe(std::move(message));
-    return b;
+toolkit::widget::Element<Mod> play_cell(velmar::widgets::Knob k) {
+    return toolkit::widgets::Container<Mod>(toolkit::widget::Element<velmar::widgets::ParamMessage>(std::move(k))
+                                                .map(velmar::modulation::param_message_passthrough))
+        .width(px(60))
+        .align_x(Alignment::Center);
 }
 
 }  // namespace
@@ -79,31 +64,44 @@ std::string armed_hint(std::uint8_t source) {
     return "Drag a control to set its " + std::string(name) + " amount; click to add or remove it";
 }
 
-E bottom_panel_view(const velmar::modulation::ModulationUi& ui, velmar::shell::Instant now) {
-    toolkit::widgets::Row<EditorMessage> row;
+toolkit::widget::Element<Mod> bottom_panel_view(const velmar::modulation::ModulationUi& ui,
+                                                velmar::shell::Instant now) {
+    toolkit::widgets::Row<Mod> row;
     row.height(px(22)).width(Length::fill()).spacing(scaled_6()).align(Alignment::Center);
-    if (ui.armed_source && *ui.armed_source < 13) {
-        const auto source = static_cast<ModSource>(*ui.armed_source);
-        row.push(source_chip(source, true));
-        row.push(plain_text<EditorMessage>(armed_hint(*ui.armed_source), 11, color_of(source)));
-        row.push(toolkit::widgets::Space<EditorMessage>(Length::fill(), Length::shrink()));
-        row.push(quiet_button("Done", 10, std::nullopt));
+    if (ui.armed_source && velmar::modulation::is_source(*ui.armed_source)) {
+        const SourceIndex source = *ui.armed_source;
+        // Pressed and released where it was, the armed chip disarms its source.
+        row.push(toolkit::widgets::MouseArea<Mod>(velmar::modulation::mod_source_chip(source))
+                     .on_press(velmar::modulation::SourcePressed{source})
+                     .interaction(toolkit::core::MouseInteraction::Pointer));
+        row.push(plain_text<Mod>(armed_hint(source), 11, velmar::modulation::source_color(source)));
+        row.push(toolkit::widgets::Space<Mod>(Length::fill(), Length::shrink()));
+        row.push(quiet_button("Done", 10, velmar::modulation::Cancel{}));
         return row;
     }
-    const bool notice = ui.notice && now < ui.notice->deadline;
-    row.push(plain_text<EditorMessage>("Voice", 11, Palette::text_muted));
-    row.push(palette(voice_sources));
-    row.push(vertical_rule<EditorMessage>(14));
-    row.push(plain_text<EditorMessage>("Play", 11, Palette::text_muted));
-    row.push(palette(play_sources));
-    if (!notice) row.push(plain_text<EditorMessage>(std::string(arming_hint), 11, Palette::text_dim));
-    row.push(toolkit::widgets::Space<EditorMessage>(Length::fill(), Length::shrink()));
-    if (notice) {
-        row.push(
-            plain_text<EditorMessage>(ui.notice->text, 11, ui.notice->is_error ? ui.accent : Palette::text_secondary));
-        if (ui.notice->offers_mod_page) row.push(quiet_button("Mod page", 8, editor_tab_message(1)));
+    const velmar::modulation::ModulationNotice* notice = ui.shown_notice(now);
+    row.push(plain_text<Mod>("Voice", 11, Palette::text_muted));
+    row = velmar::modulation::mod_source_palette(ui.live_sources, std::move(row), voice_sources);
+    row.push(velmar::builders::vertical_rule<Mod>(px(14)));
+    row.push(plain_text<Mod>("Play", 11, Palette::text_muted));
+    row = velmar::modulation::mod_source_palette(ui.live_sources, std::move(row), play_sources);
+    if (notice == nullptr) row.push(plain_text<Mod>(std::string(arming_hint), 11, Palette::text_dim));
+    row.push(toolkit::widgets::Space<Mod>(Length::fill(), Length::shrink()));
+    if (notice != nullptr) {
+        row.push(plain_text<Mod>(notice->text, 11, notice->is_error ? ui.accent : Palette::text_secondary));
+        if (notice->offers_mod_page) row.push(quiet_button("Mod page", 8, velmar::modulation::OpenModPage{}));
     }
     return row;
+}
+
+toolkit::widget::Element<Mod> play_strip_view(framework::params::IntParam& bend,
+                                              dorvik::params::VelocityParams& velocity) {
+    toolkit::widgets::Row<Mod> knobs;
+    knobs.push(play_cell(play_knob(velmar::widgets::Knob(bend), "Bend")))
+        .push(play_cell(play_knob(velmar::widgets::Knob(velocity.sens), "Vel sens")))
+        .push(play_cell(play_knob(velmar::widgets::Knob(velocity.curve), "Vel curve").bipolar(true)));
+    return toolkit::widgets::Container<Mod>(velmar::builders::labelled_row<Mod>("Play", std::move(knobs)))
+        .width(px(180));
 }
 
 E keyboard_strip_view(const velmar::shell::ShellState& shell, E header, E page, E bottom, std::uint8_t current_preset) {

@@ -6,25 +6,38 @@
 
 #include "kavri/src/editor/displays/sound_displays.h"
 #include "kavri/src/editor/kavri_gui.h"
-#include "kavri/src/editor/pages/card_builders.h"
 #include "kavri/src/vowel_pad/vowel_pad.h"
 #include "toolkit/src/widgets/mouse_area.h"
 #include "toolkit/src/widgets/pick_list.h"
-#include "velmar/src/widgets/envelope_display.h"
+#include "velmar/src/builders/card.h"
+#include "velmar/src/modulation/mod_page.h"
+#include "velmar/src/modulation/modulated_control.h"
+#include "velmar/src/panels/lfo_env_panels.h"
 #include "velmar/src/widgets/knob.h"
 #include "velmar/src/widgets/segmented.h"
 
 namespace kavri::editor::pages {
 namespace {
 
-using E = El<EditorMessage>;
+using E = toolkit::widget::Element<EditorMessage>;
 using framework::params::FloatParam;
+using toolkit::core::Alignment;
+using toolkit::core::Color;
+using toolkit::layout::Length;
 using toolkit::layout::px;
+using velmar::builders::caption_text;
+using velmar::builders::legend_entry;
+using velmar::builders::legend_entry_with_size;
+using velmar::builders::muted_text;
+using velmar::builders::plain_text;
+using velmar::modulation::DestinationIndex;
 using velmar::widgets::Knob;
+using velmar::widgets::Palette;
 using velmar::widgets::scaled_12;
 using velmar::widgets::scaled_4;
 using velmar::widgets::scaled_6;
 using velmar::widgets::scaled_8;
+namespace fonts = velmar::widgets::fonts;
 
 constexpr float card_header_height = 22;  // the strip and its underline
 constexpr float vowel_pad_height = 138;
@@ -39,6 +52,27 @@ Knob knob(FloatParam& p, std::string label, float diameter) {
     Knob k(p);
     k.label(std::move(label)).diameter(diameter).text_size(11).accent(Palette::accent);
     return k;
+}
+
+// A Main-page knob that is a modulation destination: its routes' ring, live value and drop target.
+E modulated(const KavriGui& gui, Knob k, DestinationIndex destination) {
+    return velmar::modulation::modulated_knob_view(gui.mod_ui, std::move(k), destination, gui.handles.params->mod)
+        .map(editor_modulation_message);
+}
+
+// The chips of the destinations a card drives without a knob of their own, for its header.
+template <std::size_t N>
+E destination_chips(const KavriGui& gui, const std::array<DestinationIndex, N>& destinations) {
+    return velmar::modulation::destination_chips_view(gui.mod_ui, destinations, gui.handles.params->mod,
+                                                      gui.shell.now())
+        .map(editor_modulation_message);
+}
+
+// A card of the page's rows, as high as its row.
+E card(std::string title, std::optional<E> trailing, E body, Length width,
+       std::optional<float> body_padding = std::nullopt) {
+    return velmar::builders::sized_card<EditorMessage>(std::move(title), std::move(trailing), std::move(body), width,
+                                                       Length::fill(), body_padding);
 }
 
 E centred(E content) {
@@ -57,15 +91,19 @@ E grain_card(const KavriGui& gui, params::KavriParams& p) {
     body.push(param(displays::GrainShapeView(gui.display).width(Length::fill()).height(px(60))));
     toolkit::widgets::Row<EditorMessage> knobs;
     knobs.width(Length::fill()).align(Alignment::Start);
-    const std::array<std::pair<FloatParam*, const char*>, 4> list = {
-        {{&p.rise, texts.first}, {&p.g_dec, "Decay"}, {&p.len, texts.third}, {&p.oct, "Octave"}}};
+    struct GrainKnob {
+        FloatParam* param;
+        const char* label;
+        DestinationIndex destination;
+    };
+    const std::array<GrainKnob, 4> list = {
+        {{&p.rise, texts.first, 8}, {&p.g_dec, "Decay", 7}, {&p.len, texts.third, 9}, {&p.oct, "Octave", 10}}};
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i > 0) knobs.push(toolkit::widgets::Space<EditorMessage>(Length::fill(), Length::shrink()));
-        knobs.push(param(knob(*list[i].first, list[i].second, 30)));
+        knobs.push(modulated(gui, knob(*list[i].param, list[i].label, 30), list[i].destination));
     }
     body.push(std::move(knobs));
-    return titled_card<EditorMessage>("Grain", muted_text<EditorMessage>(texts.caption), std::move(body), px(250),
-                                      Length::fill());
+    return card("Grain", muted_text<EditorMessage>(texts.caption), std::move(body), px(250));
 }
 
 E spectrum_card(const KavriGui& gui, std::size_t highlighted) {
@@ -79,7 +117,7 @@ E spectrum_card(const KavriGui& gui, std::size_t highlighted) {
     legend.push(toolkit::widgets::Space<EditorMessage>(Length::fill(), Length::shrink()));
     legend.push(plain_text<EditorMessage>("0 – 5 kHz, linear", 11, Palette::text_muted));
     body.push(std::move(legend));
-    return titled_card<EditorMessage>("Spectrum", std::nullopt, std::move(body), Length::fill(), Length::fill());
+    return card("Spectrum", std::nullopt, std::move(body), Length::fill());
 }
 
 toolkit::widgets::PickListStyle table_selector_style(toolkit::widgets::PickListStatus status) {
@@ -116,7 +154,7 @@ E vowel_card(const KavriGui& gui, params::KavriParams& p) {
     }
 
     toolkit::widgets::Column<EditorMessage> body;
-    body.spacing(spacing).width(Length::fill());
+    body.spacing(spacing).width(Length::fill()).height(Length::fill());
     std::optional<vowel_pad::PadPoint> live;
     if (gui.display.active) live = vowel_pad::PadPoint{gui.display.pad_x, gui.display.pad_y};
     vowel_pad::VowelPad pad(p.vx, p.vy);
@@ -148,7 +186,8 @@ E vowel_card(const KavriGui& gui, params::KavriParams& p) {
         .style(velmar::widgets::panel_style());
     body.push(std::move(strip));
 
-    return titled_card<EditorMessage>("Vowel", std::nullopt, std::move(body), px(170), Length::fill(), padding);
+    return card("Vowel", destination_chips(gui, std::array<DestinationIndex, 2>{4, 5}), std::move(body), px(170),
+                padding);
 }
 
 E formants_card(const KavriGui& gui, params::KavriParams& p, std::size_t highlighted) {
@@ -179,44 +218,46 @@ E formants_card(const KavriGui& gui, params::KavriParams& p, std::size_t highlig
         area.on_enter(editor_message::HoverStart{n}).on_exit(editor_message::HoverEnd{n});
         body.push(std::move(area));
     }
-    return titled_card<EditorMessage>("Formants", std::nullopt, std::move(body), Length::fill_portion(135),
-                                      Length::fill());
+    return card("Formants", destination_chips(gui, std::array<DestinationIndex, 2>{6, 14}), std::move(body),
+                Length::fill_portion(135));
 }
 
 E voice_card(const KavriGui& gui, params::KavriParams& p) {
     toolkit::widgets::Column<EditorMessage> body;
     body.spacing(scaled_12()).width(Length::fill()).height(Length::fill());
     body.push(param(displays::WaveformView(gui.display).width(Length::fill()).height(px(36))));
-    const std::array<std::array<std::pair<FloatParam*, const char*>, 3>, 2> rows = {
-        {{{{&p.vib_r, "Vibrato"}, {&p.vib_d, "Depth"}, {&p.jitter, "Jitter"}}},
-         {{{&p.breath, "Breath"}, {&p.glide, "Glide"}, {&p.spread, "Spread"}}}}};
+    // Destination 0: a plain knob.
+    struct VoiceKnob {
+        FloatParam* param;
+        const char* label;
+        DestinationIndex destination;
+    };
+    const std::array<std::array<VoiceKnob, 3>, 2> rows = {
+        {{{{&p.vib_r, "Vibrato", 0}, {&p.vib_d, "Depth", 11}, {&p.jitter, "Jitter", 12}}},
+         {{{&p.breath, "Breath", 13}, {&p.glide, "Glide", 0}, {&p.spread, "Spread", 0}}}}};
     toolkit::widgets::Column<EditorMessage> knob_rows;
     knob_rows.width(Length::fill());
     for (const auto& list : rows) {
         toolkit::widgets::Row<EditorMessage> row;
         row.width(Length::fill());
-        for (const auto& [param_ptr, label] : list) row.push(centred(param(knob(*param_ptr, label, 36))));
+        for (const VoiceKnob& k : list) {
+            Knob face = knob(*k.param, k.label, 36);
+            row.push(
+                centred(k.destination == 0 ? param(std::move(face)) : modulated(gui, std::move(face), k.destination)));
+        }
         knob_rows.push(std::move(row));
     }
     body.push(std::move(knob_rows));
-    return titled_card<EditorMessage>("Voice", std::nullopt, std::move(body), Length::fill_portion(100),
-                                      Length::fill());
+    return card("Voice", destination_chips(gui, std::array<DestinationIndex, 2>{1, 2}), std::move(body),
+                Length::fill_portion(100));
 }
 
-E amp_card(params::KavriParams& p) {
-    auto& env = p.env1;
-    toolkit::widgets::Column<EditorMessage> body;
-    body.spacing(scaled_12()).width(Length::fill()).height(Length::fill());
-    velmar::widgets::EnvelopeDisplay display(env.atk, env.dec, env.sus, env.rel);
-    display.accent(Palette::accent).width(Length::fill()).height(px(60));
-    body.push(param(std::move(display)));
-    toolkit::widgets::Row<EditorMessage> knobs;
-    knobs.width(Length::fill());
-    const std::array<std::pair<FloatParam*, const char*>, 4> list = {
-        {{&env.atk, "Attack"}, {&env.dec, "Decay"}, {&env.sus, "Sustain"}, {&env.rel, "Release"}}};
-    for (const auto& [param_ptr, label] : list) knobs.push(centred(param(knob(*param_ptr, label, 30))));
-    body.push(std::move(knobs));
-    return titled_card<EditorMessage>("Amp", std::nullopt, std::move(body), Length::fill_portion(100), Length::fill());
+E amp_card(const KavriGui& gui, params::KavriParams& p) {
+    toolkit::widgets::Container<EditorMessage> body(
+        velmar::panels::env_panel_view(p.env1, Palette::accent, 60, 30).map(editor_param_message));
+    body.width(Length::fill()).height(Length::fill());
+    return card("Amp", destination_chips(gui, std::array<DestinationIndex, 1>{3}), std::move(body),
+                Length::fill_portion(100));
 }
 
 E out_card(params::KavriParams& p) {
@@ -226,7 +267,7 @@ E out_card(params::KavriParams& p) {
     body.push(param(knob(p.width, "Width", 30)));
     body.push(param(knob(p.gain, "Gain", 36)));
     body.push(toolkit::widgets::Space<EditorMessage>(Length::shrink(), Length::fill()));
-    return titled_card<EditorMessage>("Out", std::nullopt, std::move(body), px(84), Length::fill());
+    return card("Out", std::nullopt, std::move(body), px(84));
 }
 
 }  // namespace
@@ -268,7 +309,7 @@ E main_page_view(const KavriGui& gui) {
     row_2.spacing(3).height(Length::fill()).width(Length::fill());
     row_2.push(formants_card(gui, p, highlighted));
     row_2.push(voice_card(gui, p));
-    row_2.push(amp_card(p));
+    row_2.push(amp_card(gui, p));
     row_2.push(out_card(p));
 
     toolkit::widgets::Column<EditorMessage> page;

@@ -2,12 +2,27 @@
 
 #include "dorvik/src/presets/preset_type.h"
 #include "dorvik/src/presets/unicode_text.h"
-#include "kavri/src/editor/pages/card_builders.h"
 #include "kavri/src/editor/root_view.h"
+#include "toolkit/src/widgets/button.h"
+#include "toolkit/src/widgets/column.h"
+#include "toolkit/src/widgets/container.h"
+#include "toolkit/src/widgets/row.h"
+#include "toolkit/src/widgets/space.h"
+#include "velmar/src/builders/icon_button.h"
+#include "velmar/src/builders/rules.h"
 #include "velmar/src/widgets/scope_display.h"
 
 namespace kavri::editor::pages {
 namespace {
+
+using toolkit::core::Alignment;
+using toolkit::core::Color;
+using toolkit::layout::Length;
+using velmar::builders::plain_text;
+using velmar::widgets::Palette;
+namespace fonts = velmar::widgets::fonts;
+template <class M>
+using El = toolkit::widget::Element<M>;
 
 using Shell = velmar::shell::ShellMessage;
 using toolkit::layout::px;
@@ -87,9 +102,9 @@ El<EditorMessage> preset_bar_view(const velmar::shell::ShellState& shell, const 
         preset_selector_view(current_preset, edited, status).map(editor_shell_message));
     selector.width(Length::fill());
     group.push(std::move(selector));
-    group.push(fill_box<EditorMessage>(px(1), px(18), Palette::surface_5));
-    group.push(icon_button<EditorMessage>(34, "Copy preset", editor_message::CopyPreset{}));
-    group.push(icon_button<EditorMessage>(33, "Paste preset", editor_message::PastePreset{}));
+    group.push(velmar::builders::vertical_rule<EditorMessage>(px(18)));
+    group.push(velmar::builders::icon_button<EditorMessage>(34, "Copy preset", editor_message::CopyPreset{}));
+    group.push(velmar::builders::icon_button<EditorMessage>(33, "Paste preset", editor_message::PastePreset{}));
 
     toolkit::widgets::Row<EditorMessage> tabs;
     tabs.spacing(2).width(Length::fill());

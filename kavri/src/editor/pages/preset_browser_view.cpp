@@ -6,13 +6,28 @@
 #include "dorvik/src/presets/preset_character.h"
 #include "dorvik/src/presets/preset_type.h"
 #include "dorvik/src/presets/unicode_text.h"
-#include "kavri/src/editor/pages/card_builders.h"
+#include "toolkit/src/widgets/button.h"
+#include "toolkit/src/widgets/column.h"
+#include "toolkit/src/widgets/container.h"
+#include "toolkit/src/widgets/row.h"
 #include "toolkit/src/widgets/scrollable.h"
 #include "toolkit/src/widgets/text_input.h"
+#include "toolkit/src/widgets/space.h"
+#include "velmar/src/builders/card.h"
 #include "velmar/src/widgets/gradients.h"
 
 namespace kavri::editor::pages {
 namespace {
+
+using toolkit::core::Alignment;
+using toolkit::core::Color;
+using toolkit::layout::Length;
+using velmar::builders::plain_text;
+using velmar::builders::styled_box;
+using velmar::widgets::Palette;
+namespace fonts = velmar::widgets::fonts;
+template <class M>
+using El = toolkit::widget::Element<M>;
 
 using Msg = velmar::shell::ShellMessage;
 using E = El<Msg>;
@@ -47,7 +62,7 @@ toolkit::widgets::Button<Msg>::StyleFn button_style(F f) {
     return [f](const toolkit::theme::Theme&, ButtonStatus s) { return f(s); };
 }
 
-E type_dot(Color color) { return color_swatch<Msg>(color, 5); }
+E type_dot(Color color) { return velmar::builders::color_swatch<Msg>(color, 5); }
 
 E type_filter_chip(const BrowserTypeChip& chip) {
     toolkit::widgets::Row<Msg> row;
@@ -96,7 +111,8 @@ E character_chip(const BrowserCharacterChip& chip) {
 E list_row(const BrowserRow& r) {
     toolkit::widgets::Row<Msg> row;
     row.spacing(scaled_10()).align(Alignment::Center).height(Length::fill()).width(Length::fill());
-    row.push(fill_box<Msg>(px(3), Length::fill(), r.selected ? Palette::accent : Color::transparent()));
+    row.push(styled_box<Msg>(px(3), Length::fill(),
+                             velmar::widgets::fill_style(r.selected ? Palette::accent : Color::transparent())));
     auto name = plain_text<Msg>(r.name, 12, r.selected ? Palette::accent : Palette::text_secondary);
     name.font(r.selected ? fonts::medium : fonts::regular).width(px(220));
     row.push(std::move(name));
@@ -187,7 +203,8 @@ El<Msg> preset_browser_view(const PresetBrowserState& state, std::uint8_t curren
     for (const auto& chip : content.types) types.push(type_filter_chip(chip));
     toolkit::widgets::Scrollable<Msg> type_scroll(std::move(types));
     type_scroll.width(Length::fill()).height(Length::fill());
-    E type_card = titled_card<Msg>("Type", E(std::move(clear)), std::move(type_scroll), px(176), Length::fill());
+    E type_card =
+        velmar::builders::sized_card<Msg>("Type", E(std::move(clear)), std::move(type_scroll), px(176), Length::fill());
 
     toolkit::widgets::TextInput<Msg> search(std::string(browser_search_placeholder), state.search);
     search.id(std::string(dorvik::presets::kPresetBrowserSearchId))
@@ -236,7 +253,8 @@ El<Msg> preset_browser_view(const PresetBrowserState& state, std::uint8_t curren
 
     auto count = plain_text<Msg>(content.match_count, 11, Palette::text_muted);
     count.font(fonts::mono);
-    E presets_card = titled_card<Msg>("Presets", E(std::move(count)), std::move(body), Length::fill(), Length::fill());
+    E presets_card = velmar::builders::sized_card<Msg>("Presets", E(std::move(count)), std::move(body), Length::fill(),
+                                                       Length::fill());
 
     toolkit::widgets::Row<Msg> row;
     row.spacing(3).height(Length::fill()).width(Length::fill());

@@ -30,11 +30,18 @@ TEST(MainPage, TheDraggedFormantWinsOverTheHoveredOneAndF1IsTheDefault) {
     EXPECT_EQ(highlighted_formant(std::nullopt, 3), 3u);
     EXPECT_EQ(highlighted_formant(2, 3), 2u);
     testing::EditorWindow editor;
-    EXPECT_EQ(editor.text("F1").color, Palette::text);
-    EXPECT_EQ(editor.text("F2").color, Palette::text_secondary);
+    // The rows' 12-px labels, not the Vowel card's chips "F1" and "F2".
+    const auto label_colour = [&](const std::string& label) {
+        for (const auto& t : editor.texts())
+            if (t.text == label && t.size == 12) return t.color;
+        ADD_FAILURE() << "no row label " << label;
+        return toolkit::core::Color{};
+    };
+    EXPECT_EQ(label_colour("F1"), Palette::text);
+    EXPECT_EQ(label_colour("F2"), Palette::text_secondary);
     editor.send(editor_message::HoverStart{3});
-    EXPECT_EQ(editor.text("F4").color, Palette::text);
-    EXPECT_EQ(editor.text("F1").color, Palette::text_secondary);
+    EXPECT_EQ(label_colour("F4"), Palette::text);
+    EXPECT_EQ(label_colour("F1"), Palette::text_secondary);
 }
 
 TEST(MainPage, ATableOutsideTheFourShowsBass) {

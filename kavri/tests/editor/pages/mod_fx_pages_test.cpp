@@ -1,0 +1,101 @@
+// Modulation and the effects rack in the running editor: arming from the bottom strip and routing
+// by a click on a Main-page knob, a route drawn on its knob and chip, and what the Mod and FX pages
+// show.
+#include <gtest/gtest.h>
+
+#include "kavri/tests/support/editor_window.h"
+#include "velmar/src/modulation/mod_page.h"
+
+namespace kavri::editor::pages {
+namespace {
+
+using toolkit::core::Vector;
+using velmar::widgets::Palette;
+
+constexpr std::uint8_t breath = 10;
+constexpr std::uint8_t jitter = 12;
+
+std::size_t first_free_slot(testing::EditorWindow& editor) {
+    const auto& slots = editor.params().mod.slots;
+    std::size_t n = 0;
+    while (n < slots.size() && slots[n].dst.unmodulated_index() != 0) ++n;
+    return n;
+}
+
+TEST(ModulationInTheEditor, AnArmedSourceRoutesToTheMainPageKnobPressedAndDoneDisarms) {
+    testing::EditorWindow editor;
+    const std::size_t free = first_free_slot(editor);
+    ASSERT_LT(free, 8u);
+    editor.click(editor.text("BR").at + Vector{2, 2});
+    ASSERT_EQ(editor.gui->mod_ui.armed_source, breath) << "a click without travel arms";
+    EXPECT_TRUE(editor.shows("Drag a control to set its Breath amount; click to add or remove it"));
+
+    // The knob sits above its label.
+    editor.click(editor.text("Jitter").at + Vector{6, -14});
+    const auto& slot = editor.params().mod.slots[free];
+    EXPECT_EQ(slot.src.unmodulated_index(), breath);
+    EXPECT_EQ(slot.dst.unmodulated_index(), jitter);
+    EXPECT_FLOAT_EQ(slot.amt.unmodulated_value(), 0.5f);
+    EXPECT_EQ(editor.window.gestures.kinds().size() % 3, 0u) << "every gesture begun is ended";
+    EXPECT_EQ(editor.gui->mod_ui.armed_source, breath) << "still armed for the next control";
+
+    editor.click(editor.text("Done").at + Vector{2, 2});
+    EXPECT_FALSE(editor.gui->mod_ui.armed_source);
+    EXPECT_TRUE(editor.shows("Click to arm, or drag onto a control"));
+}
+
+TEST(ModulationInTheEditor, ASourceDraggedOntoAKnobFollowsThePointerAndRoutesThere) {
+    using toolkit::core::ButtonPressed;
+    using toolkit::core::ButtonReleased;
+    using toolkit::core::CursorMoved;
+    using toolkit::core::MouseButton;
+    testing::EditorWindow editor;
+    const std::size_t free = first_free_slot(editor);
+    const auto knob = editor.text("Jitter").at + Vector{6, -14};
+    editor.event(CursorMoved{editor.text("L1").at + Vector{2, 2}}).event(ButtonPressed{MouseButton::Left});
+    editor.event(CursorMoved{knob + Vector{0, -30}}).event(CursorMoved{knob});
+    EXPECT_EQ(editor.gui->mod_ui.dragged_source, 2);
+    EXPECT_TRUE(editor.shows("LFO 1")) << "the dragged chip rides beside the pointer";
+    editor.event(ButtonReleased{MouseButton::Left});
+    const auto& slot = editor.params().mod.slots[free];
+    EXPECT_EQ(slot.src.unmodulated_index(), 2);
+    EXPECT_EQ(slot.dst.unmodulated_index(), jitter);
+    EXPECT_FLOAT_EQ(slot.amt.unmodulated_value(), 0.5f);
+    EXPECT_FALSE(editor.gui->mod_ui.dragged_source);
+    EXPECT_FALSE(editor.gui->mod_ui.armed_source) << "a drop arms nothing";
+    EXPECT_FALSE(editor.shows("LFO 1"));
+}
+
+TEST(ModulationInTheEditor, ARouteToAChipDestinationColoursItsLabel) {
+    testing::EditorWindow editor;
+    EXPECT_EQ(editor.text("F2 Shift").color, Palette::text_dim) << "no route reaches it";
+    auto& slot = editor.params().mod.slots[first_free_slot(editor)];
+    slot.src.set_plain_value_from_double(3);
+    slot.dst.set_plain_value_from_double(14);
+    slot.amt.set_plain_value_from_double(0.4);
+    editor.rebuild();
+    EXPECT_EQ(editor.text("F2 Shift").color, Palette::text_secondary);
+    for (const char* chip : {"F1", "Shift", "Pitch", "Pan", "Amp"}) EXPECT_TRUE(editor.shows(chip)) << chip;
+}
+
+TEST(ModPage, ShowsTheSourceColumnsTheRoutingListAndThePlayStrip) {
+    testing::EditorWindow editor;
+    editor.send(editor_message::SelectTab{1});
+    for (const char* t :
+         {"ENV 1", "ENV 2", "LFO 1", "LFO 2", "ROUTING", "+ Add", "PLAY", "Bend", "Vel sens", "Vel curve"})
+        EXPECT_TRUE(editor.shows(t)) << t;
+    EXPECT_TRUE(editor.shows("Voice")) << "the bottom strip stays";
+    EXPECT_FALSE(editor.shows("SPECTRUM"));
+}
+
+TEST(FxPage, ShowsTheChainAndTheSelectedEffectForEveryTabAbove1) {
+    for (const EditorTab tab : {EditorTab{2}, EditorTab{5}}) {
+        testing::EditorWindow editor;
+        editor.send(editor_message::SelectTab{tab});
+        EXPECT_TRUE(editor.shows("CHAIN")) << tab;
+        EXPECT_TRUE(editor.shows("DISTORTION")) << tab;
+    }
+}
+
+}  // namespace
+}  // namespace kavri::editor::pages
