@@ -4,6 +4,7 @@
 #include "dorvik/src/presets/unicode_text.h"
 #include "kavri/src/editor/pages/card_builders.h"
 #include "kavri/src/editor/root_view.h"
+#include "toolkit/src/text/icon_face.h"
 #include "velmar/src/widgets/scope_display.h"
 
 namespace kavri::editor::pages {
@@ -52,9 +53,8 @@ El<Shell> preset_selector_view(std::uint8_t current_preset, bool edited, std::op
     if (!status) tag.font(fonts::mono);
     tag.width(Length::fill()).align_x(toolkit::core::Horizontal::Right);
     body.push(std::move(tag));
-    // The toolkit has no icon face of its own: Geist's black down-pointing triangle stands in.
-    auto chevron = plain_text<Shell>("\u25BC", 8, Palette::text_muted);
-    chevron.font(fonts::regular);
+    auto chevron = plain_text<Shell>("\uE800", 11, Palette::text_muted);
+    chevron.font(toolkit::text::icon_face);
     body.push(std::move(chevron));
 
     toolkit::widgets::Button<Shell> toggle(std::move(body));
