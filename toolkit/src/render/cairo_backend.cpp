@@ -490,15 +490,13 @@ void CairoBackend::draw_text(cairo_t* cr, const TextCommand& t) {
             cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
         }
     }
-    // The toolkit's chevron: a down-pointing V in the middle of the lower-case height.
-    for (float x : line->chevrons) {
-        const float a = line->chevron_advance, s = t.text.size;
-        const float cx = origin.x + x + a * 0.5f, cy = origin.y - s * 0.33f;
+    // The toolkit's own icons, stroked at the text's size; never thinner than a pixel.
+    const float s = t.text.size;
+    for (const text::PlacedIcon& icon : line->icons) {
         cairo_new_path(cr);
-        cairo_move_to(cr, cx - s * 0.25f, cy - s * 0.125f);
-        cairo_line_to(cr, cx, cy + s * 0.125f);
-        cairo_line_to(cr, cx + s * 0.25f, cy - s * 0.125f);
-        cairo_set_line_width(cr, std::max(s * 0.09f, 1.0f));
+        for (const core::Point& p : icon.glyph->path)
+            cairo_line_to(cr, origin.x + icon.x + p.x * s, origin.y + p.y * s);
+        cairo_set_line_width(cr, std::max(icon.glyph->stroke * s, 1.0f));
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);

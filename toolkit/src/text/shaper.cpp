@@ -13,10 +13,10 @@ namespace toolkit::text {
 namespace {
 
 struct Segment {
-    const Face* face;  // null for the toolkit's chevron or a character nobody has
+    const Face* face;  // null for one of the toolkit's icons or a character nobody has
     std::size_t begin;
     std::size_t end;
-    bool chevron;
+    const IconGlyph* icon;
 };
 
 std::shared_ptr<const ShapedLine> shape_uncached(const std::string& content, const Font& font, float size) {
@@ -25,29 +25,30 @@ std::shared_ptr<const ShapedLine> shape_uncached(const std::string& content, con
     const Face* primary = lib.resolve(font);
     line->ascent = (primary ? primary->ascent() : 0.9f) * size;
     line->descent = (primary ? primary->descent() : 0.25f) * size;
-    line->chevron_advance = size * 0.75f;
+    const bool icon_font = font.family == icon_face.family;
 
     std::vector<Segment> segments;
     for (std::size_t i = 0; i < content.size();) {
         std::size_t next = i;
         char32_t c = decode_utf8(content, next);
-        bool chevron = c == chevron_down && !(primary && primary->has(c));
-        const Face* face = chevron ? nullptr : lib.face_for(c, primary);
-        if (!chevron && !face) face = primary;  // draws the face's missing-glyph box
-        if (!segments.empty() && segments.back().face == face && !chevron && !segments.back().chevron)
+        const IconGlyph* icon = toolkit_icon(c);
+        if (icon && !icon_font && primary && primary->has(c)) icon = nullptr;
+        const Face* face = icon ? nullptr : lib.face_for(c, primary);
+        if (!icon && !face) face = primary;  // draws the face's missing-glyph box
+        if (!segments.empty() && segments.back().face == face && !icon && !segments.back().icon)
             segments.back().end = next;
         else
-            segments.push_back({face, i, next, chevron});
+            segments.push_back({face, i, next, icon});
         i = next;
     }
 
     float pen = 0.0f;
     hb_buffer_t* buffer = hb_buffer_create();
     for (const Segment& s : segments) {
-        if (s.chevron) {
+        if (s.icon) {
             line->carets.push_back({s.begin, pen});
-            line->chevrons.push_back(pen);
-            pen += line->chevron_advance;
+            line->icons.push_back({s.icon, pen});
+            pen += s.icon->advance * size;
             continue;
         }
         if (!s.face) continue;

@@ -8,12 +8,10 @@
 
 #include "toolkit/src/core/geometry.h"
 #include "toolkit/src/text/font_library.h"
+#include "toolkit/src/text/icon_face.h"
 #include "toolkit/src/text/text.h"
 
 namespace toolkit::text {
-
-// The toolkit's own icon: U+E800 is a down-pointing chevron that no font has to provide.
-inline constexpr char32_t chevron_down = 0xE800;
 
 struct Glyph {
     std::uint32_t index = 0;
@@ -26,10 +24,15 @@ struct GlyphRun {
     std::vector<Glyph> glyphs;
 };
 
+// One of the toolkit's own icons in a line: the backend strokes it.
+struct PlacedIcon {
+    const IconGlyph* glyph = nullptr;
+    float x = 0.0f;  // pen position from the line's left edge, in px
+};
+
 struct ShapedLine {
     std::vector<GlyphRun> runs;
-    std::vector<float> chevrons;  // left edges of the toolkit's chevron glyphs
-    float chevron_advance = 0.0f;
+    std::vector<PlacedIcon> icons;
     float width = 0.0f;
     float ascent = 0.0f;   // px above the baseline
     float descent = 0.0f;  // px below the baseline

@@ -3,6 +3,7 @@
 #include "dorvik/src/presets/preset_type.h"
 #include "dorvik/src/presets/unicode_text.h"
 #include "kavri/src/editor/root_view.h"
+#include "toolkit/src/text/icon_face.h"
 #include "toolkit/src/widgets/button.h"
 #include "toolkit/src/widgets/column.h"
 #include "toolkit/src/widgets/container.h"
@@ -67,9 +68,8 @@ El<Shell> preset_selector_view(std::uint8_t current_preset, bool edited, std::op
     if (!status) tag.font(fonts::mono);
     tag.width(Length::fill()).align_x(toolkit::core::Horizontal::Right);
     body.push(std::move(tag));
-    // The toolkit has no icon face of its own: Geist's black down-pointing triangle stands in.
-    auto chevron = plain_text<Shell>("\u25BC", 8, Palette::text_muted);
-    chevron.font(fonts::regular);
+    auto chevron = plain_text<Shell>("\uE800", 11, Palette::text_muted);
+    chevron.font(toolkit::text::icon_face);
     body.push(std::move(chevron));
 
     toolkit::widgets::Button<Shell> toggle(std::move(body));

@@ -48,8 +48,8 @@ TEST(BrowserContent, OneCharacterCountsAndTwoMustBothBeCarried) {
         std::uint8_t bit;
         const char* count;
     };
-    // Dark, Short and Wide are left out: the bank's tag rules give 41, 18 and 35 of them.
-    for (const Case& c : {Case{0, "27 of 100"}, Case{3, "39 of 100"}, Case{4, "51 of 100"}}) {
+    for (const Case& c : {Case{0, "27 of 100"}, Case{1, "41 of 100"}, Case{2, "18 of 100"}, Case{3, "39 of 100"},
+                          Case{4, "51 of 100"}, Case{5, "35 of 100"}}) {
         PresetBrowserState state;
         state.character_mask = static_cast<dorvik::presets::PresetTags>(1U << c.bit);
         const BrowserContent content = browser_content(state, 0);
