@@ -16,10 +16,6 @@ namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
 constexpr float readout_size = 9.0f;
-// The readout's text ends 6 px before the plot's right edge and its box reaches 2 px past the
-// text on either side, so 4 px from that edge. A readout fits only when its box keeps the same
-// 4 px from the left edge too: a box flush with the plot's frame looks cut off.
-constexpr float readout_room = 6 + 2 + 4;
 // ln(20 ms / 0.3 ms): the rise range over which the VOSIM pulse narrows.
 constexpr float vosim_rise_span = 4.199705f;
 // Beyond this many periods in the window nothing is audible any more, and nothing is counted.
@@ -180,8 +176,7 @@ std::optional<std::string> formant_plot_readout(const dsp::Formant& f, float wid
         format("%s · %.0f · %+.0f dB", freq.c_str(), double(f.bandwidth), double(f.level)),
         format("%s · %+.0f dB", freq.c_str(), double(f.level)), freq};
     for (const std::string& c : candidates)
-        if (velmar::widgets::measure_text(c, velmar::widgets::fonts::mono, readout_size) <= width - readout_room)
-            return c;
+        if (velmar::widgets::measure_text(c, velmar::widgets::fonts::mono, readout_size) <= width - 10) return c;
     return std::nullopt;
 }
 

@@ -80,8 +80,8 @@ struct SpectrumBand {
 [[nodiscard]] toolkit::core::Point formant_plot_curve(std::size_t i, const toolkit::core::Rectangle& bounds,
                                                       const dsp::Formant& f, float peak) noexcept;
 [[nodiscard]] float formant_plot_peak(const dsp::Formant& f) noexcept;
-// The longest readout that fits `width` − 12 at 9 px in Geist Mono (its box then keeps 4 px from
-// either edge): "f · b · ±l dB", "f · ±l dB", "f", or none.
+// The longest readout that fits `width` − 10 at 9 px in Geist Mono: "f · b · ±l dB", "f · ±l dB",
+// "f", or none.
 [[nodiscard]] std::optional<std::string> formant_plot_readout(const dsp::Formant& f, float width);
 
 }  // namespace kavri::editor::displays
