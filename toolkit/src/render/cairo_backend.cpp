@@ -71,15 +71,23 @@ void set_background(cairo_t* cr, const Background& bg, const core::Rectangle& bo
     cairo_pattern_destroy(p);
 }
 
-// Rounds a rectangle to whole device pixels under the current transformation.
-core::Rectangle snap(cairo_t* cr, const core::Rectangle& r) {
+// A rectangle's corners in device pixels under the current transformation, the top left one
+// passed through `whole_low` and the bottom right one through `whole_high` (roundings).
+struct DeviceBox {
+    double x0, y0, x1, y1;
+};
+template <class Low, class High>
+DeviceBox device_box(cairo_t* cr, const core::Rectangle& r, Low whole_low, High whole_high) {
     double x0 = r.x, y0 = r.y, x1 = r.right(), y1 = r.bottom();
     cairo_user_to_device(cr, &x0, &y0);
     cairo_user_to_device(cr, &x1, &y1);
-    x0 = std::round(x0);
-    y0 = std::round(y0);
-    x1 = std::round(x1);
-    y1 = std::round(y1);
+    return {whole_low(x0), whole_low(y0), whole_high(x1), whole_high(y1)};
+}
+
+// Rounds a rectangle to whole device pixels under the current transformation.
+core::Rectangle snap(cairo_t* cr, const core::Rectangle& r) {
+    const auto round = [](double v) { return std::round(v); };
+    auto [x0, y0, x1, y1] = device_box(cr, r, round, round);
     // A line thinner than a pixel keeps one pixel rather than vanishing.
     if (x1 <= x0 && r.width > 0) x1 = x0 + 1;
     if (y1 <= y0 && r.height > 0) y1 = y0 + 1;
@@ -360,13 +368,9 @@ void CairoBackend::draw_quad(cairo_t* cr, const QuadCommand& q, PlainRun& run) {
     if (quad.snap) quad.bounds = snap(cr, quad.bounds);
     if (is_plain(quad, q.background) && quad.bounds.width > 0 && quad.bounds.height > 0) {
         const core::Rectangle& b = quad.bounds;
-        double l = b.x, t = b.y, r = b.right(), bt = b.bottom();
-        cairo_user_to_device(cr, &l, &t);
-        cairo_user_to_device(cr, &r, &bt);
-        l = std::floor(l);
-        t = std::floor(t);
-        r = std::ceil(r);
-        bt = std::ceil(bt);
+        // Every device pixel the rectangle touches.
+        const auto [l, t, r, bt] = device_box(
+            cr, b, [](double v) { return std::floor(v); }, [](double v) { return std::ceil(v); });
         // Joined only where no device pixel is shared: filled apart or together, the pixels match.
         const core::Color color = std::get<core::Color>(q.background);
         const bool joins =
