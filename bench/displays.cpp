@@ -30,19 +30,33 @@ using velmar::widgets::Palette;
 using velmar::widgets::ParamMessage;
 using El = toolkit::widget::Element<ParamMessage>;
 
-void frames(benchmark::State& state, toolkit::core::Size size, const std::function<El()>& view) {
-    (void)toolkit::app::Settings::with_embedded_fonts().apply();
-    toolkit::app::UserInterface<ParamMessage> ui(view(), size, toolkit::widget::Tree{});
+struct Display {
+    toolkit::app::UserInterface<ParamMessage> ui;
+    toolkit::core::Size size;
     toolkit::render::Renderer renderer;
     toolkit::render::CairoBackend backend;
-    const toolkit::theme::Theme theme;
-    const auto w = static_cast<int>(size.width), h = static_cast<int>(size.height);
-    for (auto _ : state) {
-        renderer.reset(size);
-        ui.draw(renderer, theme, toolkit::theme::InheritedStyle{Palette::text}, toolkit::core::Cursor::unavailable());
-        backend.render(renderer.scene(), w, h, 1.0f, Palette::bg_1);
-        benchmark::DoNotOptimize(backend.pixels().data);
-    }
+    toolkit::theme::Theme theme;
+};
+
+void paint(Display& d) {
+    d.renderer.reset(d.size);
+    d.ui.draw(d.renderer, d.theme, toolkit::theme::InheritedStyle{Palette::text}, toolkit::core::Cursor::unavailable());
+    d.backend.render(d.renderer.scene(), static_cast<int>(d.size.width), static_cast<int>(d.size.height), 1.0f,
+                     Palette::bg_1);
+    benchmark::DoNotOptimize(d.backend.pixels().data);
+}
+
+// Out of line, so that callgrind counts the timed frames alone (bench/frame-cost).
+[[gnu::noinline]] void timed_frame(Display& d) { paint(d); }
+
+void frames(benchmark::State& state, toolkit::core::Size size, const std::function<El()>& view) {
+    (void)toolkit::app::Settings::with_embedded_fonts().apply();
+    Display d{toolkit::app::UserInterface<ParamMessage>(view(), size, toolkit::widget::Tree{}), size, {}, {}, {}};
+    // The editor redraws an open display: measure that, not the frames that fill the back end's
+    // caches (a small quad is kept on its second frame).
+    paint(d);
+    paint(d);
+    for (auto _ : state) timed_frame(d);
 }
 
 FloatParam unit(const char* name, float v) { return FloatParam(name, v, FloatRange::linear(0, 1)); }

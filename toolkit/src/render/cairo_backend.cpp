@@ -71,15 +71,23 @@ void set_background(cairo_t* cr, const Background& bg, const core::Rectangle& bo
     cairo_pattern_destroy(p);
 }
 
-// Rounds a rectangle to whole device pixels under the current transformation.
-core::Rectangle snap(cairo_t* cr, const core::Rectangle& r) {
+// A rectangle's corners in device pixels under the current transformation, the top left one
+// passed through `whole_low` and the bottom right one through `whole_high` (roundings).
+struct DeviceBox {
+    double x0, y0, x1, y1;
+};
+template <class Low, class High>
+DeviceBox device_box(cairo_t* cr, const core::Rectangle& r, Low whole_low, High whole_high) {
     double x0 = r.x, y0 = r.y, x1 = r.right(), y1 = r.bottom();
     cairo_user_to_device(cr, &x0, &y0);
     cairo_user_to_device(cr, &x1, &y1);
-    x0 = std::round(x0);
-    y0 = std::round(y0);
-    x1 = std::round(x1);
-    y1 = std::round(y1);
+    return {whole_low(x0), whole_low(y0), whole_high(x1), whole_high(y1)};
+}
+
+// Rounds a rectangle to whole device pixels under the current transformation.
+core::Rectangle snap(cairo_t* cr, const core::Rectangle& r) {
+    const auto round = [](double v) { return std::round(v); };
+    auto [x0, y0, x1, y1] = device_box(cr, r, round, round);
     // A line thinner than a pixel keeps one pixel rather than vanishing.
     if (x1 <= x0 && r.width > 0) x1 = x0 + 1;
     if (y1 <= y0 && r.height > 0) y1 = y0 + 1;
@@ -148,6 +156,12 @@ void blit(cairo_t* cr, cairo_surface_t* pixels, double x, double y) {
     cairo_set_source_surface(cr, pixels, x, y);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+bool is_plain(const Quad& q, const Background& bg) {
+    const auto& rc = q.border.radius.corners;
+    return std::holds_alternative<core::Color>(bg) && rc[0] <= 0 && rc[1] <= 0 && rc[2] <= 0 && rc[3] <= 0 &&
+           !(q.border.width > 0 && q.border.color.a > 0) && q.shadow.color.a <= 0;
 }
 
 bool worth_caching(const Quad& q, const Background& bg) {
@@ -231,13 +245,21 @@ void CairoBackend::paint(cairo_surface_t* surface, const Scene& scene, const std
     cairo_surface_flush(surface);
 
     std::erase_if(layers_, [](const auto& e) { return !e.second->used || e.second->owner.expired(); });
-    while (quad_pixels_ > quad_pixel_budget && !quads_.empty()) {
-        auto oldest = quads_.begin();
-        for (auto it = quads_.begin(); it != quads_.end(); ++it)
-            if (it->second->last_used < oldest->second->last_used) oldest = it;
-        quad_pixels_ -= static_cast<long long>(oldest->second->width) * oldest->second->height;
-        quads_.erase(oldest);
+    if (quad_pixels_ > quad_pixel_budget) {
+        // Sorted once: small quads can be many, and one scan per evicted quad would cost their square.
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> by_age;  // last used, key
+        by_age.reserve(quads_.size());
+        for (const auto& [key, quad] : quads_) by_age.emplace_back(quad->last_used, key);
+        std::sort(by_age.begin(), by_age.end());
+        for (const auto& [used, key] : by_age) {
+            if (quad_pixels_ <= quad_pixel_budget) break;
+            const auto it = quads_.find(key);
+            quad_pixels_ -= static_cast<long long>(it->second->width) * it->second->height;
+            quads_.erase(it);
+        }
     }
+    std::swap(seen_before_, seen_now_);
+    seen_now_.clear();
     if (shadows_.size() > 512) {
         for (auto& [k, s] : shadows_) cairo_surface_destroy(s);
         shadows_.clear();
@@ -264,7 +286,15 @@ std::string CairoBackend::write_png(const std::string& path) const {
     return st == CAIRO_STATUS_SUCCESS ? std::string{} : std::string(cairo_status_to_string(st));
 }
 
+void CairoBackend::flush(cairo_t* cr, PlainRun& run) {
+    if (!run.open) return;
+    set_color(cr, run.color);
+    cairo_fill(cr);
+    run.open = false;
+}
+
 void CairoBackend::execute(cairo_t* cr, const std::vector<Command>& commands, Culling* cull) {
+    PlainRun run;
     for (const auto& c : commands) {
         if (cull && draws(c)) {
             const std::size_t at = cull->next++;
@@ -275,8 +305,11 @@ void CairoBackend::execute(cairo_t* cr, const std::vector<Command>& commands, Cu
             }
         }
         if (auto* q = std::get_if<QuadCommand>(&c)) {
-            draw_quad(cr, *q);
-        } else if (auto* t = std::get_if<TextCommand>(&c)) {
+            draw_quad(cr, *q, run);
+            continue;
+        }
+        flush(cr, run);
+        if (auto* t = std::get_if<TextCommand>(&c)) {
             draw_text(cr, *t);
         } else if (auto* f = std::get_if<FillCommand>(&c)) {
             if (!append_path(cr, f->path)) continue;
@@ -326,12 +359,36 @@ void CairoBackend::execute(cairo_t* cr, const std::vector<Command>& commands, Cu
             draw_geometry(cr, *g);
         }
     }
+    flush(cr, run);
 }
 
-void CairoBackend::draw_quad(cairo_t* cr, const QuadCommand& q) {
+void CairoBackend::draw_quad(cairo_t* cr, const QuadCommand& q, PlainRun& run) {
     if (!finite(q.quad.bounds)) return;
     Quad quad = q.quad;
     if (quad.snap) quad.bounds = snap(cr, quad.bounds);
+    if (is_plain(quad, q.background) && quad.bounds.width > 0 && quad.bounds.height > 0) {
+        const core::Rectangle& b = quad.bounds;
+        // Every device pixel the rectangle touches.
+        const auto [l, t, r, bt] = device_box(
+            cr, b, [](double v) { return std::floor(v); }, [](double v) { return std::ceil(v); });
+        // Joined only where no device pixel is shared: filled apart or together, the pixels match.
+        const core::Color color = std::get<core::Color>(q.background);
+        const bool joins =
+            run.open && run.color == color && (r <= run.left || l >= run.right || bt <= run.top || t >= run.bottom);
+        if (!joins) {
+            flush(cr, run);
+            cairo_new_path(cr);
+            run = {color, l, t, r, bt, true};
+        } else {
+            run.left = std::min(run.left, l);
+            run.top = std::min(run.top, t);
+            run.right = std::max(run.right, r);
+            run.bottom = std::max(run.bottom, bt);
+        }
+        cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+        return;
+    }
+    flush(cr, run);
     if (layer_caching_ && worth_caching(quad, q.background) && draw_cached_quad(cr, quad, q)) return;
     paint_quad(cr, quad, q.background);
 }
@@ -349,8 +406,8 @@ bool CairoBackend::draw_cached_quad(cairo_t* cr, const Quad& quad, const QuadCom
         return false;
     const double ox = std::floor(x0), oy = std::floor(y0);
     const double w = std::ceil(x1) - ox, h = std::ceil(y1) - oy;
-    // Small quads draw fast enough; huge ones would cost more memory than they save.
-    if (w * h < 32 * 32 || w > 4096 || h > 4096) return false;
+    // Huge ones would cost more memory than they save.
+    if (w > 4096 || h > 4096) return false;
     // The same look at the same place within the pixel grid draws the same pixels anywhere.
     QuadCommand local = q;
     local.quad = quad;
@@ -366,6 +423,13 @@ bool CairoBackend::draw_cached_quad(cairo_t* cr, const Quad& quad, const QuadCom
     mix(w);
     mix(h);
     mix(scale_);
+    // A small quad is kept once it is drawn again in the next frame: one that moves on every frame
+    // (a dragged marker, a tap that follows a handle) would only fill the cache with pixels that
+    // are never used again, and drawn once it costs less than made into a layer.
+    if (w * h < 32 * 32 && !quads_.contains(key)) {
+        seen_now_.insert(key);
+        if (!seen_before_.contains(key)) return false;
+    }
     auto& slot = quads_[key];
     if (!slot) {
         slot = std::make_unique<CachedQuad>();

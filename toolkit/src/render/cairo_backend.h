@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "toolkit/src/render/backend.h"
 
@@ -48,11 +49,19 @@ private:
         std::vector<core::Rectangle> keep;
         std::size_t next = 0;
     };
+    // Plain rectangles of one colour in a row, filled as one path: each fill has a cost of its own
+    // that a column chart would pay hundreds of times a frame.
+    struct PlainRun {
+        core::Color color;
+        double left = 0, top = 0, right = 0, bottom = 0;  // whole device pixels touched so far
+        bool open = false;
+    };
     void paint(_cairo_surface* surface, const Scene& scene, const std::vector<PixelRect>* damage, Culling* cull,
                float scale, core::Color background);
     void mark_used(const std::vector<Command>& commands);
     void execute(_cairo* cr, const std::vector<Command>& commands, Culling* cull = nullptr);
-    void draw_quad(_cairo* cr, const QuadCommand& q);
+    void draw_quad(_cairo* cr, const QuadCommand& q, PlainRun& run);
+    static void flush(_cairo* cr, PlainRun& run);
     void paint_quad(_cairo* cr, const Quad& quad, const Background& background);
     bool draw_cached_quad(_cairo* cr, const Quad& quad, const QuadCommand& q);
     void draw_shadow(_cairo* cr, const Quad& q);
@@ -72,6 +81,8 @@ private:
     // By look and place within the device pixel; the least recently drawn go first.
     std::unordered_map<std::uint64_t, std::unique_ptr<CachedQuad>> quads_;
     long long quad_pixels_ = 0;
+    // Small quads drawn but not kept, in this frame and in the one before.
+    std::unordered_set<std::uint64_t> seen_now_, seen_before_;
     std::uint64_t frame_ = 0;
 };
 

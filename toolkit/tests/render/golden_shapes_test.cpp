@@ -174,11 +174,14 @@ TEST(RenderCache, KeptQuadsLookLikeTheDrawnOnes) {
         r.fill_quad(Quad({10 + dx, 10, 80, 60}, {Color::hex(0xffcc00), 2, Radius(8)}, {Color::black(), {0, 2}, 6}), g);
         r.fill_quad(Quad({110.4f + dx, 20.3f, 70, 50}, {{}, 0, Radius(0, 12, 4, 20)}, {}, false), Color::hex(0x3ecf8e));
         r.fill_quad(Quad({200 + dx, 10, 80, 80}, {Color::white(), 1, Radius(40)}), Color::hex(0x25282f, 0.5f));
+        // Small ones are kept from their second frame at one place on.
+        r.fill_quad(Quad({20.3f + dx, 90, 6, 6}, {{}, 0, Radius(3)}, {}, false), Color::hex(0x5b8cff, 0.7f));
+        r.fill_quad(Quad({40 + dx, 85.6f, 12, 20}, {{}, 0, Radius(0, 0, 2, 2)}, {}, false), g);
     };
     for (float scale : {1.0f, 1.75f}) {
         app::Offscreen kept, plain;
         plain.backend().set_layer_caching(false);
-        for (float dx : {0.0f, 0.0f, 3.5f}) {
+        for (float dx : {0.0f, 0.0f, 0.0f, 3.5f, 3.5f, 3.5f, 7.25f}) {
             scene(kept.renderer(), dx);
             scene(plain.renderer(), dx);
             const app::Image& a = kept.present({300, 120}, scale, Color::hex(0x1b1d22));
@@ -189,6 +192,30 @@ TEST(RenderCache, KeptQuadsLookLikeTheDrawnOnes) {
             EXPECT_LE(worst, 3) << "at scale " << scale << ", moved by " << dx;
         }
     }
+}
+
+// Plain rectangles of one colour are filled together where they share no pixel: the picture must
+// be the one they make filled one by one, overlaps and shared edge pixels blended twice.
+TEST(RenderBatch, PlainRectanglesOfOneColourLookAsFilledOneByOne) {
+    app::Offscreen o;
+    Renderer& r = o.renderer();
+    r.reset({40, 20});
+    const Color half = Color::white().with_alpha(0.5f);
+    for (int i = 0; i < 10; ++i) r.fill_quad(Quad({static_cast<float>(i) + 0.3f, 0, 1, 4}), half);  // columns
+    r.fill_quad(Quad({0, 6, 6, 4}), half);  // overlapping: 4 ≤ x < 6 twice
+    r.fill_quad(Quad({4, 6, 6, 4}), half);
+    r.fill_quad(Quad({20, 12, 4.5f, 4}, {}, {}, false), Color::white());  // meeting in pixel 24
+    r.fill_quad(Quad({24.5f, 12, 4, 4}, {}, {}, false), Color::white());
+    const app::Image& img = o.present({40, 20}, 1.0f, Color::black());
+    const auto red = [&](int x, int y) { return static_cast<int>(img.rgba[static_cast<std::size_t>(y * 40 + x) * 4]); };
+    for (int x = 0; x < 10; ++x) EXPECT_NEAR(red(x, 2), 128, 2) << "column " << x;
+    EXPECT_EQ(red(10, 2), 0);
+    EXPECT_NEAR(red(2, 8), 128, 2);
+    EXPECT_NEAR(red(5, 8), 191, 2);
+    EXPECT_NEAR(red(8, 8), 128, 2);
+    EXPECT_EQ(red(22, 14), 255);
+    EXPECT_NEAR(red(24, 14), 191, 2);
+    EXPECT_EQ(red(26, 14), 255);
 }
 
 // Non-finite input must not wreck the frame for everything drawn after it.

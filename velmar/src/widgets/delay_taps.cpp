@@ -179,16 +179,32 @@ void DelayTaps::draw_strip(Renderer& r, const Geometry& g) const {
     stroke_polyline(r, std::move(one), 1.75f, accent_);
 }
 
+void DelayTaps::draw_kept_strip(Renderer& r, const DelayTapsState& state, const Rectangle& bounds,
+                                const Geometry& g) const {
+    // From above the captions to a little below the bounds, where the labels' glyphs end.
+    const float top = g.strip_top - bounds.y - 24;
+    const toolkit::core::Size size{bounds.width, bounds.height - top + 4};
+    const DelayTapsState::StripLook look{low_cut_param_->value(), high_cut_param_.value(), accent_, size};
+    if (state.strip_look != look) {
+        state.strip = recorded_layer(size, [&](Renderer& layer) {
+            draw_strip(layer, geometry({0, -top, bounds.width, bounds.height}));
+        });
+        state.strip_look = look;
+    }
+    r.draw_geometry(state.strip, {bounds.x, bounds.y + top});
+}
+
 void DelayTaps::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
                      const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, toolkit::core::Cursor,
                      const Rectangle& viewport) const {
     const Rectangle bounds = layout.bounds();
     if (!bounds.intersects(viewport)) return;
-    const auto& drag = tree.state_as<HandleDrag>();
+    const auto& state = tree.state_as<DelayTapsState>();
+    const HandleDrag& drag = state.drag;
     const Geometry g = geometry(bounds);
     panel_background(r, bounds);
     draw_echoes(r, g);
-    if (g.strip) draw_strip(r, g);
+    if (g.strip) draw_kept_strip(r, state, bounds, g);
     const std::vector<Handle> list = handles(g);
     const bool any_active = drag.dragging || drag.hovered;
     const std::size_t active = drag.dragging ? drag.drag_index : drag.hover_index;
@@ -198,7 +214,7 @@ void DelayTaps::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolk
 void DelayTaps::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
                        toolkit::core::Cursor cursor, toolkit::core::Clipboard&,
                        toolkit::widget::Shell<ParamMessage>& shell, const Rectangle&) {
-    auto& drag = tree.state_as<HandleDrag>();
+    auto& drag = tree.state_as<DelayTapsState>().drag;
     const Rectangle bounds = layout.bounds();
     const Geometry g = geometry(bounds);
     const std::vector<Handle> list = handles(g);
@@ -228,7 +244,7 @@ void DelayTaps::update(toolkit::widget::Tree& tree, const toolkit::core::Event& 
 
 toolkit::core::MouseInteraction DelayTaps::mouse_interaction(const toolkit::widget::Tree& tree, toolkit::layout::Layout,
                                                              toolkit::core::Cursor, const Rectangle&) const {
-    return handle_drag_interaction(tree.state_as<HandleDrag>());
+    return handle_drag_interaction(tree.state_as<DelayTapsState>().drag);
 }
 
 }  // namespace velmar::widgets

@@ -4,15 +4,31 @@
 // feedback; the two loop points drag the low and the high cut.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "framework/src/params/float_param.h"
+#include "toolkit/src/render/command.h"
 #include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/handle_display.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
 
 namespace velmar::widgets {
+
+struct DelayTapsState {
+    HandleDrag drag;
+    // The loop strip as last drawn, and what it showed; filled while drawing, which sees the tree as
+    // const. Dragging the echo point leaves it as it is.
+    struct StripLook {
+        float low_cut, high_cut;
+        Color accent;
+        toolkit::core::Size size;
+        friend bool operator==(const StripLook&, const StripLook&) = default;
+    };
+    mutable std::optional<StripLook> strip_look;
+    mutable toolkit::render::Geometry strip;
+};
 
 class DelayTaps final : public toolkit::widget::Widget<ParamMessage> {
 public:
@@ -64,8 +80,10 @@ public:
 
     // GUI thread, as every widget call below.
     [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<HandleDrag>(); }
-    [[nodiscard]] toolkit::widget::State state() const override { return toolkit::widget::State::make<HandleDrag>(); }
+    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<DelayTapsState>(); }
+    [[nodiscard]] toolkit::widget::State state() const override {
+        return toolkit::widget::State::make<DelayTapsState>();
+    }
     [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
                                                const toolkit::layout::Limits& limits) override;
     void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
@@ -89,6 +107,9 @@ private:
     [[nodiscard]] float strip_level(const Geometry& g, float hz, float passes) const;
     void draw_echoes(toolkit::render::Renderer& r, const Geometry& g) const;
     void draw_strip(toolkit::render::Renderer& r, const Geometry& g) const;
+    // The strip from its captions down, kept in the state while it looks the same.
+    void draw_kept_strip(toolkit::render::Renderer& r, const DelayTapsState& state,
+                         const toolkit::core::Rectangle& bounds, const Geometry& g) const;
 
     framework::params::FloatParam& feedback_param_;
     framework::params::FloatParam& high_cut_param_;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "dorvik/src/effects/chorus.h"
+#include "toolkit/src/render/display_list.h"
 #include "toolkit/src/render/frame.h"
 #include "toolkit/src/text/shaper.h"
 #include "velmar/src/widgets/gradients.h"
@@ -61,7 +62,13 @@ void panel_background(Renderer& r, const Rectangle& rect) {
     const Rectangle inner{rect.x + 1, rect.y + 1, std::max(rect.width - 2, 0.0f), std::max(rect.height - 2, 0.0f)};
     const float end = std::min(3.0f / std::max(rect.height - 2, 1.0f), 0.5f);
     const Color shade = Color::black().with_alpha(0.55f);
-    quad(r, inner, 3, linear_gradient_180({{0, shade}, {end, shade.with_alpha(0)}}));
+    // Below its top 3 px the shade is clear: a quad of 8 px (past the corners) draws all of it, and
+    // the back end need not composite the rest of the panel once more.
+    if (inner.height > 8)
+        quad(r, {inner.x, inner.y, inner.width, 8}, 3,
+             linear_gradient_180({{0, shade}, {3.0f / 8, shade.with_alpha(0)}}));
+    else
+        quad(r, inner, 3, linear_gradient_180({{0, shade}, {end, shade.with_alpha(0)}}));
     fill_quad(r, {rect.x + 4, rect.bottom(), std::max(rect.width - 8, 0.0f), 1}, Color::white().with_alpha(0.07f));
 }
 
@@ -101,6 +108,20 @@ void stroke_into_frame(Renderer& r, const Path& path, const Rectangle& bounds, S
     toolkit::render::Frame frame(extent.size());
     frame.translate({-extent.x, -extent.y}, [&](toolkit::render::Frame& f) { f.stroke(path, std::move(stroke)); });
     r.draw_geometry(frame.into_geometry(), {extent.x, extent.y});
+}
+
+toolkit::render::Geometry recorded_layer(toolkit::core::Size size, const std::function<void(Renderer&)>& draw) {
+    Renderer recorder;
+    recorder.reset(size);
+    draw(recorder);
+    auto data = std::make_shared<toolkit::render::GeometryData>();
+    data->size = size;
+    data->commands = recorder.scene().base;
+    data->cached = true;
+    const toolkit::render::CommandSummary summary = toolkit::render::summarize(data->commands);
+    data->bounds = summary.bounds;
+    data->fingerprint = summary.fingerprint;
+    return toolkit::render::Geometry(std::move(data));
 }
 
 void stroke_polyline(Renderer& r, std::vector<Point> points, float width, Color color) {

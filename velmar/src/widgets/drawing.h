@@ -5,6 +5,7 @@
 // clockwise: 0 is 12 o'clock, π/2 is 3 o'clock.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ void stroke_into_frame(Renderer& r, const toolkit::render::Path& path, const Rec
                        Color color);
 void stroke_into_frame(Renderer& r, const toolkit::render::Path& path, const Rectangle& bounds,
                        toolkit::render::Stroke stroke);
+
+// What `draw` records, as one piece of geometry of `size` drawn in its own coordinates, which the
+// back end keeps as pixels for as long as the piece itself is kept.
+[[nodiscard]] toolkit::render::Geometry recorded_layer(toolkit::core::Size size,
+                                                       const std::function<void(Renderer&)>& draw);
 
 // Open polylines; nothing for no points.
 void stroke_polyline(Renderer& r, std::vector<Point> points, float width, Color color);

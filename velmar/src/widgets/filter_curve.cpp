@@ -47,8 +47,10 @@ float FilterCurve::level_y(const Rectangle& p, float magnitude) {
 }
 
 Point FilterCurve::handle(const Rectangle& p) const {
+    // Kept on the plot, where the curve is drawn: a notch's floor lies several plot heights below
+    // it and a strong resonance's peak above the display, out of the pointer's reach.
     return {p.x + log_freq_position(cutoff_) * p.width,
-            level_y(p, filter_curve_magnitude(mode_, cutoff_, resonance_, cutoff_))};
+            std::clamp(level_y(p, filter_curve_magnitude(mode_, cutoff_, resonance_, cutoff_)), p.y, p.bottom())};
 }
 
 toolkit::layout::Node FilterCurve::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {

@@ -39,7 +39,8 @@ public:
     [[nodiscard]] static toolkit::core::Rectangle plot(const toolkit::core::Rectangle& bounds);
     // The height of a magnitude on the plot, not clamped to it: +12 dB at the top, -48 at the bottom.
     [[nodiscard]] static float level_y(const toolkit::core::Rectangle& plot, float magnitude);
-    // On the response at the cutoff itself: above the plot at strong resonance, below it for a notch.
+    // On the response at the cutoff itself, clamped to the plot as the curve is: on its top edge at
+    // strong resonance, on its bottom edge at a notch's floor.
     [[nodiscard]] Point handle(const toolkit::core::Rectangle& plot) const;
 
     // GUI thread, as every widget call below.

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "dorvik/src/params/fx_services.h"
+#include "velmar/src/modulation/source_color.h"
 #include "velmar/tests/fx_rack/fx_page_harness.h"
 #include "velmar/tests/support/golden.h"
+#include "velmar/tests/support/mod_fixture.h"
 #include "velmar/tests/support/scene.h"
 
 namespace velmar::testing {
@@ -91,6 +93,50 @@ TEST(FxPage, AnOffEffectsToggleStillWorksWhileItsMixKnobIgnoresDrags) {
     page.move_to({knob_x, row_centre(2)}).press();
     page.move_to({knob_x, row_centre(2) - 20}).release();
     EXPECT_TRUE(page.gestures.empty());
+}
+
+// LFO 1 routed to the Delay's Feedback: on the Delay card that knob wears the route's ring in LFO 1's
+// colour, and a drag of the decorated knob is still one paired gesture on the feedback alone.
+TEST(FxPage, AKnobReachedByARouteShowsItsRingAndStillDragsInOneGesture) {
+    using dorvik::params::ModDestination;
+    using dorvik::params::ModSource;
+    const auto lfo1 = static_cast<std::uint8_t>(ModSource::Lfo1);
+    const widgets::Color route_color = modulation::source_color(lfo1);
+    const auto ring_strokes = [&](FxPageHarness& page) {
+        page.rack.selected = K::Delay;
+        page.rebuild();
+        std::size_t n = 0;
+        for (const auto& s : draw_scene_of(page.runtime()).strokes) n += s.color == route_color && s.width == 2;
+        return n;
+    };
+    FxPageHarness plain;
+    EXPECT_EQ(ring_strokes(plain), 0u) << "no route, no ring";
+
+    FxPageHarness page(FxPageHarness::page_size,
+                       make_slots({{lfo1, static_cast<std::uint8_t>(ModDestination::FxDelayFeedback), 0.4f}}));
+    EXPECT_EQ(ring_strokes(page), 1u) << "one ring, on the feedback knob only";
+    // The knob sits above its label: 36 px across, the label 10.5 px below its bottom edge.
+    std::optional<Point> centre;
+    for (const auto& t : draw_scene_of(page.runtime()).placed_texts)
+        if (t.text == "Feedback") centre = Point{t.at.x, t.at.y - 10.5f - 18};
+    ASSERT_TRUE(centre);
+    expect_golden(page, "fx_page_delay_routed");
+
+    const float before = page.fx.delay.fb.value();
+    // The knob hides and holds the cursor: the hand's motion comes as raw deltas.
+    page.move_to(*centre).press();
+    for (int i = 0; i < 6; ++i) page.event(toolkit::core::PointerDelta{{0, -5}});
+    page.release();
+    EXPECT_EQ(page.pointer.hides, 1);
+    EXPECT_EQ(page.pointer.shows, 1);
+    const framework::params::ParamRef fb(page.fx.delay.fb);
+    ASSERT_GE(page.gestures.size(), 3u);
+    EXPECT_EQ(page.gestures.front().kind, ParamMessage::Kind::BeginSet);
+    EXPECT_EQ(page.gestures.back().kind, ParamMessage::Kind::EndSet);
+    for (const auto& g : page.gestures) EXPECT_EQ(g.param, fb);
+    EXPECT_GT(page.fx.delay.fb.value(), before);
+    EXPECT_TRUE(page.gui.balanced());
+    EXPECT_EQ(page.slots->slots[0].amt.value(), 0.4f) << "the route's amount stays";
 }
 
 TEST(FxPage, GoldenEachEffectSelected) {

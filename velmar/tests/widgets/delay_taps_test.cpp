@@ -11,6 +11,7 @@
 #include "toolkit/src/widgets/space.h"
 #include "velmar/src/widgets/plot.h"
 #include "velmar/tests/support/display_script.h"
+#include "velmar/tests/support/scene.h"
 
 namespace velmar::widgets {
 namespace {
@@ -191,6 +192,33 @@ TEST_F(DelayScript, TheLoopPointsDragTheirCutsAndADoubleClickResetsOne) {
     EXPECT_EQ(reset[reset.size() - 3], "begin Delay Low Cut");
     EXPECT_EQ(reset.back(), "end Delay Low Cut");
     EXPECT_FLOAT_EQ(delay.lcut.unmodulated_value(), 20);
+}
+
+// The strip is kept from frame to frame, and drawn anew as soon as a cut moves.
+TEST_F(DelayScript, TheLoopStripIsKeptUntilACutChanges) {
+    auto& s = open_taps();
+    const auto frame = [&] {
+        toolkit::render::Renderer r;
+        s.runtime().draw(r);
+        std::shared_ptr<const toolkit::render::GeometryData> kept;
+        for (const auto& c : r.scene().base)
+            if (const auto* g = std::get_if<toolkit::render::GeometryCommand>(&c); g && g->geometry->cached)
+                kept = g->geometry;
+        testing::Scene scene;
+        testing::collect(r.scene().base, {}, scene);
+        const auto one_pass = scene.strokes_of_width(1.75f);
+        return std::pair{kept, one_pass.empty() ? std::vector<Point>{} : one_pass.front().points};
+    };
+    const auto [first, flat] = frame();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(flat.size(), 300u);
+    EXPECT_NEAR(flat[150].y, 156 + 48.0f / 7, 0.1f) << "20 Hz to 20 kHz: flat at 0 dB, in the window";
+    EXPECT_EQ(frame().first, first) << "nothing changed: the same kept strip";
+    delay.lcut.set_value(1000);
+    const auto [second, cut] = frame();
+    EXPECT_NE(second, first);
+    ASSERT_EQ(cut.size(), 300u);
+    EXPECT_GT(cut[10].y, flat[10].y + 10) << "the low end now cut";
 }
 
 TEST_F(DelayScript, WhileSyncedTheLoopPointsAreTheOnlyHandles) {

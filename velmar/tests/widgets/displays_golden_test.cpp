@@ -196,7 +196,7 @@ TEST(DisplayGolden, FilterCurvesInEveryMode) {
             return page(std::move(column));
         },
         {2 * w + 12 + 20, 2 * h + 8 + 20});
-    // The low-pass handle is dragged to the left; the notch's lies out of sight below its plot.
+    // The low-pass handle is dragged to the left; the notch's sits on the plot's bottom edge.
     const Point handle = curve(0).handle(FilterCurve::plot({10, 10, w, h}));
     s.move_to(handle).press().move_to({handle.x - 30, handle.y});
     testing::expect_golden(s, "filter_curves");

@@ -85,16 +85,29 @@ protected:
     }
 };
 
-TEST_F(FilterScript, TheHandleSitsOnTheResponseAtTheCutoffUnclamped) {
+TEST_F(FilterScript, TheHandleSitsOnTheResponseAtTheCutoffClampedToThePlot) {
     (void)res.set_normalized_value(0.5f);
     EXPECT_NEAR(handle().x, 8 + log_freq_position(1000) * 200, 1e-4);
     EXPECT_NEAR(handle().y, 28, 1e-3) << "a flat 0 dB at resonance 0.5";
+    (void)res.set_normalized_value(0.8f);
+    EXPECT_NEAR(handle().y, 8 + 100 * (12 - 20 * std::log10(2.5f)) / 60, 1e-3) << "a Q of 2.5: +8 dB";
     (void)res.set_normalized_value(1);
-    EXPECT_LT(handle().y, 8) << "strong resonance: above the plot";
+    EXPECT_EQ(handle().y, 8) << "a Q of 50 (+34 dB) would put it above the display";
     mode = svf_mode::notch;
-    EXPECT_GT(handle().y, 108) << "the notch's floor: below the plot";
+    EXPECT_EQ(handle().y, 108) << "the notch's floor, 180 dB down, on the plot's bottom edge";
     cutoff.set_value(20);
     EXPECT_EQ(handle().x, 8);
+}
+
+// The notch handle is where the pointer can reach it: hovered, dragged, and it gives the gesture.
+TEST_F(FilterScript, TheNotchHandleCanBeGrabbedAndDragged) {
+    mode = svf_mode::notch;
+    auto& s = open_curve();
+    s.move_to({handle().x, 104});
+    EXPECT_EQ(s.interaction(), MouseInteraction::Grab);
+    s.press().drag_by({40, 0}).release();
+    EXPECT_GT(cutoff.unmodulated_value(), 1500.0f);
+    EXPECT_TRUE(s.gui.balanced());
 }
 
 TEST_F(FilterScript, InNotchModeTheCurveDipsToTheBottomEdgeAtTheCutoff) {
@@ -112,7 +125,7 @@ TEST_F(FilterScript, InNotchModeTheCurveDipsToTheBottomEdgeAtTheCutoff) {
     EXPECT_NEAR(deepest->first, 8 + log_freq_position(1000) * 200, 1) << "the dip is at the cutoff";
     EXPECT_GT(deepest->second, 90);
     EXPECT_NEAR(tops[8], 28, 0.1f) << "0 dB far from the notch";
-    EXPECT_GT(handle().y, 108);
+    EXPECT_EQ(handle().y, 108) << "the handle on the dip's floor";
 }
 
 TEST_F(FilterScript, DraggingUpAHundredAndSixtyPixelsRaisesTheResonanceByItsRange) {
