@@ -163,8 +163,7 @@ TEST_F(PagesInHost, TheBrowserFiltersByATypedSearchAuditionsWithTheArrowsAndEsca
     const Picture search = host.picture(dir_.file("search.png"));
     const Rect below = layout::browser_list_below_ten_rows;
     EXPECT_GT(open.share_differing(search, below), 0.01) << "all 100 presets fill the list";
-    EXPECT_EQ(search.count_near(search.at(below.x, below.y), 4, below),
-              static_cast<std::size_t>(below.width * below.height))
+    EXPECT_EQ(search.count_near(search.at(below.x, below.y), 4, below), static_cast<std::size_t>(below.area()))
         << "the ten choirs leave the rest of the list empty";
 
     // The arrows audition the filtered list: "Choir Bass" and "Bell Choir" lead it.

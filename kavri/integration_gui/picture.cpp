@@ -71,11 +71,11 @@ int Picture::leftmost_near(std::uint32_t colour, int tolerance, Rect area) const
 }
 
 double Picture::share_differing(const Picture& other, Rect area, int tolerance) const {
-    if (!holds(area) || !other.holds(area) || area.width <= 0 || area.height <= 0) return 1.0;
+    if (!holds(area) || !other.holds(area) || area.empty()) return 1.0;
     std::size_t differing = 0;
     for (int y = area.y; y < area.y + area.height; ++y)
         for (int x = area.x; x < area.x + area.width; ++x) differing += !near(pixel(x, y), other.at(x, y), tolerance);
-    return static_cast<double>(differing) / (static_cast<double>(area.width) * area.height);
+    return static_cast<double>(differing) / static_cast<double>(area.area());
 }
 
 }  // namespace kavri::integration

@@ -7,14 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/src/render/region.h"
+
 namespace kavri::integration {
 
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
+using Rect = toolkit::render::PixelRect;
 
 class Picture {
 public:
