@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "kavri/integration/host_runner.h"
 #include "kavri/integration_gui/gui_session.h"
@@ -17,31 +18,13 @@ namespace {
 namespace xt = toolkit::x11::testing;
 
 // The editor paints its window column on #08090A; the host's own is black.
-constexpr const char* editor_background = "#08090A";
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::string colours;  // the distinct colours, most common first
-};
-
-Picture picture_of(const std::string& path) {
-    Picture p;
-    const std::string size = xt::run("identify -format '%w %h' '" + path + "'", 60);
-    std::sscanf(size.c_str(), "%d %d", &p.width, &p.height);
-    p.colours = xt::run("convert '" + path + "' -format %c histogram:info:- | sort -rn", 60);
-    return p;
-}
+constexpr std::uint32_t editor_background = 0x08090A;
 
 class EditorInHost : public ::testing::TestWithParam<const char*> {
 protected:
     bool ready() {
         if (!xt::display_or_rerun()) return false;
-        return xt::tool_or_skip("xdotool") && xt::tool_or_skip("identify");
-    }
-    void expect_clean(GuiSession& host) {
-        EXPECT_EQ(host.finish(), 0) << host.printed() << host.errors();
-        EXPECT_EQ(host.errors().find("problem:"), std::string::npos) << host.errors();
+        return xt::tool_or_skip("xdotool") && xt::tool_or_skip("convert");
     }
     TempDir dir_;
 };
@@ -65,15 +48,15 @@ TEST_P(EditorInHost, OpensEmbeddedAt900x580AndResizesTo1575x1015AndBack) {
     ASSERT_TRUE(host.wait_for("done wait")) << host.printed();
     (void)xt::run("xdotool windowsize " + host.window() + " 900 580");
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed();
-    expect_clean(host);
+    expect_clean_end(host);
 
     for (const auto& [file, w, h] : {std::tuple{"small.png", 900, 580}, std::tuple{"large.png", 1575, 1015}}) {
-        const Picture p = picture_of(dir_.file(file));
-        EXPECT_EQ(p.width, w) << file;
-        EXPECT_EQ(p.height, h) << file;
+        const Picture p = Picture::read(dir_.file(file));
+        EXPECT_EQ(p.width(), w) << file;
+        EXPECT_EQ(p.height(), h) << file;
         // Every pixel is the editor's: it fills the host's window at either size.
-        EXPECT_NE(p.colours.find(editor_background), std::string::npos) << file << ": " << p.colours;
-        EXPECT_EQ(p.colours.find("#000000"), std::string::npos) << file << ": " << p.colours;
+        EXPECT_GT(p.count_near(editor_background), 0u) << file;
+        EXPECT_EQ(p.count_near(0x000000), 0u) << file;
     }
 }
 
@@ -86,10 +69,10 @@ TEST_P(EditorInHost, PicturesOfEachPageAtBothSizes) {
             GuiSession host(GetParam(), {"--size", size, "--screenshot", file, "--after", "400"},
                             {std::string("MORVA_PAGE=") + page});
             ASSERT_TRUE(host.wait_for("screenshot ")) << host.printed() << host.errors();
-            expect_clean(host);
-            const Picture p = picture_of(file);
-            EXPECT_EQ(std::to_string(p.width) + "x" + std::to_string(p.height), size);
-            EXPECT_NE(p.colours.find(editor_background), std::string::npos) << p.colours;
+            expect_clean_end(host);
+            const Picture p = Picture::read(file);
+            EXPECT_EQ(std::to_string(p.width()) + "x" + std::to_string(p.height()), size);
+            EXPECT_GT(p.count_near(editor_background), 0u);
         }
     }
 }
@@ -107,7 +90,7 @@ TEST_P(EditorInHost, TwentyOpenCloseCyclesLeaveNoWindowTimerOrDescriptorBehind) 
     ASSERT_TRUE(host.wait_for("done cycle")) << host.printed();
     host.send("close");
     ASSERT_TRUE(host.wait_for("done close")) << host.printed();
-    expect_clean(host);
+    expect_clean_end(host);
     int closes = 0;
     for (const std::string& line : host.lines()) {
         if (line.rfind("closed:", 0) != 0) continue;
@@ -115,6 +98,69 @@ TEST_P(EditorInHost, TwentyOpenCloseCyclesLeaveNoWindowTimerOrDescriptorBehind) 
         EXPECT_EQ(line, "closed: timers 0 fds 0 children 0");
     }
     EXPECT_EQ(closes, 22);  // the 21 of the cycles, and the last
+}
+
+TEST_P(EditorInHost, AClickOnTheModAndFxTabsShowsAnotherPageAndMainBringsItBack) {
+    if (!ready()) return;
+    GuiSession host(GetParam(), {});
+    ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
+    ASSERT_TRUE(host.run("wait 300"));
+    const Picture main = host.picture(dir_.file("main.png"));
+    for (const auto& [tab, name] : {std::pair{layout::mod_tab, "mod"}, {layout::fx_tab, "fx"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(host.click(tab));
+        EXPECT_GT(host.picture(dir_.file(std::string(name) + ".png")).share_differing(main, layout::page_area), 0.3)
+            << "the Main page's cards are gone";
+    }
+    ASSERT_TRUE(host.click(layout::main_tab));
+    EXPECT_LT(host.picture(dir_.file("back.png")).share_differing(main, layout::page_area), 0.001);
+    expect_clean_end(host);
+}
+
+// The host's lines about one parameter, from `from` on.
+std::vector<std::string> lines_about(const GuiSession& host, std::size_t from, const std::string& quoted_name) {
+    std::vector<std::string> found;
+    for (std::size_t i = from; i < host.lines().size(); ++i)
+        if (host.lines()[i].find(quoted_name) != std::string::npos) found.push_back(host.lines()[i]);
+    return found;
+}
+
+// The value that a "value ID "NAME" V (TEXT)" or "host value ..." line carries.
+double value_of(const std::string& line) {
+    const auto close = line.find("\" ");
+    return close == std::string::npos ? -1.0 : std::stod(line.substr(close + 2));
+}
+
+// A drag up raises the gain and one down lowers it; either reaches the host as one gesture:
+// its begin, the values, its end, and the host holding the last value. A window closed in
+// the middle of the drag still ends the gesture.
+TEST_P(EditorInHost, AVerticalKnobDragReachesTheHostAsOneGestureAlsoWhenTheWindowClosesMidDrag) {
+    if (!ready()) return;
+    GuiSession host(GetParam(), {});
+    ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
+    ASSERT_TRUE(host.run("wait 300"));
+    for (const auto& [dy, close_window] : {std::pair{-48, false}, {48, true}}) {
+        SCOPED_TRACE(close_window ? "closed mid-drag" : "released");
+        const std::size_t from = host.lines().size();
+        host.press(layout::gain_knob);
+        host.drag_by(dy, 6);
+        if (close_window) {
+            ASSERT_TRUE(host.run("close")) << host.printed();
+        }
+        (void)xt::run("xdotool mouseup 1");
+        ASSERT_TRUE(host.run("wait 300"));
+
+        const std::vector<std::string> gain = lines_about(host, from, "\"Gain\"");
+        ASSERT_GE(gain.size(), 4u) << host.printed();
+        EXPECT_EQ(gain.front().rfind("gesture begin", 0), 0u) << gain.front();
+        EXPECT_EQ(gain[gain.size() - 2].rfind("gesture end", 0), 0u) << host.printed();
+        ASSERT_EQ(gain.back().rfind("host value", 0), 0u) << host.printed();
+        for (std::size_t i = 1; i + 2 < gain.size(); ++i) EXPECT_EQ(gain[i].rfind("value", 0), 0u) << gain[i];
+        const double first = value_of(gain[1]), last = value_of(gain[gain.size() - 3]);
+        EXPECT_EQ(value_of(gain.back()), last) << "the host holds the last value";
+        EXPECT_TRUE(dy < 0 ? last > first : last < first) << host.printed();
+    }
+    expect_clean_end(host);
 }
 
 INSTANTIATE_TEST_SUITE_P(Standards, EditorInHost, ::testing::Values(KAVRI_CLAP_PATH, KAVRI_BUNDLE),

@@ -1,5 +1,7 @@
 #include "kavri/integration_gui/gui_session.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/tests/x11/x11_support.h"
+
 extern char** environ;
 
 namespace kavri::integration {
@@ -18,7 +22,7 @@ GuiSession::GuiSession(const std::string& plugin, const std::vector<std::string>
                        const std::vector<std::string>& env) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
-    std::vector<std::string> storage{"timeout", "240", KAVRI_HOST_PATH, "gui", plugin};
+    std::vector<std::string> storage{"timeout", "-k", "5", "240", KAVRI_HOST_PATH, "gui", plugin};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : storage) argv.push_back(a.data());
@@ -51,10 +55,7 @@ GuiSession::GuiSession(const std::string& plugin, const std::vector<std::string>
 }
 
 GuiSession::~GuiSession() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0) stop();
     for (int fd : {in_, out_, err_fd_})
         if (fd >= 0) close(fd);
 }
@@ -62,6 +63,59 @@ GuiSession::~GuiSession() {
 void GuiSession::send(const std::string& command) {
     const std::string line = command + "\n";
     if (in_ >= 0) (void)!write(in_, line.data(), line.size());
+}
+
+bool GuiSession::run(const std::string& command, std::chrono::milliseconds limit) {
+    send(command);
+    return wait_for("done " + command, limit).has_value();
+}
+
+bool GuiSession::click(layout::Point at) {
+    (void)toolkit::x11::testing::run("xdotool mousemove --window " + window_ + " " + std::to_string(at.x) + " " +
+                                     std::to_string(at.y) + " click 1");
+    return run("wait 300");
+}
+
+void GuiSession::press(layout::Point at) {
+    (void)toolkit::x11::testing::run("xdotool mousemove --window " + window_ + " " + std::to_string(at.x) + " " +
+                                     std::to_string(at.y) + " mousedown 1");
+}
+
+void GuiSession::drag_by(int dy, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        (void)toolkit::x11::testing::run("xdotool mousemove_relative -- 0 " + std::to_string(dy / steps));
+        (void)run("wait 30");
+    }
+}
+
+Picture GuiSession::picture(const std::string& path) {
+    if (!run("screenshot " + path)) return {};
+    return Picture::read(path);
+}
+
+std::optional<int> GuiSession::reap(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_ || done < 0) {
+            const bool exited = done == pid_ && WIFEXITED(status);
+            pid_ = -1;
+            return exited ? WEXITSTATUS(status) : -1;
+        }
+        if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+        usleep(20'000);
+    }
+}
+
+void GuiSession::stop() {
+    kill(pid_, SIGTERM);
+    // `timeout` kills the host 5 s after passing the terminate on.
+    if (!reap(std::chrono::seconds(10))) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
 }
 
 bool GuiSession::read_some(std::chrono::milliseconds limit) {
@@ -99,20 +153,29 @@ int GuiSession::finish() {
     send("quit");
     if (in_ >= 0) close(in_);
     in_ = -1;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!out_eof_ && std::chrono::steady_clock::now() < end) (void)read_some(std::chrono::milliseconds(200));
-    int status = 0;
-    const pid_t done = waitpid(pid_, &status, 0);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    std::optional<int> status = reap(std::max(left, std::chrono::milliseconds(1000)));
+    if (!status) {
+        err_ += "kavri-host did not end within 30 s of quit\n";
+        stop();
+        status = -1;
+    }
     char buffer[4096];
     for (ssize_t n; (n = read(err_fd_, buffer, sizeof buffer)) > 0;) err_.append(buffer, static_cast<std::size_t>(n));
-    pid_ = -1;
-    return done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return *status;
 }
 
 std::string GuiSession::printed() const {
     std::string all;
     for (const auto& l : lines_) all += l + "\n";
     return all + partial_;
+}
+
+void expect_clean_end(GuiSession& host) {
+    EXPECT_EQ(host.finish(), 0) << host.printed() << host.errors();
+    EXPECT_EQ(host.errors().find("problem:"), std::string::npos) << host.errors();
 }
 
 }  // namespace kavri::integration

@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "kavri/integration_gui/editor_layout.h"
+#include "kavri/integration_gui/picture.h"
+
 namespace kavri::integration {
 
 class GuiSession {
 public:
-    // Starts `timeout 240 kavri-host gui PLUGIN ARGS...` with `env` added ("NAME=value").
+    // Starts `timeout 240 kavri-host gui PLUGIN ARGS...` with `env` added ("NAME=value"). The
+    // host is killed 5 s after a time limit or a terminate that it did not obey.
     GuiSession(const std::string& plugin, const std::vector<std::string>& args,
                const std::vector<std::string>& env = {});
     ~GuiSession();
@@ -21,10 +25,23 @@ public:
     GuiSession& operator=(const GuiSession&) = delete;
 
     void send(const std::string& command);
+    // Sends a command and waits for its "done" line.
+    [[nodiscard]] bool run(const std::string& command, std::chrono::milliseconds limit = std::chrono::seconds(20));
     // The first line from now on that starts with `prefix`, if one comes in time.
     [[nodiscard]] std::optional<std::string> wait_for(const std::string& prefix,
                                                       std::chrono::milliseconds limit = std::chrono::seconds(20));
-    // Sends "quit" (unless the host already ends by itself) and waits for the exit status.
+    // A left click at `at` in the host's window (as xdotool's pointer, which the X server treats
+    // as a person's), then 300 ms of the host's loop.
+    [[nodiscard]] bool click(layout::Point at);
+    // Presses the left button at `at` and keeps it down.
+    void press(layout::Point at);
+    // Moves the pointer by `dy` in `steps` equal steps, letting the host's loop run after each.
+    void drag_by(int dy, int steps);
+    // A picture of the host's window, written to `path` and read back.
+    [[nodiscard]] Picture picture(const std::string& path);
+
+    // Sends "quit" (unless the host already ends by itself) and waits at most 30 s for the exit
+    // status; -1 when the host did not end in time (it is then terminated) or not normally.
     [[nodiscard]] int finish();
 
     [[nodiscard]] const std::vector<std::string>& lines() const { return lines_; }
@@ -35,6 +52,10 @@ public:
 
 private:
     bool read_some(std::chrono::milliseconds limit);
+    // Waits at most `limit` for the host to end; its status, or nullopt.
+    std::optional<int> reap(std::chrono::milliseconds limit);
+    // Terminates the host, and kills `timeout` itself if even that does not end it.
+    void stop();
 
     pid_t pid_ = -1;
     int in_ = -1;
@@ -47,5 +68,8 @@ private:
     bool out_eof_ = false;
     std::string window_;
 };
+
+// Expects the host to end with 0 at "quit", having found no problem with the plug-in.
+void expect_clean_end(GuiSession& host);
 
 }  // namespace kavri::integration

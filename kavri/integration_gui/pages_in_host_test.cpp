@@ -1,176 +1,208 @@
 // The editor's pages inside kavri-host gui under a real X server, driven as a person would with
 // xdotool and xclip: copy and paste through the CLIPBOARD selection, the preset browser with a
 // typed search, the arrows and Escape, and notes from the on-screen keyboard heard in the host.
-// Disabled until a run under Xvfb has been seen to finish: the first run did not end in time.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "dorvik/src/presets/default_routes.h"
+#include "dorvik/src/presets/preset_text_writer.h"
 #include "kavri/integration/host_runner.h"
 #include "kavri/integration_gui/gui_session.h"
 #include "toolkit/tests/x11/x11_support.h"
+
+extern char** environ;
 
 namespace kavri::integration {
 namespace {
 
 namespace xt = toolkit::x11::testing;
+using layout::accent;
 
-// Where the header's controls sit in the 900 × 580 window.
-constexpr const char* copy_button = "409 22";
-constexpr const char* paste_button = "437 22";
-constexpr const char* selector_body = "250 22";
-// A white key of the on-screen keyboard, at the window's bottom.
-constexpr const char* keyboard_key = "470 562";
+// Another client owning the CLIPBOARD with a text, as a person's copy in another program would:
+// xclip kept in the foreground as a child of ours, so that it neither holds our pipes nor
+// outlives the test serving its text (a backgrounded xclip held them until the X server went).
+class ClipboardOwner {
+public:
+    ClipboardOwner(const TempDir& dir, const std::string& text) : text_(text) {
+        const std::string file = dir.file("clipboard.txt");
+        { std::ofstream(file) << text; }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, file.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"xclip", "-quiet", "-selection", "clipboard", "-i", nullptr};
+        if (posix_spawnp(&pid_, "xclip", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~ClipboardOwner() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    ClipboardOwner(const ClipboardOwner&) = delete;
+    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
 
-std::size_t count_lines(const std::string& text) {
-    std::size_t n = 0;
-    for (const char c : text) n += c == '\n';
-    return n;
-}
+    // Whether the clipboard serves the text within two seconds.
+    [[nodiscard]] bool serving() const {
+        for (int i = 0; i < 20 && pid_ > 0; ++i) {
+            if (xt::run("xclip -o -selection clipboard", 2) == text_) return true;
+            usleep(100'000);
+        }
+        return false;
+    }
 
-std::size_t count_of(const GuiSession& host, const std::string& prefix) {
-    std::size_t n = 0;
-    for (const auto& line : host.lines()) n += line.rfind(prefix, 0) == 0;
-    return n;
+private:
+    std::string text_;
+    pid_t pid_ = -1;
+};
+
+// The lines the host printed from `from` on that contain every one of `parts`.
+std::vector<std::string> lines_with(const GuiSession& host, std::size_t from,
+                                    std::initializer_list<std::string_view> parts) {
+    std::vector<std::string> found;
+    for (std::size_t i = from; i < host.lines().size(); ++i) {
+        const std::string& line = host.lines()[i];
+        bool all = true;
+        for (const auto part : parts) all = all && line.find(part) != std::string::npos;
+        if (all) found.push_back(line);
+    }
+    return found;
 }
 
 double level(GuiSession& host) {
     host.send("level");
     const auto line = host.wait_for("level ");
-    if (!line) return -1;
-    return std::stod(line->substr(6));
+    return line ? std::stod(line->substr(6)) : -1.0;
 }
 
 class PagesInHost : public ::testing::Test {
 protected:
     bool ready() {
         if (!xt::display_or_rerun()) return false;
-        return xt::tool_or_skip("xdotool") && xt::tool_or_skip("xclip");
+        return xt::tool_or_skip("xdotool") && xt::tool_or_skip("xclip") && xt::tool_or_skip("convert");
     }
-    void click(GuiSession& host, const char* at) {
-        (void)xt::run("xdotool mousemove --window " + host.window() + " " + at + " click 1");
-        host.send("wait 300");
-        ASSERT_TRUE(host.wait_for("done wait")) << host.printed();
-    }
-    void settle(GuiSession& host, int ms = 300) {
-        host.send("wait " + std::to_string(ms));
-        ASSERT_TRUE(host.wait_for("done wait")) << host.printed();
-    }
-    void expect_clean(GuiSession& host) {
-        EXPECT_EQ(host.finish(), 0) << host.printed() << host.errors();
-        EXPECT_EQ(host.errors().find("problem:"), std::string::npos) << host.errors();
+    // A key typed as a person would: to the window that has the keyboard.
+    void key(GuiSession& host, const char* name) {
+        (void)xt::run(std::string("xdotool key ") + name);
+        ASSERT_TRUE(host.run("wait 300")) << host.printed();
     }
     TempDir dir_;
 };
 
-TEST_F(PagesInHost, DISABLED_CopyPutsTheSoundsTextOnTheClipboardAndPasteAppliesOneOrFailsWithoutChange) {
+TEST_F(PagesInHost, CopyPutsTheSoundsTextOnTheClipboardAndPasteAppliesOneOrFailsWithoutChange) {
     if (!ready()) return;
     GuiSession host(KAVRI_CLAP_PATH, {});
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
-    settle(host);
-    click(host, copy_button);
+    ASSERT_TRUE(host.run("wait 300"));
+    ASSERT_TRUE(host.click(layout::copy_button));
     const std::string text = xt::run("xclip -o -selection clipboard", 10);
-    EXPECT_EQ(text.rfind("kavri-preset v1\n", 0), 0u) << text;
-    EXPECT_EQ(count_lines(text), 125u) << "the Init sound's text";
+    const std::string init = dorvik::presets::preset_text(
+        dorvik::presets::factory_preset_with_default_mods(dorvik::params::FactoryPreset::Init));
+    EXPECT_EQ(text, init) << "a fresh plug-in copies the Init sound";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 125);
 
-    // An edited text pastes into the sound: the host sees the changed parameter.
-    std::string edited = text;
+    // An edited text pastes into the sound: the host sees the gain change, and the preset stays.
+    std::string edited = init;
     const auto at = edited.find("\ngain_db = ");
-    ASSERT_NE(at, std::string::npos) << text;
-    const auto end = edited.find('\n', at + 1);
-    edited.replace(at + 1, end - at - 1, "gain_db = -6");
-    { std::ofstream(dir_.file("edited.txt")) << edited; }
-    (void)xt::run("xclip -selection clipboard -i '" + dir_.file("edited.txt") + "'", 10);
-    const std::size_t gestures_before = count_of(host, "gesture end");
-    click(host, paste_button);
-    settle(host, 600);
-    EXPECT_GT(count_of(host, "gesture end"), gestures_before) << host.printed();
-    bool gain_changed = false;
-    for (const auto& line : host.lines()) gain_changed = gain_changed || line.find("\"Gain\"") != std::string::npos;
-    EXPECT_TRUE(gain_changed) << host.printed();
+    ASSERT_NE(at, std::string::npos) << init;
+    edited.replace(at + 1, edited.find('\n', at + 1) - at - 1, "gain_db = -6");
+    {
+        ClipboardOwner owner(dir_, edited);
+        ASSERT_TRUE(owner.serving());
+        const std::size_t from = host.lines().size();
+        ASSERT_TRUE(host.click(layout::paste_button));
+        ASSERT_TRUE(host.run("wait 300"));
+        EXPECT_EQ(lines_with(host, from, {"host value", "\"Gain\"", "(-6.00 dB)"}).size(), 1u) << host.printed();
+        EXPECT_TRUE(lines_with(host, from, {"\"Preset\""}).empty()) << host.printed();
+        EXPECT_EQ(lines_with(host, from, {"gesture begin"}).size(), lines_with(host, from, {"gesture end"}).size());
+    }
 
-    // A malformed text changes nothing.
-    { std::ofstream(dir_.file("bad.txt")) << "not a preset\n"; }
-    (void)xt::run("xclip -selection clipboard -i '" + dir_.file("bad.txt") + "'", 10);
-    const std::size_t before_bad = count_of(host, "gesture");
-    click(host, paste_button);
-    settle(host, 600);
-    EXPECT_EQ(count_of(host, "gesture"), before_bad) << host.printed();
-    host.send("screenshot " + dir_.file("failed.png"));
-    ASSERT_TRUE(host.wait_for("done screenshot")) << host.printed();
-    // The selector's tag shows "Paste failed" in the accent where the type name was.
-    const std::string tag = xt::run(
-        "convert '" + dir_.file("failed.png") + "' -crop 80x20+270+12 -format %c histogram:info:- | sort -rn", 30);
-    EXPECT_NE(tag.find("#FF8A3D"), std::string::npos) << tag;
-    expect_clean(host);
+    // A malformed text changes nothing and says why, in the accent: "Paste failed" in the
+    // selector's tag, and the notice with the reader's error at the bottom strip's right end.
+    ClipboardOwner owner(dir_, "not a preset\n");
+    ASSERT_TRUE(owner.serving());
+    ASSERT_TRUE(host.run("wait 1600"));  // until "Pasted" has gone
+    const Picture before = host.picture(dir_.file("before.png"));
+    const std::size_t from = host.lines().size();
+    ASSERT_TRUE(host.click(layout::paste_button));
+    const Picture failed = host.picture(dir_.file("failed.png"));
+    EXPECT_TRUE(lines_with(host, from, {"gesture"}).empty()) << host.printed();
+    EXPECT_TRUE(lines_with(host, from, {"value"}).empty()) << host.printed();
+    EXPECT_EQ(before.count_near(accent, 40, layout::selector_tag), 0u);
+    EXPECT_GT(failed.count_near(accent, 40, layout::selector_tag), 20u);
+    EXPECT_EQ(before.count_near(accent, 40, layout::notice_area), 0u);
+    // "Paste failed" alone would take some 70 px; with the reader's error the text is far longer.
+    const int notice_start = failed.leftmost_near(accent, 40, layout::notice_area);
+    EXPECT_GE(notice_start, 0);
+    EXPECT_LT(notice_start, 700) << "the notice holds only the status, not the reader's error";
+    EXPECT_LT(before.share_differing(failed, layout::page_area), 0.001) << "the page changed";
+    expect_clean_end(host);
 }
 
-TEST_F(PagesInHost, DISABLED_TheBrowserFiltersByATypedSearchAuditionsWithTheArrowsAndEscapeGoesBack) {
+TEST_F(PagesInHost, TheBrowserFiltersByATypedSearchAuditionsWithTheArrowsAndEscapeGoesBack) {
     if (!ready()) return;
     GuiSession host(KAVRI_CLAP_PATH, {});
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
-    settle(host);
-    click(host, selector_body);
-    host.send("screenshot " + dir_.file("open.png"));
-    ASSERT_TRUE(host.wait_for("done screenshot")) << host.printed();
-    (void)xt::run("xdotool mousemove --window " + host.window() + " 450 92 click 1 type --delay 30 choir");
-    settle(host, 500);
-    host.send("screenshot " + dir_.file("search.png"));
-    ASSERT_TRUE(host.wait_for("done screenshot")) << host.printed();
-    const std::size_t presets_before = count_of(host, "value");
-    (void)xt::run("xdotool key --window " + host.window() + " Down");
-    settle(host, 500);
-    EXPECT_GT(count_of(host, "value"), presets_before) << "the arrow auditions a preset\n" << host.printed();
-    bool choir = false;
-    for (const auto& line : host.lines())
-        choir = choir || (line.find("\"Preset\"") != std::string::npos && line.find("Choir") != std::string::npos);
-    EXPECT_TRUE(choir) << host.printed();
-    (void)xt::run("xdotool key --window " + host.window() + " Escape");
-    settle(host, 500);
-    bool back_to_init = false;
-    for (const auto& line : host.lines())
-        back_to_init =
-            back_to_init || (line.rfind("host value", 0) == 0 && line.find("\"Preset\"") != std::string::npos &&
-                             line.find("(Init)") != std::string::npos);
-    EXPECT_TRUE(back_to_init) << host.printed();
-    host.send("screenshot " + dir_.file("closed.png"));
-    ASSERT_TRUE(host.wait_for("done screenshot")) << host.printed();
-    // The browser's list and the Main page look nothing alike.
-    const auto colours = [&](const char* f) {
-        return xt::run(
-            "convert '" + dir_.file(f) + "' -crop 300x200+300+150 -format %c histogram:info:- | sort -rn | head -3",
-            30);
-    };
-    EXPECT_NE(colours("open.png"), colours("closed.png"));
-    EXPECT_NE(colours("open.png"), colours("search.png")) << "the search filtered the list";
-    expect_clean(host);
+    ASSERT_TRUE(host.run("wait 300"));
+    const Picture main = host.picture(dir_.file("main.png"));
+    ASSERT_TRUE(host.click(layout::selector_body));
+    const Picture open = host.picture(dir_.file("open.png"));
+    EXPECT_GT(open.share_differing(main, layout::page_area), 0.3) << "the browser took the page's place";
+
+    // The search field has the keyboard as soon as the browser opens.
+    (void)xt::run("xdotool type --delay 30 choir");
+    ASSERT_TRUE(host.run("wait 300"));
+    const Picture search = host.picture(dir_.file("search.png"));
+    const Rect below = layout::browser_list_below_ten_rows;
+    EXPECT_GT(open.share_differing(search, below), 0.01) << "all 100 presets fill the list";
+    EXPECT_EQ(search.count_near(search.at(below.x, below.y), 4, below), static_cast<std::size_t>(below.area()))
+        << "the ten choirs leave the rest of the list empty";
+
+    // The arrows audition the filtered list: "Choir Bass" and "Bell Choir" lead it.
+    for (const auto& [name, preset] :
+         {std::pair{"Down", "(Choir Bass)"}, {"Down", "(Bell Choir)"}, {"Up", "(Choir Bass)"}}) {
+        SCOPED_TRACE(std::string(name) + " to " + preset);
+        const std::size_t from = host.lines().size();
+        key(host, name);
+        EXPECT_EQ(lines_with(host, from, {"host value", "\"Preset\"", preset}).size(), 1u) << host.printed();
+    }
+
+    // Escape closes the browser and goes back to the sound it was opened on.
+    const std::size_t from = host.lines().size();
+    key(host, "Escape");
+    EXPECT_EQ(lines_with(host, from, {"host value", "\"Preset\"", "(Init)"}).size(), 1u) << host.printed();
+    EXPECT_LT(host.picture(dir_.file("closed.png")).share_differing(main, layout::page_area), 0.001)
+        << "the Main page of the Init sound again";
+    expect_clean_end(host);
 }
 
-TEST_F(PagesInHost, DISABLED_AKeyOfTheOnScreenKeyboardSoundsUntilReleasedOrTheWindowCloses) {
+TEST_F(PagesInHost, AKeyOfTheOnScreenKeyboardSoundsUntilReleasedOrTheWindowCloses) {
     if (!ready()) return;
     GuiSession host(KAVRI_CLAP_PATH, {});
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
-    settle(host);
+    ASSERT_TRUE(host.run("wait 300"));
     EXPECT_LT(level(host), 1e-4) << "silence before any note";
     for (const bool close_window : {false, true}) {
         SCOPED_TRACE(close_window ? "closing the window" : "releasing the key");
-        (void)xt::run("xdotool mousemove --window " + host.window() + " " + keyboard_key + " mousedown 1");
-        settle(host, 400);
+        host.press(layout::keyboard_key);
+        ASSERT_TRUE(host.run("wait 400"));
         EXPECT_GT(level(host), 1e-3) << host.printed();
         if (close_window) {
-            host.send("close");
-            ASSERT_TRUE(host.wait_for("done close")) << host.printed();
-            (void)xt::run("xdotool mouseup 1");
-        } else {
-            (void)xt::run("xdotool mouseup 1");
+            ASSERT_TRUE(host.run("close")) << host.printed();
         }
-        settle(host, 2500);
+        (void)xt::run("xdotool mouseup 1");
+        ASSERT_TRUE(host.run("wait 2500"));
         EXPECT_LT(level(host), 1e-4) << host.printed();
     }
-    expect_clean(host);
+    expect_clean_end(host);
 }
 
 }  // namespace

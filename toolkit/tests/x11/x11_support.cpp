@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,27 @@ bool in_ci() {
     return ci && *ci && std::string(ci) != "false";
 }
 
+// A shell command's standard output, read for at most `seconds`: a process that the command
+// left behind (xclip serving a selection) may hold the pipe open long after it ended.
+std::string read_command(const std::string& command, int seconds, int& status) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        pollfd fd{fileno(p), POLLIN, 0};
+        if (left <= 0 || poll(&fd, 1, static_cast<int>(left)) <= 0) break;
+        char buf[65536];
+        const ssize_t n = read(fileno(p), buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    status = pclose(p);
+    return out;
+}
+
 }  // namespace
 
 bool display_or_rerun() {
@@ -67,18 +89,18 @@ bool display_or_rerun() {
         ADD_FAILURE() << "Xvfb did not start";
         return false;
     }
-    const std::string command =
-        "DISPLAY=" + *server.name() + " timeout 240 '" + self + "' --gtest_filter='" + name + "' 2>&1";
-    std::string output;
+    const std::string command = "DISPLAY=" + *server.name() + " timeout 240 '" + self + "' --gtest_filter='" + name +
+                                "'" +
+                                (GTEST_FLAG_GET(also_run_disabled_tests) ? " --gtest_also_run_disabled_tests" : "");
     int status = -1;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-        status = pclose(p);
-    }
+    const std::string output = read_command(command + " 2>&1", 250, status);
     EXPECT_EQ(status, 0) << "under Xvfb " << *server.name() << ":\n" << output;
-    if (status == 0 && output.find("[  SKIPPED ]") != std::string::npos) [&] { GTEST_SKIP() << output; }();
+    if (status == 0 && output.find("[  SKIPPED ]") != std::string::npos) {
+        [&] { GTEST_SKIP() << output; }();
+    } else if (status == 0 && output.find("[       OK ] " + name) == std::string::npos) {
+        // A filter that matched nothing also exits with 0.
+        ADD_FAILURE() << "the test did not run under Xvfb " << *server.name() << ":\n" << output;
+    }
     return false;
 }
 
@@ -90,15 +112,8 @@ bool tool_or_skip(const char* name) {
 }
 
 std::string run(const std::string& command, int seconds) {
-    std::string full = "timeout " + std::to_string(seconds) + " " + command;
-    std::string out;
-    if (FILE* p = popen(full.c_str(), "r")) {
-        char buf[65536];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    int status = -1;
+    return read_command("timeout " + std::to_string(seconds) + " " + command, seconds + 2, status);
 }
 
 core::ClipboardText read_now(core::Clipboard& clipboard, int seconds) {

@@ -1,0 +1,36 @@
+// Where the editor's controls sit in its first size, 900 × 580, for tests that press them over X.
+#pragma once
+
+#include "kavri/integration_gui/picture.h"
+
+namespace kavri::integration::layout {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// The header bar.
+constexpr Point selector_body{250, 22};
+constexpr Rect selector_tag{270, 10, 90, 24};  // the type name, or a status text in its place
+constexpr Point copy_button{409, 22};
+constexpr Point paste_button{437, 22};
+constexpr Point main_tab{631, 22};
+constexpr Point mod_tab{684, 22};
+constexpr Point fx_tab{736, 22};
+
+// Between the header and the bottom strip: the page, or the open preset browser.
+constexpr Rect page_area{3, 46, 894, 446};
+// The preset browser's list well below its tenth row.
+constexpr Rect browser_list_below_ten_rows{192, 410, 694, 80};
+// The bottom strip's right end, past the source palettes, where a notice shows.
+constexpr Rect notice_area{560, 500, 335, 22};
+
+// The Main page's output gain knob; a white key of the on-screen keyboard.
+constexpr Point gain_knob{855, 417};
+constexpr Point keyboard_key{470, 562};
+
+// The accent of the editor's marks and error texts.
+constexpr std::uint32_t accent = 0xFF8A3D;
+
+}  // namespace kavri::integration::layout
