@@ -108,6 +108,9 @@ void FloatParam::set_value(float plain) noexcept {
 float FloatParam::set_normalized_value(float normalized) noexcept {
     if (!std::isfinite(normalized)) return unmodulated_normalized_value();
     const float n = clamp_normalized(normalized);
+    // The value it reports, written back (a host echoing every parameter), keeps the value as it
+    // was given: a plain value would come back rounded through its normalised form.
+    if (n == unmodulated_normalized_value()) return n;
     publish_base(bits_of(n) | kNormalizedForm, false);
     return n;
 }

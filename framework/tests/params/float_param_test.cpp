@@ -55,6 +55,24 @@ TEST(FloatParam, SetsClampIntoTheRangeAndNonFiniteSetsAreIgnored) {
     EXPECT_EQ(p.value(), 20.0f);
 }
 
+// A host that sends back the normalised value a parameter reports (as hosts do when they reopen
+// a project) leaves the plain value exactly as it was, though that value does not survive the
+// trip through its normalised form.
+TEST(FloatParam, WritingBackTheReportedNormalisedValueKeepsThePlainValue) {
+    FloatParam p = rise();
+    for (const float plain : {3.0f, 0.3f, 7.1f, 19.99f, 1.234567f}) {
+        p.set_value(plain);
+        const float reported = p.unmodulated_normalized_value();
+        EXPECT_EQ(p.set_normalized_value(reported), reported);
+        EXPECT_EQ(p.unmodulated_value(), plain) << plain;
+        EXPECT_EQ(p.unmodulated_normalized_value(), reported) << plain;
+    }
+    p.set_value(3.0f);
+    p.set_normalized_value(0.5f);  // any other value is taken as given
+    EXPECT_EQ(p.unmodulated_normalized_value(), 0.5f);
+    EXPECT_NE(p.unmodulated_value(), 3.0f);
+}
+
 TEST(FloatParam, ModulationOffsetAddsInNormalisedSpaceAndClamps) {
     FloatParam p("Cutoff", 0.0f, FloatRange::linear(0.0f, 100.0f));
     p.set_value(90.0f);
