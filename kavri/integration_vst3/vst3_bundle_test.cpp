@@ -196,10 +196,12 @@ TEST(KavriVst3, ParametersHiddenMidiParametersAndTheUnitTree) {
     EXPECT_EQ(listed[187]["units"], "dB");
 
     // The hidden MIDI parameters: 16 channels of controllers 0..127, channel pressure and pitch bend,
+    // each starting where the synth holds it (expression full, pitch bend centred, the rest at 0),
     // and the MIDI mapping names exactly them.
     for (std::size_t k = 0; k < 2080; ++k) {
         const json& p = listed[188 + k];
         const std::size_t channel = k / 130, control = k % 130;
+        const double start = control == 11 ? 1.0 : control == 129 ? 0.5 : 0.0;
         const std::string title = "MIDI Ch " + std::to_string(channel + 1) + " " +
                                   (control == 128   ? std::string("Channel Pressure")
                                    : control == 129 ? std::string("Pitch Bend")
@@ -207,10 +209,10 @@ TEST(KavriVst3, ParametersHiddenMidiParametersAndTheUnitTree) {
         ASSERT_EQ(p["id"], first_midi_param + k);
         ASSERT_EQ(p["title"], title);
         ASSERT_EQ(p["flags"], "can_automate,hidden");
-        ASSERT_EQ(p["default"], control == 129 ? 0.5 : 0.0);
+        ASSERT_EQ(p["default"], start);
         ASSERT_EQ(p["unit_id"], 0);
         ASSERT_EQ(p["step_count"], 0);
-        ASSERT_EQ(p["text"], control == 129 ? "0.500" : "0.000");
+        ASSERT_EQ(p["text"], control == 11 ? "1.000" : control == 129 ? "0.500" : "0.000");
         ASSERT_EQ(p["text_value"], p["default"]);
         const json& m = info["midi_mapping"][k];
         ASSERT_EQ(m, json({{"channel", channel}, {"control", control}, {"id", first_midi_param + k}}));

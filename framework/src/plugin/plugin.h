@@ -53,6 +53,13 @@ public:
     // Main thread, once, right after construction: the factory of the editor windows, or none
     // for a plug-in without an editor.
     [[nodiscard]] virtual std::shared_ptr<gui::EditorFactory> editor() { return nullptr; }
+
+    // Main thread: where a MIDI controller (`kind` midi_cc with its number `cc`), channel pressure
+    // or pitch bend stands before any event of it arrives, as the value such an event carries.
+    // Hosts that hold controllers as parameter values are told this, and may echo it back.
+    [[nodiscard]] virtual float midi_controller_start(NoteEventKind kind, std::uint8_t /*cc*/) const {
+        return kind == NoteEventKind::midi_pitch_bend ? 0.5F : 0.0F;
+    }
 };
 
 // Main thread, as a wrapper activates: initialises the plug-in at the rate and moves every

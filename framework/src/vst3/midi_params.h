@@ -4,7 +4,10 @@
 
 #include "framework/src/param_map/host_number.h"
 #include "framework/src/plugin/note_event.h"
+#include "framework/src/plugin/plugin.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,7 +36,24 @@ inline constexpr std::uint32_t midi_pitch_bend_control = 129;
 // The title a host shows for the hidden parameter (main thread; allocates).
 [[nodiscard]] std::string midi_param_title(std::uint32_t number);
 
-// Pitch bend rests at its centre; everything else at 0.
-[[nodiscard]] double midi_param_default(std::uint32_t number) noexcept;
+// The value each hidden parameter reports: where the plug-in says its controller starts, then the
+// last value a block brought it. A host that echoes every reported value back (as some do when
+// they reopen a project) so hands the plug-in what it already has.
+class MidiParamValues {
+public:
+    // Main thread.
+    explicit MidiParamValues(const Plugin& plugin);
+
+    // Any thread; 0 for numbers outside the range.
+    [[nodiscard]] double start(std::uint32_t number) const noexcept;
+    [[nodiscard]] double current(std::uint32_t number) const noexcept;
+    // Audio thread: a point of the parameter's queue reached the plug-in.
+    void received(std::uint32_t number, double value) noexcept;
+
+private:
+    static_assert(std::atomic<double>::is_always_lock_free);
+    std::array<double, midi_controls_per_channel> start_{};
+    std::array<std::atomic<double>, midi_param_count> current_;
+};
 
 }  // namespace framework::vst3

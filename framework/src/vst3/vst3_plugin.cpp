@@ -90,7 +90,8 @@ Vst3Plugin::Vst3Plugin(std::unique_ptr<framework::Plugin> plugin)
           },
           [this] { hidden_param_changed(); }),
       editor_factory_(plugin_->editor()),
-      splitter_(*plugin_, latency_, max_notes) {
+      splitter_(*plugin_, latency_, max_notes),
+      midi_values_(*plugin_) {
     items_.resize(max_items);
 }
 
@@ -394,6 +395,7 @@ std::size_t Vst3Plugin::gather(const ProcessData& data, std::int32_t frames) noe
                 if (midi) {
                     const auto note = midi_param_event(number, value, static_cast<std::uint32_t>(item.time));
                     if (!note) continue;
+                    midi_values_.received(number, value);
                     item.note = *note;
                 } else {
                     item.param = param;
@@ -505,7 +507,7 @@ tresult PLUGIN_API Vst3Plugin::getParameterInfo(int32 index, ParameterInfo& info
         copy_utf16(info.title, 128, title);
         copy_utf16(info.shortTitle, 128, title);
         info.stepCount = 0;
-        info.defaultNormalizedValue = midi_param_default(number);
+        info.defaultNormalizedValue = midi_values_.start(number);
         info.unitId = kRootUnitId;
         info.flags = ParameterInfo::kIsHidden | ParameterInfo::kCanAutomate;
         return kResultOk;
@@ -573,13 +575,14 @@ ParamValue PLUGIN_API Vst3Plugin::getParamNormalized(ParamID id) {
     return guarded("IEditController::getParamNormalized", ParamValue{0.0}, [&]() -> ParamValue {
         if (const params::Param* param = plugin_->params().param_by_number(id))
             return param->unmodulated_normalized_value();
-        return midi_param_default(id);
+        return midi_values_.current(id);
     });
 }
 
 tresult PLUGIN_API Vst3Plugin::setParamNormalized(ParamID id, ParamValue value) {
     return com_call("IEditController::setParamNormalized", [&] {
-        if (is_midi_param(id)) return kResultOk;  // controllers reach the plug-in only through process
+        // Controllers reach the plug-in only through process, and report only what reached it.
+        if (is_midi_param(id)) return kResultOk;
         params::Param* param = plugin_->params().param_by_number(id);
         if (param == nullptr || !std::isfinite(value)) return kInvalidArgument;
         (void)param->set_normalized_value(static_cast<float>(std::clamp(value, 0.0, 1.0)));

@@ -1,8 +1,9 @@
 // One VST3 instance around a framework::Plugin: processor and edit controller in one object, the
 // host's calls turned into the plug-in's initialise, reset and process, parameter changes applied
-// at their sample, the hidden MIDI parameters turned back into controller events, the editor's
-// gestures reported through the component handler, and latency changes, restored values and
-// editor-only changes told to the host from the main thread, never from inside one of its getters.
+// at their sample, the hidden MIDI parameters turned back into controller events (each reporting
+// the value it last carried), the editor's gestures reported through the component handler, and
+// latency changes, restored values and editor-only changes told to the host from the main thread,
+// never from inside one of its getters.
 // No exception leaves a host's call: each returns its failure value instead.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "framework/src/plugin/block_splitter.h"
 #include "framework/src/plugin/gui_context.h"
 #include "framework/src/plugin/plugin.h"
+#include "framework/src/vst3/midi_params.h"
 #include "framework/src/vst3/sdk.h"
 
 #include <atomic>
@@ -166,6 +168,8 @@ private:
     std::atomic<std::thread::id> main_thread_{};
     double sample_rate_ = 44100.0;
     bool active_ = false;
+    // What the hidden MIDI parameters report; written by process.
+    MidiParamValues midi_values_;
 
     // restartComponent flags and the dirty mark waiting for a moment the host may hear them.
     std::atomic<Steinberg::int32> pending_restart_{0};

@@ -1,6 +1,7 @@
 // A small plug-in for the wrapper tests: it writes its level parameter as a constant, records
 // every block it is given and a latency of 31 while "Switch" is on. "Order" is hidden, as the
-// editor-only parameters are; an editor factory set in `next_editor` is what it offers. With `throwing_` set, every
+// editor-only parameters are; an editor factory set in `next_editor` is what it offers. Its CC 7
+// starts at 0.75, the other controllers where the framework puts them. With `throwing_` set, every
 // call a wrapper makes into it throws.
 #pragma once
 
@@ -83,6 +84,9 @@ public:
     static inline std::shared_ptr<gui::EditorFactory> next_editor;
     static inline TestPlugin* latest = nullptr;  // the instance made last
     std::shared_ptr<gui::EditorFactory> editor() override { return next_editor; }
+    float midi_controller_start(NoteEventKind kind, std::uint8_t cc) const override {
+        return kind == NoteEventKind::midi_cc && cc == 7 ? 0.75F : Plugin::midi_controller_start(kind, cc);
+    }
 
     void check() const {
         if (throwing_) throw std::runtime_error("the test plug-in throws");

@@ -1,4 +1,5 @@
 // Drives the VST3 wrapper through its factory with a small plug-in of its own, as a host would.
+#include "framework/src/param_map/host_number.h"
 #include "framework/src/plugin/plugin.h"
 #include "framework/tests/support/test_plugin.h"
 #include "framework/src/vst3/midi_params.h"
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -212,6 +214,43 @@ TEST_F(Vst3WrapperTest, ParametersThenHiddenMidiParametersAndTheUnitTree) {
     EXPECT_EQ(inner.parentUnitId, group.id);
     EXPECT_EQ(on.unitId, inner.id);
     units_->release();
+}
+
+// What a hidden controller reports is where the plug-in starts it, then the last value a block
+// brought, so a host that sends every reported value back hands the plug-in what it has. The
+// host's own setParamNormalized never reaches the plug-in and changes no report.
+TEST_F(Vst3WrapperTest, HiddenControllersReportTheirStartThenTheLastValueReceived) {
+    start();
+    const std::uint32_t first = param_map::first_reserved_host_number;
+    const std::uint32_t volume_1 = *midi_param_number(0, 7);
+    const std::uint32_t volume_3 = *midi_param_number(2, 7);
+    const std::uint32_t bend_3 = *midi_param_number(2, midi_pitch_bend_control);
+    const std::uint32_t wheel_3 = *midi_param_number(2, 1);
+    struct Start {
+        std::uint32_t number;
+        double value;
+    };
+    for (const Start s : {Start{volume_1, 0.75}, Start{volume_3, 0.75}, Start{bend_3, 0.5}, Start{wheel_3, 0.0}}) {
+        EXPECT_EQ(controller_->getParamNormalized(s.number), s.value) << s.number - first;
+        ParameterInfo p{};
+        ASSERT_EQ(controller_->getParameterInfo(static_cast<int32>(3 + s.number - first), p), kResultOk);
+        EXPECT_EQ(p.id, s.number);
+        EXPECT_EQ(p.defaultNormalizedValue, s.value) << s.number - first;
+    }
+
+    Changes changes;
+    changes.queue(volume_3).points = {{0, 0.2}, {7, 0.3}};
+    changes.queue(bend_3).points = {{4, 2.0}};  // as the plug-in hears it: clamped
+    changes.queue(wheel_3).points = {{5, std::numeric_limits<double>::quiet_NaN()}};  // never heard
+    ASSERT_EQ(process(16, &changes), kResultOk);
+    EXPECT_EQ(controller_->getParamNormalized(volume_3), 0.3);
+    EXPECT_EQ(controller_->getParamNormalized(volume_1), 0.75);
+    EXPECT_EQ(controller_->getParamNormalized(bend_3), 1.0);
+    EXPECT_EQ(controller_->getParamNormalized(wheel_3), 0.0);
+    ASSERT_EQ(controller_->setParamNormalized(wheel_3, 0.9), kResultOk);
+    EXPECT_EQ(controller_->getParamNormalized(wheel_3), 0.0);
+    ASSERT_EQ(plugin_->blocks_.size(), 1u);
+    EXPECT_EQ(plugin_->blocks_[0].events.size(), 3u);
 }
 
 TEST_F(Vst3WrapperTest, ValuesConvertBetweenTextPlainAndNormalised) {

@@ -65,6 +65,10 @@ public:
     // to the shared handles.
     [[nodiscard]] std::shared_ptr<framework::gui::EditorFactory> editor() override;
     [[nodiscard]] EditorHandles editor_handles() const;
+    // Main thread: the controllers as a fresh instance holds them (expression full, bend centred).
+    [[nodiscard]] float midi_controller_start(framework::NoteEventKind kind, std::uint8_t cc) const override {
+        return controller_value(MidiState::make(), kind, cc);
+    }
 
     // Read access for the displays' tests and the framework's adapters.
     [[nodiscard]] const params::KavriParams& kavri_params() const noexcept { return *params_; }

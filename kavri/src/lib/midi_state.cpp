@@ -145,4 +145,21 @@ NoteAction note_event_dispatch(MidiState& midi, const framework::NoteEvent& even
     return NoteAction::none();
 }
 
+float controller_value(const MidiState& midi, framework::NoteEventKind kind, std::uint8_t cc) noexcept {
+    using framework::NoteEventKind;
+    switch (kind) {
+    case NoteEventKind::midi_channel_pressure: return midi.aftertouch;
+    case NoteEventKind::midi_pitch_bend: return 0.5f * (midi.pitch_bend + 1.0f);
+    case NoteEventKind::midi_cc: break;
+    default: return 0.0f;
+    }
+    switch (cc) {
+    case cc_mod_wheel: return midi.mod_wheel;
+    case cc_breath: return midi.breath;
+    case cc_expression: return midi.expression;
+    case cc_sustain: return midi.pedal_down ? 1.0f : 0.0f;
+    default: return 0.0f;
+    }
+}
+
 }  // namespace kavri::lib

@@ -73,4 +73,8 @@ inline constexpr std::uint8_t cc_all_notes_off = 123;
 
 [[nodiscard]] NoteAction note_event_dispatch(MidiState& midi, const framework::NoteEvent& event) noexcept;
 
+// The value (0..1) an event of this controller would carry to leave `midi` as it is; 0 for the
+// controllers it does not keep.
+[[nodiscard]] float controller_value(const MidiState& midi, framework::NoteEventKind kind, std::uint8_t cc) noexcept;
+
 }  // namespace kavri::lib

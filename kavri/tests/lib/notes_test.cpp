@@ -203,5 +203,43 @@ TEST(Glide, TheFirstNoteHasNoSourceAndTheNextGlidesFromIt) {
     EXPECT_LT(host.plugin().voices()[1].frequency, 300.0f);
 }
 
+// What a host is told a controller stands at is a value that, sent back, changes nothing: at the
+// start (expression full, bend centred, the rest at 0) and after the controllers moved.
+TEST(Controllers, EachReportedValueSentBackLeavesTheStateAsItWas) {
+    MidiState moved = MidiState::make();
+    for (const NoteEvent& e : {cc(cc_mod_wheel, 0.3f), cc(cc_breath, 0.6f), cc(cc_expression, 0.25f),
+                               cc(cc_sustain, 1.0f), pitch_bend(0.8f)}) {
+        (void)note_event_dispatch(moved, e);
+    }
+    NoteEvent pressure;
+    pressure.kind = NoteEventKind::midi_channel_pressure;
+    pressure.value = 0.4f;
+    (void)note_event_dispatch(moved, pressure);
+
+    const MidiState start = MidiState::make();
+    EXPECT_EQ(controller_value(start, NoteEventKind::midi_cc, cc_expression), 1.0f);
+    EXPECT_EQ(controller_value(start, NoteEventKind::midi_pitch_bend, 0), 0.5f);
+    for (const MidiState& state : {start, moved}) {
+        for (unsigned control = 0; control < 130; ++control) {
+            if (control == cc_all_sound_off || control == cc_all_notes_off) continue;  // commands, not values
+            NoteEvent e;
+            e.kind = control == 128   ? NoteEventKind::midi_channel_pressure
+                     : control == 129 ? NoteEventKind::midi_pitch_bend
+                                      : NoteEventKind::midi_cc;
+            e.cc = static_cast<std::uint8_t>(control < 128 ? control : 0);
+            e.value = controller_value(state, e.kind, e.cc);
+            MidiState after = state;
+            EXPECT_EQ(note_event_dispatch(after, e).kind(), NoteAction::Kind::none) << control;
+            EXPECT_EQ(after.mod_wheel, state.mod_wheel) << control;
+            EXPECT_EQ(after.breath, state.breath) << control;
+            EXPECT_EQ(after.expression, state.expression) << control;
+            EXPECT_EQ(after.aftertouch, state.aftertouch) << control;
+            EXPECT_EQ(after.pitch_bend, state.pitch_bend) << control;
+            EXPECT_EQ(after.pedal_down, state.pedal_down) << control;
+            EXPECT_EQ(after.pedal_latch, state.pedal_latch) << control;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kavri::lib::test
