@@ -19,6 +19,7 @@ DEF_CLASS_IID(IEventHandler)
 namespace Vst {
 DEF_CLASS_IID(IComponent)
 DEF_CLASS_IID(IAudioProcessor)
+DEF_CLASS_IID(IProcessContextRequirements)
 DEF_CLASS_IID(IEditController)
 DEF_CLASS_IID(IComponentHandler)
 DEF_CLASS_IID(IComponentHandler2)

@@ -107,6 +107,8 @@ tresult PLUGIN_API Vst3Plugin::queryInterface(const TUID interface_id, void** ob
         found = static_cast<IComponent*>(this);
     } else if (same_iid(interface_id, IAudioProcessor::iid)) {
         found = static_cast<IAudioProcessor*>(this);
+    } else if (same_iid(interface_id, IProcessContextRequirements::iid)) {
+        found = static_cast<IProcessContextRequirements*>(this);
     } else if (same_iid(interface_id, IEditController::iid)) {
         found = static_cast<IEditController*>(this);
     } else if (same_iid(interface_id, IUnitInfo::iid)) {
@@ -366,6 +368,11 @@ tresult PLUGIN_API Vst3Plugin::setProcessing(TBool state) {
 }
 
 uint32 PLUGIN_API Vst3Plugin::getTailSamples() { return kInfiniteTail; }
+
+// ---- IProcessContextRequirements -----------------------------------------------------------
+
+// The tempo is all of the context that process hands on (LFO and delay sync follow it).
+uint32 PLUGIN_API Vst3Plugin::getProcessContextRequirements() { return IProcessContextRequirements::kNeedTempo; }
 
 std::size_t Vst3Plugin::gather(const ProcessData& data, std::int32_t frames) noexcept {
     std::size_t count = 0;
@@ -643,8 +650,18 @@ tresult PLUGIN_API Vst3Plugin::getProgramInfo(ProgramListID, int32, Vst::CString
 }
 tresult PLUGIN_API Vst3Plugin::hasProgramPitchNames(ProgramListID, int32) { return kResultFalse; }
 tresult PLUGIN_API Vst3Plugin::getProgramPitchName(ProgramListID, int32, int16, String128) { return kResultFalse; }
-UnitID PLUGIN_API Vst3Plugin::getSelectedUnit() { return kRootUnitId; }
-tresult PLUGIN_API Vst3Plugin::selectUnit(UnitID) { return kResultOk; }
+UnitID PLUGIN_API Vst3Plugin::getSelectedUnit() { return selected_unit_; }
+
+tresult PLUGIN_API Vst3Plugin::selectUnit(UnitID id) {
+    return com_call("IUnitInfo::selectUnit", [&] {
+        const auto& units = plugin_->params().vst3_units();
+        const bool known = id == kRootUnitId || std::any_of(units.begin(), units.end(),
+                                                            [id](const param_map::Vst3Unit& u) { return u.id == id; });
+        if (!known) return kInvalidArgument;
+        selected_unit_ = id;
+        return kResultOk;
+    });
+}
 
 tresult PLUGIN_API Vst3Plugin::getUnitByBus(MediaType, BusDirection, int32, int32, UnitID& unit) {
     unit = kRootUnitId;

@@ -27,6 +27,7 @@ namespace framework::vst3 {
 
 class Vst3Plugin final : public Steinberg::Vst::IComponent,
                          public Steinberg::Vst::IAudioProcessor,
+                         public Steinberg::Vst::IProcessContextRequirements,
                          public Steinberg::Vst::IEditController,
                          public Steinberg::Vst::IUnitInfo,
                          public Steinberg::Vst::IMidiMapping,
@@ -79,6 +80,9 @@ public:
     Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
     Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
     Steinberg::uint32 PLUGIN_API getTailSamples() override;
+
+    // IProcessContextRequirements: main thread, between initialize and setActive.
+    Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override;
 
     // IEditController: main thread.
     Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
@@ -168,6 +172,7 @@ private:
     std::atomic<std::thread::id> main_thread_{};
     double sample_rate_ = 44100.0;
     bool active_ = false;
+    Steinberg::Vst::UnitID selected_unit_ = Steinberg::Vst::kRootUnitId;
     // What the hidden MIDI parameters report; written by process.
     MidiParamValues midi_values_;
 

@@ -216,6 +216,49 @@ TEST_F(Vst3WrapperTest, ParametersThenHiddenMidiParametersAndTheUnitTree) {
     units_->release();
 }
 
+TEST_F(Vst3WrapperTest, UnitInfoAnswersTheUnitSelectedLast) {
+    ASSERT_EQ(component_->queryInterface(IUnitInfo::iid, reinterpret_cast<void**>(&units_)), kResultOk);
+    EXPECT_EQ(units_->getSelectedUnit(), kRootUnitId);
+    UnitInfo inner{};
+    ASSERT_EQ(units_->getUnitInfo(2, inner), kResultOk);
+    ASSERT_EQ(units_->selectUnit(inner.id), kResultOk);
+    EXPECT_EQ(units_->getSelectedUnit(), inner.id);
+    EXPECT_NE(units_->selectUnit(12345), kResultOk);  // no such unit: the selection stays
+    EXPECT_EQ(units_->getSelectedUnit(), inner.id);
+    ASSERT_EQ(units_->selectUnit(kRootUnitId), kResultOk);
+    EXPECT_EQ(units_->getSelectedUnit(), kRootUnitId);
+    units_->release();
+}
+
+// The tempo is the one part of the process context that reaches the plug-in, and all it asks for.
+TEST_F(Vst3WrapperTest, TheProcessorAsksForTheTempoAndNothingElse) {
+    IProcessContextRequirements* requirements = nullptr;
+    ASSERT_EQ(component_->queryInterface(IProcessContextRequirements::iid, reinterpret_cast<void**>(&requirements)),
+              kResultOk);
+    ASSERT_NE(requirements, nullptr);
+    EXPECT_EQ(requirements->getProcessContextRequirements(), uint32{IProcessContextRequirements::kNeedTempo});
+    requirements->release();
+
+    start();
+    Vst::ProcessContext context{};
+    context.state = Vst::ProcessContext::kTempoValid;
+    context.tempo = 90.0;
+    left_.assign(16, 0.0F);
+    right_.assign(16, 0.0F);
+    float* channels[2] = {left_.data(), right_.data()};
+    AudioBusBuffers out{};
+    out.numChannels = 2;
+    out.channelBuffers32 = channels;
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 16;
+    data.numOutputs = 1;
+    data.outputs = &out;
+    data.processContext = &context;
+    ASSERT_EQ(processor_->process(data), kResultOk);
+    EXPECT_EQ(plugin_->tempo_, 90.0);
+}
+
 // What a hidden controller reports is where the plug-in starts it, then the last value a block
 // brought, so a host that sends every reported value back hands the plug-in what it has. The
 // host's own setParamNormalized never reaches the plug-in and changes no report.
