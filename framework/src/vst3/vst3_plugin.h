@@ -39,8 +39,9 @@ public:
     Vst3Plugin& operator=(const Vst3Plugin&) = delete;
 
     [[nodiscard]] GuiContext& gui_context() noexcept { return gui_context_; }
-    // Main thread: the editor view's IPlugView::setFrame hands its frame on here (null when the
-    // view goes). A frame's run loop is preferred to the one the host context may offer.
+    // Main thread: an attached editor view hands its frame on here, and null when it is removed.
+    // A frame's run loop is preferred to the one the host context may offer, and left alone while
+    // no view is attached: the host may take it down with the view.
     void frame_changed(Steinberg::IPlugFrame* frame);
 
     // FUnknown: any thread.

@@ -25,20 +25,21 @@ tresult view_call(std::string_view call, Body&& body) noexcept {
 
 bool is_x11_embed(FIDString type) { return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0; }
 
-}  // namespace
-
-Vst3View::Vst3View(Vst3Plugin& plugin, std::shared_ptr<gui::EditorFactory> factory)
-    : plugin_(plugin),
-      session_(std::move(factory), plugin.gui_context(), [this](gui::PhysicalSize size) { ask_host(size); }) {
-    plugin_.addRef();
+Vst3Plugin* retained(Vst3Plugin& plugin) {
+    plugin.addRef();
+    return &plugin;
 }
 
+}  // namespace
+
+void Vst3View::ReleasePlugin::operator()(Vst3Plugin* plugin) const { plugin->release(); }
+
+Vst3View::Vst3View(Vst3Plugin& plugin, std::shared_ptr<gui::EditorFactory> factory)
+    : plugin_(retained(plugin)),
+      session_(std::move(factory), plugin.gui_context(), [this](gui::PhysicalSize size) { ask_host(size); }) {}
+
 Vst3View::~Vst3View() {
-    guarded_void("IPlugView::release", [this] {
-        detach();
-        if (frame_ != nullptr) plugin_.frame_changed(nullptr);
-    });
-    plugin_.release();
+    guarded_void("IPlugView::release", [this] { detach(); });
 }
 
 tresult PLUGIN_API Vst3View::queryInterface(const TUID interface_id, void** obj) {
@@ -94,6 +95,7 @@ tresult PLUGIN_API Vst3View::attached(void* parent, FIDString type) {
             detach();
             return kResultFalse;
         }
+        plugin_->frame_changed(frame_);
         session_.show();
         return kResultOk;
     });
@@ -111,6 +113,7 @@ void Vst3View::detach() {
         if (handler_registered_) loop_->unregisterEventHandler(this);
         if (timer_registered_) loop_->unregisterTimer(this);
         loop_->release();
+        plugin_->frame_changed(nullptr);
     }
     loop_ = nullptr;
     handler_registered_ = false;
@@ -143,8 +146,7 @@ tresult PLUGIN_API Vst3View::onSize(ViewRect* new_size) {
 
 tresult PLUGIN_API Vst3View::setFrame(IPlugFrame* frame) {
     return view_call("IPlugView::setFrame", [&] {
-        frame_ = frame;
-        plugin_.frame_changed(frame);
+        frame_ = frame;  // its run loop is taken when the view is attached
         return kResultOk;
     });
 }

@@ -1,6 +1,7 @@
 // The VST3 editor: an IPlugView for X11EmbedWindowID parents, pumped only through the host's run
 // loop (the frame's Linux::IRunLoop: an event handler on our X connection and a 15 ms timer), both
-// registered in attached and unregistered in removed; the content scale through
+// registered in attached and unregistered in removed, as is the plug-in's notice timer that the
+// frame's loop carries while the view is attached; the content scale through
 // IPlugViewContentScaleSupport; IPlugFrame::resizeView when the editor asks for a size. Every call
 // is on the main thread.
 #pragma once
@@ -58,13 +59,20 @@ public:
     void PLUGIN_API onTimer() override;
 
 private:
+    // Gives back the reference the view holds on the plug-in.
+    struct ReleasePlugin {
+        void operator()(Vst3Plugin* plugin) const;
+    };
+
     ~Vst3View();
     // Unregisters from the run loop and closes the window; safe when not attached.
     void detach();
     void ask_host(gui::PhysicalSize size);
 
     std::atomic<Steinberg::uint32> refs_{1};
-    Vst3Plugin& plugin_;
+    // Declared before the session, so released after it: whatever way the view goes, the gestures
+    // its window left open end on a live plug-in.
+    std::unique_ptr<Vst3Plugin, ReleasePlugin> plugin_;
     gui::EditorSession session_;
     Steinberg::IPlugFrame* frame_ = nullptr;
     Steinberg::Linux::IRunLoop* loop_ = nullptr;  // held while attached

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace framework::vst3 {
 namespace {
@@ -86,6 +89,30 @@ protected:
         return {r.getWidth(), r.getHeight()};
     }
     void* parent() { return reinterpret_cast<void*>(std::uintptr_t{0x400001}); }
+    // Activates the instance and runs one block with the switch on: a latency change that waits
+    // for a moment the host may hear it.
+    void change_latency() {
+        IAudioProcessor* processor = nullptr;
+        ASSERT_EQ(component_->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor)), kResultOk);
+        ProcessSetup setup{kRealtime, kSample32, 64, 48000.0};
+        ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+        ASSERT_EQ(component_->setActive(true), kResultOk);
+        ParameterInfo on{};
+        ASSERT_EQ(controller_->getParameterInfo(1, on), kResultOk);
+        ASSERT_EQ(controller_->setParamNormalized(on.id, 1.0), kResultOk);
+        std::vector<float> left(64), right(64);
+        float* channels[2] = {left.data(), right.data()};
+        AudioBusBuffers out{};
+        out.numChannels = 2;
+        out.channelBuffers32 = channels;
+        ProcessData data{};
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = 64;
+        data.numOutputs = 1;
+        data.outputs = &out;
+        ASSERT_EQ(processor->process(data), kResultOk);
+        processor->release();
+    }
 
     Vst3Factory factory_{definition};
     HostApplication application_;
@@ -157,6 +184,30 @@ TEST_F(Vst3ViewTest, AttachedRegistersTheDescriptorAndTimerWithTheFramesLoopAndR
     EXPECT_EQ(editor_->log.opens, editor_->log.closes);
 }
 
+// The controller's notice timer rides on the frame's loop only while the view is attached: a
+// removed view leaves nothing there (the host may take its loop down with the view), and an
+// attached one brings it back and works.
+TEST_F(Vst3ViewTest, ARemovedViewLeavesNothingOnTheFramesRunLoopAndAReattachedOneDeliversNotices) {
+    ASSERT_NE(view(), nullptr);
+    EXPECT_TRUE(loop_.timers.empty());  // a frame alone takes nothing
+    ASSERT_EQ(view()->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(loop_.timers.size(), 2u);  // the window's and the controller's
+    ASSERT_EQ(view()->removed(), kResultOk);
+    EXPECT_TRUE(loop_.timers.empty());
+    EXPECT_TRUE(loop_.watches.empty());
+
+    ASSERT_EQ(view()->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    change_latency();
+    handler_.restart_flags.clear();
+    loop_.fire_timers();
+    EXPECT_EQ(handler_.restart_flags, std::vector<int32>{kLatencyChanged});
+    ASSERT_EQ(view()->removed(), kResultOk);
+    view()->setFrame(nullptr);
+    EXPECT_TRUE(loop_.timers.empty());
+    EXPECT_TRUE(loop_.watches.empty());
+    EXPECT_EQ(loop_.off_thread_calls, 0);
+}
+
 TEST_F(Vst3ViewTest, SizesFollowTheContentScaleAndTheConstraints) {
     EXPECT_EQ(size(), (gui::PhysicalSize{900, 580}));
     EXPECT_EQ(view()->canResize(), kResultTrue);
@@ -198,6 +249,65 @@ TEST_F(Vst3ViewTest, TheEditorsSizeRequestGoesToResizeViewAndTheHostAnswersWithO
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(edges(asked[0]), (std::array<int32, 4>{0, 0, 1575, 1015}));
     EXPECT_EQ(editor_->log.resizes.back(), (gui::PhysicalSize{1575, 1015}));
+}
+
+// A run loop that throws when a handler is taken back, as a careless host's might, and a frame
+// that offers it. Stack objects, as the host objects are.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class ThrowingLoop final : public Unknown<Linux::IRunLoop> {
+public:
+    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override { return kResultOk; }
+    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override {
+        throw std::runtime_error("the host's loop is gone");
+    }
+    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
+        if (ms == gui::frame_timer_ms) view_timer = handler;
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler*) override { return kResultOk; }
+    Linux::ITimerHandler* view_timer = nullptr;
+};
+
+class ThrowingFrame final : public Unknown<IPlugFrame> {
+public:
+    tresult PLUGIN_API queryInterface(const TUID interface_id, void** obj) override {
+        if (std::memcmp(interface_id, Linux::IRunLoop::iid, sizeof(TUID)) == 0) {
+            *obj = &loop;
+            return kResultOk;
+        }
+        return Unknown<IPlugFrame>::queryInterface(interface_id, obj);
+    }
+    tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultFalse; }
+    ThrowingLoop loop;
+};
+#pragma GCC diagnostic pop
+
+// The host lets go of the instance first and the view last, and taking the view off the loop
+// fails: the gesture the window left open still ends on a live plug-in (the sanitizers see it).
+TEST_F(Vst3ViewTest, AViewReleasedLastEndsItsWindowsGesturesBeforeItLetsGoOfThePlugin) {
+    editor_->on_timer = [&](ParamGestures& gestures, const std::function<bool(gui::PhysicalSize)>&) {
+        gestures.begin_set_parameter(TestPlugin::latest->level_);
+    };
+    ThrowingFrame frame;
+    view_ = controller_->createView(ViewType::kEditor);
+    ASSERT_NE(view_, nullptr);
+    ASSERT_EQ(view_->setFrame(&frame), kResultOk);
+    ASSERT_EQ(view_->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ASSERT_NE(frame.loop.view_timer, nullptr);
+    frame.loop.view_timer->onTimer();
+    editor_->on_timer = nullptr;
+    ASSERT_EQ(handler_.calls.size(), 1u);
+
+    component_->terminate();
+    controller_->release();
+    component_->release();
+    component_ = nullptr;
+    controller_ = nullptr;
+    const int closes = editor_->log.closes;
+    view_->release();
+    view_ = nullptr;
+    EXPECT_EQ(editor_->log.closes, closes + 1);
 }
 
 TEST_F(Vst3ViewTest, RemovedEndsTheGestureTheWindowLeftOpen) {
