@@ -8,9 +8,12 @@ namespace framework::gui {
 
 namespace {
 
+// The longest side a window takes, in physical pixels.
+constexpr double most_pixels = 16384.0;
+
 int physical(float logical, double scale) {
     const double v = std::round(static_cast<double>(logical) * scale);
-    return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0, 16384.0)) : 1;
+    return std::isfinite(v) ? static_cast<int>(std::clamp(v, 1.0, most_pixels)) : 1;
 }
 
 }  // namespace
@@ -26,6 +29,15 @@ PhysicalSize EditorSession::size() const {
     if (window_) return window_->size();
     const toolkit::x11::EditorSize s = factory_->state().size();
     return {physical(s.width, scale_), physical(s.height, scale_)};
+}
+
+toolkit::core::Size EditorSession::logical_size() const {
+    if (window_) {
+        const PhysicalSize s = window_->size();
+        return {static_cast<float>(s.width / scale_), static_cast<float>(s.height / scale_)};
+    }
+    const toolkit::x11::EditorSize s = factory_->state().size();
+    return {s.width, s.height};
 }
 
 bool EditorSession::can_resize() const { return factory_->size_rules().resizable; }
@@ -47,6 +59,12 @@ void EditorSession::set_size(PhysicalSize size) {
 
 bool EditorSession::set_scale(double scale) {
     if (!std::isfinite(scale) || scale <= 0.0) return false;
+    // Past the largest window the sides would be cut apart; the scale stops where the editor's
+    // longer side (never below the smallest size) reaches it.
+    const toolkit::core::Size logical = logical_size();
+    const toolkit::core::Size least = factory_->size_rules().min;
+    const double longest = std::max({logical.width, logical.height, least.width, least.height, 1.0F});
+    scale = std::min(scale, most_pixels / longest);
     scale_ = scale;
     factory_->state().set_scale_factor(static_cast<float>(scale));
     if (window_) window_->set_scale(static_cast<float>(scale));

@@ -30,7 +30,8 @@ public:
     [[nodiscard]] PhysicalSize adjust(PhysicalSize proposed) const;
     // The host's choice; adjusted first, so a size the editor does not take is never shown.
     void set_size(PhysicalSize size);
-    // False for a scale that is not finite and above 0.
+    // False for a scale that is not finite and above 0; one that would take the editor past
+    // 16384 physical pixels on a side is lowered to fit.
     bool set_scale(double scale);
     [[nodiscard]] double scale() const noexcept { return scale_; }
 
@@ -49,6 +50,8 @@ public:
 
 private:
     void after_pump();
+    // The window's logical size, or the one it will open at.
+    [[nodiscard]] toolkit::core::Size logical_size() const;
 
     std::shared_ptr<EditorFactory> factory_;
     GestureLedger ledger_;

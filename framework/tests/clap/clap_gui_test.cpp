@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -214,8 +215,11 @@ TEST_F(ClapGuiTest, SizesArePhysicalAtTheHostsScaleBeforeAndAfterTheWindowOpens)
     ASSERT_TRUE(gui_->get_resize_hints(plugin_, &hints));
     EXPECT_TRUE(hints.can_resize_horizontally && hints.can_resize_vertically);
     EXPECT_FALSE(hints.preserve_aspect_ratio);
-    EXPECT_FALSE(gui_->set_scale(plugin_, 0.0));
-    EXPECT_FALSE(gui_->set_scale(plugin_, std::nan("")));
+    for (const double refused : {0.0, -2.0, std::nan(""), HUGE_VAL}) EXPECT_FALSE(gui_->set_scale(plugin_, refused));
+    EXPECT_EQ(size(), (gui::PhysicalSize{900, 580}));
+    // A scale past the largest window stops where the longer side fits it; the shape stays.
+    ASSERT_TRUE(gui_->set_scale(plugin_, 1e9));
+    EXPECT_EQ(size(), (gui::PhysicalSize{16384, 10559}));
     ASSERT_TRUE(gui_->set_scale(plugin_, 2.0));
     EXPECT_EQ(size(), (gui::PhysicalSize{1800, 1160}));
 

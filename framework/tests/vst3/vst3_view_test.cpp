@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -214,7 +215,14 @@ TEST_F(Vst3ViewTest, SizesFollowTheContentScaleAndTheConstraints) {
     void* obj = nullptr;
     ASSERT_EQ(view()->queryInterface(IPlugViewContentScaleSupport::iid, &obj), kResultOk);
     auto* scale = static_cast<IPlugViewContentScaleSupport*>(obj);
-    EXPECT_EQ(scale->setContentScaleFactor(-1.0F), kResultFalse);
+    for (const float refused :
+         {-1.0F, 0.0F, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_EQ(scale->setContentScaleFactor(refused), kResultFalse) << refused;
+    }
+    EXPECT_EQ(size(), (gui::PhysicalSize{900, 580}));
+    // A scale past the largest window stops where the longer side fits it; the shape stays.
+    ASSERT_EQ(scale->setContentScaleFactor(1000.0F), kResultOk);
+    EXPECT_EQ(size(), (gui::PhysicalSize{16384, 10559}));
     ASSERT_EQ(scale->setContentScaleFactor(2.0F), kResultOk);
     scale->release();
     EXPECT_EQ(size(), (gui::PhysicalSize{1800, 1160}));

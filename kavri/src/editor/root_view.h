@@ -15,9 +15,9 @@ namespace kavri::editor {
 
 class KavriGui;
 
-// The editor's window size (logical pixels): 900 × 580 at UI scale 1, up to 1575 × 1015 at 1.75.
+// The editor's smallest window (logical pixels), at UI scale 1. Any larger window is taken: the UI
+// scale grows with it up to 1.75 (1575 × 1015), and the layout fills whatever lies beyond.
 inline constexpr toolkit::core::Size editor_min_size{900, 580};
-inline constexpr toolkit::core::Size editor_max_size{1575, 1015};
 
 // The settings the editor runs with: the adapter's window settings, with the embedded fonts
 // ("Geist" Regular, Medium, SemiBold, "Geist Mono" Regular, Medium, "Phosphor") and "Geist"

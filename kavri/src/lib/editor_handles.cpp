@@ -10,7 +10,8 @@ std::shared_ptr<framework::gui::EditorFactory> create_editor(const std::shared_p
                                                              const std::shared_ptr<std::atomic<bool>>& redraw_flag) {
     state->set_scale_factor(1.0f);
     framework::gui::WindowSettings window;
-    window.size_rules = {true, editor::editor_min_size, editor::editor_max_size, std::nullopt};
+    window.size_rules.resizable = true;
+    window.size_rules.min = editor::editor_min_size;
     return framework::gui::make_editor_factory<editor::KavriGui>(state, handles, redraw_flag,
                                                                  editor::editor_settings(std::move(window)));
 }

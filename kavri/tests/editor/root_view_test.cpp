@@ -137,7 +137,7 @@ TEST(RootView, TheModulationAndRackFiltersHearEveryPointerEventAndEscape) {
 
 TEST(RootView, SettingsLoadTheEmbeddedFontsWithGeistRegular16) {
     framework::gui::WindowSettings window;
-    window.size_rules = {true, editor_min_size, editor_max_size, std::nullopt};
+    window.size_rules = {true, editor_min_size, {2400, 1500}, std::nullopt};
     const auto s = editor_settings(window);
     const auto fonts = toolkit::text::embedded_fonts().all();
     ASSERT_EQ(s.app.fonts.size(), 6u);
@@ -145,7 +145,7 @@ TEST(RootView, SettingsLoadTheEmbeddedFontsWithGeistRegular16) {
     EXPECT_EQ(s.app.default_font, (toolkit::text::Font{"Geist", toolkit::text::Weight::Normal}));
     EXPECT_EQ(s.app.default_text_size, 16.0f);
     EXPECT_TRUE(s.app.antialiasing);
-    EXPECT_EQ(s.size_rules.max, editor_max_size);
+    EXPECT_EQ(s.size_rules.max, (toolkit::core::Size{2400, 1500}));  // the adapter's rules, carried through
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Kavri through the framework's CLAP and VST3 wrappers, driven as real hosts drive it: a host that
 // sends every value the plug-in reports straight back (as hosts do when they reopen a project)
-// hears the note a fresh instance plays.
+// hears the note a fresh instance plays, and the editor takes any window from 900 × 580 up.
 #include "framework/src/clap/clap_entry.h"
 #include "framework/src/plugin/plugin.h"
 #include "framework/src/vst3/vst3_factory.h"
@@ -45,6 +45,18 @@ std::size_t first_difference(const Render& a, const Render& b) {
     return a.left.size() == b.left.size() ? n : 0;
 }
 
+// Window sizes a host proposes at its scale, physical pixels, and what the editor takes.
+struct SizeCase {
+    float scale;
+    int width, height;
+    int taken_width, taken_height;
+};
+constexpr SizeCase size_cases[] = {
+    {1.0F, 900, 580, 900, 580},     {1.0F, 1575, 1015, 1575, 1015}, {1.0F, 1800, 1160, 1800, 1160},
+    {1.0F, 2560, 1400, 2560, 1400}, {1.0F, 600, 2000, 900, 2000},   {2.0F, 3600, 2320, 3600, 2320},
+    {2.0F, 1000, 1000, 1800, 1160}, {1.5F, 3000, 1500, 3000, 1500}, {1.0F, 20000, 20000, 16384, 16384},
+};
+
 // ---- VST3 -------------------------------------------------------------------------------------
 
 class Vst3Kavri {
@@ -79,6 +91,8 @@ public:
         ASSERT_EQ(component_->setActive(true), kResultOk);
         ASSERT_EQ(processor_->setProcessing(true), kResultOk);
     }
+
+    [[nodiscard]] IEditController& controller() { return *controller_; }
 
     // Every parameter the controller lists, at the value it reports, as one point at sample 0.
     [[nodiscard]] kavri_host::vst3::Changes reported_values() {
@@ -140,6 +154,32 @@ TEST(Vst3Host, EchoingEveryReportedValueBackChangesNothingAudible) {
     echoed.start();
     const Render heard = echoed.play(&changes);
     EXPECT_EQ(first_difference(heard, expected), expected.left.size()) << "rms " << rms(heard.left);
+}
+
+// Checked with the view not yet attached: the size it takes is the one its window opens at.
+TEST(Vst3Host, TheEditorTakesAnyWindowFrom900x580Up) {
+    framework::vst3::Vst3Factory factory(framework::plugin_definition());
+    Vst3Kavri kavri(factory);
+    IPlugView* view = kavri.controller().createView(ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->canResize(), kResultTrue);
+    IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)), kResultOk);
+    for (const SizeCase& c : size_cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.scale);
+        ASSERT_EQ(scaling->setContentScaleFactor(c.scale), kResultOk);
+        ViewRect proposed(0, 0, c.width, c.height);
+        ASSERT_EQ(view->checkSizeConstraint(&proposed), kResultTrue);
+        EXPECT_EQ(proposed.getWidth(), c.taken_width);
+        EXPECT_EQ(proposed.getHeight(), c.taken_height);
+        ASSERT_EQ(view->onSize(&proposed), kResultOk);
+        ViewRect now;
+        ASSERT_EQ(view->getSize(&now), kResultOk);
+        EXPECT_EQ(now.getWidth(), c.taken_width);
+        EXPECT_EQ(now.getHeight(), c.taken_height);
+    }
+    scaling->release();
+    view->release();
 }
 
 // ---- CLAP -------------------------------------------------------------------------------------
@@ -298,6 +338,27 @@ TEST_F(ClapHostTest, EchoingEveryReportedValueBackChangesNothingAudible) {
     echoed.flush_reported_values();  // and once more while active, between blocks
     const Render heard = echoed.play();
     EXPECT_EQ(first_difference(heard, expected), expected.left.size()) << "rms " << rms(heard.left);
+}
+
+TEST_F(ClapHostTest, TheEditorTakesAnyWindowFrom900x580Up) {
+    ClapKavri kavri;
+    const auto* gui = static_cast<const clap::PluginGui*>(kavri.plugin()->get_extension(kavri.plugin(), clap::ext_gui));
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(gui->create(kavri.plugin(), clap::window_api_x11, false));
+    EXPECT_TRUE(gui->can_resize(kavri.plugin()));
+    for (const SizeCase& c : size_cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.scale);
+        ASSERT_TRUE(gui->set_scale(kavri.plugin(), c.scale));
+        auto w = static_cast<std::uint32_t>(c.width), h = static_cast<std::uint32_t>(c.height);
+        ASSERT_TRUE(gui->adjust_size(kavri.plugin(), &w, &h));
+        EXPECT_EQ(w, static_cast<std::uint32_t>(c.taken_width));
+        EXPECT_EQ(h, static_cast<std::uint32_t>(c.taken_height));
+        ASSERT_TRUE(gui->set_size(kavri.plugin(), w, h));
+        ASSERT_TRUE(gui->get_size(kavri.plugin(), &w, &h));
+        EXPECT_EQ(w, static_cast<std::uint32_t>(c.taken_width));
+        EXPECT_EQ(h, static_cast<std::uint32_t>(c.taken_height));
+    }
+    gui->destroy(kavri.plugin());
 }
 
 }  // namespace
