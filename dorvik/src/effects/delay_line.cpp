@@ -8,9 +8,11 @@ float DelayLine::read_cubic(float delay) const noexcept {
     const std::size_t n = samples.size();
     if (n == 0) return 0.0f;
     const float max_delay = n > 4 ? static_cast<float>(n - 3) : 1.0f;
-    // fmax/fmin drop a NaN delay to the lower bound.
-    const float d = std::fmin(std::fmax(delay, 1.0f), max_delay);
-    const auto i = static_cast<std::uint64_t>(d);
+    // Ordered comparisons, as fmax and fmin: a NaN delay drops to the lower bound.
+    float d = delay > 1.0f ? delay : 1.0f;
+    d = d < max_delay ? d : max_delay;
+    // d lies in 1 .. 2^28, where the signed conversion is exact and a single instruction.
+    const auto i = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
     const float f = d - static_cast<float>(i);
 
     float sm1, s0, s1, s2;
@@ -18,13 +20,22 @@ float DelayLine::read_cubic(float delay) const noexcept {
         // i - 1 .. i + 2 all lie within 0 .. L - 1 here, so one conditional wrap suffices.
         std::uint64_t idx = write_pos + n - i;  // age i - 1
         if (idx >= n) idx -= n;
-        sm1 = stored(idx);
-        idx = idx == 0 ? n - 1 : idx - 1;
-        s0 = stored(idx);
-        idx = idx == 0 ? n - 1 : idx - 1;
-        s1 = stored(idx);
-        idx = idx == 0 ? n - 1 : idx - 1;
-        s2 = stored(idx);
+        if (idx >= 3 && idx < written) [[likely]] {
+            // The four slots lie side by side below `written`: no wrap, no check.
+            const float* p = samples.data() + idx;
+            sm1 = p[0];
+            s0 = p[-1];
+            s1 = p[-2];
+            s2 = p[-3];
+        } else {
+            sm1 = stored(idx);
+            idx = idx == 0 ? n - 1 : idx - 1;
+            s0 = stored(idx);
+            idx = idx == 0 ? n - 1 : idx - 1;
+            s1 = stored(idx);
+            idx = idx == 0 ? n - 1 : idx - 1;
+            s2 = stored(idx);
+        }
     } else {
         sm1 = at_age(i - 1);
         s0 = at_age(i);

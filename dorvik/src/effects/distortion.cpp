@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dorvik/src/effects/distortion_shapes.h"
 #include "dorvik/src/effects/flush.h"
@@ -49,13 +50,26 @@ void mirror_write(DistortionFx::MirrorRing& ring, std::uint64_t pos, float v) {
     ring[pos + 32] = v;
 }
 
+using f32x4 = float __attribute__((vector_size(16)));
+
+f32x4 load4(const float* p) {
+    f32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 // Sum of h[j] times the value stored j samples ago, j = 0..31, for the newest value at pos.
-// The taps are symmetric, so pairs of values share a multiply; four partial sums keep the
-// additions independent.
+// The taps are symmetric, so pairs of values share a multiply; lane l of the four partial sums
+// takes j = l, l + 4, l + 8, l + 12 in turn, and the lanes add up as (0 + 1) + (2 + 3).
 float dot_taps(const DistortionFx::MirrorRing& ring, std::uint64_t pos) {
     const float* oldest = ring.data() + pos + 1;  // oldest[31 - j] is the value of age j
-    std::array<float, 4> acc{};
-    for (std::size_t j = 0; j < 16; ++j) acc[j & 3] += kHalfBandTaps[j] * (oldest[31 - j] + oldest[j]);
+    f32x4 acc{};
+    for (std::size_t j = 0; j < 16; j += 4) {
+        const f32x4 young = load4(oldest + 28 - j);  // ages j + 3 ... j, reversed below
+        const f32x4 old = load4(oldest + j);         // ages 31 - j ... 28 - j
+        const f32x4 pair = __builtin_shufflevector(young, young, 3, 2, 1, 0) + old;
+        acc += load4(kHalfBandTaps.data() + j) * pair;
+    }
     return (acc[0] + acc[1]) + (acc[2] + acc[3]);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -51,10 +52,35 @@ inline constexpr float kHalfPi = 1.5707964f;
     }
 }
 
-// ln cosh v up to a constant, in a form that cannot overflow.
+// ln cosh v up to a constant, |v| + log1p(e^(-2|v|)), in a form that cannot overflow. Worked out
+// in double precision from short series, e^(-2|v|) as 2^n · 2^r and log1p(t) as 2 atanh(t / (2 + t)),
+// both far inside a float's resolution, so the result is the float of the exact value but for
+// rare ties: what the library calls give, at a fraction of their cost.
 [[nodiscard]] inline float soft_antiderivative(float v) {
-    const float a = std::fabs(v);
-    return a + std::log1p(std::exp(-2.0f * a));
+    const double a = std::fabs(static_cast<double>(v));
+    const double y = -2.8853900817779268 * a;  // log2 of e^(-2a)
+    // Beyond this log1p(t) is below 2^-126 and vanishes beside a (over 43); NaN stays NaN.
+    if (!(y >= -126.0)) return static_cast<float>(a);
+    // Adding 1.5 · 2^52 rounds y to the nearest integer n in the low mantissa bits.
+    constexpr double shifter = 0x1.8p52;
+    const double shifted = y + shifter;
+    const double n = shifted - shifter;
+    const double r = (y - n) * 0.6931471805599453;  // |r| <= ln 2 / 2
+    // e^r to r^9: the first dropped term is below 3e-11.
+    const double er =
+        1.0 +
+        r * (1.0 + r * (1.0 / 2 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720 +
+            r * (1.0 / 5040 + r * (1.0 / 40320 + r * (1.0 / 362880)))))))));
+    const auto exponent = static_cast<std::int64_t>(n) + 1023;
+    const double t = er * std::bit_cast<double>(static_cast<std::uint64_t>(exponent) << 52);
+    // log1p(t) = 2 atanh(s) with s = t / (2 + t) in 0 ... 1/3: the series to s^17 leaves less
+    // than 2e-10.
+    const double s = t / (2.0 + t);
+    const double q = s * s;
+    const double series =
+        1.0 + q * (1.0 / 3 + q * (1.0 / 5 + q * (1.0 / 7 + q * (1.0 / 9 + q * (1.0 / 11 + q * (1.0 / 13 +
+            q * (1.0 / 15 + q * (1.0 / 17))))))));
+    return static_cast<float>(a + 2.0 * s * series);
 }
 
 [[nodiscard]] inline float hard_antiderivative(float v) {

@@ -11,7 +11,9 @@ float Svf::damping(float resonance) noexcept {
     return 2.0f * (1.0f - r);
 }
 
-void Svf::prepare(float cutoff_hz, float damping_k, float sample_rate) noexcept {
+void Svf::prepare_coefficients(float cutoff_hz, float damping_k, float sample_rate) noexcept {
+    prepared_cutoff = cutoff_hz;
+    prepared_rate = sample_rate;
     // A non-finite rate counts as 1 Hz and a non-finite cutoff as 20 Hz.
     const float sr = std::isfinite(sample_rate) ? std::max(sample_rate, 1.0f) : 1.0f;
     const float fc_in = std::isfinite(cutoff_hz) ? cutoff_hz : 20.0f;

@@ -38,6 +38,9 @@ struct Svf {
     float c1 = 0.0f;
     float c2 = 0.0f;
     float c3 = 0.0f;
+    // The arguments of the last prepare(): the same again leave every coefficient as it is.
+    float prepared_cutoff = std::numeric_limits<float>::quiet_NaN();
+    float prepared_rate = std::numeric_limits<float>::quiet_NaN();
     std::uint8_t out_mode = svf_mode::lowpass;
 
     Svf() = default;
@@ -53,7 +56,11 @@ struct Svf {
 
     // step() in two halves, for users whose cutoff and damping change far less often than every
     // sample: prepare() sets the coefficients, run() filters with the last prepared ones.
-    void prepare(float cutoff_hz, float damping_k, float sample_rate) noexcept;
+    void prepare(float cutoff_hz, float damping_k, float sample_rate) noexcept {
+        if (cutoff_hz == prepared_cutoff && sample_rate == prepared_rate && damping_k == k) [[likely]]
+            return;
+        prepare_coefficients(cutoff_hz, damping_k, sample_rate);
+    }
     SvfOutputs run(float x) noexcept {
         if (!std::isfinite(s1) || !std::isfinite(s2)) {
             s1 = 0.0f;
@@ -78,6 +85,10 @@ struct Svf {
         s2 = 0.0f;
     }
 
+private:
+    void prepare_coefficients(float cutoff_hz, float damping_k, float sample_rate) noexcept;
+
+public:
     // Damping for a resonance: non-finite reads 0, clamped to 0..0.99.
     [[nodiscard]] static float damping(float resonance) noexcept;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dorvik/src/effects/distortion_display.h"
+#include "dorvik/src/effects/distortion_shapes.h"
 #include "dorvik/src/effects/svf.h"
 
 namespace dorvik::effects {
@@ -153,6 +154,26 @@ TEST(Distortion, ResetGivesAFreshState) {
     EXPECT_EQ(st.cached_rate, 0.0f);
     EXPECT_TRUE(std::isnan(st.low_cut.cached_cutoff));
     EXPECT_EQ(st.up_ring, DistortionFx::MirrorRing{});
+}
+
+// The soft shaper's antiderivative, ln cosh up to a constant, is the float of the exact value:
+// within half an ulp of it worked out with the library in double precision, so within an ulp of
+// the float library formula, from 0 to past where e^(-2|v|) vanishes, with both signs.
+TEST(DistortionShapes, SoftAntiderivativeIsTheFloatOfTheExactValue) {
+    const auto ulp = [](float x) { return std::nextafter(std::fabs(x), INFINITY) - std::fabs(x); };
+    for (int i = -6000; i <= 6000; ++i) {
+        const float v = static_cast<float>(i) * 0.00917f;
+        const double a = std::fabs(static_cast<double>(v));
+        const double exact = a + std::log1p(std::exp(-2.0 * a));
+        const float got = soft_antiderivative(v);
+        ASSERT_LE(std::fabs(static_cast<double>(got) - exact), 0.5001 * ulp(got)) << v;
+        const float library = std::fabs(v) + std::log1p(std::exp(-2.0f * std::fabs(v)));
+        ASSERT_LE(std::fabs(got - library), ulp(library)) << v;
+    }
+    EXPECT_EQ(soft_antiderivative(0.0f), std::log(2.0f));
+    EXPECT_EQ(soft_antiderivative(-1e30f), 1e30f);
+    EXPECT_EQ(soft_antiderivative(INFINITY), INFINITY);
+    EXPECT_TRUE(std::isnan(soft_antiderivative(NAN)));
 }
 
 TEST(DistortionDisplay, TransferIsZeroAtTheOriginForEveryShapeAndBias) {
