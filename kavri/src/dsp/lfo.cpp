@@ -67,7 +67,12 @@ std::uint64_t advance(LfoState& lfo, std::uint64_t off, const LfoRate& rate) noe
 void lfo_advance_held(LfoState& lfo, std::uint64_t off, const LfoRate& rate) noexcept { (void)advance(lfo, off, rate); }
 
 float lfo_step_bits(LfoState& lfo, std::uint64_t off, const LfoRate& rate, float elapsed) noexcept {
-    const std::uint64_t p = advance(lfo, off, rate);
+    (void)advance(lfo, off, rate);
+    return lfo_output_bits(lfo, off, rate, elapsed);
+}
+
+float lfo_output_bits(const LfoState& lfo, std::uint64_t off, const LfoRate& rate, float elapsed) noexcept {
+    const std::uint64_t p = lfo.phase + off;
     const float t = static_cast<float>(p >> 40) * 0x1p-24f;
 
     float out = 0.0f;

@@ -38,6 +38,9 @@ inline constexpr std::uint32_t lfo2_salt = 0x9e3779b1U;
 
 // A phase offset in cycles as phase bits; an offset outside [0, 1) is reduced into it first.
 [[nodiscard]] std::uint64_t lfo_offset_bits(float offset) noexcept;
+// The output at the phase the LFO stands at, as the step that brought it there returned it.
+[[nodiscard]] float lfo_output_bits(const LfoState& lfo, std::uint64_t offset_bits, const LfoRate& rate,
+                                    float elapsed) noexcept;
 // lfo_step with the offset already in phase bits, as a voice keeps it for the note.
 [[nodiscard]] float lfo_step_bits(LfoState& lfo, std::uint64_t offset_bits, const LfoRate& rate,
                                   float elapsed) noexcept;

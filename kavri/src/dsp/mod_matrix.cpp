@@ -36,6 +36,21 @@ bool writes(const ModRoutes& routes, std::uint8_t destination) noexcept {
 
 }  // namespace
 
+bool read_at_period_start(std::uint8_t destination) noexcept {
+    switch (static_cast<ModDestination>(destination)) {
+    case ModDestination::VowelX:
+    case ModDestination::VowelY:
+    case ModDestination::FormantShift:
+    case ModDestination::Bandwidth:
+    case ModDestination::Rise:
+    case ModDestination::Length:
+    case ModDestination::Octave:
+    case ModDestination::Jitter:
+    case ModDestination::F2Freq: return true;
+    default: return false;
+    }
+}
+
 ModRoutes mod_routes(const ModSlots& slots) noexcept {
     ModRoutes out;
     for (const ModSlotRecord& slot : slots) {
@@ -50,8 +65,10 @@ ModRoutes mod_routes(const ModSlots& slots) noexcept {
         out.moves_effects = out.moves_effects || slot.destination >= dorvik::params::first_fx_destination;
         r.first = !writes(out, slot.destination);
         if (r.first) out.destinations[out.destination_count++] = slot.destination;
-        out.sources = static_cast<std::uint16_t>(out.sources | (1U << r.source));
-        if (r.via != no_via) out.sources = static_cast<std::uint16_t>(out.sources | (1U << r.via));
+        const unsigned read = (1U << r.source) | (r.via != no_via ? 1U << r.via : 0U);
+        out.sources = static_cast<std::uint16_t>(out.sources | read);
+        if (!read_at_period_start(r.destination))
+            out.per_sample_sources = static_cast<std::uint16_t>(out.per_sample_sources | read);
     }
     return out;
 }

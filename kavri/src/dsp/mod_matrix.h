@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "dorvik/src/params/enums/mod_source.h"
 #include "dorvik/src/params/mod_slot_record.h"
 #include "kavri/src/dsp/voice_records.h"
 
@@ -19,6 +20,7 @@ inline constexpr std::size_t mod_sum_count = 64;          // room the display ar
 // A slot's record and the polarity rule of the sources live beside the slot parameters, where the
 // editor's modulation views read them too.
 using dorvik::params::make_mod_slot_record;
+using dorvik::params::ModSource;
 using dorvik::params::mod_source_is_bipolar;
 using dorvik::params::ModSlotRecord;
 using dorvik::params::no_via;
@@ -45,7 +47,13 @@ struct ModRoutes {
     std::size_t destination_count = 0;
     bool moves_effects = false;  // a route reaches an effect destination (15 ... 37)
     std::uint16_t sources = 0;   // bit s: a route reads source s, as its source or its via
+    // The sources of the routes whose destination acts on every sample (pitch, pan, level,
+    // vibrato depth, breath and the effects); the others act only when a period starts.
+    std::uint16_t per_sample_sources = 0;
 };
+
+// True for the destinations that the renderer reads only when a pitch period starts.
+[[nodiscard]] bool read_at_period_start(std::uint8_t destination) noexcept;
 
 [[nodiscard]] ModRoutes mod_routes(const ModSlots& slots) noexcept;
 
@@ -56,12 +64,20 @@ struct ModRoutes {
 void matrix_sum(const ModRoutes& routes, const ModSourceValues& sources, ModSums& sums) noexcept;
 // Clears `sums` and adds every live slot's amount × (flipped) source × via value.
 void matrix_sum(const ModSlots& slots, const ModSourceValues& sources, ModSums& sums) noexcept;
-// True when every source value has the same bits in both.
-[[nodiscard]] inline bool same_source_values(const ModSourceValues& a, const ModSourceValues& b) noexcept {
-    std::uint32_t differ = 0;
-    for (std::size_t i = 0; i < mod_source_count; ++i)
-        differ |= std::bit_cast<std::uint32_t>(a[i]) ^ std::bit_cast<std::uint32_t>(b[i]);
-    return differ == 0;
+// A set of sources, bit s for ModSource s, as ModRoutes::sources and a voice's moved sources
+// hold them.
+inline constexpr std::uint16_t all_sources_moved = (1U << mod_source_count) - 1;
+[[nodiscard]] constexpr std::uint16_t source_bit(dorvik::params::ModSource s) noexcept {
+    return static_cast<std::uint16_t>(1U << static_cast<unsigned>(s));
+}
+
+// The sources whose values differ in their bits between a and b.
+[[nodiscard]] inline std::uint16_t differing_sources(const ModSourceValues& a, const ModSourceValues& b) noexcept {
+    unsigned differ = 0;
+    for (std::size_t i = 0; i < mod_source_count; ++i) {
+        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) differ |= 1U << i;
+    }
+    return static_cast<std::uint16_t>(differ);
 }
 
 // Zeros the sums of the destinations that `before` wrote and `after` does not.

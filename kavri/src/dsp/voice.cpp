@@ -75,7 +75,10 @@ void Voice::start(const NoteStart& start) noexcept {
     random = 2.0f * unit_from(s * 0xd6e8feb86659fd93ULL) - 1.0f;
     spread_offset = 2.0f * unit_from(s * 0x94d049bb133111ebULL) - 1.0f;
     lfo_out = {0.0f, 0.0f};
+    lfos_behind = 0;
     elapsed = 0.0f;
+    moved_sources = all_sources_moved;
+    sums_valid = false;
 
     const float from = start.glide_from.value_or(note_hz);
     log2_frequency = std::log2(std::max(0.000001, static_cast<double>(from)));
@@ -97,26 +100,41 @@ void Voice::start(const NoteStart& start) noexcept {
     breath_f3.reset();
     dc_in = dc_out = 0.0f;
     breath_envelope = 0.0f;
+    breath_tuned = false;
 
     const auto noise_seed = static_cast<std::uint32_t>(splitmix64(note ^ s)) | 1U;
     jitter_state = noise_seed;
     breath_state = noise_seed;
 }
 
-void Voice::advance_modulation(const EnvelopeSettings& env2_settings, const LfoRate& lfo1_rate,
-                               const LfoRate& lfo2_rate, float sample_rate, bool want_lfo1, bool want_lfo2) noexcept {
-    envelope_step(env2, gate_off, sample_rate, env2_settings);
-    if (want_lfo1) {
-        lfo_out[0] = lfo_step_bits(lfo1, lfo1_offset_bits, lfo1_rate, elapsed);
-    } else {
-        lfo_advance_bits(lfo1, lfo1_offset_bits, lfo1_rate);
+void Voice::step_lfo_output(std::size_t i, const LfoRate& rate) noexcept {
+    const float out = i == 0 ? lfo_step_bits(lfo1, lfo1_offset_bits, rate, elapsed)
+                             : lfo_step_bits(lfo2, lfo2_offset_bits, rate, elapsed);
+    if (out != lfo_out[i]) moved_sources |= i == 0 ? source_bit(ModSource::Lfo1) : source_bit(ModSource::Lfo2);
+    lfo_out[i] = out;
+}
+
+void Voice::catch_up_lfos(const ModulationInputs& in) noexcept {
+    // The output the step of this sample would have given: the phase has moved already, and
+    // lfo_time is the time that step reads.
+    if ((lfos_behind & 1U) != 0 && (in.routes.sources & source_bit(ModSource::Lfo1)) != 0) {
+        lfo_out[0] = lfo_output_bits(lfo1, lfo1_offset_bits, in.lfo1, lfo_time);
+        lfos_behind &= 2U;
     }
-    if (want_lfo2) {
-        lfo_out[1] = lfo_step_bits(lfo2, lfo2_offset_bits, lfo2_rate, elapsed);
-    } else {
-        lfo_advance_bits(lfo2, lfo2_offset_bits, lfo2_rate);
+    if ((lfos_behind & 2U) != 0 && (in.routes.sources & source_bit(ModSource::Lfo2)) != 0) {
+        lfo_out[1] = lfo_output_bits(lfo2, lfo2_offset_bits, in.lfo2, lfo_time);
+        lfos_behind &= 1U;
     }
-    elapsed += 1.0f / sample_rate;
+}
+
+void Voice::sum_modulation(const ModulationInputs& in) noexcept {
+    if (lfos_behind != 0) catch_up_lfos(in);
+    matrix_sum(in.routes, source_values(in.controllers), mod_sums);
+    modulation = make_voice_modulation(in.bend_ratio, mod_sums);
+    modulation_bend = in.bend_ratio;
+    moved_sources = 0;
+    summed_routes = in.routes_generation;
+    sums_valid = true;
 }
 
 ModSourceValues Voice::source_values(const ModSourceValues& controller_values) const noexcept {
@@ -132,7 +150,7 @@ ModSourceValues Voice::source_values(const ModSourceValues& controller_values) c
 }
 
 float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation& mod, float sample_rate,
-                           float dc_coeff) noexcept {
+                           float dc_coeff, const ModulationInputs* at_period_start) noexcept {
     if (!(sample_rate > 0.0f) || !std::isfinite(sample_rate)) return 0.0f;
     const float sr = sample_rate;
     const float inverse_rate = 1.0f / sr;  // off the pitch chain, unlike a division there
@@ -190,6 +208,8 @@ float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation&
         const float e = period_phase - 1.0f;
         const float offset = e * sr / f0;  // samples since the exact period start
         period_phase = std::min(e, 0.999f);
+        // `mod` is this voice's own record here, so the sums made now reach it.
+        if (at_period_start != nullptr) refresh_modulation(*at_period_start, at_period_start->routes.sources);
         start_period(settings, mod, sr, offset);
     }
 
@@ -204,8 +224,10 @@ float Voice::render_sample(const VoiceSettings& settings, const VoiceModulation&
         trains_running = any;
     }
 
-    // 8. Breath.
-    sum += render_breath(settings, mod);
+    // 8. Breath, skipped whole while it and its modulation are 0.
+    const float breath = clamp_low(settings.breath + mod.breath, 0.0f, 1.0f);
+    if (breath > 0.0f) [[unlikely]]
+        sum += render_breath(breath, sr);
 
     // 9. DC blocker.
     if (!std::isfinite(dc_in) || !std::isfinite(dc_out)) dc_in = dc_out = 0.0f;
@@ -285,12 +307,13 @@ void Voice::start_period(const VoiceSettings& settings, const VoiceModulation& m
     }
 
     breath_envelope = std::min(amplitude, 1.0f);
-    breath_envelope_decay = std::exp(-4.0f * f0 / sr);  // e^-4 over one period
+    breath_period_f0 = f0;
+    breath_tuned = false;
     snapshot = VoiceSnapshot{true, rise, length, octave, formants};
-    tune_breath(sr);
 }
 
 void Voice::tune_breath(float sr) noexcept {
+    breath_envelope_decay = std::exp(-4.0f * breath_period_f0 / sr);  // e^-4 over one period
     const Formant& f2 = snapshot.formants.formants[1];
     const Formant& f3 = snapshot.formants.formants[2];
     const float q2 = clamp_low(1.0f - 1.5f * f2.bandwidth / std::max(1.0f, f2.frequency), 0.0f, 0.9f);
@@ -302,9 +325,13 @@ void Voice::tune_breath(float sr) noexcept {
     breath_weight_f3 = 0.7f * 2.0f * (1.0f - q3);
 }
 
-float Voice::render_breath(const VoiceSettings& settings, const VoiceModulation& mod) noexcept {
-    const float b = clamp_low(settings.breath + mod.breath, 0.0f, 1.0f);
-    if (!(b > 0.0f)) return 0.0f;
+float Voice::render_breath(float b, float sr) noexcept {
+    // The filters follow the period's formants; tuned at the period's first breath sample, which
+    // gives what tuning at its start would.
+    if (!breath_tuned) {
+        tune_breath(sr);
+        breath_tuned = true;
+    }
     breath_envelope *= breath_envelope_decay;
     breath_state = xorshift32(breath_state);
     const float x = (breath_envelope * 0.65f + 0.35f) * signed_unit(breath_state);

@@ -180,6 +180,20 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     if (road_.follow(tempo, sr)) display_from_params_ = false;
     drain_gui_notes(*this);
 
+    // The controllers the voices' sums were made from may have moved between blocks (a reset
+    // drops the pedals).
+    const auto controller_values = [&] {
+        return dsp::controller_source_values({midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch, midi_.breath,
+                                              pedal_smoothed_, pedal_latch_smoothed_});
+    };
+    std::uint16_t controllers_moved = 0;
+    const auto take_controllers = [&] {
+        const dsp::ModSourceValues now = controller_values();
+        controllers_moved = static_cast<std::uint16_t>(controllers_moved | dsp::differing_sources(now, controller_values_));
+        controller_values_ = now;
+    };
+    take_controllers();
+
     const auto events = context.events;
     std::size_t next_event = 0;
     const std::uint32_t n = output.frames;
@@ -221,6 +235,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
                 ++next_event;
             }
             bend_ratio = ratio_of_bend();
+            take_controllers();
         }
 
         // 2.-5. The per-sample snapshots: only what ramps moves.
@@ -228,27 +243,28 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
         const dsp::VoiceSettings& settings = road_.voice();
         const dsp::ModRoutes& routes = road_.routes();
         const bool fx_mod = routes.moves_effects;
-        const bool want_lfo1 = (routes.sources & (1U << static_cast<unsigned>(ModSource::Lfo1))) != 0;
-        const bool want_lfo2 = (routes.sources & (1U << static_cast<unsigned>(ModSource::Lfo2))) != 0;
 
         // 8. Pedal sources; a settled one stays where it is.
         const float pedal_target = midi_.pedal_down ? 1.0f : 0.0f;
         const float latch_target = midi_.pedal_latch ? 1.0f : 0.0f;
-        if (pedal_smoothed_ != pedal_target) {
-            pedal_smoothed_ = smooth_towards(pedal_smoothed_, pedal_target, smooth_coeff_);
+        if (pedal_smoothed_ != pedal_target || pedal_latch_smoothed_ != latch_target) [[unlikely]] {
+            if (pedal_smoothed_ != pedal_target) {
+                pedal_smoothed_ = smooth_towards(pedal_smoothed_, pedal_target, smooth_coeff_);
+            }
+            if (pedal_latch_smoothed_ != latch_target) {
+                pedal_latch_smoothed_ = smooth_towards(pedal_latch_smoothed_, latch_target, smooth_coeff_);
+            }
+            take_controllers();
         }
-        if (pedal_latch_smoothed_ != latch_target) {
-            pedal_latch_smoothed_ = smooth_towards(pedal_latch_smoothed_, latch_target, smooth_coeff_);
-        }
-        const dsp::ModSourceValues controllers =
-            dsp::controller_source_values({midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch, midi_.breath,
-                                           pedal_smoothed_, pedal_latch_smoothed_});
+        const dsp::ModSourceValues& controllers = controller_values_;
 
         // 10. Voices.
         float sum_l = 0.0f;
         float sum_r = 0.0f;
         bool captured = false;
         const float spread = road_.spread();
+        const dsp::ModulationInputs inputs{routes,     routes_generation_, controllers,
+                                           bend_ratio, road_.lfo1(),       road_.lfo2()};
         for (dsp::Voice& v : voices_) {
             if (!v.active) continue;
 
@@ -274,7 +290,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
                 choke_done = !(v.choke_level > 0.0f);
             }
 
-            dsp::envelope_step(v.env1, v.gate_off, sr, road_.env1());
+            v.step_env1(road_.env1(), sr);
 
             if (choke_done || (v.gate_off && v.env1.stage == dsp::EnvelopeStage::Idle)) {
                 if (!v.pending) {
@@ -286,31 +302,25 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
                 v.steal_gain = 1.0f;
             }
 
-            // The newest voice shows every source to the editor; the others compute only what the
-            // routes read.
+            // The newest voice shows every source and sum to the editor as they are; the others
+            // compute only what the routes read, and what only a period's start reads, only then.
             const bool newest = newest_valid && v.serial == newest_serial;
-            v.advance_modulation(road_.env2(), road_.lfo1(), road_.lfo2(), sr, want_lfo1 || newest,
-                                 want_lfo2 || newest);
-
-            const dsp::ModSourceValues sources = v.source_values(controllers);
-            if (!v.sums_valid || v.summed_routes != routes_generation_ ||
-                !dsp::same_source_values(sources, v.summed_sources)) {
-                dsp::matrix_sum(routes, sources, v.mod_sums);
-                v.summed_sources = sources;
-                v.summed_routes = routes_generation_;
-                v.sums_valid = true;
-            }
+            const std::uint16_t now = newest ? routes.sources : routes.per_sample_sources;
+            v.advance_modulation(road_.env2(), road_.lfo1(), road_.lfo2(), sr,
+                                 newest || (now & dsp::source_bit(ModSource::Lfo1)) != 0,
+                                 newest || (now & dsp::source_bit(ModSource::Lfo2)) != 0);
+            v.moved_sources = static_cast<std::uint16_t>(v.moved_sources | controllers_moved);
+            v.refresh_modulation(inputs, now);
             const dsp::ModSums& sums = v.mod_sums;
 
             if (newest) {
-                published_sources = sources;
+                published_sources = v.source_values(controllers);
                 published_sums = sums;
                 published_sums[0] = 0.0f;
                 captured = true;
             }
 
-            const dsp::VoiceModulation mod = dsp::make_voice_modulation(bend_ratio, sums);
-            const float x = v.render_sample(settings, mod, sr, dc_coeff_);
+            const float x = v.render_sample(settings, v.modulation, sr, dc_coeff_, &inputs);
 
             float a = g * clamp_low(sums[amp_destination], 0.0f, 4.0f) * x * v.velocity_gain;
             if (v.choking) a *= v.choke_level;
@@ -362,6 +372,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
         osc_buffer_->push((l + r) * 0.5f);
         if (left_out != nullptr) left_out[s] = l;
         if (right_out != nullptr) right_out[s] = r;
+        controllers_moved = 0;
     }
 
     // A block of no samples still takes its events.

@@ -110,6 +110,8 @@ private:
     dsp::ModSums fallback_sums_{};
     // Counts the rebuilds of the routes, so that a voice knows when its sums are stale.
     std::uint64_t routes_generation_ = 0;
+    // The controller sources of the last sample, to tell the voices which of them moved.
+    dsp::ModSourceValues controller_values_{};
     std::shared_ptr<EditorState> editor_state_;
     std::shared_ptr<std::atomic<bool>> redraw_flag_;
     std::shared_ptr<NoteQueue> note_queue_;

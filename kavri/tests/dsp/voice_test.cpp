@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include "dorvik/src/params/enums/lfo_shape.h"
+#include "dorvik/src/params/enums/mod_destination.h"
 #include "kavri/src/dsp/count_cast.h"
 #include "voice_fixture.h"
 
@@ -225,6 +227,65 @@ TEST(Voice, StartSilencesTheOldNoteAndSeedsFromTheSerial) {
     EXPECT_LT(fresh.random, 1.0f);
     EXPECT_EQ(fresh.env1.stage, EnvelopeStage::Attack);
     EXPECT_EQ(fresh.env1.level, 0.0f);
+}
+
+// The sums a voice keeps from sample to sample, made again only where a routed source moved, and
+// those that only a period's start reads made only then, render exactly what summing every
+// source every sample renders: the LFOs, Env 2 (released halfway), a controller that moves and a
+// sample-and-hold behind a delay, to destinations read every sample and at period starts.
+TEST(Voice, ModulationMadeOnlyWhereAndWhenItIsReadRendersAsSummedEverySample) {
+    using dorvik::params::LfoShape;
+    using dorvik::params::ModDestination;
+    using dorvik::params::ModSource;
+    const auto route = [](ModSource s, ModDestination d, float amount) {
+        return ModSlotRecord{amount, static_cast<std::uint8_t>(d), no_via, static_cast<std::uint8_t>(s), false, false};
+    };
+    struct Case {
+        const char* name;
+        std::vector<ModSlotRecord> routes;
+        LfoShape lfo2_shape;
+    };
+    const std::vector<Case> cases{
+        {"period only", {route(ModSource::Lfo1, ModDestination::VowelX, 0.5f),
+                         route(ModSource::Env2, ModDestination::Bandwidth, -0.4f),
+                         route(ModSource::Lfo2, ModDestination::FormantShift, 0.3f)}, LfoShape::SampleAndHold},
+        {"every sample too", {route(ModSource::Lfo1, ModDestination::VowelY, 0.5f),
+                              route(ModSource::Lfo2, ModDestination::Pitch, 0.05f),
+                              route(ModSource::ModWheel, ModDestination::Length, 0.5f),
+                              route(ModSource::Env2, ModDestination::Amp, 1.0f)}, LfoShape::Triangle},
+    };
+    const VoiceSettings settings = test::steady_settings();
+    const EnvelopeSettings env2{0.01f, 0.05f, 0.3f, 0.08f};
+    const float dc = std::exp(-2.0f * 3.14159265f * 15.0f / sr);
+    for (const Case& c : cases) {
+        ModSlots slots{};
+        std::copy(c.routes.begin(), c.routes.end(), slots.begin());
+        const ModRoutes routes = mod_routes(slots);
+        const LfoRate lfo1 = lfo_rate(3.0f, static_cast<std::uint8_t>(LfoShape::Sine), 0, 120.0f, false, 0, false, sr);
+        const LfoRate lfo2 = lfo_rate(7.0f, static_cast<std::uint8_t>(c.lfo2_shape), 0, 120.0f, false, 0.05f, true, sr);
+        Voice every = test::started_voice(57);
+        Voice lazy = test::started_voice(57);
+        ModSourceValues controllers{};
+        for (std::size_t n = 0; n < 12000; ++n) {
+            const ModSourceValues before = controllers;
+            controllers[static_cast<std::size_t>(ModSource::ModWheel)] = n < 3000 ? 0.0f : 0.3f + 1e-5f * static_cast<float>(n);
+            if (n == 6000) every.gate_off = lazy.gate_off = true;
+
+            every.advance_modulation(env2, lfo1, lfo2, sr);
+            ModSums sums{};
+            matrix_sum(routes, every.source_values(controllers), sums);
+            const float want = every.render_sample(settings, make_voice_modulation(1.0f, sums), sr, dc);
+
+            const ModulationInputs inputs{routes, 1, controllers, 1.0f, lfo1, lfo2};
+            const std::uint16_t now = routes.per_sample_sources;
+            lazy.advance_modulation(env2, lfo1, lfo2, sr, (now & source_bit(ModSource::Lfo1)) != 0,
+                                    (now & source_bit(ModSource::Lfo2)) != 0);
+            lazy.moved_sources |= differing_sources(controllers, before);
+            lazy.refresh_modulation(inputs, now);
+            const float got = lazy.render_sample(settings, lazy.modulation, sr, dc, &inputs);
+            ASSERT_EQ(got, want) << c.name << " at sample " << n;
+        }
+    }
 }
 
 }  // namespace
