@@ -85,8 +85,7 @@ framework::param_map::HostParams host_table(params::KavriParams& params) {
 }  // namespace
 
 KavriPlugin::KavriPlugin()
-    : fx_chain_(std::make_unique<dorvik::effects::FxChain>(44100.0f)),
-      params_(params::KavriParams::make_shared_default()),
+    : params_(params::KavriParams::make_shared_default()),
       road_(*params_),
       editor_state_(make_editor_state()),
       redraw_flag_(std::make_shared<std::atomic<bool>>(true)),
@@ -108,8 +107,14 @@ bool KavriPlugin::initialize(float sample_rate) {
     return true;
 }
 
+dorvik::effects::FxChain& KavriPlugin::chain() const {
+    if (!fx_chain_) [[unlikely]]
+        fx_chain_ = std::make_unique<dorvik::effects::FxChain>(44100.0f);
+    return *fx_chain_;
+}
+
 void KavriPlugin::reset() {
-    fx_chain_->reset();
+    chain().reset();
     midi_.reset();
     pedal_smoothed_ = 0.0f;
     pedal_latch_smoothed_ = 0.0f;
@@ -155,7 +160,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     const float sr = sample_rate_;
     const float tempo = context.tempo ? static_cast<float>(*context.tempo) : default_tempo;
 
-    p.fx.apply_to_chain(*fx_chain_);
+    p.fx.apply_to_chain(chain());
     if (context.latency != nullptr) context.latency->record(fx_chain_->latency());
 
     const std::int32_t preset_index = p.preset.index();

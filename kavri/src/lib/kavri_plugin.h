@@ -45,7 +45,9 @@ inline constexpr float output_limit = 4.0f;
 
 class KavriPlugin final : public framework::Plugin {
 public:
-    // Main thread: the Init sound, eight idle voices, a chain built for 44100 Hz.
+    // Main thread: the Init sound and eight idle voices. The effects chain is built once: by the
+    // first activation for the host's rate, or for 44100 Hz by a use before any activation (a
+    // chain for a rate that no host asked for would cost as much again).
     KavriPlugin();
     [[nodiscard]] static std::unique_ptr<KavriPlugin> make_default() { return std::make_unique<KavriPlugin>(); }
 
@@ -81,7 +83,7 @@ public:
     [[nodiscard]] const dorvik::shared::SharedFloats& live_sources() const noexcept { return *live_sources_; }
     [[nodiscard]] const dorvik::shared::SharedFloats& live_destinations() const noexcept { return *live_destinations_; }
     [[nodiscard]] std::atomic<bool>& redraw_flag() noexcept { return *redraw_flag_; }
-    [[nodiscard]] const dorvik::effects::FxChain& fx_chain() const noexcept { return *fx_chain_; }
+    [[nodiscard]] const dorvik::effects::FxChain& fx_chain() const { return chain(); }
     [[nodiscard]] float sample_rate() const noexcept { return sample_rate_; }
     [[nodiscard]] float smooth_coeff() const noexcept { return smooth_coeff_; }
     [[nodiscard]] float pedal_smoothed() const noexcept { return pedal_smoothed_; }
@@ -95,10 +97,12 @@ private:
     friend void drain_gui_notes(KavriPlugin& plugin) noexcept;
     friend void publish_voice_display(KavriPlugin& plugin) noexcept;
 
+    // The chain, built for 44100 Hz if no activation built it yet.
+    dorvik::effects::FxChain& chain() const;
     void silence() noexcept;
     void apply_note_action(NoteAction action) noexcept;
 
-    std::unique_ptr<dorvik::effects::FxChain> fx_chain_;
+    mutable std::unique_ptr<dorvik::effects::FxChain> fx_chain_;  // built on first need
     std::optional<float> last_note_hz_;
     std::array<dsp::Voice, voice_count> voices_{};
     MidiState midi_ = MidiState::make();

@@ -7,6 +7,7 @@
 
 #include "dorvik/src/params/enums/mod_destination.h"
 #include "dorvik/src/params/enums/mod_source.h"
+#include "framework/tests/support/allocation_counter.h"
 #include "kavri/src/lib/plugin_info.h"
 #include "kavri/src/lib/voice_display.h"
 #include "kavri/tests/lib/test_host.h"
@@ -27,6 +28,28 @@ TEST(Lifecycle, AFreshInstanceRunsAt44100AndActivationRebuildsTheChainButKeepsVo
     host.activate(96000.0f);
     EXPECT_EQ(host.plugin().fx_chain().sample_rate, 96000.0f);
     EXPECT_EQ(active_voices(host.plugin()), 1U);
+}
+
+// An instance that a host creates and activates builds its effects chain once, for the host's
+// rate: the buffers of a chain for 44100 Hz that nothing would play are never allocated.
+TEST(Lifecycle, CreatingAndActivatingAnInstanceBuildsTheChainOnce) {
+    std::size_t chain_bytes = 0;
+    {
+        const framework::testing::CountingWindow window;
+        const dorvik::effects::FxChain chain(96000.0f);
+        chain_bytes = framework::testing::counted_bytes();
+    }
+    std::size_t instance_bytes = 0;
+    {
+        const framework::testing::CountingWindow window;
+        KavriPlugin plugin;
+        (void)plugin.initialize(96000.0f);
+        instance_bytes = framework::testing::counted_bytes();
+        EXPECT_EQ(plugin.fx_chain().sample_rate, 96000.0f);
+    }
+    // A second chain, even one for 44100 Hz, would add almost half as much again.
+    EXPECT_GE(instance_bytes, chain_bytes);
+    EXPECT_LT(instance_bytes, chain_bytes + chain_bytes / 4);
 }
 
 TEST(Lifecycle, EverySmoothedGlobalStaysFiniteWhateverTheRate) {
