@@ -1,6 +1,7 @@
 // Cost of the reverb and the rotary speaker on their own, the reverb's worst case (three
 // networks running while size moves, retuning every 32 samples), the whole effects chain with
-// all eight effects on, and building the chain (time and memory) at 192 kHz.
+// all eight effects on (also as a count of instructions for bench/frame-cost), and building the
+// chain (time and memory) at 192 kHz.
 // Prints ns per stereo sample and the share of one core that real time takes.
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -173,6 +174,22 @@ void BM_FxChainAllOn(benchmark::State& state) {
     clock.report(state, sr);
 }
 BENCHMARK(BM_FxChainAllOn)->ArgName("rate")->Arg(44100)->Arg(48000)->Arg(96000)->Arg(192000);
+
+// One block of the chain with all eight on, out of line so that callgrind counts it alone:
+// bench/frame-cost --per 4096 bench_fx_chain FxChainAllOnCost gives instructions per sample.
+[[gnu::noinline]] void timed_frame(FxChain& chain, const std::vector<float>& in, const FxSettings& s) {
+    for (int n = 0; n < kBlock; ++n) benchmark::DoNotOptimize(chain.process(in[n], -in[n], s));
+}
+
+void FxChainAllOnCost(benchmark::State& state) {
+    auto chain = std::make_unique<FxChain>(48000.0f);
+    switch_all_on(*chain);
+    const FxSettings s = all_effects_at_half_mix();
+    const std::vector<float> in = noise_block(4);
+    for (int n = 0; n < kBlock; ++n) benchmark::DoNotOptimize(chain->process(in[n], in[n], s));
+    for (auto _ : state) timed_frame(*chain, in, s);
+}
+BENCHMARK(FxChainAllOnCost);
 
 // Building the chain runs on the host's main thread at activation.
 void BM_FxChainNew(benchmark::State& state) {
