@@ -33,11 +33,6 @@ void Svf::prepare_coefficients(float cutoff_hz, float damping_k, float sample_ra
     }
 }
 
-SvfOutputs Svf::step(float x, float cutoff_hz, float damping_k, float sample_rate) noexcept {
-    prepare(cutoff_hz, damping_k, sample_rate);
-    return run(x);
-}
-
 float Svf::process(float x, float cutoff_hz, float resonance, float sample_rate) noexcept {
     const SvfOutputs o = step(x, cutoff_hz, damping(resonance), sample_rate);
     switch (out_mode) {

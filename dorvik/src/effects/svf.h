@@ -52,7 +52,10 @@ struct Svf {
 
     // The same step with an explicit damping k, for users that need two outputs of one
     // step or a fixed damping. The cutoff is clamped to 20 Hz .. 0.45 * rate as in process.
-    SvfOutputs step(float x, float cutoff_hz, float damping_k, float sample_rate) noexcept;
+    SvfOutputs step(float x, float cutoff_hz, float damping_k, float sample_rate) noexcept {
+        prepare(cutoff_hz, damping_k, sample_rate);
+        return run(x);
+    }
 
     // step() in two halves, for users whose cutoff and damping change far less often than every
     // sample: prepare() sets the coefficients, run() filters with the last prepared ones.
