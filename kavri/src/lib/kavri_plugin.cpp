@@ -155,9 +155,42 @@ void KavriPlugin::apply_note_action(NoteAction action) noexcept {
 }
 
 void KavriPlugin::process(const framework::AudioOutput& output, const framework::ProcessContext& context) {
+    Block block = start_block(context);
+    const auto events = context.events;
+    const std::uint32_t n = output.frames;
+    float* const left = output.channels.size() > 0 ? output.channels[0] : nullptr;
+    float* const right = output.channels.size() > 1 ? output.channels[1] : nullptr;
+
+    std::size_t next_event = 0;
+    const auto dispatch = [&](std::size_t count) {
+        for (; next_event < count; ++next_event) apply_note_action(note_event_dispatch(midi_, events[next_event]));
+    };
+    if (!can_sound(events)) {
+        render_silence(left, right, n);
+    } else {
+        // Spans between the events' samples; the last sample also takes any event that lies past
+        // the block, so no note-off is ever lost.
+        for (std::uint32_t s = 0; s < n;) {
+            std::size_t due = next_event;
+            while (due < events.size() && (events[due].timing <= s || s + 1 == n)) ++due;
+            if (due != next_event) {
+                dispatch(due);
+                take_events(block);
+            }
+            const std::uint32_t end =
+                next_event < events.size() ? std::min(static_cast<std::uint32_t>(events[next_event].timing), n - 1) : n;
+            const std::uint32_t to = std::max(end, s + 1);
+            render_span(left, right, s, to, block);
+            s = to;
+        }
+    }
+    // A block of no samples still takes its events.
+    dispatch(events.size());
+    publish(block);
+}
+
+KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& context) {
     params::KavriParams& p = *params_;
-    // Block start.
-    const float sr = sample_rate_;
     const float tempo = context.tempo ? static_cast<float>(*context.tempo) : default_tempo;
 
     p.fx.apply_to_chain(chain());
@@ -169,85 +202,145 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     if (changed || (current_preset_ != no_preset_seen && current_preset_ != preset)) silence();
     current_preset_ = preset;
 
-    bool newest_valid = false;
-    std::uint64_t newest_serial = 0;
+    Block block;
     for (const dsp::Voice& v : voices_) {
-        if (v.active && (!newest_valid || v.serial > newest_serial)) {
-            newest_serial = v.serial;
-            newest_valid = true;
+        if (v.active && (!block.newest_valid || v.serial > block.newest_serial)) {
+            block.newest_serial = v.serial;
+            block.newest_valid = true;
         }
     }
+    block.published_sources = controller_sources();
 
-    dsp::ModSums published_sums{};
-    dsp::ModSourceValues published_sources = dsp::controller_source_values(
-        {midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch, midi_.breath, pedal_smoothed_, pedal_latch_smoothed_});
-
-    if (road_.follow(tempo, sr)) display_from_params_ = false;
+    if (road_.follow(tempo, sample_rate_)) display_from_params_ = false;
     drain_gui_notes(*this);
 
     // The controllers the voices' sums were made from may have moved between blocks (a reset
-    // drops the pedals).
-    const auto controller_values = [&] {
-        return dsp::controller_source_values({midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch, midi_.breath,
-                                              pedal_smoothed_, pedal_latch_smoothed_});
-    };
-    std::uint16_t controllers_moved = 0;
-    const auto take_controllers = [&] {
-        const dsp::ModSourceValues now = controller_values();
-        controllers_moved = static_cast<std::uint16_t>(controllers_moved | dsp::differing_sources(now, controller_values_));
-        controller_values_ = now;
-    };
-    take_controllers();
+    // drops the pedals), and so may the bend.
+    take_events(block);
+    return block;
+}
 
-    const auto events = context.events;
-    std::size_t next_event = 0;
-    const std::uint32_t n = output.frames;
-    float* const left_out = output.channels.size() > 0 ? output.channels[0] : nullptr;
-    float* const right_out = output.channels.size() > 1 ? output.channels[1] : nullptr;
-    const auto ratio_of_bend = [&] {
-        return dsp::exp2_fast(static_cast<float>(road_.bend()) * midi_.pitch_bend / 12.0f);
-    };
-    float bend_ratio = ratio_of_bend();
-    const auto step_road = [&] {
-        if (!road_.step()) [[likely]]
-            return;
-        ++routes_generation_;
-        for (dsp::Voice& v : voices_) dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), v.mod_sums);
-        dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), fallback_sums_);
-    };
+dsp::ModSourceValues KavriPlugin::controller_sources() const noexcept {
+    return dsp::controller_source_values(
+        {midi_.mod_wheel, midi_.pitch_bend, midi_.aftertouch, midi_.breath, pedal_smoothed_, pedal_latch_smoothed_});
+}
 
-    // Nothing can sound in this block: no voice and no event to start one, every effect off and
-    // stopped, the controllers' smoothing settled. Only the ramps move, sample by sample as ever.
-    const bool silent = events.empty() && fx_chain_->idle() &&
-                        std::none_of(voices_.begin(), voices_.end(), [](const dsp::Voice& v) { return v.active; }) &&
-                        pedal_smoothed_ == (midi_.pedal_down ? 1.0f : 0.0f) &&
-                        pedal_latch_smoothed_ == (midi_.pedal_latch ? 1.0f : 0.0f) &&
-                        expression_smoothed_ == midi_.expression;
-    for (std::uint32_t s = 0; silent && s < n; ++s) {
+void KavriPlugin::take_controllers(Block& block) noexcept {
+    const dsp::ModSourceValues now = controller_sources();
+    block.controllers_moved =
+        static_cast<std::uint16_t>(block.controllers_moved | dsp::differing_sources(now, controller_values_));
+    controller_values_ = now;
+}
+
+void KavriPlugin::take_events(Block& block) noexcept {
+    block.bend_ratio = dsp::exp2_fast(static_cast<float>(road_.bend()) * midi_.pitch_bend / 12.0f);
+    take_controllers(block);
+}
+
+void KavriPlugin::step_road() noexcept {
+    if (!road_.step()) [[likely]]
+        return;
+    ++routes_generation_;
+    for (dsp::Voice& v : voices_) dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), v.mod_sums);
+    dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), fallback_sums_);
+}
+
+bool KavriPlugin::can_sound(std::span<const framework::NoteEvent> events) const noexcept {
+    // Silent for sure: no voice and no event to start one, every effect off and stopped, the
+    // controllers' smoothing settled.
+    return !events.empty() || !fx_chain_->idle() ||
+           std::any_of(voices_.begin(), voices_.end(), [](const dsp::Voice& v) { return v.active; }) ||
+           pedal_smoothed_ != (midi_.pedal_down ? 1.0f : 0.0f) ||
+           pedal_latch_smoothed_ != (midi_.pedal_latch ? 1.0f : 0.0f) || expression_smoothed_ != midi_.expression;
+}
+
+void KavriPlugin::render_silence(float* left, float* right, std::uint32_t frames) noexcept {
+    // Only the ramps move, sample by sample as ever.
+    for (std::uint32_t s = 0; s < frames; ++s) {
         step_road();
         osc_buffer_->push(0.0f);
-        if (left_out != nullptr) left_out[s] = 0.0f;
-        if (right_out != nullptr) right_out[s] = 0.0f;
+        if (left != nullptr) left[s] = 0.0f;
+        if (right != nullptr) right[s] = 0.0f;
+    }
+}
+
+// Inline: it runs for every voice and sample, and a call there costs more than a voice's pan.
+[[gnu::always_inline]] inline void KavriPlugin::render_voice(dsp::Voice& v, Block& block, VoiceSample& sample) noexcept {
+    const float sr = sample_rate_;
+    const dsp::ModRoutes& routes = sample.inputs.routes;
+
+    float g = 1.0f;
+    if (v.pending) {
+        if (!std::isfinite(sr)) {
+            start_pending(v);
+        } else {
+            v.steal_fade -= steal_step_;
+            if (sr <= 0.0f || v.steal_fade <= 0.0f) {
+                start_pending(v);
+            } else {
+                const float f = v.steal_fade;
+                g = (3.0f - 2.0f * f) * f * f;
+            }
+        }
+    }
+    v.steal_gain = g;
+
+    bool choke_done = false;
+    if (v.choking) {
+        v.choke_level -= choke_step_;
+        choke_done = !(v.choke_level > 0.0f);
     }
 
-    for (std::uint32_t s = 0; !silent && s < n; ++s) {
-        // 1. Events due now; the last sample also takes any that lie past the block, so no
-        // note-off is ever lost.
-        const bool last_sample = s + 1 == n;
-        if (next_event < events.size() && (events[next_event].timing <= s || last_sample)) {
-            while (next_event < events.size() && (events[next_event].timing <= s || last_sample)) {
-                apply_note_action(note_event_dispatch(midi_, events[next_event]));
-                ++next_event;
-            }
-            bend_ratio = ratio_of_bend();
-            take_controllers();
-        }
+    v.step_env1(road_.env1(), sr);
 
+    if (choke_done || (v.gate_off && v.env1.stage == dsp::EnvelopeStage::Idle)) {
+        if (!v.pending) {
+            v.active = false;
+            return;
+        }
+        start_pending(v);
+        g = 1.0f;
+        v.steal_gain = 1.0f;
+    }
+
+    // The newest voice shows every source and sum to the editor as they are; the others compute
+    // only what the routes read, and what only a period's start reads, only then.
+    const bool newest = block.newest_valid && v.serial == block.newest_serial;
+    const std::uint16_t now = newest ? routes.sources : routes.per_sample_sources;
+    v.advance_modulation(road_.env2(), road_.lfo1(), road_.lfo2(), sr,
+                         newest || (now & dsp::source_bit(ModSource::Lfo1)) != 0,
+                         newest || (now & dsp::source_bit(ModSource::Lfo2)) != 0);
+    v.moved_sources = static_cast<std::uint16_t>(v.moved_sources | block.controllers_moved);
+    v.refresh_modulation(sample.inputs, now);
+    const dsp::ModSums& sums = v.mod_sums;
+
+    if (newest) {
+        block.published_sources = v.source_values(controller_values_);
+        block.published_sums = sums;
+        block.published_sums[0] = 0.0f;
+        sample.captured = true;
+    }
+
+    const float x = v.render_sample(road_.voice(), v.modulation, sr, dc_coeff_, &sample.inputs);
+
+    float a = g * clamp_low(sums[amp_destination], 0.0f, 4.0f) * x * v.velocity_gain;
+    if (v.choking) a *= v.choke_level;
+
+    const float q = clamp_low(sums[pan_destination] + v.spread_offset * road_.spread(), -1.0f, 1.0f);
+    if (q != v.last_pan) {
+        const float theta = (q + 1.0f) * quarter_pi;
+        v.pan_gains = {std::sqrt(2.0f) * std::cos(theta), std::sqrt(2.0f) * std::sin(theta)};
+        v.last_pan = q;
+    }
+    sample.left += v.pan_gains[0] * a;
+    sample.right += v.pan_gains[1] * a;
+}
+
+void KavriPlugin::render_span(float* left, float* right, std::uint32_t from, std::uint32_t to, Block& block) noexcept {
+    for (std::uint32_t s = from; s < to; ++s) {
         // 2.-5. The per-sample snapshots: only what ramps moves.
         step_road();
-        const dsp::VoiceSettings& settings = road_.voice();
         const dsp::ModRoutes& routes = road_.routes();
-        const bool fx_mod = routes.moves_effects;
 
         // 8. Pedal sources; a settled one stays where it is.
         const float pedal_target = midi_.pedal_down ? 1.0f : 0.0f;
@@ -259,107 +352,37 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
             if (pedal_latch_smoothed_ != latch_target) {
                 pedal_latch_smoothed_ = smooth_towards(pedal_latch_smoothed_, latch_target, smooth_coeff_);
             }
-            take_controllers();
+            take_controllers(block);
         }
-        const dsp::ModSourceValues& controllers = controller_values_;
 
         // 10. Voices.
-        float sum_l = 0.0f;
-        float sum_r = 0.0f;
-        bool captured = false;
-        const float spread = road_.spread();
-        const dsp::ModulationInputs inputs{routes,     routes_generation_, controllers,
-                                           bend_ratio, road_.lfo1(),       road_.lfo2()};
+        VoiceSample sample{{routes, routes_generation_, controller_values_, block.bend_ratio, road_.lfo1(),
+                            road_.lfo2()}};
         for (dsp::Voice& v : voices_) {
-            if (!v.active) continue;
-
-            float g = 1.0f;
-            if (v.pending) {
-                if (!std::isfinite(sr)) {
-                    start_pending(v);
-                } else {
-                    v.steal_fade -= steal_step_;
-                    if (sr <= 0.0f || v.steal_fade <= 0.0f) {
-                        start_pending(v);
-                    } else {
-                        const float f = v.steal_fade;
-                        g = (3.0f - 2.0f * f) * f * f;
-                    }
-                }
-            }
-            v.steal_gain = g;
-
-            bool choke_done = false;
-            if (v.choking) {
-                v.choke_level -= choke_step_;
-                choke_done = !(v.choke_level > 0.0f);
-            }
-
-            v.step_env1(road_.env1(), sr);
-
-            if (choke_done || (v.gate_off && v.env1.stage == dsp::EnvelopeStage::Idle)) {
-                if (!v.pending) {
-                    v.active = false;
-                    continue;
-                }
-                start_pending(v);
-                g = 1.0f;
-                v.steal_gain = 1.0f;
-            }
-
-            // The newest voice shows every source and sum to the editor as they are; the others
-            // compute only what the routes read, and what only a period's start reads, only then.
-            const bool newest = newest_valid && v.serial == newest_serial;
-            const std::uint16_t now = newest ? routes.sources : routes.per_sample_sources;
-            v.advance_modulation(road_.env2(), road_.lfo1(), road_.lfo2(), sr,
-                                 newest || (now & dsp::source_bit(ModSource::Lfo1)) != 0,
-                                 newest || (now & dsp::source_bit(ModSource::Lfo2)) != 0);
-            v.moved_sources = static_cast<std::uint16_t>(v.moved_sources | controllers_moved);
-            v.refresh_modulation(inputs, now);
-            const dsp::ModSums& sums = v.mod_sums;
-
-            if (newest) {
-                published_sources = v.source_values(controllers);
-                published_sums = sums;
-                published_sums[0] = 0.0f;
-                captured = true;
-            }
-
-            const float x = v.render_sample(settings, v.modulation, sr, dc_coeff_, &inputs);
-
-            float a = g * clamp_low(sums[amp_destination], 0.0f, 4.0f) * x * v.velocity_gain;
-            if (v.choking) a *= v.choke_level;
-
-            const float q = clamp_low(sums[pan_destination] + v.spread_offset * spread, -1.0f, 1.0f);
-            if (q != v.last_pan) {
-                const float theta = (q + 1.0f) * quarter_pi;
-                v.pan_gains = {std::sqrt(2.0f) * std::cos(theta), std::sqrt(2.0f) * std::sin(theta)};
-                v.last_pan = q;
-            }
-            sum_l += v.pan_gains[0] * a;
-            sum_r += v.pan_gains[1] * a;
+            if (v.active) render_voice(v, block, sample);
         }
+        block.controllers_moved = 0;
 
         // 12. Output stage.
-        float l = sum_l * voice_mix_scale;
-        float r = sum_r * voice_mix_scale;
+        float l = sample.left * voice_mix_scale;
+        float r = sample.right * voice_mix_scale;
         const float mid = (l + r) * 0.5f;
         const float side = road_.width() * (l - r) * 0.5f;
         l = mid + side;
         r = mid - side;
-        if (fx_mod) {
+        if (routes.moves_effects) {
             // 11. Effect destinations, from the newest voice or, without it, the block-start sources.
             FxSettings fx_settings = road_.fx();
-            const dsp::ModSums* m = &published_sums;
-            if (!captured) {
-                dsp::matrix_sum(routes, published_sources, fallback_sums_);
+            const dsp::ModSums* m = &block.published_sums;
+            if (!sample.captured) {
+                dsp::matrix_sum(routes, block.published_sources, fallback_sums_);
                 m = &fallback_sums_;
             }
             for (std::uint8_t k = 0; k < fx_destination_count; ++k) {
                 const float offset = (*m)[first_fx_destination + k];
                 if (offset == 0.0f) continue;
                 float& field = fx_settings.*fx_destination_fields[k];
-                field = dorvik::params::fx_modulated_value(p.fx, k, field, offset);
+                field = dorvik::params::fx_modulated_value(params_->fx, k, field, offset);
             }
             std::tie(l, r) = fx_chain_->process(l, r, fx_settings);
         } else {
@@ -370,24 +393,17 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
             if (!std::isfinite(expression_smoothed_)) expression_smoothed_ = midi_.expression;
         }
         const float k = road_.gain() * expression_smoothed_ * output_scale;
-        l *= k;
-        r *= k;
-        l = guard_output_sample(l);
-        r = guard_output_sample(r);
+        l = guard_output_sample(l * k);
+        r = guard_output_sample(r * k);
         osc_buffer_->push((l + r) * 0.5f);
-        if (left_out != nullptr) left_out[s] = l;
-        if (right_out != nullptr) right_out[s] = r;
-        controllers_moved = 0;
+        if (left != nullptr) left[s] = l;
+        if (right != nullptr) right[s] = r;
     }
+}
 
-    // A block of no samples still takes its events.
-    while (next_event < events.size()) {
-        apply_note_action(note_event_dispatch(midi_, events[next_event]));
-        ++next_event;
-    }
-
-    live_sources_->store_all(published_sources);
-    live_destinations_->store_all(published_sums);
+void KavriPlugin::publish(const Block& block) {
+    live_sources_->store_all(block.published_sources);
+    live_destinations_->store_all(block.published_sums);
     publish_voice_display(*this);
     redraw_flag_->store(true, std::memory_order_release);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "dorvik/src/effects/chain.h"
 #include "dorvik/src/osc_buffer/osc_buffer.h"
@@ -97,10 +98,49 @@ private:
     friend void drain_gui_notes(KavriPlugin& plugin) noexcept;
     friend void publish_voice_display(KavriPlugin& plugin) noexcept;
 
+    // What a block carries from its start through its samples to the editor: the newest voice
+    // (fixed at the start), the sources and sums published for it, the bend ratio and the
+    // controllers that moved since the voices last saw them.
+    struct Block {
+        bool newest_valid = false;
+        std::uint64_t newest_serial = 0;
+        dsp::ModSourceValues published_sources{};
+        dsp::ModSums published_sums{};
+        float bend_ratio = 1.0f;
+        std::uint16_t controllers_moved = 0;
+    };
+    // One sample of the voices: what their modulation is made from, their summed output, and
+    // whether the newest one sounded.
+    struct VoiceSample {
+        dsp::ModulationInputs inputs;
+        float left = 0.0f;
+        float right = 0.0f;
+        bool captured = false;
+    };
+
     // The chain, built for 44100 Hz if no activation built it yet.
     dorvik::effects::FxChain& chain() const;
     void silence() noexcept;
     void apply_note_action(NoteAction action) noexcept;
+
+    // The block's set-up: effect order and switches, latency, a new sound's silence, the newest
+    // voice, the parameters and the editor's notes.
+    [[nodiscard]] Block start_block(const framework::ProcessContext& context);
+    [[nodiscard]] dsp::ModSourceValues controller_sources() const noexcept;
+    // After events: the bend ratio and the controllers that moved.
+    void take_events(Block& block) noexcept;
+    void take_controllers(Block& block) noexcept;
+    // One sample's step of the parameters' ramps and, when a slot changed, of the routes.
+    void step_road() noexcept;
+    // False when nothing can sound in the block: no voice, no event, an idle chain and settled
+    // controllers.
+    [[nodiscard]] bool can_sound(std::span<const framework::NoteEvent> events) const noexcept;
+    void render_silence(float* left, float* right, std::uint32_t frames) noexcept;
+    // Samples from .. to - 1, with no event due inside.
+    void render_span(float* left, float* right, std::uint32_t from, std::uint32_t to, Block& block) noexcept;
+    void render_voice(dsp::Voice& v, Block& block, VoiceSample& sample) noexcept;
+    // After the block: the displays' values and the redraw flag.
+    void publish(const Block& block);
 
     mutable std::unique_ptr<dorvik::effects::FxChain> fx_chain_;  // built on first need
     std::optional<float> last_note_hz_;
