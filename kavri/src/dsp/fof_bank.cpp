@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "kavri/src/dsp/simd4.h"
@@ -218,37 +219,83 @@ void FofBanks::run_events() noexcept {
     next_event_ = clock_ + soonest;
 }
 
-float FofBanks::render() noexcept {
-    f32x4 acc{};
-    const f32x4 half = f32x4{} + 0.5f;
-    for (std::size_t i = 0; i < shaped_.count; i += 4) {
-        const auto ec = load4<f32x4>(&env_.cos[i]);
-        const auto es = load4<f32x4>(&env_.sin[i]);
-        const auto sc = load4<f32x4>(&env_.step_cos[i]);
-        const auto ss = load4<f32x4>(&env_.step_sin[i]);
-        const auto zr = load4<f32x4>(&shaped_.osc_re[i]);
-        const auto zi = load4<f32x4>(&shaped_.osc_im[i]);
-        const auto rr = load4<f32x4>(&shaped_.rot_re[i]);
-        const auto ri = load4<f32x4>(&shaped_.rot_im[i]);
-        acc += (half + ec) * zi;
-        store4(&env_.cos[i], ec * sc - es * ss);
-        store4(&env_.sin[i], ec * ss + es * sc);
-        store4(&shaped_.osc_re[i], zr * rr - zi * ri);
-        store4(&shaped_.osc_im[i], zr * ri + zi * rr);
+namespace {
+
+using f32x8 = float __attribute__((vector_size(32)));
+
+// Loads and stores that take the vector by reference: a 256-bit vector passed by value would
+// change the calling convention between the two versions of render().
+template <typename V>
+void load(V& v, const float* p) noexcept {
+    std::memcpy(&v, p, sizeof v);
+}
+template <typename V>
+void store(float* p, const V& v) noexcept {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Lanes i ... i + 7 (or i + 3) of one shaped pack: adds this sample's value of each grain into
+// `acc` and turns its envelope and oscillator on by one sample.
+template <typename V>
+void run_shaped(float* cos, float* sin, const float* step_cos, const float* step_sin, float* osc_re, float* osc_im,
+                const float* rot_re, const float* rot_im, V& acc) noexcept {
+    const V half = V{} + 0.5f;
+    V ec, es, sc, ss, zr, zi, rr, ri;
+    load(ec, cos);
+    load(es, sin);
+    load(sc, step_cos);
+    load(ss, step_sin);
+    load(zr, osc_re);
+    load(zi, osc_im);
+    load(rr, rot_re);
+    load(ri, rot_im);
+    acc += (half + ec) * zi;
+    store(cos, V(ec * sc - es * ss));
+    store(sin, V(ec * ss + es * sc));
+    store(osc_re, V(zr * rr - zi * ri));
+    store(osc_im, V(zr * ri + zi * rr));
+}
+
+// The same for the held pack, whose envelope is exactly 1.
+template <typename V>
+void run_held(float* osc_re, float* osc_im, const float* rot_re, const float* rot_im, V& acc) noexcept {
+    V zr, zi, rr, ri;
+    load(zr, osc_re);
+    load(zi, osc_im);
+    load(rr, rot_re);
+    load(ri, rot_im);
+    acc += zi;
+    store(osc_re, V(zr * rr - zi * ri));
+    store(osc_im, V(zr * ri + zi * rr));
+}
+
+}  // namespace
+
+// Eight lanes at a time, then the last group of four a pack's count may leave; where the processor
+// has 256-bit vectors (picked once, when the module loads) each eight take one instruction a step,
+// elsewhere two. Both versions compute the same lanes in the same order, so every machine renders
+// the same bits.
+__attribute__((target_clones("avx2", "default"))) float FofBanks::render() noexcept {
+    f32x8 acc8{};
+    f32x4 acc4{};
+    const std::size_t shaped = (shaped_.count + 3) / 4 * 4;
+    std::size_t i = 0;
+    for (; i + 8 <= shaped; i += 8) {
+        run_shaped(&env_.cos[i], &env_.sin[i], &env_.step_cos[i], &env_.step_sin[i], &shaped_.osc_re[i],
+                   &shaped_.osc_im[i], &shaped_.rot_re[i], &shaped_.rot_im[i], acc8);
     }
-    // Holding at full level the envelope is exactly 1.
-    for (std::size_t i = 0; i < held_.count; i += 4) {
-        const auto zr = load4<f32x4>(&held_.osc_re[i]);
-        const auto zi = load4<f32x4>(&held_.osc_im[i]);
-        const auto rr = load4<f32x4>(&held_.rot_re[i]);
-        const auto ri = load4<f32x4>(&held_.rot_im[i]);
-        acc += zi;
-        store4(&held_.osc_re[i], zr * rr - zi * ri);
-        store4(&held_.osc_im[i], zr * ri + zi * rr);
+    if (i < shaped) {
+        run_shaped(&env_.cos[i], &env_.sin[i], &env_.step_cos[i], &env_.step_sin[i], &shaped_.osc_re[i],
+                   &shaped_.osc_im[i], &shaped_.rot_re[i], &shaped_.rot_im[i], acc4);
     }
+    const std::size_t held = (held_.count + 3) / 4 * 4;
+    for (i = 0; i + 8 <= held; i += 8)
+        run_held(&held_.osc_re[i], &held_.osc_im[i], &held_.rot_re[i], &held_.rot_im[i], acc8);
+    if (i < held) run_held(&held_.osc_re[i], &held_.osc_im[i], &held_.rot_re[i], &held_.rot_im[i], acc4);
     ++clock_;
     if (any_event_ && next_event_ == clock_) run_events();
-    return (acc[0] + acc[2]) + (acc[1] + acc[3]);
+    const f32x4 lanes = acc4 + (f32x4{acc8[0], acc8[1], acc8[2], acc8[3]} + f32x4{acc8[4], acc8[5], acc8[6], acc8[7]});
+    return (lanes[0] + lanes[2]) + (lanes[1] + lanes[3]);
 }
 
 std::array<float, formant_count> fof_grain_params(const FormantSet& formants, float f0, float attack_time) noexcept {
