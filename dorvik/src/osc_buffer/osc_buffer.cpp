@@ -27,6 +27,26 @@ void OscBuffer::push(float x) noexcept {
     write_index_ = (i + 1) & mask;
 }
 
+void OscBuffer::push_zeros(std::uint32_t count) noexcept {
+    // A zero never starts a trigger; the rest is push() step by step.
+    std::uint32_t i = write_index_;
+    std::uint32_t start = display_start_.load(std::memory_order_relaxed);
+    for (std::uint32_t n = 0; n < count; ++n) {
+        samples_[i].store(0.0f, std::memory_order_relaxed);
+        if (trigger_ != no_trigger && ((i + 1 - trigger_) & mask) >= view_length) {
+            start = trigger_;
+            display_start_.store(start, std::memory_order_relaxed);
+            trigger_ = no_trigger;
+        } else if (start == ((i + 2) & mask)) {
+            start = (i + 1025) & mask;
+            display_start_.store(start, std::memory_order_relaxed);
+        }
+        i = (i + 1) & mask;
+    }
+    if (count > 0) last_ = 0.0f;
+    write_index_ = i;
+}
+
 std::array<float, view_length> OscBuffer::read() const noexcept {
     std::array<float, view_length> out{};
     const std::uint32_t start = display_start_.load(std::memory_order_relaxed);

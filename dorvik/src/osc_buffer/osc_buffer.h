@@ -25,6 +25,8 @@ public:
 
     // Audio thread only: one output sample.
     void push(float x) noexcept;
+    // Audio thread only: `count` samples of silence, as as many pushes of 0.
+    void push_zeros(std::uint32_t count) noexcept;
 
     // Editor thread: the 1024 samples from the display start on, wrapping at the ring's end.
     [[nodiscard]] std::array<float, view_length> read() const noexcept;

@@ -65,5 +65,28 @@ TEST(OscBuffer, OnceTheRingHasFilledTheWriterNeverEntersTheShownWindow) {
     }
 }
 
+// A silent block's zeros in one call leave the ring as the pushes of as many zeros would: with a
+// trigger still waiting for its window, across the free-running view's moves and the ring's end.
+TEST(OscBuffer, PushingZerosAtOnceIsPushingThemOneByOne) {
+    for (const std::uint32_t lead : {0U, 300U, 1500U, 2047U}) {
+        OscBuffer one_by_one;
+        OscBuffer at_once;
+        for (std::uint32_t k = 0; k < lead; ++k) {
+            const float x = std::sin(0.05f * static_cast<float>(k));
+            one_by_one.push(x);
+            at_once.push(x);
+        }
+        for (const std::uint32_t count : {1U, 64U, 700U, 3000U}) {
+            for (std::uint32_t k = 0; k < count; ++k) one_by_one.push(0.0f);
+            at_once.push_zeros(count);
+            ASSERT_EQ(at_once.display_start(), one_by_one.display_start()) << lead << " " << count;
+            ASSERT_EQ(at_once.read(), one_by_one.read()) << lead << " " << count;
+            // A rising edge after the zeros triggers in both alike.
+            one_by_one.push(0.5f);
+            at_once.push(0.5f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dorvik::osc_buffer

@@ -256,12 +256,10 @@ bool KavriPlugin::can_sound(std::span<const framework::NoteEvent> events) const 
 
 void KavriPlugin::render_silence(float* left, float* right, std::uint32_t frames) noexcept {
     // Only the ramps move, sample by sample as ever.
-    for (std::uint32_t s = 0; s < frames; ++s) {
-        step_road();
-        osc_buffer_->push(0.0f);
-        if (left != nullptr) left[s] = 0.0f;
-        if (right != nullptr) right[s] = 0.0f;
-    }
+    for (std::uint32_t s = 0; s < frames; ++s) step_road();
+    osc_buffer_->push_zeros(frames);
+    if (left != nullptr) std::fill_n(left, frames, 0.0f);
+    if (right != nullptr) std::fill_n(right, frames, 0.0f);
 }
 
 // Inline: it runs for every voice and sample, and a call there costs more than a voice's pan.
