@@ -269,13 +269,20 @@ void run_held(float* osc_re, float* osc_im, const float* rot_re, const float* ro
     store(osc_im, V(zr * ri + zi * rr));
 }
 
+// Whether the processor runs 256-bit vectors, asked once when the module loads (in plain code,
+// not through the loader's resolvers, which the sanitizers do not survive).
+const bool has_avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
 }  // namespace
 
-// Eight lanes at a time, then the last group of four a pack's count may leave; where the processor
-// has 256-bit vectors (picked once, when the module loads) each eight take one instruction a step,
-// elsewhere two. Both versions compute the same lanes in the same order, so every machine renders
-// the same bits.
-__attribute__((target_clones("avx2", "default"))) float FofBanks::render() noexcept {
+// Eight lanes at a time, then the last group of four a pack's count may leave. Inline, so that it
+// takes the vectors of the version it is built into: where the processor has 256-bit vectors each
+// eight take one instruction a step, elsewhere two. Both versions compute the same lanes in the
+// same order, so every machine renders the same bits.
+[[gnu::always_inline]] inline float FofBanks::run_lanes() noexcept {
     f32x8 acc8{};
     f32x4 acc4{};
     const std::size_t shaped = (shaped_.count + 3) / 4 * 4;
@@ -292,10 +299,17 @@ __attribute__((target_clones("avx2", "default"))) float FofBanks::render() noexc
     for (i = 0; i + 8 <= held; i += 8)
         run_held(&held_.osc_re[i], &held_.osc_im[i], &held_.rot_re[i], &held_.rot_im[i], acc8);
     if (i < held) run_held(&held_.osc_re[i], &held_.osc_im[i], &held_.rot_re[i], &held_.rot_im[i], acc4);
-    ++clock_;
-    if (any_event_ && next_event_ == clock_) run_events();
     const f32x4 lanes = acc4 + (f32x4{acc8[0], acc8[1], acc8[2], acc8[3]} + f32x4{acc8[4], acc8[5], acc8[6], acc8[7]});
     return (lanes[0] + lanes[2]) + (lanes[1] + lanes[3]);
+}
+
+__attribute__((target("avx2"))) float FofBanks::run_lanes_avx2() noexcept { return run_lanes(); }
+
+float FofBanks::render() noexcept {
+    const float sum = has_avx2 ? run_lanes_avx2() : run_lanes();
+    ++clock_;
+    if (any_event_ && next_event_ == clock_) run_events();
+    return sum;
 }
 
 std::array<float, formant_count> fof_grain_params(const FormantSet& formants, float f0, float attack_time) noexcept {

@@ -102,6 +102,9 @@ private:
         std::uint8_t lane = no_lane;
     };
 
+    // render()'s sum and step of the packs, built for the baseline and for 256-bit vectors.
+    [[nodiscard]] float run_lanes() noexcept;
+    [[nodiscard]] float run_lanes_avx2() noexcept;
     void run_events() noexcept;
     void phase_event(std::size_t id) noexcept;
     void add_shaped(std::size_t id, const std::array<float, 8>& values) noexcept;
