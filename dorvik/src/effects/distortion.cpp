@@ -112,6 +112,82 @@ ToneFilterCoeffs tone_filter_new(const BiquadSpec& spec, float sample_rate) {
             static_cast<float>(c.a2)};
 }
 
+namespace {
+
+// u shaped at twice the rate, through the crossfade from the old shape while it runs, and back
+// at the base rate.
+float shape_oversampled(DistortionFx& st, float u, float drive, float bias) {
+    st.up_pos = (st.up_pos + 1) & kRingMask;
+    mirror_write(st.up_ring, st.up_pos, u);
+
+    // Interpolated point between the base-rate samples 15 and 16 back, and the base-rate
+    // point itself, 15 back, so both sit at the filter's centre.
+    const float mid = 2.0f * dot_taps(st.up_ring, st.up_pos);
+    const float centre = st.up_ring[(st.up_pos - 15) & kRingMask];
+
+    const Shaper shape = static_cast<Shaper>(st.shape_now);
+    const float d_shape = shape_drive(shape, drive);
+    const float za = d_shape * mid + bias;
+    const float zb = d_shape * centre + bias;
+    const float f0 = shape_at_bias(shape, bias, st.bias_now);
+
+    if (st.first) {
+        st.first = false;
+        st.prev_in = za;
+        st.prev_in_old = za;
+    }
+
+    float ya = shape_segment(shape, za, st.prev_in, st.memo_now) - f0;
+    float yb = shape_segment(shape, zb, za, st.memo_now) - f0;
+    if (st.fade < 1.0f) {
+        const Shaper old = static_cast<Shaper>(st.old_shape);
+        const float d_old = shape_drive(old, drive);
+        const float zao = d_old * mid + bias;
+        const float zbo = d_old * centre + bias;
+        const float f0_old = shape_at_bias(old, bias, st.bias_old);
+        const float yao = shape_segment(old, zao, st.prev_in_old, st.memo_old) - f0_old;
+        const float ybo = shape_segment(old, zbo, zao, st.memo_old) - f0_old;
+        ya = yao + (ya - yao) * st.fade;
+        yb = ybo + (yb - ybo) * st.fade;
+        st.prev_in_old = zbo;
+    }
+    st.prev_in = zb;
+
+    st.down_pos = (st.down_pos + 1) & kRingMask;
+    mirror_write(st.down_odd, st.down_pos, ya);
+    st.down_even[st.down_pos] = yb;
+    return 0.5f * st.down_even[(st.down_pos - 16) & kRingMask] + dot_taps(st.down_odd, st.down_pos);
+}
+
+// The presence shelf at 3 kHz; at 0 dB it passes t and clears its state.
+float presence_shelf(DistortionFx& st, float t, float presence, float sample_rate) {
+    if (presence == 0.0f) {
+        st.pres_s1 = 0.0f;
+        st.pres_s2 = 0.0f;
+        return t;
+    }
+    if (presence != st.presence_key_gain || sample_rate != st.presence_key_rate) {
+        st.presence_key_gain = presence;
+        st.presence_key_rate = sample_rate;
+        const ToneFilterCoeffs c = tone_filter_new({BiquadType::HighShelf, 3000.0f, presence, 0.0f}, sample_rate);
+        st.pres_b0 = c.b0;
+        st.pres_b1 = c.b1;
+        st.pres_b2 = c.b2;
+        st.pres_a1 = c.a1;
+        st.pres_a2 = c.a2;
+    }
+    const float out = st.pres_b0 * t + st.pres_s1;
+    st.pres_s1 = st.pres_b1 * t - st.pres_a1 * out + st.pres_s2;
+    st.pres_s2 = st.pres_b2 * t - st.pres_a2 * out;
+    if (std::fabs(st.pres_s1) < kFlush && std::fabs(st.pres_s2) < kFlush) {
+        st.pres_s1 = 0.0f;
+        st.pres_s2 = 0.0f;
+    }
+    return out;
+}
+
+}  // namespace
+
 float distortion_process(DistortionFx& st, float x, const DistortionSettings& settings, float sample_rate) {
     if (sample_rate != st.cached_rate) update_rate_constants(st, sample_rate);
 
@@ -153,74 +229,13 @@ float distortion_process(DistortionFx& st, float x, const DistortionSettings& se
     const float high = dry - low;
 
     const float u = high + (1.0f - keep) * low;
-    st.up_pos = (st.up_pos + 1) & kRingMask;
-    mirror_write(st.up_ring, st.up_pos, u);
-
-    // Interpolated point between the base-rate samples 15 and 16 back, and the base-rate
-    // point itself, 15 back, so both sit at the filter's centre.
-    const float mid = 2.0f * dot_taps(st.up_ring, st.up_pos);
-    const float centre = st.up_ring[(st.up_pos - 15) & kRingMask];
-
-    const Shaper shape = static_cast<Shaper>(st.shape_now);
-    const float d_shape = shape_drive(shape, drive);
-    const float za = d_shape * mid + bias;
-    const float zb = d_shape * centre + bias;
-    const float f0 = shape_at_bias(shape, bias, st.bias_now);
-
-    if (st.first) {
-        st.first = false;
-        st.prev_in = za;
-        st.prev_in_old = za;
-    }
-
-    float ya = shape_segment(shape, za, st.prev_in, st.memo_now) - f0;
-    float yb = shape_segment(shape, zb, za, st.memo_now) - f0;
-    if (st.fade < 1.0f) {
-        const Shaper old = static_cast<Shaper>(st.old_shape);
-        const float d_old = shape_drive(old, drive);
-        const float zao = d_old * mid + bias;
-        const float zbo = d_old * centre + bias;
-        const float f0_old = shape_at_bias(old, bias, st.bias_old);
-        const float yao = shape_segment(old, zao, st.prev_in_old, st.memo_old) - f0_old;
-        const float ybo = shape_segment(old, zbo, zao, st.memo_old) - f0_old;
-        ya = yao + (ya - yao) * st.fade;
-        yb = ybo + (yb - ybo) * st.fade;
-        st.prev_in_old = zbo;
-    }
-    st.prev_in = zb;
-
-    st.down_pos = (st.down_pos + 1) & kRingMask;
-    mirror_write(st.down_odd, st.down_pos, ya);
-    st.down_even[st.down_pos] = yb;
-    const float s = 0.5f * st.down_even[(st.down_pos - 16) & kRingMask] + dot_taps(st.down_odd, st.down_pos);
+    const float s = shape_oversampled(st, u, drive, bias);
 
     const float lp = normal_or_zero((1.0f - st.tone_pole) * s + st.tone_pole * st.tone_lp);
     st.tone_lp = lp;
     const float t = lp + tone * (s - lp);
 
-    float p_out = t;
-    if (presence == 0.0f) {
-        st.pres_s1 = 0.0f;
-        st.pres_s2 = 0.0f;
-    } else {
-        if (presence != st.presence_key_gain || sample_rate != st.presence_key_rate) {
-            st.presence_key_gain = presence;
-            st.presence_key_rate = sample_rate;
-            const ToneFilterCoeffs c = tone_filter_new({BiquadType::HighShelf, 3000.0f, presence, 0.0f}, sample_rate);
-            st.pres_b0 = c.b0;
-            st.pres_b1 = c.b1;
-            st.pres_b2 = c.b2;
-            st.pres_a1 = c.a1;
-            st.pres_a2 = c.a2;
-        }
-        p_out = st.pres_b0 * t + st.pres_s1;
-        st.pres_s1 = st.pres_b1 * t - st.pres_a1 * p_out + st.pres_s2;
-        st.pres_s2 = st.pres_b2 * t - st.pres_a2 * p_out;
-        if (std::fabs(st.pres_s1) < kFlush && std::fabs(st.pres_s2) < kFlush) {
-            st.pres_s1 = 0.0f;
-            st.pres_s2 = 0.0f;
-        }
-    }
+    const float p_out = presence_shelf(st, t, presence, sample_rate);
 
     if (!std::isfinite(st.dc_x1) || !std::isfinite(st.dc_y1)) {
         st.dc_x1 = 0.0f;
