@@ -6,6 +6,8 @@
 // preset_change: the blocks around a sound change (the block that silences the voices and clears
 // the effects, and the 15 after it), each time after 2.6 s of playing has filled the longest
 // delay lines; its time is the worst of those blocks.
+// change_block_cost: for bench/frame-cost, the instructions of the first of those blocks (changed)
+// and of a block just before the change (steady), at 192 kHz / 64 frames with every effect on.
 // Counters: pct_realtime (per cent of one core the road takes in real time), ns_per_voice_sample
 // (its time per sample and sounding voice, or per sample with none), worst_block_pct (the
 // slowest block by the wall clock, in per cent of that block's deadline) and worst_block_cpu_pct
@@ -226,6 +228,23 @@ void preset_change(benchmark::State& state, Sound sound) {
     state.counters["worst_block_cpu_pct"] = 100.0 * worst_cpu / rig.block_seconds();
 }
 
+// One block out of line, so that callgrind counts it alone (bench/frame-cost).
+[[gnu::noinline]] void timed_frame(Rig& rig) { rig.process(); }
+
+// The instructions of the block after a sound change (`changed`: it silences the voices and
+// clears the effects) or of a block of the same sound before it (`steady`), after the playing
+// that preset_change does first.
+void change_block_cost(benchmark::State& state, Sound sound, bool change) {
+    Rig rig(state, sound);
+    const framework::ScopedFlushDenormals flush;
+    rig.play_notes();
+    rig.run_for(2.6);
+    for (auto _ : state) {
+        if (change) rig.plugin().kavri_params().sound_changed.store(true);
+        timed_frame(rig);
+    }
+}
+
 void arguments(benchmark::internal::Benchmark* b) {
     for (const int rate : {44100, 48000, 96000}) {
         for (const int block : {16, 64, 256, 1024}) b->Args({block, rate});
@@ -248,3 +267,5 @@ void preset_change_arguments(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK_CAPTURE(preset_change, init, Sound::init)->Apply(preset_change_arguments);
 BENCHMARK_CAPTURE(preset_change, all_effects, Sound::all_effects)->Apply(preset_change_arguments);
+BENCHMARK_CAPTURE(change_block_cost, steady, Sound::all_effects, false)->Args({64, 192000})->ArgNames({"block", "rate"});
+BENCHMARK_CAPTURE(change_block_cost, changed, Sound::all_effects, true)->Args({64, 192000})->ArgNames({"block", "rate"});
