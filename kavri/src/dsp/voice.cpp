@@ -16,6 +16,11 @@ namespace {
 
 constexpr float silent_level_db = -60.0f;
 
+// The rate at which the breath's level was voiced. White noise of a fixed level spreads its
+// energy over the whole band, so a band-pass of fixed width keeps 48000 / rate of it: the noise
+// is raised by the square root of that ratio to sound the same at every rate.
+constexpr float breath_reference_rate = 48000.0f;
+
 // Period skipping: at octave 1, 2 and 3 only every 2nd, 4th and 8th period sounds; fractional
 // values attenuate the skipped periods instead.
 float octave_gain(float octave, std::uint32_t period) noexcept {
@@ -321,8 +326,9 @@ void Voice::tune_breath(float sr) noexcept {
     breath_f2.prepare(f2.frequency, dorvik::effects::Svf::damping(q2), sr);
     breath_f3.prepare(f3.frequency, dorvik::effects::Svf::damping(q3), sr);
     // 2(1 − q) is the filter's damping: each band-pass has unit gain at its centre.
-    breath_weight_f2 = 2.0f * (1.0f - q2);
-    breath_weight_f3 = 0.7f * 2.0f * (1.0f - q3);
+    const float rate_gain = std::sqrt(sr / breath_reference_rate);
+    breath_weight_f2 = rate_gain * 2.0f * (1.0f - q2);
+    breath_weight_f3 = rate_gain * 0.7f * 2.0f * (1.0f - q3);
 }
 
 float Voice::render_breath(float b, float sr) noexcept {

@@ -209,6 +209,26 @@ TEST(Voice, BreathSoundsThroughSilentFormantsAndNothingElseDoes) {
     EXPECT_GT(energy / 4800.0, 1e-5);
 }
 
+// White noise of a fixed per-sample level through band-passes of fixed width loses half its
+// in-band energy each time the rate doubles; the breath must sound the same at any host rate.
+TEST(Voice, BreathKeepsItsLevelAtEveryRate) {
+    VoiceSettings s = test::steady_settings();
+    s.formant_db = {-100, -100, -100, -100, -100};
+    s.breath = 1.0f;
+    const auto level_db = [&s](float rate) {
+        Voice v = test::started_voice(57);
+        const auto frames = static_cast<std::size_t>(2.0f * rate);
+        double energy = 0.0;
+        for (float y : test::render(v, s, VoiceModulation{}, rate, frames)) energy += double(y) * y;
+        return 10.0 * std::log10(energy / static_cast<double>(frames));
+    };
+    const double at_48k = level_db(48000.0f);
+    for (const float rate : {44100.0f, 96000.0f, 192000.0f}) {
+        SCOPED_TRACE(rate);
+        EXPECT_NEAR(level_db(rate), at_48k, 0.5);
+    }
+}
+
 TEST(Voice, StartSilencesTheOldNoteAndSeedsFromTheSerial) {
     VoiceSettings s = test::steady_settings();
     Voice v = test::started_voice(57, 5);
