@@ -1,16 +1,23 @@
 // kavri-measure: the yardstick of the factory bank's voicing, for tools/bank-table.
 //
-//   kavri-measure FILE.wav [--reference OTHER.wav] [--cutoff HZ]
+//   kavri-measure FILE.wav [--reference OTHER.wav] [--cutoff HZ] [--attack SECONDS]
+//                 [--fundamental HZ [--from SECONDS] [--to SECONDS]]
 //
 // Prints one JSON object: "lufs" (ITU-R BS.1770 integrated loudness), "peak_dbfs" (sample peak),
-// "upper_db" (the energy above the cutoff, 5000 Hz unless given, relative to the whole) and, with
-// a reference, "share": the part of the file's energy that the reference lacks. A value that is
-// minus infinity (silence) prints as null. Exit status: 0 success, 1 bad usage or input.
+// "true_peak_dbtp", "upper_db" (the energy above the cutoff, 5000 Hz unless given, relative to
+// the whole), "lower_db" (the energy below 120 Hz, relative to the whole), "centroid_hz" (the
+// spectral centroid); with a reference, "share": the part of the file's energy that the reference
+// lacks; with an attack, "onset_db": how far the sound is up after a quarter of that attack; with
+// a fundamental, "fundamental_hz" and "fundamental_db": the level of the note's fundamental (held
+// from 0.5 s to 1.5 s unless given) relative to its loudest partial. A value that is minus
+// infinity (silence) prints as null. Exit status: 0 success, 1 bad usage or input.
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "tools/kavri-measure/measures.h"
@@ -18,41 +25,55 @@
 
 namespace {
 
+constexpr double kLowerCutoffHz = 120.0;
+
 kavri_measure::StereoView view(const kavri_measure::StereoWav& wav) { return {wav.left, wav.right}; }
 
 nlohmann::json finite_or_null(double value) { return std::isfinite(value) ? nlohmann::json(value) : nullptr; }
+
+std::optional<double> positive_number(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(value >= 0.0) || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: kavri-measure FILE.wav [--reference OTHER.wav] [--cutoff HZ] [--attack SECONDS]\n"
+                 "                     [--fundamental HZ [--from SECONDS] [--to SECONDS]]\n");
+    return 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string path;
     std::string reference_path;
-    double cutoff = 5000.0;
+    std::map<std::string, double> numbers{{"--cutoff", 5000.0}, {"--from", 0.5}, {"--to", 1.5}};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--reference" || arg == "--cutoff") && i + 1 < argc) {
+        const bool numeric =
+            arg == "--cutoff" || arg == "--attack" || arg == "--fundamental" || arg == "--from" || arg == "--to";
+        if ((numeric || arg == "--reference") && i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--reference") {
                 reference_path = value;
                 continue;
             }
-            char* end = nullptr;
-            cutoff = std::strtod(value.c_str(), &end);
-            if (end == value.c_str() || *end != '\0' || !(cutoff > 0.0)) {
-                std::fprintf(stderr, "--cutoff takes a frequency in Hz\n");
+            const auto number = positive_number(value);
+            if (!number || ((arg == "--cutoff" || arg == "--fundamental") && !(*number > 0.0))) {
+                std::fprintf(stderr, "%s takes a number above 0\n", arg.c_str());
                 return 1;
             }
+            numbers[arg] = *number;
         } else if (path.empty() && arg.rfind("--", 0) != 0) {
             path = arg;
         } else {
-            path.clear();
-            break;
+            return usage();
         }
     }
-    if (path.empty()) {
-        std::fprintf(stderr, "usage: kavri-measure FILE.wav [--reference OTHER.wav] [--cutoff HZ]\n");
-        return 1;
-    }
+    if (path.empty()) return usage();
     std::string error;
     const auto wav = kavri_measure::read_stereo_wav(path, error);
     if (!wav) {
@@ -60,14 +81,28 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto lufs = kavri_measure::integrated_loudness(view(*wav), wav->sample_rate);
-    if (!lufs) {
+    const auto true_peak = kavri_measure::true_peak_dbtp(view(*wav), wav->sample_rate);
+    if (!lufs || !true_peak) {
         std::fprintf(stderr, "cannot measure the loudness of %s\n", path.c_str());
         return 1;
     }
+    const double rate = wav->sample_rate;
     nlohmann::ordered_json out;
     out["lufs"] = finite_or_null(*lufs);
     out["peak_dbfs"] = finite_or_null(kavri_measure::peak_dbfs(view(*wav)));
-    out["upper_db"] = finite_or_null(kavri_measure::upper_band_db(view(*wav), wav->sample_rate, cutoff));
+    out["true_peak_dbtp"] = finite_or_null(*true_peak);
+    out["upper_db"] = finite_or_null(kavri_measure::upper_band_db(view(*wav), rate, numbers["--cutoff"]));
+    out["lower_db"] = finite_or_null(kavri_measure::lower_band_db(view(*wav), rate, kLowerCutoffHz));
+    out["centroid_hz"] = kavri_measure::spectral_centroid_hz(view(*wav), rate);
+    if (numbers.contains("--attack")) {
+        out["onset_db"] = finite_or_null(kavri_measure::onset_db(view(*wav), rate, numbers["--attack"]));
+    }
+    if (numbers.contains("--fundamental")) {
+        const auto f =
+            kavri_measure::fundamental(view(*wav), rate, numbers["--fundamental"], numbers["--from"], numbers["--to"]);
+        out["fundamental_hz"] = f.hz;
+        out["fundamental_db"] = finite_or_null(f.db);
+    }
     if (!reference_path.empty()) {
         const auto reference = kavri_measure::read_stereo_wav(reference_path, error);
         if (!reference) {

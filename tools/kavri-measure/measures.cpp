@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "dorvik/src/effects/biquad.h"
@@ -23,8 +25,8 @@ double energy(std::span<const float> x) {
     return sum;
 }
 
-// One channel through two Butterworth high-pass sections, summing the energy of the output.
-double upper_energy(std::span<const float> x, const dorvik::effects::BiquadCoeffs& c) {
+// One channel through two Butterworth sections, summing the energy of the output.
+double filtered_energy(std::span<const float> x, const dorvik::effects::BiquadCoeffs& c) {
     double s[2][2] = {};
     double sum = 0.0;
     for (const float v : x) {
@@ -89,7 +91,145 @@ double upper_band_db(StereoView signal, double sample_rate, double cutoff_hz) {
         {dorvik::effects::BiquadType::HighPass, static_cast<float>(cutoff_hz)}, static_cast<float>(sample_rate));
     const double total = energy(signal.left) + energy(signal.right);
     if (!(total > 0.0)) return minus_infinity;
-    return to_db((upper_energy(signal.left, c) + upper_energy(signal.right, c)) / total);
+    return to_db((filtered_energy(signal.left, c) + filtered_energy(signal.right, c)) / total);
+}
+
+std::optional<double> true_peak_dbtp(StereoView signal, double sample_rate) {
+    if (!(sample_rate >= 1.0 && sample_rate <= 1.0e7)) return std::nullopt;
+    ebur128_state* state = ebur128_init(2, static_cast<unsigned long>(sample_rate), EBUR128_MODE_TRUE_PEAK);
+    if (state == nullptr) return std::nullopt;
+    const std::size_t frames = std::min(signal.left.size(), signal.right.size());
+    std::vector<float> interleaved(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        interleaved[2 * i] = signal.left[i];
+        interleaved[2 * i + 1] = signal.right[i];
+    }
+    double peaks[2] = {};
+    const bool ok = ebur128_add_frames_float(state, interleaved.data(), frames) == EBUR128_SUCCESS &&
+                    ebur128_true_peak(state, 0, &peaks[0]) == EBUR128_SUCCESS &&
+                    ebur128_true_peak(state, 1, &peaks[1]) == EBUR128_SUCCESS;
+    ebur128_destroy(&state);
+    if (!ok) return std::nullopt;
+    const double peak = std::max(peaks[0], peaks[1]);
+    return peak > 0.0 ? 20.0 * std::log10(peak) : minus_infinity;
+}
+
+double lower_band_db(StereoView signal, double sample_rate, double cutoff_hz) {
+    const auto c = dorvik::effects::biquad_design({dorvik::effects::BiquadType::LowPass, static_cast<float>(cutoff_hz)},
+                                                  static_cast<float>(sample_rate));
+    const double total = energy(signal.left) + energy(signal.right);
+    if (!(total > 0.0)) return minus_infinity;
+    return to_db((filtered_energy(signal.left, c) + filtered_energy(signal.right, c)) / total);
+}
+
+namespace {
+
+// In place, radix 2; the size is a power of two.
+void fft(std::vector<std::complex<double>>& x) {
+    const std::size_t n = x.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(x[i], x[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w = 1.0;
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> a = x[i + k];
+                const std::complex<double> b = x[i + k + len / 2] * w;
+                x[i + k] = a + b;
+                x[i + k + len / 2] = a - b;
+                w *= step;
+            }
+        }
+    }
+}
+
+double hann(std::size_t i, std::size_t n) {
+    return 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
+}
+
+}  // namespace
+
+double spectral_centroid_hz(StereoView signal, double sample_rate) {
+    std::size_t n = 1024;
+    while (static_cast<double>(n) < sample_rate / 3.0) n <<= 1;
+    std::vector<double> power(n / 2 + 1, 0.0);
+    std::vector<std::complex<double>> frame(n);
+    for (const auto channel : {signal.left, signal.right}) {
+        // Short renders still get one (zero-padded) window.
+        for (std::size_t start = 0; start == 0 || start + n <= channel.size(); start += n / 2) {
+            for (std::size_t i = 0; i < n; ++i) {
+                frame[i] = start + i < channel.size() ? channel[start + i] * hann(i, n) : 0.0;
+            }
+            fft(frame);
+            for (std::size_t k = 0; k < power.size(); ++k) power[k] += std::norm(frame[k]);
+        }
+    }
+    double weighted = 0.0;
+    double total = 0.0;
+    for (std::size_t k = 1; k < power.size(); ++k) {
+        weighted += power[k] * static_cast<double>(k) * sample_rate / static_cast<double>(n);
+        total += power[k];
+    }
+    return total > 0.0 ? weighted / total : 0.0;
+}
+
+double onset_db(StereoView signal, double sample_rate, double attack_s) {
+    const auto frames_of = [sample_rate](double s) {
+        return static_cast<std::size_t>(std::max(1.0, std::round(std::max(s, 0.0) * sample_rate)));
+    };
+    const auto peak_over = [&signal](std::size_t frames) {
+        float peak = 0.0f;
+        for (const auto channel : {signal.left, signal.right}) {
+            const std::size_t n = std::min(frames, channel.size());
+            for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(channel[i]));
+        }
+        return static_cast<double>(peak);
+    };
+    const double early = peak_over(frames_of(attack_s / 4.0));
+    const double settled = peak_over(frames_of(attack_s + 0.05));
+    return early > 0.0 ? 20.0 * std::log10(early / settled) : minus_infinity;
+}
+
+Fundamental fundamental(StereoView signal, double sample_rate, double note_hz, double from_s, double to_s) {
+    const std::size_t frames = std::min(signal.left.size(), signal.right.size());
+    const auto frame_at = [&](double s) {
+        return std::min(frames, static_cast<std::size_t>(std::max(0.0, std::round(s * sample_rate))));
+    };
+    const std::size_t from = frame_at(from_s);
+    const std::size_t n = frame_at(to_s) > from ? frame_at(to_s) - from : 0;
+    // The series of half the note's frequency holds the note's own partials at its even places.
+    const double half = note_hz / 2.0;
+    std::vector<double> partials;
+    if (n > 0 && half > 0.0) {
+        for (double f = half; f < std::min(0.45 * sample_rate, 12000.0); f += half) {
+            const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi * f / sample_rate);
+            std::complex<double> phasor = 1.0;
+            std::complex<double> sum = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double x = static_cast<double>(signal.left[from + i]) + signal.right[from + i];
+                sum += x * hann(i, n) * phasor;
+                phasor *= step;
+            }
+            partials.push_back(std::norm(sum));
+        }
+    }
+    double odd = 0.0;
+    double all = 0.0;
+    for (std::size_t k = 0; k < partials.size(); ++k) {
+        all += partials[k];
+        if (k % 2 == 0) odd += partials[k];  // place k + 1 is odd
+    }
+    if (!(all > 0.0)) return {note_hz, minus_infinity};
+    const bool sub = odd >= 0.01 * all;
+    double loudest = 0.0;
+    for (std::size_t k = sub ? 0 : 1; k < partials.size(); k += sub ? 1 : 2) loudest = std::max(loudest, partials[k]);
+    const double first = sub ? partials[0] : (partials.size() > 1 ? partials[1] : 0.0);
+    return {sub ? half : note_hz, to_db(first / loudest)};
 }
 
 }  // namespace kavri_measure

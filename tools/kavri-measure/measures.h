@@ -1,6 +1,8 @@
-// What the bank's voicing is judged by: ITU-R BS.1770 integrated loudness (through libebur128),
-// sample peak, the share of a render's energy that a second render lacks (breath against
-// Breath off), and the share of energy above a frequency (the harmonics a distortion adds).
+// What the bank's voicing is judged by: ITU-R BS.1770 integrated loudness and true peak (through
+// libebur128), sample peak, the share of a render's energy that a second render lacks (breath
+// against Breath off, a driven distortion against a linear one), the share of energy above or below
+// a frequency, the spectral centroid, how fast a sound sets in, and the level of a note's
+// fundamental among its partials.
 // Shared by kavri-measure and the tests that render the factory bank.
 #pragma once
 
@@ -28,5 +30,34 @@ struct StereoView {
 // Energy above `cutoff_hz` (a fourth-order Butterworth high-pass) over the whole energy, in dB;
 // minus infinity for silence.
 [[nodiscard]] double upper_band_db(StereoView signal, double sample_rate, double cutoff_hz);
+
+// The largest inter-sample peak of either channel (BS.1770 four-times oversampling) in dBTP;
+// minus infinity for silence, nothing when the library refuses the rate or runs out of memory.
+[[nodiscard]] std::optional<double> true_peak_dbtp(StereoView signal, double sample_rate);
+
+// Energy below `cutoff_hz` (a fourth-order Butterworth low-pass) over the whole energy, in dB;
+// minus infinity for silence.
+[[nodiscard]] double lower_band_db(StereoView signal, double sample_rate, double cutoff_hz);
+
+// The power-weighted mean frequency of both channels' spectra (Hann windows of about a third
+// of a second, averaged), Hz; 0 for silence.
+[[nodiscard]] double spectral_centroid_hz(StereoView signal, double sample_rate);
+
+// How fast a sound that starts at the first frame sets in, against an attack of `attack_s`: the
+// peak over the first quarter of the attack relative to the peak over the attack and the 50 ms
+// after it, in dB. A linear attack stays near -12 dB; a click that skips the attack comes close
+// to 0. Minus infinity when the first quarter is silent.
+[[nodiscard]] double onset_db(StereoView signal, double sample_rate, double attack_s);
+
+struct Fundamental {
+    double hz = 0.0;  // the note's frequency, or half of it when the sound skips every other period
+    double db = 0.0;  // its partial relative to the loudest partial of its series
+};
+
+// The partials of a note of `note_hz` held from `from_s` to `to_s` (the sum of both channels,
+// through one Hann window). When the odd partials of half the note's frequency carry a hundredth
+// of the energy or more (a sound an octave down), that half is the fundamental.
+[[nodiscard]] Fundamental fundamental(StereoView signal, double sample_rate, double note_hz, double from_s,
+                                      double to_s);
 
 }  // namespace kavri_measure
