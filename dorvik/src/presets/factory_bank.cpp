@@ -1231,6 +1231,7 @@ constexpr void apply_voicing(PresetRecord& r, const Voicing& v, float gain_db) {
     r.rise = v.grain.rise;
     r.grain_decay = v.grain.decay;
     r.length = v.grain.length;
+    r.formant_freq = v.formant_hz;
     r.vib_rate = v.vibrato.rate;
     r.vib_depth = v.vibrato.depth;
     r.jitter = v.jitter;

@@ -1,8 +1,16 @@
-// The values of factory sounds 1..99 that the bank's table leaves open: grain shape, vibrato,
-// jitter, breath, glide, the modulation envelope, the LFOs, stereo width, the effect settings
-// besides the four mixes, and output gain; the formant frequency offsets stay at 0. Each sound
-// starts from the voicing of its kind and says only where it differs. None of these values feeds
-// a character tag, so the tags stay those of the table.
+// The values of factory sounds 1..99 that the bank's table leaves open: grain shape, formant
+// frequency offsets, vibrato, jitter, breath, glide, the modulation envelope, the LFOs, stereo
+// width, the effect settings besides the four mixes, and output gain. Each sound starts from the
+// voicing of its kind and says only where it differs. None of these values feeds a character tag,
+// so the tags stay those of the table.
+//
+// The bank is voiced as it is played (tools/bank-table measures it): a held note sounds about as
+// loud at C2 as at C5, which a formant sound does only when its formants lie where the notes'
+// harmonics reach them. A formant below the fundamental takes its energy with it, and a grain that
+// rings much longer than a period piles its energy onto the few harmonics that happen to fall
+// inside the formant; so the dark vowels raise F1 to stay within reach of high notes, and ringing
+// sounds ring through the envelope rather than through long grains. Breath is either heard (a
+// twentieth of the energy or more) or off.
 #pragma once
 
 #include <array>
@@ -49,6 +57,7 @@ struct FxVoicing {
 
 struct Voicing {
     GrainShape grain;
+    std::array<float, kFormants> formant_hz{};  // F1..F5 frequency offsets, Hz
     Vibrato vibrato;
     float jitter;
     float breath;
@@ -68,7 +77,7 @@ constexpr Voicing kSolo{
     .grain = {3.0f, 1.0f, 20.0f},
     .vibrato = {5.4f, 24.0f},
     .jitter = 0.08f,
-    .breath = 0.15f,
+    .breath = 0.0f,
     .glide = 0.03f,
     .mod_env = {0.01f, 0.3f, 0.0f, 0.3f},
     .lfo1 = {0.25f, LfoShape::Sine},
@@ -81,7 +90,7 @@ constexpr Voicing kChoir{
     .grain = {3.5f, 1.1f, 20.0f},
     .vibrato = {4.8f, 14.0f},
     .jitter = 0.15f,
-    .breath = 0.35f,
+    .breath = 1.0f,
     .glide = 0.0f,
     .mod_env = {0.01f, 0.3f, 0.0f, 0.3f},
     .lfo1 = {0.2f, LfoShape::Sine},
@@ -94,7 +103,7 @@ constexpr Voicing kPad{
     .grain = {5.0f, 1.1f, 24.0f},
     .vibrato = {4.5f, 8.0f},
     .jitter = 0.1f,
-    .breath = 0.3f,
+    .breath = 1.0f,
     .glide = 0.0f,
     .mod_env = {0.5f, 1.0f, 0.5f, 1.5f},
     .lfo1 = {0.12f, LfoShape::Sine},
@@ -110,7 +119,7 @@ constexpr Voicing kDrone{
     .grain = {4.0f, 1.0f, 24.0f},
     .vibrato = {3.0f, 6.0f},
     .jitter = 0.06f,
-    .breath = 0.15f,
+    .breath = 0.0f,
     .glide = 0.0f,
     .mod_env = {1.0f, 2.0f, 0.5f, 2.0f},
     .lfo1 = {0.08f, LfoShape::Sine},
@@ -149,26 +158,26 @@ constexpr Voicing kLead{
     .grain = {2.0f, 0.9f, 22.0f},
     .vibrato = {5.8f, 22.0f},
     .jitter = 0.05f,
-    .breath = 0.08f,
+    .breath = 0.0f,
     .glide = 0.06f,
     .mod_env = {0.01f, 0.4f, 0.2f, 0.4f},
     .lfo1 = {1.5f, LfoShape::Sine},
     .lfo2 = {5.0f, LfoShape::Triangle},
     .width = 0.9f,
-    .fx = {.distortion = {20.0f, 0.8f}, .chorus = {0.5f, 3.0f}, .delay = {0.375f, 0.3f}, .reverb = {0.55f, 0.5f, 0.8f}},
+    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.5f, 3.0f}, .delay = {0.375f, 0.3f}, .reverb = {0.55f, 0.5f, 0.8f}},
 };
 // Basses: firm and centred, no vibrato, a quick formant envelope for the attack.
 constexpr Voicing kBass{
     .grain = {1.5f, 0.9f, 18.0f},
     .vibrato = {5.0f, 0.0f},
     .jitter = 0.03f,
-    .breath = 0.03f,
+    .breath = 0.0f,
     .glide = 0.03f,
     .mod_env = {0.001f, 0.25f, 0.0f, 0.2f},
     .lfo1 = {0.3f, LfoShape::Sine},
     .lfo2 = {6.0f, LfoShape::Triangle},
     .width = 0.5f,
-    .fx = {.distortion = {20.0f, 0.7f}, .chorus = {0.4f, 3.0f}, .delay = {0.3f, 0.25f}, .reverb = {0.35f, 0.6f, 0.6f}},
+    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.4f, 3.0f}, .delay = {0.3f, 0.25f}, .reverb = {0.35f, 0.6f, 0.6f}},
 };
 // Keys: a struck onset and a tone that rings on, no vibrato.
 constexpr Voicing kKeys{
@@ -194,14 +203,14 @@ constexpr Voicing kPercussion{
     .lfo1 = {0.3f, LfoShape::Sine},
     .lfo2 = {2.0f, LfoShape::Triangle},
     .width = 0.7f,
-    .fx = {.distortion = {20.0f, 0.85f}, .chorus = {0.5f, 3.0f}, .delay = {0.25f, 0.2f}, .reverb = {0.35f, 0.6f, 0.7f}},
+    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.5f, 3.0f}, .delay = {0.25f, 0.2f}, .reverb = {0.35f, 0.6f, 0.7f}},
 };
 // Strings: a bowed, soft onset, a player's vibrato and some bow noise.
 constexpr Voicing kStrings{
     .grain = {6.0f, 1.1f, 22.0f},
     .vibrato = {5.5f, 15.0f},
     .jitter = 0.1f,
-    .breath = 0.2f,
+    .breath = 1.0f,
     .glide = 0.0f,
     .mod_env = {0.05f, 0.3f, 0.0f, 0.3f},
     .lfo1 = {0.3f, LfoShape::Sine},
@@ -214,41 +223,46 @@ constexpr Voicing kBrass{
     .grain = {1.5f, 0.9f, 18.0f},
     .vibrato = {5.0f, 8.0f},
     .jitter = 0.05f,
-    .breath = 0.1f,
+    .breath = 0.0f,
     .glide = 0.02f,
     .mod_env = {0.04f, 0.3f, 0.35f, 0.25f},
     .lfo1 = {0.3f, LfoShape::Sine},
     .lfo2 = {2.0f, LfoShape::Triangle},
     .width = 1.0f,
-    .fx = {.distortion = {20.0f, 0.8f}, .chorus = {0.4f, 4.0f}, .delay = {0.3f, 0.25f}, .reverb = {0.6f, 0.5f, 0.9f}},
+    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.4f, 4.0f}, .delay = {0.3f, 0.25f}, .reverb = {0.6f, 0.5f, 0.9f}},
 };
 // Effects: no common ground but a long echo and a large space.
 constexpr Voicing kFx{
     .grain = {3.0f, 1.0f, 20.0f},
     .vibrato = {5.0f, 10.0f},
     .jitter = 0.1f,
-    .breath = 0.1f,
+    .breath = 0.0f,
     .glide = 0.0f,
     .mod_env = {0.01f, 0.4f, 0.0f, 0.4f},
     .lfo1 = {0.2f, LfoShape::Sine},
     .lfo2 = {4.0f, LfoShape::SampleAndHold},
     .width = 1.0f,
-    .fx = {.distortion = {20.0f, 0.7f}, .chorus = {0.3f, 6.0f}, .delay = {0.5f, 0.45f}, .reverb = {0.9f, 0.35f, 1.0f}},
+    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.3f, 6.0f}, .delay = {0.5f, 0.45f}, .reverb = {0.9f, 0.35f, 1.0f}},
 };
 
-// Output gain in dB per sound (index 0, Init, keeps its own), set with tools/bank-table so the
-// bank plays at matched loudness for one phrase.
+// The breath is band-passed at F2 and F3: lowered, with narrower formants, the air of the dark
+// whispers stays dark.
+constexpr std::array<float, kFormants> kDarkAir = {0.0f, -500.0f, -1500.0f, 0.0f, 0.0f};
+
+// Output gain in dB per sound (index 0, Init, keeps its own), set with tools/bank-table so that
+// held notes from C2 to C5 sit at the bank's loudness; the chords at full velocity stay below
+// -1 dBTP. Grain Kick is matched at C2, where a kick is played.
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
-    0.0f,  -5.0f, -1.5f, -5.0f, -6.0f, -2.0f, 2.5f,   -4.0f, -4.0f,  -8.5f,  // 0..9
-    2.5f,  -3.5f, 4.0f,  -2.5f, -0.5f, 0.0f,  -3.5f,  -6.0f, -9.5f,  -5.0f,  // 10..19
-    -5.0f, 1.5f,  -8.5f, -6.5f, -6.5f, -2.0f, -7.0f,  -2.0f, -3.5f,  -3.0f,  // 20..29
-    -6.5f, -6.0f, -5.0f, -1.0f, -1.0f, -2.5f, -1.0f,  -1.5f, -1.0f,  -0.5f,  // 30..39
-    0.5f,  -2.5f, -7.5f, 1.5f,  -6.0f, -2.0f, -0.5f,  -3.5f, 2.0f,   -3.5f,  // 40..49
-    1.0f,  -4.5f, -5.5f, -1.5f, -4.5f, 1.0f,  0.5f,   -3.0f, -8.5f,  -7.5f,  // 50..59
-    -7.0f, -6.0f, -6.5f, -6.5f, -7.0f, -4.0f, -4.0f,  -9.5f, -6.0f,  -5.5f,  // 60..69
-    -8.5f, -9.0f, -2.0f, -6.0f, -6.5f, -0.5f, -5.5f,  -2.0f, 0.5f,   -3.5f,  // 70..79
-    3.0f,  0.5f,  10.5f, 4.0f,  2.0f,  -2.0f, -10.0f, -3.5f, 2.5f,   1.5f,   // 80..89
-    -6.5f, -6.0f, -6.5f, -3.0f, -5.0f, -8.5f, -3.0f,  -3.0f, -11.0f, 2.5f,   // 90..99
+    0.0f,   -9.5f,  -3.5f,  -5.5f,  -9.5f,  -2.0f,  7.5f,   -8.5f,  -8.0f,  -10.0f,  // 0..9
+    -2.0f,  -9.0f,  0.5f,   -7.5f,  1.0f,   -2.0f,  -2.0f,  -13.0f, -13.0f, -10.5f,  // 10..19
+    -7.5f,  1.0f,   -11.5f, -7.5f,  -8.5f,  -5.0f,  -9.5f,  -4.0f,  -4.0f,  -5.0f,   // 20..29
+    -6.0f,  -8.5f,  -7.0f,  3.5f,   -2.0f,  -7.0f,  -4.5f,  -6.0f,  -6.5f,  -3.5f,   // 30..39
+    -0.5f,  -4.0f,  -7.5f,  2.5f,   -8.0f,  -7.0f,  -5.0f,  -2.5f,  1.5f,   -3.5f,   // 40..49
+    0.0f,   1.5f,   -11.0f, -6.0f,  -3.0f,  0.0f,   -3.0f,  -6.0f,  -10.5f, -12.0f,  // 50..59
+    -10.5f, -13.0f, -10.5f, -10.5f, -10.5f, -9.5f,  -4.5f,  -12.0f, -8.0f,  -5.0f,   // 60..69
+    -14.0f, -7.5f,  -5.0f,  -7.0f,  -10.5f, -3.0f,  -9.5f,  -4.5f,  -4.0f,  3.0f,    // 70..79
+    2.5f,   -4.0f,  7.5f,   -1.5f,  1.0f,   -6.0f,  -13.5f, -5.0f,  -1.0f,  -1.5f,   // 80..89
+    -11.0f, -9.5f,  -11.5f, -7.0f,  -9.5f,  -14.0f, -6.5f,  -5.0f,  -17.0f, 12.0f,   // 90..99
 };
 
 }  // namespace voicing
@@ -269,24 +283,26 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     v[3] = kChoir;  // 3 Alto Choir
     {               // 4 Soprano Aah: an open solo soprano with a singer's vibrato.
         auto& p = v[4] = kSolo;
+        p.formant_hz = {200.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.6f, 30.0f};
     }
     {  // 5 Cathedral Ooh: a dark "oo" choir in a vast room.
         auto& p = v[5] = kPad;
-        p.breath = 0.5f;
         p.lfo1.rate = 0.1f;
         p.fx.reverb.size = 0.95f;
     }
     {  // 6 Whisper Choir: breath through the formants, the voices barely there.
         auto& p = v[6] = kChoir;
-        p.grain = {5.0f, 2.5f, 20.0f};
-        p.breath = 1.0f;
+        p.grain = {5.0f, 0.6f, 20.0f};
+        p.formant_hz = kDarkAir;
+        p.fx.reverb.damp = 0.9f;
         p.jitter = 0.3f;
         p.vibrato = {4.5f, 6.0f};
         p.lfo1.rate = 0.18f;
     }
     {  // 7 Vowel Morph: two slow LFOs walk the vowel pad.
         auto& p = v[7] = kPad;
+        p.breath = 0.0f;  // the vowels are the sound
         p.lfo1.rate = 0.17f;
         p.lfo2 = {0.11f, LfoShape::Sine};
     }
@@ -297,15 +313,16 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     {  // 9 Overtone Singer: ringing narrow formants let F2 pick out single harmonics as LFO 1 sweeps it.
         auto& p = v[9] = kSolo;
         p.grain = {4.0f, 0.3f, 60.0f};
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {4.5f, 4.0f};
         p.glide = 0.0f;
         p.lfo1 = {0.1f, LfoShape::Triangle};
     }
     {  // 10 Monks: low chant, steady pitch.
         auto& p = v[10] = kDrone;
+        p.grain = {4.0f, 1.0f, 7.0f};
         p.vibrato = {3.5f, 5.0f};
         p.jitter = 0.1f;
-        p.breath = 0.12f;
     }
     {  // 11 Sub-octave Drone: LFO 1 slowly fades the lower octave in and out.
         auto& p = v[11] = kDrone;
@@ -316,10 +333,15 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.grain = {4.0f, 0.6f, 40.0f};
         p.jitter = 0.1f;
     }
-    v[13] = kBell;  // 13 FOF Bell
-    {               // 14 Glass Pluck: brittle and ringing.
+    {  // 13 FOF Bell
+        auto& p = v[13] = kBell;
+        p.grain = {0.5f, 0.5f, 27.0f};
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    {  // 14 Glass Pluck: brittle and ringing.
         auto& p = v[14] = kPluck;
         p.grain = {0.3f, 0.3f, 60.0f};
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 15 Wood Grain: wide formants on short grains: dry and woody.
         auto& p = v[15] = kPluck;
@@ -328,13 +350,15 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     {  // 16 Grain Kalimba: a tine's long ring.
         auto& p = v[16] = kPluck;
         p.grain = {0.4f, 0.35f, 70.0f};
+        p.formant_hz = {250.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 17 VOSIM Buzz Lead: a buzzing VOSIM lead with a touch of distortion.
         auto& p = v[17] = kLead;
-        p.grain = {1.0f, 0.8f, 25.0f};
+        p.grain = {20.0f, 0.8f, 2.0f};
     }
     {  // 18 VOSIM Robot: a stepped LFO 2 makes it talk in random vowels; dead straight pitch.
         auto& p = v[18] = kFx;
+        p.grain.length = 4.0f;
         p.vibrato = {5.0f, 0.0f};
         p.jitter = 0.0f;
         p.breath = 0.0f;
@@ -342,7 +366,7 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 19 VOSIM Bass: Env 2 sweeps the formants down on each note.
         auto& p = v[19] = kBass;
-        p.grain = {1.0f, 0.8f, 20.0f};
+        p.grain = {20.0f, 0.8f, 2.0f};
         p.mod_env = {0.001f, 0.3f, 0.0f, 0.2f};
     }
     {  // 20 Formant Sweep: Env 2 sweeps the formants down over a second.
@@ -366,6 +390,7 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 24 Soprano Ee
         auto& p = v[24] = kSolo;
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.6f, 26.0f};
     }
     {  // 25 Gregorian Kavri: straight-toned chant in a cathedral.
@@ -377,16 +402,18 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         auto& p = v[26] = kChoir;
         p.grain = {2.5f, 0.9f, 20.0f};
         p.vibrato = {5.5f, 6.0f};
-        p.breath = 0.08f;
+        p.breath = 0.0f;
     }
     {  // 27 Boys' Choir: pure and airy, little vibrato.
         auto& p = v[27] = kChoir;
         p.vibrato = {5.0f, 8.0f};
-        p.breath = 0.5f;
         p.jitter = 0.08f;
     }
-    v[28] = kChoir;  // 28 Gospel Ooh-Aah
-    {                // 29 Scat Voice: Env 2 shapes a "doo" on every note.
+    {  // 28 Gospel Ooh-Aah
+        auto& p = v[28] = kChoir;
+        p.grain.length = 6.0f;
+    }
+    {  // 29 Scat Voice: Env 2 shapes a "doo" on every note.
         auto& p = v[29] = kSolo;
         p.vibrato = {5.5f, 10.0f};
         p.mod_env = {0.005f, 0.15f, 0.0f, 0.15f};
@@ -394,9 +421,8 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 30 Humming: closed and soft.
         auto& p = v[30] = kSolo;
-        p.grain = {5.0f, 1.0f, 20.0f};
+        p.grain = {5.0f, 1.0f, 6.0f};
         p.vibrato = {5.0f, 10.0f};
-        p.breath = 0.05f;
     }
     {  // 31 Opera Diva: the wide vibrato of the opera stage.
         auto& p = v[31] = kSolo;
@@ -406,33 +432,46 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     v[32] = kPad;  // 32 Choir Pad
     {              // 33 Frozen Breath: breath through the drifting vowel, the voice faint below it.
         auto& p = v[33] = kPad;
-        p.grain = {6.0f, 3.0f, 20.0f};
-        p.breath = 1.0f;
+        p.grain = {6.0f, 2.5f, 20.0f};  // wide enough for the breath to outweigh the voice
+        p.formant_hz = kDarkAir;
+        p.fx.reverb.damp = 0.9f;
         p.jitter = 0.2f;
         p.lfo1.rate = 0.15f;
     }
     {  // 34 Celestial Ee: a high, shimmering "ee".
         auto& p = v[34] = kPad;
+        p.formant_hz = {100.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 6.0f};
         p.lfo1.rate = 0.2f;
     }
     {  // 35 Vowel Tide: the vowel ebbs and flows with two slow LFOs.
         auto& p = v[35] = kPad;
+        p.grain.decay = 1.8f;  // wider formants let more of the breath through
         p.lfo1.rate = 0.09f;
         p.lfo2 = {0.13f, LfoShape::Sine};
     }
-    v[36] = kPad;  // 36 Dusk Choir
-    {              // 37 Glass Choir: ringing formants give the choir a glassy shine.
+    {  // 36 Dusk Choir: the air gone with the light.
+        auto& p = v[36] = kPad;
+        p.breath = 0.0f;
+    }
+    {  // 37 Glass Choir: ringing formants give the choir a glassy shine, too narrow to breathe through.
         auto& p = v[37] = kPad;
         p.grain = {3.0f, 0.5f, 40.0f};
+        p.breath = 0.0f;
     }
-    v[38] = kPad;  // 38 Octave Pad
-    {              // 39 VOSIM Pad: LFO 1 slowly widens and narrows the pulses.
+    {  // 38 Octave Pad: the voice an octave down, without air.
+        auto& p = v[38] = kPad;
+        p.breath = 0.0f;
+    }
+    {  // 39 VOSIM Pad: LFO 1 slowly widens and narrows the pulses.
         auto& p = v[39] = kPad;
+        p.grain = {5.0f, 1.6f, 4.0f};
         p.lfo1 = {0.15f, LfoShape::Triangle};
     }
     {  // 40 Aurora: slow shimmering shifts of the formants and of F2, with an echo.
         auto& p = v[40] = kPad;
+        p.grain = {5.0f, 2.2f, 7.0f};
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.lfo1.rate = 0.08f;
         p.lfo2 = {0.13f, LfoShape::Sine};
     }
@@ -443,13 +482,16 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 42 Didgeridoo: LFO 1 works F2 like the player's mouth; rough and breathy.
         auto& p = v[42] = kDrone;
+        p.grain.length = 8.0f;
+        p.formant_hz = {300.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {3.0f, 0.0f};
         p.jitter = 0.15f;
-        p.breath = 0.4f;
+        p.breath = 1.0f;
         p.lfo1 = {1.3f, LfoShape::Triangle};
     }
     {  // 43 Cave Drone: a huge space and a long echo.
         auto& p = v[43] = kDrone;
+        p.grain.length = 5.0f;
         p.fx.reverb.size = 1.0f;
         p.fx.delay.time = 0.7f;
         p.fx.delay.feedback = 0.5f;
@@ -461,35 +503,38 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 45 Shruti Box: a reed drone whose bellows (LFO 1) swell its level.
         auto& p = v[45] = kDrone;
+        p.grain.length = 4.0f;
         p.vibrato = {3.0f, 0.0f};
         p.jitter = 0.02f;
-        p.breath = 0.05f;
         p.lfo1.rate = 0.3f;
     }
     {  // 46 Tubular Bell: a long, low ring.
         auto& p = v[46] = kBell;
-        p.grain = {0.5f, 0.2f, 100.0f};
+        p.grain = {0.5f, 0.2f, 6.0f};
     }
     {  // 47 Glass Bell: bright and glassy.
         auto& p = v[47] = kBell;
         p.grain = {0.3f, 0.25f, 80.0f};
+        p.formant_hz = {300.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 48 Temple Bowl: the narrowest formants, and a slow waver as a bowl beats.
         auto& p = v[48] = kBell;
-        p.grain = {0.8f, 0.12f, 100.0f};
+        p.grain = {0.8f, 0.12f, 6.0f};
         p.vibrato = {0.8f, 5.0f};
     }
     {  // 49 Gamelan: a metallic strike.
         auto& p = v[49] = kBell;
         p.grain = {0.4f, 0.3f, 70.0f};
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 50 Music Box: a tiny, bright tine.
         auto& p = v[50] = kBell;
         p.grain = {0.3f, 0.3f, 60.0f};
+        p.formant_hz = {300.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 51 Crystal Chime
         auto& p = v[51] = kBell;
-        p.grain = {0.3f, 0.2f, 90.0f};
+        p.grain = {0.3f, 0.2f, 6.0f};
     }
     {  // 52 Bell Choir: half bell, half voice; Env 2 turns the struck vowel.
         auto& p = v[52] = kBell;
@@ -502,7 +547,7 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 54 Harp Vowel
         auto& p = v[54] = kPluck;
-        p.grain = {0.5f, 0.6f, 40.0f};
+        p.grain = {0.5f, 0.6f, 6.0f};
     }
     {  // 55 Vocal Pluck: a sung syllable cut short.
         auto& p = v[55] = kPluck;
@@ -510,7 +555,7 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 56 VOSIM Pluck: Env 2 closes the formants like a filter pluck; narrower pulses.
         auto& p = v[56] = kPluck;
-        p.grain = {5.0f, 0.8f, 25.0f};
+        p.grain = {5.0f, 0.8f, 4.0f};
     }
     {  // 57 Rubber Pluck: Env 2 bends the formants and the bandwidth with a quick "boing".
         auto& p = v[57] = kPluck;
@@ -519,6 +564,8 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     v[58] = kLead;  // 58 Sung Lead
     {               // 59 Theremin Voice: a slow glide and a wide, quick vibrato; no roughness.
         auto& p = v[59] = kLead;
+        p.grain.length = 11.0f;
+        p.formant_hz = {225.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {6.5f, 35.0f};
         p.jitter = 0.0f;
         p.breath = 0.0f;
@@ -530,17 +577,18 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 61 Screaming VOSIM: driven hard, bright.
         auto& p = v[61] = kLead;
-        p.grain = {0.8f, 0.8f, 25.0f};
+        p.grain = {20.0f, 0.8f, 2.0f};  // one narrow pulse a period: the most for the shaper to bite
         p.vibrato = {6.0f, 30.0f};
-        p.fx.distortion.tone = 0.9f;
     }
     {  // 62 Overtone Whistle: a whistling F2 on ringing grains.
         auto& p = v[62] = kLead;
-        p.grain = {3.0f, 0.25f, 70.0f};
+        p.grain = {3.0f, 0.5f, 21.0f};
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 10.0f};
     }
     {  // 63 Talkbox Lead: Env 2 opens the mouth on every note.
         auto& p = v[63] = kLead;
+        p.grain = {10.0f, 0.9f, 4.0f};
         p.mod_env = {0.02f, 0.35f, 0.3f, 0.3f};
     }
     v[64] = kLead;  // 64 Octave Lead
@@ -549,23 +597,43 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.grain = {4.0f, 1.0f, 22.0f};
         p.vibrato = {5.2f, 18.0f};
     }
-    v[66] = kBass;  // 66 Choir Bass
-    v[67] = kBass;  // 67 Formant Bass
-    {               // 68 Wah Bass: Env 2 gives each note a "wow".
+    {  // 66 Choir Bass
+        auto& p = v[66] = kBass;
+        p.grain = {0.4f, 0.9f, 2.5f};
+        p.formant_hz = {-80.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    {  // 67 Formant Bass
+        auto& p = v[67] = kBass;
+        p.grain = {0.5f, 0.9f, 3.0f};
+        p.formant_hz = {-250.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    {  // 68 Wah Bass: Env 2 gives each note a "wow".
         auto& p = v[68] = kBass;
+        p.grain.length = 4.0f;
         p.mod_env = {0.005f, 0.3f, 0.1f, 0.2f};
     }
-    v[69] = kBass;  // 69 Sub Grain Bass
-    {               // 70 Growl Bass: LFO 2 growls the formants; driven hard.
+    {  // 69 Sub Grain Bass
+        auto& p = v[69] = kBass;
+        p.grain = {0.5f, 0.9f, 3.0f};
+        p.formant_hz = {-50.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    {  // 70 Growl Bass: LFO 2 growls the formants; driven hard.
         auto& p = v[70] = kBass;
+        p.grain = {20.0f, 0.9f, 2.0f};
         p.lfo2 = {6.0f, LfoShape::Triangle};
     }
     {  // 71 Talking Bass: Env 2 turns the vowel from "ee" to "oo".
         auto& p = v[71] = kBass;
+        p.grain = {0.5f, 0.9f, 3.5f};
+        p.formant_hz = {-60.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.mod_env = {0.01f, 0.35f, 0.2f, 0.3f};
     }
-    v[72] = kBass;  // 72 Pluck Bass
-    {               // 73 Vowel Piano: a struck vowel that rings.
+    {  // 72 Pluck Bass
+        auto& p = v[72] = kBass;
+        p.grain = {0.5f, 0.9f, 3.0f};
+        p.formant_hz = {-100.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    {  // 73 Vowel Piano: a struck vowel that rings.
         auto& p = v[73] = kKeys;
         p.grain = {0.6f, 0.5f, 45.0f};
     }
@@ -581,19 +649,22 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 76 Reed Keys: a reed organ.
         auto& p = v[76] = kKeys;
-        p.grain = {2.0f, 0.9f, 25.0f};
+        p.grain = {2.0f, 0.9f, 4.0f};
     }
     {  // 77 Clav Vowel: a percussive, nasal clavinet of narrow pulses, driven.
         auto& p = v[77] = kKeys;
-        p.grain = {3.0f, 0.8f, 20.0f};
+        p.grain = {3.0f, 0.8f, 4.0f};
     }
     {  // 78 Celesta Grain
         auto& p = v[78] = kKeys;
         p.grain = {0.4f, 0.25f, 70.0f};
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 79 Grain Kick: Env 2 drops the pitch fast; driven for the click.
         auto& p = v[79] = kPercussion;
-        p.grain = {0.3f, 1.0f, 30.0f};
+        p.grain = {0.3f, 3.0f, 40.0f};
+        p.formant_hz = {-260.0f, 0.0f, 0.0f, 0.0f,
+                        0.0f};  // F1 at its 50 Hz floor: the thump of a kick, not a tom's ring
         p.mod_env = {0.001f, 0.06f, 0.0f, 0.06f};
     }
     {  // 80 Vocal Snare: mostly noise over a short pitch drop.
@@ -605,6 +676,7 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     {  // 81 Tom Grain: a ringing drum head, its pitch falling with Env 2.
         auto& p = v[81] = kPercussion;
         p.grain = {0.3f, 0.4f, 60.0f};
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.mod_env = {0.001f, 0.15f, 0.0f, 0.15f};
     }
     {  // 82 Beatbox Hat: noise through the high formants; Random moves them per hit.
@@ -614,19 +686,28 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 83 Wood Block: a short knock on a narrow, hollow resonance.
         auto& p = v[83] = kPercussion;
-        p.grain = {0.3f, 0.2f, 80.0f};
+        p.grain = {0.3f, 0.5f, 10.0f};
     }
     {  // 84 Cowbell Grain: ringing narrow formants, driven for the clank.
         auto& p = v[84] = kPercussion;
         p.grain = {0.3f, 0.25f, 60.0f};
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
-    v[85] = kStrings;  // 85 Vowel Strings
-    {                  // 86 Cello Voice: a deep player's vibrato.
+    {  // 85 Vowel Strings
+        auto& p = v[85] = kStrings;
+        p.grain.length = 4.0f;
+    }
+    {  // 86 Cello Voice: a deep player's vibrato.
         auto& p = v[86] = kStrings;
         p.vibrato = {5.2f, 20.0f};
+        p.breath = 0.0f;  // the bow noise drowns in a cello's body
     }
-    v[87] = kStrings;  // 87 Viola Ensemble
-    {                  // 88 Pizzicato Grain: plucked, ringing formants; no bow, no vibrato.
+    {  // 87 Viola Ensemble
+        auto& p = v[87] = kStrings;
+        p.grain = {6.0f, 2.2f, 6.5f};
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    {  // 88 Pizzicato Grain: plucked, ringing formants; no bow, no vibrato.
         auto& p = v[88] = kStrings;
         p.grain = {0.5f, 0.3f, 60.0f};
         p.vibrato = {5.0f, 0.0f};
@@ -634,21 +715,31 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 89 Bowed Glass: ringing formants bowed softly.
         auto& p = v[89] = kStrings;
-        p.grain = {6.0f, 0.4f, 50.0f};
+        p.grain = {6.0f, 0.4f, 6.0f};
         p.vibrato = {4.0f, 5.0f};
     }
-    v[90] = kBrass;  // 90 Vowel Brass
-    {                // 91 Muted Trumpet: Env 2 opens the mute.
+    {  // 90 Vowel Brass
+        auto& p = v[90] = kBrass;
+        p.grain.length = 4.0f;
+    }
+    {  // 91 Muted Trumpet: Env 2 opens the mute.
         auto& p = v[91] = kBrass;
+        p.grain.length = 4.0f;
         p.mod_env = {0.03f, 0.25f, 0.2f, 0.2f};
     }
     {  // 92 French Horn: a mellow, rounder onset.
         auto& p = v[92] = kBrass;
         p.grain = {3.0f, 1.1f, 20.0f};
     }
-    v[93] = kBrass;  // 93 Brass Section: several players, a little driven.
-    v[94] = kBrass;  // 94 Tuba Grain
-    {                // 95 Babble: two stepped LFOs pick random vowels: chatter.
+    {  // 93 Brass Section: several players, a little driven.
+        auto& p = v[93] = kBrass;
+        p.grain.length = 4.0f;
+    }
+    {  // 94 Tuba Grain
+        auto& p = v[94] = kBrass;
+        p.grain.length = 4.0f;
+    }
+    {  // 95 Babble: two stepped LFOs pick random vowels: chatter.
         auto& p = v[95] = kFx;
         p.lfo1 = {7.0f, LfoShape::SampleAndHold};
         p.lfo2 = {5.3f, LfoShape::SampleAndHold};
@@ -659,14 +750,21 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.jitter = 0.3f;
         p.lfo1.rate = 0.4f;
     }
-    {  // 97 Granular Rain: a fast stepped LFO 2 scatters octaves and pan like drops.
+    {  // 97 Granular Rain: drops on a hiss. The fastest stepped LFO 2 scatters octaves and pan,
+       // full jitter sets each drop's pitch and weight apart, and a short echo thickens the shower.
         auto& p = v[97] = kFx;
-        p.grain = {0.3f, 0.3f, 60.0f};
+        p.grain = {0.3f, 0.3f, 30.0f};
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 0.0f};
-        p.lfo2 = {8.0f, LfoShape::SampleAndHold};
+        p.jitter = 1.0f;
+        p.breath = 1.0f;
+        p.lfo2 = {20.0f, LfoShape::SampleAndHold};
+        p.fx.delay.time = 0.13f;
+        p.fx.delay.feedback = 0.45f;
     }
     {  // 98 Dalek: a 20 Hz LFO 2 on the level rings like a ring modulator; driven.
         auto& p = v[98] = kFx;
+        p.grain = {20.0f, 1.0f, 2.0f};
         p.vibrato = {5.0f, 0.0f};
         p.jitter = 0.0f;
         p.breath = 0.0f;
@@ -674,7 +772,9 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 99 Haunted Wind: breath alone, the vowel and formants drifting.
         auto& p = v[99] = kFx;
-        p.grain = {6.0f, 3.0f, 20.0f};
+        p.grain = {6.0f, 0.6f, 20.0f};
+        p.formant_hz = kDarkAir;
+        p.fx.reverb.damp = 0.9f;
         p.breath = 1.0f;
         p.jitter = 0.5f;
         p.lfo1.rate = 0.15f;

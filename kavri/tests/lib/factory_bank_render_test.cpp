@@ -1,12 +1,17 @@
 // The factory bank as it sounds: every preset loaded as the editor loads it and rendered through
 // the plug-in with one phrase and one chord, then measured as tools/bank-table measures it (at a
-// lower rate, to keep the run short).
+// lower rate, to keep the run short); and a few presets played where the bank-wide phrase does
+// not reach: low and high on the keyboard, at two rates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <numbers>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dorvik/src/params/enums/factory_preset.h"
@@ -24,16 +29,26 @@ using dorvik::params::FactoryPreset;
 
 constexpr float kRate = 24000.0f;
 
-// tools/bank-table's phrase and chord.
+// Notes held low and high on the keyboard, three overlapping notes in the middle, and
+// tools/bank-table's loudest chord: C-E-G-C from C3 at full velocity.
+constexpr Note kLow[] = {{0.0, 36, 1.5}};     // C2
+constexpr Note kMiddle[] = {{0.0, 60, 1.5}};  // C4
+constexpr Note kHigh[] = {{0.0, 72, 1.5}};    // C5
+constexpr double kHeldSeconds = 1.8;
 constexpr Note kPhrase[] = {{0.0, 57, 1.5}, {1.0, 60, 1.5}, {2.0, 64, 1.5}};
 constexpr double kPhraseSeconds = 4.5;
-constexpr Note kChord[] = {{0.0, 48, 3.0}, {0.0, 55, 3.0}, {0.0, 60, 3.0}, {0.0, 64, 3.0}};
-constexpr double kChordSeconds = 3.2;
+constexpr Note kChord[] = {{0.0, 48, 2.0, 127}, {0.0, 52, 2.0, 127}, {0.0, 55, 2.0, 127}, {0.0, 60, 2.0, 127}};
+constexpr double kChordSeconds = 2.2;
 
-// The bank's loudness for the phrase, LUFS: the median over the bank, the same at this rate as
-// at 48 kHz. Pinned so that each preset is checked on its own.
-constexpr double kBankLoudness = -25.1;
-constexpr double kPeakBoundDbfs = -1.0;
+// The bank's loudness for the notes held at C2 and at C5, LUFS: the medians over presets 1..99 at
+// this rate. Pinned so that each preset is checked on its own; tools/bank-table holds the bank to
+// 3 LU of its medians at 48 kHz with longer notes, this lighter check to 3.5.
+constexpr double kBankLoudnessLow = -29.5;
+constexpr double kBankLoudnessHigh = -29.3;
+constexpr double kMedianBoundLu = 3.5;
+constexpr double kTruePeakBoundDbtp = -1.0;
+constexpr double kBreathHeard = 0.05;  // the share of the energy that goes without it
+constexpr double kFundamentalBoundDb = -12.0;
 
 // The renders cross no thread, and under ThreadSanitizer they would take most of its run.
 #if defined(__SANITIZE_THREAD__)
@@ -49,12 +64,15 @@ bool deliberately_soft(FactoryPreset p) {
     return i == 6 || i == 33 || i == 99;  // Whisper Choir, Frozen Breath, Haunted Wind
 }
 
+// A kick's energy lies below 120 Hz, out of reach of high notes: it is matched where it is played.
+bool played_low_only(FactoryPreset p) { return static_cast<std::size_t>(p) == 79; }  // Grain Kick
+
 template <class Tweak>
-Stereo render(FactoryPreset preset, std::span<const Note> notes, double seconds, Tweak tweak) {
-    TestHost host(kRate);
+Stereo render(FactoryPreset preset, std::span<const Note> notes, double seconds, Tweak tweak, float rate = kRate) {
+    TestHost host(rate);
     load_factory_sound(host, preset);
     tweak(host);
-    return play(host, notes, seconds, kRate);
+    return play(host, notes, seconds, rate);
 }
 
 Stereo render(FactoryPreset preset, std::span<const Note> notes, double seconds) {
@@ -63,7 +81,19 @@ Stereo render(FactoryPreset preset, std::span<const Note> notes, double seconds)
 
 kavri_measure::StereoView view(const Stereo& s) { return {s.left, s.right}; }
 
-double loudness(const Stereo& s) { return kavri_measure::integrated_loudness(view(s), kRate).value_or(NAN); }
+double loudness(const Stereo& s, float rate = kRate) {
+    return kavri_measure::integrated_loudness(view(s), rate).value_or(NAN);
+}
+
+double true_peak(const Stereo& s) { return kavri_measure::true_peak_dbtp(view(s), kRate).value_or(NAN); }
+
+// As tools/bank-table measures it: the share of a held C4's energy that goes without Breath.
+double breath_share(FactoryPreset preset) {
+    const Stereo with = render(preset, kMiddle, kHeldSeconds);
+    const Stereo without =
+        render(preset, kMiddle, kHeldSeconds, [](TestHost& host) { host.set_now(host.params().breath, 0.0); });
+    return kavri_measure::difference_share(view(with), view(without));
+}
 
 bool all_finite(const Stereo& s) {
     for (const auto* channel : {&s.left, &s.right}) {
@@ -84,12 +114,21 @@ std::vector<FactoryPreset> whole_bank() {
     return out;
 }
 
-std::vector<FactoryPreset> distortion_presets() {
+template <class Keep>
+std::vector<FactoryPreset> voiced_presets(Keep keep) {
     std::vector<FactoryPreset> out;
     for (const FactoryPreset p : whole_bank()) {
-        if (dorvik::presets::factory_preset_record(p).fx.dist_mix > 0.0f) out.push_back(p);
+        if (p != FactoryPreset::Init && keep(dorvik::presets::factory_preset_record(p))) out.push_back(p);
     }
     return out;
+}
+
+std::vector<FactoryPreset> distortion_presets() {
+    return voiced_presets([](const dorvik::presets::PresetRecord& r) { return r.fx.dist_mix > 0.0f; });
+}
+
+std::vector<FactoryPreset> breath_presets() {
+    return voiced_presets([](const dorvik::presets::PresetRecord& r) { return r.breath > 0.0f; });
 }
 
 // The yardstick itself, on sines whose figures are known: BS.1770 reads a 1 kHz sine of
@@ -112,6 +151,61 @@ TEST(BankMeasures, KnownSines) {
     const Stereo half = sine(997.0, 0.05f);
     EXPECT_NEAR(kavri_measure::difference_share(view(low), view(half)), 0.25, 1e-6);
     EXPECT_EQ(kavri_measure::difference_share(view(low), view(low)), 0.0);
+    EXPECT_NEAR(kavri_measure::spectral_centroid_hz(view(low), kRate), 997.0, 5.0);
+    EXPECT_NEAR(kavri_measure::lower_band_db(view(sine(50.0, 0.1f)), kRate, 120.0), 0.0, 0.5);
+    EXPECT_LT(kavri_measure::lower_band_db(view(low), kRate, 120.0), -30.0);
+
+    // A quarter-rate sine sampled 45 degrees off its crests: every sample sits 3 dB below the
+    // peak that lies between them.
+    Stereo between;
+    for (int i = 0; i < static_cast<int>(kRate); ++i) {
+        const auto x = static_cast<float>(0.5 * std::sin(std::numbers::pi / 2.0 * i + std::numbers::pi / 4.0));
+        between.left.push_back(x);
+        between.right.push_back(x);
+    }
+    EXPECT_NEAR(kavri_measure::peak_dbfs(view(between)), 20.0 * std::log10(0.5 / std::sqrt(2.0)), 0.01);
+    EXPECT_NEAR(true_peak(between), 20.0 * std::log10(0.5), 0.2);
+}
+
+// A 10 ms linear attack reaches a quarter of its level after a quarter of its time; a note that
+// skips its attack is up at once.
+TEST(BankMeasures, OnsetAgainstTheAttack) {
+    const auto tone = [](double attack_s) {
+        Stereo s;
+        for (int i = 0; i < static_cast<int>(0.2 * kRate); ++i) {
+            const double t = i / static_cast<double>(kRate);
+            const double level = attack_s > 0.0 ? std::min(1.0, t / attack_s) : 1.0;
+            const auto x = static_cast<float>(0.5 * level * std::sin(2.0 * std::numbers::pi * 1500.0 * t));
+            s.left.push_back(x);
+            s.right.push_back(x);
+        }
+        return s;
+    };
+    EXPECT_NEAR(kavri_measure::onset_db(view(tone(0.01)), kRate, 0.01), -12.0, 1.0);
+    EXPECT_NEAR(kavri_measure::onset_db(view(tone(0.0)), kRate, 0.01), 0.0, 0.1);
+}
+
+// A note of 100 Hz with partials of known levels, and the same a period-skipping octave down.
+TEST(BankMeasures, FundamentalAmongThePartials) {
+    const auto note = [](std::initializer_list<std::pair<double, double>> partials) {
+        Stereo s;
+        for (int i = 0; i < static_cast<int>(2 * kRate); ++i) {
+            double x = 0.0;
+            for (const auto& [hz, amplitude] : partials)
+                x += amplitude * std::sin(2.0 * std::numbers::pi * hz * i / static_cast<double>(kRate));
+            s.left.push_back(static_cast<float>(x));
+            s.right.push_back(static_cast<float>(x));
+        }
+        return s;
+    };
+    const auto weak =
+        kavri_measure::fundamental(view(note({{100, 0.01}, {200, 0.1}, {300, 0.05}})), kRate, 100, 0.5, 1.5);
+    EXPECT_EQ(weak.hz, 100.0);
+    EXPECT_NEAR(weak.db, -20.0, 0.1);
+    const auto sub =
+        kavri_measure::fundamental(view(note({{50, 0.05}, {100, 0.1}, {150, 0.02}})), kRate, 100, 0.5, 1.5);
+    EXPECT_EQ(sub.hz, 50.0);
+    EXPECT_NEAR(sub.db, -6.02, 0.1);
 }
 
 class FactoryBankRender : public ::testing::TestWithParam<FactoryPreset> {};
@@ -122,20 +216,36 @@ TEST_P(FactoryBankRender, PlaysAtTheBankLoudnessWithinThePeakBound) {
     const auto index = static_cast<std::size_t>(preset);
     EXPECT_EQ(dorvik::presets::preset_tags(preset), dorvik::presets::test::kCatalogue[index].tags);
 
-    const Stereo phrase = render(preset, kPhrase, kPhraseSeconds);
+    const Stereo low = render(preset, kLow, kHeldSeconds);
+    const Stereo high = render(preset, kHigh, kHeldSeconds);
     const Stereo chord = render(preset, kChord, kChordSeconds);
-    ASSERT_TRUE(all_finite(phrase));
+    ASSERT_TRUE(all_finite(low));
+    ASSERT_TRUE(all_finite(high));
     ASSERT_TRUE(all_finite(chord));
     // Init is the parameters' defaults and is not voiced with the bank.
     if (preset == FactoryPreset::Init) return;
 
-    const double offset = loudness(phrase) - kBankLoudness;
-    EXPECT_LE(offset, 3.0);
-    EXPECT_GE(offset, deliberately_soft(preset) ? -6.0 : -3.0);
-    EXPECT_LE(kavri_measure::peak_dbfs(view(chord)), kPeakBoundDbfs);
+    const double below = deliberately_soft(preset) ? kMedianBoundLu + 3.0 : kMedianBoundLu;
+    const double offsets[] = {loudness(low) - kBankLoudnessLow, loudness(high) - kBankLoudnessHigh};
+    for (std::size_t k = 0; k < (played_low_only(preset) ? 1 : 2); ++k) {
+        SCOPED_TRACE(k == 0 ? "C2" : "C5");
+        EXPECT_LE(offsets[k], kMedianBoundLu);
+        EXPECT_GE(offsets[k], -below);
+    }
+    EXPECT_LE(true_peak(chord), kTruePeakBoundDbtp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bank, FactoryBankRender, ::testing::ValuesIn(whole_bank()), preset_id);
+
+// A preset that keeps a Breath value is heard to breathe.
+class FactoryBankBreath : public ::testing::TestWithParam<FactoryPreset> {};
+
+TEST_P(FactoryBankBreath, IsHeard) {
+    if (kThreadSanitizer) GTEST_SKIP() << kLeftToOtherBuilds;
+    EXPECT_GE(breath_share(GetParam()), kBreathHeard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bank, FactoryBankBreath, ::testing::ValuesIn(breath_presets()), preset_id);
 
 TEST(FactoryBankRender, BreathPresetsLoseThreeDecibelsWithoutBreath) {
     if (kThreadSanitizer) GTEST_SKIP() << kLeftToOtherBuilds;
@@ -149,22 +259,60 @@ TEST(FactoryBankRender, BreathPresetsLoseThreeDecibelsWithoutBreath) {
     }
 }
 
-// The distortion's shaper must add harmonics of its own: measured against the same phrase at
-// drive 1, where the shaper stays linear at the levels the voices reach it with, so the
-// difference is what the shaping adds. A clean render adds nothing.
+// The distortion's shaper must add harmonics of its own: measured against the same held C4 (C2
+// for the kick) at drive 1, where the shaper stays linear at the levels the voices reach it with,
+// so the difference is what the shaping adds. At full drive a mix of 0.3 or more is plainly heard
+// (the products a 300th of the energy or more); below that the mix itself keeps them down.
 class FactoryBankDistortion : public ::testing::TestWithParam<FactoryPreset> {};
 
 TEST_P(FactoryBankDistortion, AddsHarmonics) {
     if (kThreadSanitizer) GTEST_SKIP() << kLeftToOtherBuilds;
     const FactoryPreset preset = GetParam();
-    const Stereo driven = render(preset, kPhrase, kPhraseSeconds);
+    const std::span<const Note> note = played_low_only(preset) ? std::span<const Note>(kLow) : kMiddle;
+    const Stereo driven = render(preset, note, kHeldSeconds);
     const Stereo clean =
-        render(preset, kPhrase, kPhraseSeconds, [](TestHost& host) { host.set_now(host.params().fx.dist.drive, 1.0); });
-    const double added = kavri_measure::difference_share(view(driven), view(clean));
-    EXPECT_GE(10.0 * std::log10(added), -40.0);
+        render(preset, note, kHeldSeconds, [](TestHost& host) { host.set_now(host.params().fx.dist.drive, 1.0); });
+    const double added_db = 10.0 * std::log10(kavri_measure::difference_share(view(driven), view(clean)));
+    EXPECT_GE(added_db, dorvik::presets::factory_preset_record(preset).fx.dist_mix >= 0.3f ? -25.0 : -45.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bank, FactoryBankDistortion, ::testing::ValuesIn(distortion_presets()), preset_id);
+
+// Held notes two octaves and more apart, at two rates: the ringing and the period-skipping
+// sounds, a breath preset, the bass with the lowest bottom and the most driven lead.
+TEST(FactoryBankRegisters, LoudnessHoldsFromC2ToC5AndAcrossRates) {
+    if (kThreadSanitizer) GTEST_SKIP() << kLeftToOtherBuilds;
+    constexpr std::uint8_t keys[] = {36, 72};  // C2, C5
+    constexpr float rates[] = {kRate, 48000.0f};
+    for (const std::size_t i : {16, 46, 6, 69, 61}) {
+        const auto preset = static_cast<FactoryPreset>(i);
+        SCOPED_TRACE(dorvik::params::enum_id(preset));
+        double lufs[2][2] = {};
+        for (std::size_t r = 0; r < 2; ++r) {
+            for (std::size_t k = 0; k < 2; ++k) {
+                const Note held[] = {{0.0, keys[k], 1.5}};
+                lufs[r][k] = loudness(render(
+                                          preset, held, 1.8, [](TestHost&) {}, rates[r]),
+                                      rates[r]);
+            }
+            EXPECT_LE(std::fabs(lufs[r][0] - lufs[r][1]), 6.0) << "at " << rates[r] << " Hz";
+        }
+        for (std::size_t k = 0; k < 2; ++k) EXPECT_NEAR(lufs[0][k], lufs[1][k], 0.5) << "key " << int(keys[k]);
+    }
+}
+
+// The basses of the FOF model keep their bottom: at C2 the fundamental (an octave down for the
+// sub-octave bass) stands within 12 dB of the loudest partial.
+TEST(FactoryBankRegisters, FofBassesKeepTheirFundamental) {
+    if (kThreadSanitizer) GTEST_SKIP() << kLeftToOtherBuilds;
+    for (const std::size_t i : {66, 67, 69, 71, 72}) {
+        const auto preset = static_cast<FactoryPreset>(i);
+        SCOPED_TRACE(dorvik::params::enum_id(preset));
+        const Note held[] = {{0.0, 36, 1.5}};
+        const Stereo s = render(preset, held, 1.6);
+        EXPECT_GE(kavri_measure::fundamental(view(s), kRate, 65.406, 0.5, 1.5).db, kFundamentalBoundDb);
+    }
+}
 
 }  // namespace
 }  // namespace kavri::lib::test
