@@ -247,21 +247,21 @@ constexpr Voicing kFx{
 
 // The breath is band-passed at F2 and F3: lowered, with narrower formants, the air of the dark
 // whispers stays dark.
-constexpr std::array<float, kFormants> kDarkAir = {0.0f, -500.0f, -1500.0f, 0.0f, 0.0f};
+constexpr std::array<float, kFormants> kDarkAir = {0.0f, -500.0f, -1000.0f, 0.0f, 0.0f};
 
 // Output gain in dB per sound (index 0, Init, keeps its own), set with tools/bank-table so that
 // held notes from C2 to C5 sit at the bank's loudness; the chords at full velocity stay below
-// -1 dBTP. Grain Kick is matched at C2, where a kick is played.
+// -1 dBTP. Grain Kick is matched at C2, where a kick is played, as far as its peaks allow.
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
-    0.0f,   -9.5f,  -3.5f,  -5.5f,  -9.5f,  -2.0f,  7.5f,   -8.5f,  -8.0f,  -10.0f,  // 0..9
+    0.0f,   -9.5f,  -3.5f,  -5.5f,  -9.5f,  -4.0f,  7.5f,   -8.5f,  -8.0f,  -10.0f,  // 0..9
     -2.0f,  -9.0f,  0.5f,   -7.5f,  1.0f,   -2.0f,  -2.0f,  -13.0f, -13.0f, -10.5f,  // 10..19
     -7.5f,  1.0f,   -11.5f, -7.5f,  -8.5f,  -5.0f,  -9.5f,  -4.0f,  -4.0f,  -5.0f,   // 20..29
     -6.0f,  -8.5f,  -7.0f,  3.5f,   -2.0f,  -7.0f,  -4.5f,  -6.0f,  -6.5f,  -3.5f,   // 30..39
-    -0.5f,  -4.0f,  -7.5f,  2.5f,   -8.0f,  -7.0f,  -5.0f,  -2.5f,  1.5f,   -3.5f,   // 40..49
-    0.0f,   1.5f,   -11.0f, -6.0f,  -3.0f,  0.0f,   -3.0f,  -6.0f,  -10.5f, -12.0f,  // 50..59
-    -10.5f, -13.0f, -10.5f, -10.5f, -10.5f, -9.5f,  -4.5f,  -12.0f, -8.0f,  -5.0f,   // 60..69
-    -14.0f, -7.5f,  -5.0f,  -7.0f,  -10.5f, -3.0f,  -9.5f,  -4.5f,  -4.0f,  3.0f,    // 70..79
-    2.5f,   -4.0f,  7.5f,   -1.5f,  1.0f,   -6.0f,  -13.5f, -5.0f,  -1.0f,  -1.5f,   // 80..89
+    -0.5f,  -4.0f,  -7.5f,  0.5f,   -8.0f,  -7.0f,  -5.0f,  -2.5f,  1.5f,   -3.5f,   // 40..49
+    0.0f,   1.5f,   -10.4f, -6.0f,  -3.0f,  -1.8f,  -3.0f,  -6.0f,  -10.5f, -12.0f,  // 50..59
+    -10.5f, -13.0f, -10.5f, -10.5f, -10.5f, -8.8f,  -4.5f,  -12.0f, -8.0f,  -5.0f,   // 60..69
+    -14.0f, -7.5f,  -5.0f,  -7.0f,  -10.5f, -2.5f,  -9.5f,  -4.5f,  -4.0f,  -0.6f,   // 70..79
+    1.3f,   -4.0f,  7.5f,   -2.6f,  1.0f,   -6.0f,  -13.5f, -5.0f,  -1.0f,  -1.5f,   // 80..89
     -11.0f, -9.5f,  -11.5f, -7.0f,  -9.5f,  -14.0f, -6.5f,  -5.0f,  -17.0f, 12.0f,   // 90..99
 };
 

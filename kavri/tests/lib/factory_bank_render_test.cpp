@@ -225,7 +225,8 @@ TEST_P(FactoryBankRender, PlaysAtTheBankLoudnessWithinThePeakBound) {
     // Init is the parameters' defaults and is not voiced with the bank.
     if (preset == FactoryPreset::Init) return;
 
-    const double below = deliberately_soft(preset) ? kMedianBoundLu + 3.0 : kMedianBoundLu;
+    // The kick gives way to its peaks: its thump is loud for its loudness.
+    const double below = deliberately_soft(preset) || played_low_only(preset) ? kMedianBoundLu + 3.0 : kMedianBoundLu;
     const double offsets[] = {loudness(low) - kBankLoudnessLow, loudness(high) - kBankLoudnessHigh};
     for (std::size_t k = 0; k < (played_low_only(preset) ? 1 : 2); ++k) {
         SCOPED_TRACE(k == 0 ? "C2" : "C5");
