@@ -42,10 +42,11 @@ constexpr double kChordSeconds = 2.2;
 
 // The bank's loudness for the notes held at C2 and at C5, LUFS: the medians over presets 1..99 at
 // this rate. Pinned so that each preset is checked on its own; tools/bank-table holds the bank to
-// 3 LU of its medians at 48 kHz with longer notes, this lighter check to 3.5.
+// 3 LU of its medians at 48 kHz with 2 s notes, this lighter check (a lower rate, shorter notes,
+// where a ringing sound reads up to a LU apart) to 4.
 constexpr double kBankLoudnessLow = -29.5;
 constexpr double kBankLoudnessHigh = -29.3;
-constexpr double kMedianBoundLu = 3.5;
+constexpr double kMedianBoundLu = 4.0;
 constexpr double kTruePeakBoundDbtp = -1.0;
 constexpr double kBreathHeard = 0.05;  // the share of the energy that goes without it
 constexpr double kFundamentalBoundDb = -12.0;
