@@ -6,11 +6,6 @@
 
 namespace kavri::dsp {
 
-namespace {
-// Times below 0.1 ms count as 0.1 ms (std::max keeps the floor for NaN as well).
-constexpr float min_time = 0.0001f;
-}  // namespace
-
 void envelope_step_moving(Envelope& env, bool gate_off, float sample_rate, const EnvelopeSettings& settings) noexcept {
     const float dt = 1.0f / std::max(1.0f, sample_rate);
     const float sustain = clamp_low(settings.sustain, 0.0f, 1.0f);
@@ -23,14 +18,14 @@ void envelope_step_moving(Envelope& env, bool gate_off, float sample_rate, const
     switch (env.stage) {
     case EnvelopeStage::Idle: env.level = 0.0f; break;
     case EnvelopeStage::Attack:
-        env.level += dt / std::max(min_time, settings.attack);
+        env.level += attack_step(sample_rate, settings);
         if (env.level >= 1.0f) {
             env.level = 1.0f;
             env.stage = EnvelopeStage::Decay;
         }
         break;
     case EnvelopeStage::Decay: {
-        const float step = dt * (1.0f - sustain) / std::max(min_time, settings.decay);
+        const float step = dt * (1.0f - sustain) / std::max(envelope_min_time, settings.decay);
         // A step below the level's resolution would never arrive: land on the sustain level.
         if (step > env.level * 0x1p-24f) {
             env.level -= step;
@@ -45,7 +40,7 @@ void envelope_step_moving(Envelope& env, bool gate_off, float sample_rate, const
     }
     case EnvelopeStage::Sustain: env.level = sustain; break;
     case EnvelopeStage::Release:
-        env.level -= dt / std::max(min_time, settings.release);
+        env.level -= dt / std::max(envelope_min_time, settings.release);
         if (env.level <= 0.0f) {
             env.level = 0.0f;
             env.stage = EnvelopeStage::Idle;

@@ -2,6 +2,7 @@
 // 1 s falls from 1 to 0 in one second, so from a lower level it ends sooner.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "kavri/src/dsp/clamp.h"
@@ -21,6 +22,14 @@ struct EnvelopeSettings {
     float sustain = 0.0f;  // 0 ... 1
     float release = 0.0f;  // s
 };
+
+// Times below 0.1 ms count as 0.1 ms.
+inline constexpr float envelope_min_time = 0.0001f;
+
+// What the Attack stage adds to the level in one sample (std::max keeps the floor for NaN as well).
+[[nodiscard]] inline float attack_step(float sample_rate, const EnvelopeSettings& settings) noexcept {
+    return (1.0f / std::max(1.0f, sample_rate)) / std::max(envelope_min_time, settings.attack);
+}
 
 // One sample of a moving envelope: any stage but a held sustain.
 void envelope_step_moving(Envelope& env, bool gate_off, float sample_rate, const EnvelopeSettings& settings) noexcept;

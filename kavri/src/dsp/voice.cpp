@@ -70,6 +70,7 @@ void Voice::start(const NoteStart& start) noexcept {
     // Modulation, seeded from the serial so that a note's randomness is a function of it.
     const std::uint64_t s = serial;
     env1 = Envelope{0.0f, EnvelopeStage::Attack};
+    onset_ceiling = 0.0f;
     env2 = Envelope{0.0f, EnvelopeStage::Attack};
     lfo1 = lfo_seed(s, lfo1_salt);
     lfo2 = lfo_seed(s, lfo2_salt);

@@ -73,6 +73,9 @@ struct Voice {
 
     // modulation
     Envelope env1;
+    // The most the Amp factor may be: from 0 at the note's start it rises at Env 1's attack rate
+    // (stepped with Env 1 by the caller), so no route to Amp brings a note in faster than its attack.
+    float onset_ceiling = 0.0f;
     Envelope env2;
     LfoState lfo1;
     LfoState lfo2;

@@ -42,6 +42,7 @@ using dorvik::params::first_fx_destination;
 using dorvik::params::fx_destination_count;
 constexpr auto pan_destination = static_cast<std::size_t>(dorvik::params::ModDestination::Pan);
 constexpr auto amp_destination = static_cast<std::size_t>(dorvik::params::ModDestination::Amp);
+constexpr float amp_top = 4.0f;  // the largest Amp factor
 using dorvik::params::ModSource;
 
 // The settings field each effect destination moves, in destination order.
@@ -290,6 +291,9 @@ void KavriPlugin::render_silence(float* left, float* right, std::uint32_t frames
     }
 
     v.step_env1(road_.env1(), sr);
+    if (v.onset_ceiling < amp_top) {
+        v.onset_ceiling = std::min(v.onset_ceiling + dsp::attack_step(sr, road_.env1()), amp_top);
+    }
 
     if (choke_done || (v.gate_off && v.env1.stage == dsp::EnvelopeStage::Idle)) {
         if (!v.pending) {
@@ -321,7 +325,9 @@ void KavriPlugin::render_silence(float* left, float* right, std::uint32_t frames
 
     const float x = v.render_sample(road_.voice(), v.modulation, sr, dc_coeff_, &sample.inputs);
 
-    float a = g * clamp_low(sums[amp_destination], 0.0f, 4.0f) * x * v.velocity_gain;
+    // The ceiling only bites where a route to Amp outruns Env 1's attack.
+    const float amp = std::min(clamp_low(sums[amp_destination], 0.0f, amp_top), v.onset_ceiling);
+    float a = g * amp * x * v.velocity_gain;
     if (v.choking) a *= v.choke_level;
 
     const float q = clamp_low(sums[pan_destination] + v.spread_offset * road_.spread(), -1.0f, 1.0f);

@@ -1,16 +1,21 @@
 // The plug-in object's road as the host hears it: silencing on a new sound, latency, panning,
-// width, the output guard, the display values and the pitch of a rendered note.
+// width, the output guard, a note's onset, the display values and the pitch of a rendered note.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <numeric>
 
+#include "dorvik/src/params/enums/factory_preset.h"
 #include "dorvik/src/params/enums/mod_destination.h"
 #include "dorvik/src/params/enums/mod_source.h"
 #include "framework/tests/support/allocation_counter.h"
 #include "kavri/src/lib/plugin_info.h"
 #include "kavri/src/lib/voice_display.h"
+#include "kavri/tests/lib/factory_sound.h"
 #include "kavri/tests/lib/test_host.h"
+#include "tools/kavri-measure/measures.h"
 
 namespace kavri::lib::test {
 namespace {
@@ -115,13 +120,15 @@ TEST(Latency, TheDistortionSwitchIsRecordedOncePerChange) {
     EXPECT_FALSE(host.latency().take_changed());
 }
 
-// A steady note whose level is a constant 1 from the start: velocity 1 to Amp, no envelope.
+// A steady note whose level is a constant 1 from its start: velocity 1 to Amp, no envelope, and
+// the shortest attack, the fastest a level may rise.
 void constant_level_sound(TestHost& host) {
     host.steady_sound();
     for (std::size_t slot = 1; slot <= 8; ++slot) host.route(slot, ModSource::Env1, ModDestination::None, 0.0f);
     host.route(1, ModSource::Velocity, ModDestination::Amp, 1.0f);
     host.set_now(host.params().spread, 0.0);
     host.set_now(host.params().vel.sens, 0.0);
+    host.set_now(host.params().env1.atk, 0.0);
 }
 
 TEST(Output, HardLeftPanLeavesTheRightChannelSilentAndWidthZeroIsMono) {
@@ -164,6 +171,120 @@ TEST(Output, EverySampleStaysInsideFourAndNonFiniteSamplesBecomeZero) {
     const Stereo out = host.run(8192, chord);
     EXPECT_EQ(peak(out.left), 4.0f);
     EXPECT_LE(peak(out.right), 4.0f);
+}
+
+// Notes that come in one after another, each alone while its attack runs: a 5 ms attack, a
+// 1 ms release, four notes 50 ms apart.
+constexpr float kOnsetRate = 48000.0f;
+constexpr std::uint32_t kOnsetAttackFrames = 240;
+constexpr std::uint32_t kOnsetSpacingFrames = 2400;
+constexpr std::uint32_t kOnsetNotes = 4;
+
+void onset_sound(TestHost& host) {
+    host.steady_sound();
+    host.set_now(host.params().spread, 0.0);
+    host.set_now(host.params().env1.atk, 0.005);
+    host.set_now(host.params().env1.rel, 0.001);
+}
+
+Stereo play_onsets(TestHost& host) {
+    Stereo out;
+    for (std::uint32_t k = 0; k < kOnsetNotes; ++k) {
+        const auto key = static_cast<std::uint8_t>(57 + 3 * k);
+        host.record(out, 960, {note_on(key, 1.0f)});
+        host.record(out, kOnsetSpacingFrames - 960, {note_off(key)});
+    }
+    return out;
+}
+
+// However the routes to Amp add up, a note's level rises no faster than its Env 1 attack: while
+// the attack runs, each note is nowhere louder than the same note with Env 1 as its only route.
+TEST(Onset, NoRouteToAmpBringsANoteInFasterThanItsAttack) {
+    TestHost attack_only(kOnsetRate);
+    onset_sound(attack_only);
+    const Stereo reference = play_onsets(attack_only);
+
+    struct Case {
+        const char* name;
+        void (*routes)(TestHost&);
+    };
+    const Case cases[] = {
+        {"LFO 2 to Amp beside Env 1", [](TestHost& h) { h.route(7, ModSource::Lfo2, ModDestination::Amp, 0.9f); }},
+        {"LFO 1 to Amp alone",
+         [](TestHost& h) {
+             h.route(1, ModSource::Lfo1, ModDestination::Amp, 1.0f);
+             h.set_now(h.params().lfo1.rate, 20.0);
+         }},
+        {"Velocity to Amp at the top of the clamp",
+         [](TestHost& h) {
+             h.route(1, ModSource::Velocity, ModDestination::Amp, 1.0f);
+             h.route(6, ModSource::Velocity, ModDestination::Amp, 1.0f);
+             h.route(7, ModSource::Velocity, ModDestination::Amp, 1.0f);
+             h.route(8, ModSource::Velocity, ModDestination::Amp, 1.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        TestHost host(kOnsetRate);
+        onset_sound(host);
+        c.routes(host);
+        const Stereo out = play_onsets(host);
+        float loudest_early = 0.0f;
+        for (std::uint32_t k = 0; k < kOnsetNotes; ++k) {
+            for (std::uint32_t i = 0; i < kOnsetAttackFrames; ++i) {
+                const std::size_t at = k * kOnsetSpacingFrames + i;
+                const float bound = std::fabs(reference.left[at]) * (1.0f + 1e-5f) + 1e-9f;
+                ASSERT_LE(std::fabs(out.left[at]), bound) << c.name << ", note " << k << ", frame " << i;
+            }
+            loudest_early = std::max(loudest_early, peak(std::span(out.left).subspan(k * kOnsetSpacingFrames, 24)));
+        }
+        // Past the attack the routes are heard as they are.
+        EXPECT_GT(peak(out.left), 0.01f) << c.name;
+        EXPECT_LT(loudest_early, 0.2f * peak(out.left)) << c.name;
+    }
+}
+
+// Dalek's LFO 2 to Amp at 0.9 came in with a click, within 3 dB of its settled peak a quarter of
+// the way through its 5 ms attack; a linear attack is 12 dB down there.
+TEST(Onset, DalekComesInAtItsAttack) {
+    TestHost host(kOnsetRate);
+    load_factory_sound(host, static_cast<dorvik::params::FactoryPreset>(98));  // Dalek
+    constexpr Note chord[] = {{0.0, 48, 0.3, 127}, {0.0, 52, 0.3, 127}, {0.0, 55, 0.3, 127}, {0.0, 60, 0.3, 127}};
+    const Stereo out = play(host, chord, 0.3, kOnsetRate);
+    const double onset = kavri_measure::onset_db({out.left, out.right}, kOnsetRate, 0.005);
+    EXPECT_LE(onset, -12.0);
+}
+
+// The level's ceiling starts at 0 with every note, a stolen voice's restart included, and climbs
+// with Env 1 through its attack, so Env 1 alone at an amount up to 1 never meets it, and such a
+// sound plays exactly as it would without one: through a chord, a release inside the attack, a
+// steal and an attack time that moves while notes rise.
+TEST(Onset, TheCeilingRisesWithEnvOneFromEveryStart) {
+    TestHost host(kOnsetRate);
+    onset_sound(host);  // Env 1 to Amp at 1
+    const auto amp = static_cast<std::size_t>(ModDestination::Amp);
+    std::uint32_t steals = 0;
+    std::array<bool, 8> waiting{};
+    for (std::uint32_t frame = 0; frame < 4800; ++frame) {
+        std::vector<NoteEvent> events;
+        if (frame < 8 * 30 && frame % 30 == 0) events.push_back(note_on(static_cast<std::uint8_t>(48 + frame / 30)));
+        if (frame == 100) events.push_back(note_off(49));  // inside its attack
+        if (frame == 400) events.push_back(note_on(72));   // the voice that note 49 left
+        if (frame == 410) host.params().env1.atk.set_plain_value_from_double(0.02);
+        if (frame == 420) events.push_back(note_on(74));  // steals
+        (void)host.run(1, events);
+        for (std::size_t i = 0; i < 8; ++i) {
+            const dsp::Voice& v = host.plugin().voices()[i];
+            if (!v.active) continue;
+            if (waiting[i] && !v.pending) ++steals;
+            waiting[i] = v.pending.has_value();
+            if (v.env1.stage == dsp::EnvelopeStage::Attack) {
+                ASSERT_EQ(v.onset_ceiling, v.env1.level) << "voice " << i << ", frame " << frame;
+            }
+            ASSERT_LE(v.env1.level, v.onset_ceiling) << "voice " << i << ", frame " << frame;
+            ASSERT_LE(v.mod_sums[amp], v.onset_ceiling) << "voice " << i << ", frame " << frame;
+        }
+    }
+    EXPECT_EQ(steals, 1U);
 }
 
 TEST(Display, BeforeTheFirstNoteThePitchIs146_83AndTheFormantsFollowThePad) {
