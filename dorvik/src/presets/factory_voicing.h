@@ -342,6 +342,7 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         auto& p = v[14] = kPluck;
         p.grain = {0.3f, 0.3f, 60.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.fx.delay.time = 0.25f;  // at 0.3 s the echoed note came out 0.6 LU apart across the rates
     }
     {  // 15 Wood Grain: wide formants on short grains: dry and woody.
         auto& p = v[15] = kPluck;
@@ -366,7 +367,8 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 19 VOSIM Bass: Env 2 sweeps the formants down on each note.
         auto& p = v[19] = kBass;
-        p.grain = {20.0f, 0.8f, 2.0f};
+        p.grain = {10.0f, 0.8f, 2.0f};
+        p.glide = 0.0f;  // with a glide a chord's notes start in unison and come in as one peak
         p.mod_env = {0.001f, 0.3f, 0.0f, 0.2f};
     }
     {  // 20 Formant Sweep: Env 2 sweeps the formants down over a second.
@@ -604,7 +606,7 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 67 Formant Bass
         auto& p = v[67] = kBass;
-        p.grain = {0.5f, 0.9f, 3.0f};
+        p.grain = {1.0f, 0.9f, 3.0f};
         p.formant_hz = {-250.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 68 Wah Bass: Env 2 gives each note a "wow".
@@ -619,7 +621,8 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 70 Growl Bass: LFO 2 growls the formants; driven hard.
         auto& p = v[70] = kBass;
-        p.grain = {20.0f, 0.9f, 2.0f};
+        p.grain = {20.0f, 0.9f, 3.0f};
+        p.glide = 0.0f;  // as VOSIM Bass
         p.lfo2 = {6.0f, LfoShape::Triangle};
     }
     {  // 71 Talking Bass: Env 2 turns the vowel from "ee" to "oo".
