@@ -260,6 +260,7 @@ void CairoBackend::paint(cairo_surface_t* surface, const Scene& scene, const std
     }
     std::swap(seen_before_, seen_now_);
     seen_now_.clear();
+    text_masks_.end_frame();
     if (shadows_.size() > 512) {
         for (auto& [k, s] : shadows_) cairo_surface_destroy(s);
         shadows_.clear();
@@ -546,13 +547,14 @@ void CairoBackend::draw_text(cairo_t* cr, const TextCommand& t) {
     {
         // FreeType faces are shared with the shaper; use them one thread at a time.
         std::lock_guard lock(text::FontLibrary::instance().mutex());
-        for (const auto& run : line->runs) {
-            glyphs.clear();
-            for (const auto& g : run.glyphs) glyphs.push_back({g.index, origin.x + g.x, origin.y + g.y});
-            cairo_set_font_face(cr, font_face(run.face));
-            cairo_set_font_size(cr, t.text.size);
-            cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-        }
+        if (!text_masks_.draw(cr, line, origin, t.text.size, antialias_))
+            for (const auto& run : line->runs) {
+                glyphs.clear();
+                for (const auto& g : run.glyphs) glyphs.push_back({g.index, origin.x + g.x, origin.y + g.y});
+                cairo_set_font_face(cr, font_face(run.face));
+                cairo_set_font_size(cr, t.text.size);
+                cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+            }
     }
     // The toolkit's own icons, stroked at the text's size; never thinner than a pixel.
     const float s = t.text.size;

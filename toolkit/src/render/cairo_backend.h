@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "toolkit/src/render/backend.h"
+#include "toolkit/src/render/text_masks.h"
 
 struct _cairo;
 struct _cairo_surface;
@@ -76,6 +77,7 @@ private:
     bool antialias_ = true;
     bool layer_caching_ = true;
     std::map<const text::Face*, _cairo_font_face*> faces_;
+    TextMasks text_masks_;
     std::map<const GeometryData*, std::unique_ptr<CachedLayer>> layers_;
     std::map<std::tuple<int, int, int, int, int, int, int>, _cairo_surface*> shadows_;
     // By look and place within the device pixel; the least recently drawn go first.

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "toolkit/src/render/cache.h"
+#include "toolkit/src/text/shaper.h"
 #include "toolkit/tests/support/harness.h"
 
 namespace toolkit::render {
@@ -118,6 +121,59 @@ TEST(RenderGolden, TextInEveryFaceAlignedClippedWithIconsAndFallback) {
                 {24, 280}, Color::hex(0xe6e8ec), {20, 270, 120, 20});
     o.present({420, 300}, 1.0f, Color::hex(0x1b1d22));
     testing::expect_golden(o, "text");
+}
+
+// Small text keeps the shaper's advances: every glyph of a line sits within a quarter pixel of its
+// pen position relative to its neighbours (glyphs on whole pixels drift up to a pixel apart), so
+// letters and word gaps stay even.
+TEST(RenderGolden, ElevenPixelTextSitsAtTheShapersAdvances) {
+    testing::load_fonts();
+    const text::Font geist{"Geist", text::Weight::Normal};
+    auto eleven = [&](std::string content) {
+        return text::Text{std::move(content), 11, 1.3f, geist, core::Horizontal::Left, core::Vertical::Center};
+    };
+    {
+        // A row of stems: each one's ink centre, measured from the picture, against its pen.
+        const std::string stems = "l l l l l l l l l l l l l l l l l l l l";
+        app::Offscreen o;
+        Renderer& r = o.renderer();
+        r.reset({200, 16});
+        const float left = 6.3f;
+        r.fill_text(eleven(stems), {left, 8}, Color::white(), {0, 0, 200, 16});
+        const app::Image& image = o.present({200, 16}, 1.0f, Color::black());
+        std::vector<double> ink(static_cast<std::size_t>(image.width), 0.0);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) ink[x] += image.rgba[(y * image.width + x) * 4];
+        std::vector<double> centres;
+        for (int x = 0; x < image.width;) {
+            if (ink[x] <= 0) {
+                ++x;
+                continue;
+            }
+            double sum = 0, moment = 0;
+            for (; x < image.width && ink[x] > 0; ++x) sum += ink[x], moment += ink[x] * (x + 0.5);
+            centres.push_back(moment / sum);
+        }
+        const auto line = text::shape(stems, geist, 11);
+        std::vector<float> pens;
+        for (const auto& run : line->runs)
+            for (std::size_t i = 0; i < run.glyphs.size(); i += 2) pens.push_back(run.glyphs[i].x);
+        ASSERT_EQ(centres.size(), pens.size());
+        for (std::size_t i = 1; i < pens.size(); ++i)
+            EXPECT_NEAR(centres[i] - centres[0], pens[i] - pens[0], 0.3) << "stem " << i;
+    }
+    app::Offscreen o;
+    Renderer& r = o.renderer();
+    r.reset({220, 84});
+    const core::Rectangle all{0, 0, 220, 84};
+    float y = 12;
+    for (const char* label : {"Vel sens", "Vel curve", "Velocity", "Click to arm"}) {
+        r.fill_text(eleven(label), {10.4f, y}, Color::hex(0x9aa0a8), all);
+        r.fill_text(eleven(label), {110.0f, y}, Color::hex(0xe9ebee), all);
+        y += 20;
+    }
+    o.present({220, 84}, 1.0f, Color::hex(0x0a0b0d));
+    testing::expect_golden(o, "text_eleven");
 }
 
 TEST(RenderCache, RedrawsOnlyWhenClearedOrResized) {
