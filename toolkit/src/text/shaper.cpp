@@ -147,6 +147,18 @@ core::Size measure(const Text& text) {
     return {line->width, text.line_height_px()};
 }
 
+std::string elide(const Text& text, float width) {
+    const auto line = shape(text.content, text.font, text.size);
+    if (line->width <= width) return text.content;
+    static const std::string ellipsis = "\u2026";
+    const float room = width - shape(ellipsis, text.font, text.size)->width;
+    std::size_t keep = 0;
+    for (const auto& [offset, x] : line->carets)
+        if (x <= room && offset > keep && offset < text.content.size()) keep = offset;
+    while (keep > 0 && text.content[keep - 1] == ' ') --keep;
+    return text.content.substr(0, keep) + ellipsis;
+}
+
 core::Point baseline_origin(const Text& text, const ShapedLine& line, core::Point anchor) {
     float x = anchor.x;
     if (text.align_x == core::Horizontal::Center) x -= line.width * 0.5f;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "toolkit/src/core/geometry.h"
@@ -44,6 +45,10 @@ struct ShapedLine {
 
 // The size of the line's box: its width and the line height.
 [[nodiscard]] core::Size measure(const Text& text);
+
+// The text's content if it fits in `width` px, else its longest start that fits with "…" after it
+// (trailing spaces dropped); "…" alone when no character fits beside it.
+[[nodiscard]] std::string elide(const Text& text, float width);
 
 // Where the baseline starts when the text's anchor (by its alignment) is at `anchor`.
 [[nodiscard]] core::Point baseline_origin(const Text& text, const ShapedLine& line, core::Point anchor);

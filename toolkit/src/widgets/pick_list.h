@@ -1,6 +1,7 @@
 // Choose one of several options: a field showing the selection and an arrow handle;
-// pressing it opens a menu as an overlay below (or above) it, kept inside the window,
-// scrolling with the wheel when the list is long; a choice or an outside press closes it.
+// pressing it opens a menu as an overlay below (or above) it, as wide as its widest option and
+// kept inside the window, scrolling with the wheel (with a thin indicator) when the list is long;
+// a choice or an outside press closes it.
 #pragma once
 
 #include <algorithm>
@@ -95,11 +96,12 @@ public:
         const float handle = handle_width();
         core::Rectangle clip{b.x + padding_.left, b.y, std::max(b.width - padding_.horizontal() - handle, 0.0f),
                              b.height};
+        // A long option ends in "…" before the chevron rather than under it.
         if (selected_) {
-            r.fill_text(text_of(label_(*selected_), core::Horizontal::Left), {clip.x, b.center().y}, look.text_color,
+            r.fill_text(fitted(label_(*selected_), clip.width), {clip.x, b.center().y}, look.text_color,
                         clip.intersection(viewport));
         } else if (!placeholder_.empty()) {
-            r.fill_text(text_of(placeholder_, core::Horizontal::Left), {clip.x, b.center().y}, look.placeholder_color,
+            r.fill_text(fitted(placeholder_, clip.width), {clip.x, b.center().y}, look.placeholder_color,
                         clip.intersection(viewport));
         }
         if (handle_ == PickListHandle::Arrow) {
@@ -147,8 +149,15 @@ private:
             const float below = std::max(bounds.height - field_.bottom(), 0.0f);
             const float above = std::max(field_.y, 0.0f);
             const bool down = below >= std::min(full, 1e9f) || below >= above;
-            const float height = std::min(full, down ? below : above);
-            const float width = std::min(field_.width, bounds.width);
+            // A list that scrolls shows whole rows only, so its last visible option is never cut.
+            const float room = down ? below : above;
+            const float whole_rows = std::floor(room / row) * row;
+            const float height = std::min(full, whole_rows > 0 ? whole_rows : room);
+            // As wide as the widest option, so that none is cut; never narrower than the field.
+            float widest = 0;
+            for (const auto& o : owner_.options_) widest = std::max(widest, owner_.measure(owner_.label_(o)));
+            const float width = std::min(std::max(field_.width, std::ceil(widest + owner_.padding_.horizontal())),
+                                         bounds.width);
             const float x = std::clamp(field_.x, 0.0f, std::max(bounds.width - width, 0.0f));
             const float y = down ? field_.bottom() : field_.y - height;
             state_.menu_offset = std::clamp(state_.menu_offset, 0.0f, std::max(full - height, 0.0f));
@@ -171,9 +180,18 @@ private:
                     const bool selected = owner_.selected_ && *owner_.selected_ == owner_.options_[i];
                     const bool hot = hovered ? *hovered == i : selected;
                     if (hot) r.fill_quad({rb.shrink(1), {{}, 0, 3}}, look.selected_background);
-                    r.fill_text(owner_.text_of(owner_.label_(owner_.options_[i]), core::Horizontal::Left),
+                    r.fill_text(owner_.fitted(owner_.label_(owner_.options_[i]), b.width - owner_.padding_.horizontal()),
                                 {rb.x + owner_.padding_.left, rb.center().y},
                                 hot ? look.selected_text_color : look.text_color, b);
+                }
+                // A list longer than the menu shows how much lies beyond its edges.
+                const float full = row * static_cast<float>(owner_.options_.size());
+                if (full > b.height + 0.5f) {
+                    const float inset = 3, track = b.height - 2 * inset;
+                    const float thumb = std::min(std::max(track * b.height / full, 12.0f), track);
+                    const float along = (track - thumb) * state_.menu_offset / (full - b.height);
+                    r.fill_quad({{b.right() - inset - 3, b.y + inset + along, 3, thumb}, {{}, 0, 1.5f}},
+                                look.text_color.with_alpha(0.35f));
                 }
             });
         }
@@ -233,6 +251,11 @@ private:
     [[nodiscard]] float row_height() const { return text_size_ * 1.3f + padding_.vertical(); }
     [[nodiscard]] text::Text text_of(std::string s, core::Horizontal align) const {
         return text::Text{std::move(s), text_size_, 1.3f, font_, align, core::Vertical::Center};
+    }
+    [[nodiscard]] text::Text fitted(std::string s, float width) const {
+        text::Text t = text_of(std::move(s), core::Horizontal::Left);
+        t.content = text::elide(t, width);
+        return t;
     }
     [[nodiscard]] float measure(const std::string& s) const {
         return text::measure(text_of(s, core::Horizontal::Left)).width;

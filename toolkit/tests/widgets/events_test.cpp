@@ -155,12 +155,21 @@ TEST(PickListEvents, OpensChoosesClosesAndScrollsALongMenu) {
     (void)f.run({move(60, 10), press(), release(), press(), release()});
     EXPECT_EQ(f.run({move(60, 60), press(), release()}), Strings{"below"});
 
-    // Forty options in a 200-px window: the menu fits the space below and scrolls.
+    // Forty options in a 200-px window: the menu fits the whole rows below (six, to y 183.4) and
+    // scrolls.
     options.clear();
     for (int i = 0; i < 40; ++i) options.push_back("o" + std::to_string(i));
     (void)f.run({move(60, 10), press(), release(), move(60, 150)});
     EXPECT_EQ(f.status_of(testing::wheel(-100)), core::Status::Captured);
-    EXPECT_EQ(f.run({move(60, 199), press()}), Strings{"pick o39"});
+    EXPECT_EQ(f.run({move(60, 182), press(), release()}), Strings{"pick o39"});
+    (void)f.run({move(60, 10), press(), release()});
+    EXPECT_EQ(f.run({move(60, 190), press(), release()}), Strings{}) << "no half row below the last whole one";
+
+    // A long option widens the menu past the field, within the window.
+    options = {"short", "an option far wider than the field"};
+    (void)f.run({move(60, 10), press(), release()});
+    EXPECT_EQ(f.run({move(200, 26.2f + 26.2f * 1.5f), press(), release()}),
+              Strings{"pick an option far wider than the field"});
 }
 
 TEST(TextInputEvents, EditingSelectionClipboardAndSubmit) {

@@ -137,6 +137,39 @@ TEST(LayoutGolden, PickListOpenOverContentThenTextInputWithSelection) {
     testing::expect_golden(o, "textinput_selection");
 }
 
+// A narrow face with long options: the face's text ends in "…" before the chevron, the menu is
+// as wide as its widest option, and a menu that scrolls shows whole rows and an indicator.
+TEST(LayoutGolden, PickListElidesWidensAndShowsItScrolls) {
+    testing::load_fonts();
+    testing::LambdaProgram<Msg> program;
+    core::MemoryClipboard clipboard;
+    const std::vector<std::string> options{"Pitch",          "Amp",          "Grain Decay",      "FX Flanger Feedback",
+                                           "FX Delay Feedback", "FX Chorus Mix", "FX EQ High Gain", "Vowel X",
+                                           "Vowel Y",        "Pan"};
+    program.view_fn = [&] {
+        Column<Msg> col;
+        col.padding(10);
+        col.push(PickList<std::string, Msg>(
+                     options, std::string("FX Flanger Feedback"), [](std::string s) { return s; },
+                     [](const std::string& s) { return s; })
+                     .width(px(90))
+                     .text_size(11)
+                     .handle_size(8)
+                     .padding(core::Padding(4, 8)));
+        return El(std::move(col));
+    };
+    app::Runtime<Msg> rt(program, {220, 150}, clipboard);
+    app::Offscreen o;
+    (void)rt.process();
+    o.render(rt);
+    testing::expect_golden(o, "picklist_elided");
+    for (auto e : {testing::move(40, 18), testing::press(), testing::release(), testing::move(150, 200)})
+        rt.queue_event(e);
+    (void)rt.process();
+    o.render(rt);
+    testing::expect_golden(o, "picklist_scrolling");
+}
+
 // The window renders at the host's scale: the same tree at 1.75 is the 1.0 image enlarged.
 TEST(LayoutGolden, ScaledRender) {
     testing::load_fonts();
