@@ -12,6 +12,7 @@
 #include "velmar/src/builders/card.h"
 #include "velmar/src/modulation/mod_page.h"
 #include "velmar/src/modulation/modulated_control.h"
+#include "velmar/src/modulation/routing_row.h"
 #include "velmar/src/panels/lfo_env_panels.h"
 #include "velmar/src/widgets/knob.h"
 #include "velmar/src/widgets/segmented.h"
@@ -130,16 +131,6 @@ toolkit::widgets::PickListStyle table_selector_style(toolkit::widgets::PickListS
     return style;
 }
 
-toolkit::widgets::MenuStyle table_menu_style() {
-    toolkit::widgets::MenuStyle style;
-    style.background = Palette::surface_4;
-    style.border = {Palette::surface_5, 1, 6};
-    style.text_color = Palette::text_secondary;
-    style.selected_text_color = Palette::text;
-    style.selected_background = Palette::accent.with_alpha(0.18f);
-    return style;
-}
-
 E vowel_card(const KavriGui& gui, params::KavriParams& p) {
     const int stored = p.table.unmodulated_index();
     const auto table = static_cast<std::uint8_t>(stored >= 0 && stored <= 3 ? stored : 0);
@@ -173,7 +164,7 @@ E vowel_card(const KavriGui& gui, params::KavriParams& p) {
         .padding({5, 10})
         .width(Length::fill())
         .style([](const toolkit::theme::Theme&, toolkit::widgets::PickListStatus s) { return table_selector_style(s); })
-        .menu_style([](const toolkit::theme::Theme&) { return table_menu_style(); });
+        .menu_style([](const toolkit::theme::Theme&) { return velmar::modulation::pick_list_menu_style(); });
     toolkit::widgets::Row<EditorMessage> strip_row;
     strip_row.align(Alignment::Center).width(Length::fill());
     strip_row.push(plain_text<EditorMessage>("Table", 11, Palette::text_muted));

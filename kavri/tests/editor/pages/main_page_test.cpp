@@ -8,6 +8,7 @@
 
 #include "kavri/src/lib/voice_display.h"
 #include "kavri/tests/support/editor_window.h"
+#include "velmar/src/modulation/routing_row.h"
 
 namespace kavri::editor::pages {
 namespace {
@@ -50,6 +51,23 @@ TEST(MainPage, ATableOutsideTheFourShowsBass) {
     editor.params().table.set_plain_value_from_double(3);
     editor.tick();
     EXPECT_TRUE(editor.shows("Soprano"));
+}
+
+TEST(MainPage, TheTableMenuHasTheSharedMenuStyle) {
+    testing::EditorWindow editor;
+    editor.click(editor.text("Tenor").at);
+    toolkit::render::Renderer r;
+    editor.runtime().draw(r);
+    velmar::testing::Scene menu;
+    velmar::testing::collect(r.scene().overlay, {}, menu);
+    const toolkit::widgets::MenuStyle shared = velmar::modulation::pick_list_menu_style();
+    ASSERT_TRUE(menu.has_text("Soprano")) << "the menu is open";
+    EXPECT_FALSE(menu.quads_of(std::get<toolkit::core::Color>(shared.background)).empty());
+    for (const auto& t : menu.placed_texts) {
+        if (t.text == "Bass") {
+            EXPECT_EQ(t.color, shared.text_color);
+        }
+    }
 }
 
 // A voice sounding at 220 Hz, as the audio thread would publish it.
