@@ -68,15 +68,27 @@ void GrainShapeView::paint(Renderer& r, const Rectangle& b) const {
     draw::stroke_polyline(r, std::move(wave), 1.5f, Palette::accent);
 
     const float caption_y = b.y + b.height - 7;
-    draw::draw_text(r, s.vosim ? "width" : "rise", fonts::mono, 10, xm + 4, caption_y, Horizontal::Left,
-                    Palette::text_muted, b);
     std::string right = "decay = bandwidth";
     if (s.vosim) {
         char buffer[64];
         const double decay = std::exp(-std::numbers::pi * f1.bandwidth / std::max(f1.frequency, 1.0f));
-        std::snprintf(buffer, sizeof buffer, "%d pulses · b %.2f", pulses, decay);
+        std::snprintf(buffer, sizeof buffer, pulses == 1 ? "%d pulse · b %.2f" : "%d pulses · b %.2f", pulses, decay);
         right = buffer;
     }
+    // Each caption on a plate, as the formant readout: the pulse train's zero line runs along them.
+    const auto plate = [&](float left, float width) {
+        draw::fill_rounded_rect(r, {left - 2, caption_y - 6, width + 4, 12}, 3, Palette::surface_4.with_alpha(0.85f));
+    };
+    const float right_width = draw::measure_text(right, fonts::mono, 10);
+    const float right_left = b.x + b.width - 8 - right_width;
+    const char* marker_caption = s.vosim ? "width" : "rise";
+    const float marker_width = draw::measure_text(marker_caption, fonts::mono, 10);
+    // A wide pulse puts the marker under the right caption: its name gives way.
+    if (xm + 4 + marker_width + 6 <= right_left) {
+        plate(xm + 4, marker_width);
+        draw::draw_text(r, marker_caption, fonts::mono, 10, xm + 4, caption_y, Horizontal::Left, Palette::text_muted, b);
+    }
+    plate(right_left, right_width);
     draw::draw_text(r, right, fonts::mono, 10, b.x + b.width - 8, caption_y, Horizontal::Right, Palette::text_muted, b);
 }
 
@@ -156,12 +168,27 @@ void FormantPlot::paint(Renderer& r, const Rectangle& b) const {
     draw::fill_under_curve(r, curve, b.y + b.height, fill, b);
     draw::stroke_polyline(r, std::move(curve), 1.25f, line);
 
-    const auto readout = formant_plot_readout(formant_, b.width);
+    // The readout keeps clear of the peak: at the right where it fits there, else on the side away
+    // from the peak in the longest form that fits beside it, else as it is at the right.
+    const float peak_x = b.x + formant_.frequency / spectrum_top_hz * b.width;
+    const float right_room = b.x + b.width - 8 - (peak_x + 3), left_room = peak_x - 3 - (b.x + 8);
+    const auto fitting = [&](float room) { return formant_plot_readout(formant_, std::min(room + 10, b.width)); };
+    auto readout = formant_plot_readout(formant_, b.width);
     if (!readout) return;
+    bool left = false;
+    if (draw::measure_text(*readout, fonts::mono, 9) > right_room) {
+        const bool away_left = peak_x > b.x + b.width / 2;
+        if (auto shorter = fitting(away_left ? left_room : right_room)) {
+            readout = std::move(shorter);
+            left = away_left;
+        }
+    }
     const float tw = draw::measure_text(*readout, fonts::mono, 9);
-    draw::fill_rounded_rect(r, {b.x + b.width - 6 - tw - 2, b.y + 2, tw + 4, 12}, 3,
+    const float text_x = left ? b.x + 6 : b.x + b.width - 6;
+    draw::fill_rounded_rect(r, {left ? text_x - 2 : text_x - tw - 2, b.y + 2, tw + 4, 12}, 3,
                             Palette::surface_4.with_alpha(0.85f));
-    draw::draw_text(r, *readout, fonts::mono, 9, b.x + b.width - 6, b.y + 8, Horizontal::Right, Palette::text_muted, b);
+    draw::draw_text(r, *readout, fonts::mono, 9, text_x, b.y + 8, left ? Horizontal::Left : Horizontal::Right,
+                    Palette::text_muted, b);
 }
 
 }  // namespace kavri::editor::displays

@@ -12,6 +12,7 @@
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/fonts.h"
 #include "velmar/tests/support/golden.h"
+#include "velmar/tests/support/scene.h"
 
 namespace kavri::editor::displays {
 namespace {
@@ -144,6 +145,76 @@ TEST(FormantPlot, ReadoutFallsBackToShorterFormsAndThenToNone) {
         EXPECT_EQ(formant_plot_readout(f, c.width), c.text) << c.width;
     EXPECT_EQ(formant_plot_readout({650, 80, 0}, 200), "650 · 80 · +0 dB");
     EXPECT_FLOAT_EQ(formant_plot_peak({650, 80, 20}), 1.2f) << "capped";
+}
+
+// The grain display's captions as a 240 × 60 view draws them: each on a plate off the trace, the
+// marker's name dropped where it would reach the right caption, one pulse in the singular.
+TEST(GrainShape, CaptionsSitOnPlatesAndGiveWay) {
+    toolkit::testing::load_fonts();
+    struct Case {
+        bool vosim;
+        float rise, length;
+        const char* right;
+        bool marker_named;
+    };
+    for (const Case& c : {Case{false, 0.003f, 0.02f, "decay = bandwidth", true},
+                          Case{true, 0.003f, 0.02f, "4 pulses · b 0.68", true},
+                          Case{true, 0.0003f, 0.003f, "2 pulses · b 0.68", false},  // the widest pulse
+                          Case{true, 0.02f, 0.001f, "1 pulse · b 0.68", true}}) {
+        DisplaySnapshot s = tenor_a(c.vosim);
+        s.rise = c.rise;
+        s.length = c.length;
+        velmar::testing::Script script(
+            [s] {
+                toolkit::widgets::Column<ParamMessage> column;
+                column.push(GrainShapeView(s).width(toolkit::layout::px(240)).height(toolkit::layout::px(60)));
+                return velmar::testing::El(std::move(column));
+            },
+            {240, 60});
+        const velmar::testing::Scene scene = velmar::testing::draw_scene(script);
+        const char* marker = c.vosim ? "width" : "rise";
+        EXPECT_TRUE(scene.has_text(c.right)) << c.right;
+        EXPECT_EQ(scene.has_text(marker), c.marker_named) << c.right << " rise " << c.rise;
+        std::size_t plates = 0;
+        for (const auto& q : scene.quads)
+            if (q.color == velmar::widgets::Palette::surface_4.with_alpha(0.85f) && q.bounds.y <= 60 - 7 - 5 &&
+                q.bounds.bottom() >= 60 - 7 + 5)
+                ++plates;
+        EXPECT_EQ(plates, c.marker_named ? 2u : 1u) << c.right;
+    }
+}
+
+// The readout's plate keeps off the formant's peak: at the right where it fits there, else on the
+// side away from the peak, shortened to fit beside it (F1 on the 75-px plots of a 900-px window).
+TEST(FormantPlot, TheReadoutPlateKeepsOffThePeak) {
+    toolkit::testing::load_fonts();
+    struct Case {
+        dsp::Formant formant;
+        float width;
+        bool left;
+        const char* text;  // null: as the whole plot's width allows
+    };
+    for (const Case& c : {Case{{650, 80, 0}, 66, false, nullptr}, Case{{1500, 100, -6}, 66, false, nullptr},
+                          Case{{3000, 130, -8}, 66, true, nullptr}, Case{{4800, 140, -20}, 66, true, nullptr},
+                          Case{{700, 80, 0}, 75, false, "700"}, Case{{700, 80, 0}, 240, false, nullptr}}) {
+        velmar::testing::Script script(
+            [c] {
+                toolkit::widgets::Column<ParamMessage> column;
+                column.push(
+                    FormantPlot(c.formant, true).width(toolkit::layout::px(c.width)).height(toolkit::layout::px(26)));
+                return velmar::testing::El(std::move(column));
+            },
+            {c.width, 26});
+        const velmar::testing::Scene scene = velmar::testing::draw_scene(script);
+        const auto plates = scene.quads_of(velmar::widgets::Palette::surface_4.with_alpha(0.85f));
+        ASSERT_EQ(plates.size(), 1u) << c.formant.frequency;
+        const float peak_x = c.formant.frequency / 5000 * c.width;
+        EXPECT_EQ(plates[0].bounds.x < c.width / 3, c.left) << c.formant.frequency;
+        EXPECT_FALSE(plates[0].bounds.x - 2 <= peak_x && peak_x <= plates[0].bounds.right() + 2)
+            << c.formant.frequency << " at " << c.width;
+        const std::string text = c.text ? c.text : formant_plot_readout(c.formant, c.width).value_or("");
+        EXPECT_TRUE(scene.has_text(text)) << text;
+    }
 }
 
 // The four displays stacked as the Main page sizes them, from a fixed snapshot.
