@@ -163,7 +163,14 @@ void AmountBar::draw(const toolkit::widget::Tree& tree, toolkit::render::Rendere
     if (hovered && enabled && !dragging) fill = lerp_color(fill, Color::white(), 0.2f);
 
     fill_track(r, {b.x + 3, b.bottom() - 9, axis.length + 6, 6}, 3, alpha);
-    fill_rounded_rect(r, {std::min(s, e) - 2, b.bottom() - 8, std::fabs(e - s) + 4, 4}, 2, fill);
+    // A fill that would show less than 3 px beside the handle reaches past the handle's far edge
+    // instead, so a small amount still shows which way it goes.
+    float from = std::min(s, e) - 2, to = std::max(s, e) + 2;
+    if (const float d = std::fabs(e - s); d > 0.01f && d < handle / 2 + 1) {
+        if (e > s) to = e + handle / 2 + 3;
+        else from = e - handle / 2 - 3;
+    }
+    fill_rounded_rect(r, {from, b.bottom() - 8, to - from, 4}, 2, fill);
     const float k = active ? 0.08f : 0.0f;
     const Rectangle knob{e - handle / 2, b.bottom() - handle, handle, handle};
     fill_idle_face(r, knob, 6, lerp_color(Color::hex(0xA4AAB1), Color::white(), k),

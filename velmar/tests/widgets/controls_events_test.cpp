@@ -8,6 +8,7 @@
 #include "velmar/src/widgets/power_toggle.h"
 #include "velmar/src/widgets/segmented.h"
 #include "velmar/tests/support/params.h"
+#include "velmar/tests/support/scene.h"
 #include "velmar/tests/support/script.h"
 
 namespace velmar::widgets {
@@ -269,6 +270,28 @@ TEST_F(ControlScript, PowerToggleFlipsInOneGestureAndStaysLitUntilRelease) {
     EXPECT_EQ(PowerToggle(on).size().width, px(22));
     EXPECT_EQ(PowerToggle(on).size().height, px(23));
     EXPECT_EQ(PowerToggle(on).compact(true).size().height, px(18));
+}
+
+// A 40-px routing bar (axis 28 px from x 6): where the fill would hide under the 12-px handle it
+// reaches past the handle's far edge; a long fill and the empty one keep their ends.
+TEST(AmountBarFill, AShortFillShowsPastItsHandle) {
+    struct Case {
+        float amount;        // in −1 … 1
+        float left, right;   // the fill's ends
+    };
+    const auto at = [](float amount) { return 6 + 28 * (0.5f + amount / 2); };
+    for (const Case& c : {Case{0.10f, at(0) - 2, at(0.10f) + 6 + 3}, Case{-0.10f, at(-0.10f) - 6 - 3, at(0) + 2},
+                          Case{0.30f, at(0) - 2, at(0.30f) + 6 + 3},  // 0.2 px beside the handle: too little
+                          Case{0.0f, at(0) - 2, at(0) + 2}, Case{0.8f, at(0) - 2, at(0.8f) + 2}}) {
+        FloatParam amount{"Amount", c.amount, FloatRange::linear(-1, 1)};
+        Script s([&] { return El(AmountBar(amount).width(px(40)).bipolar(true).color(Palette::sources[3])); },
+                 {40, 12});
+        const testing::Scene scene = testing::draw_scene(s);
+        const auto fills = scene.quads_of(Palette::sources[3]);
+        ASSERT_EQ(fills.size(), 1u) << c.amount;
+        EXPECT_NEAR(fills[0].bounds.x, c.left, 1e-3f) << c.amount;
+        EXPECT_NEAR(fills[0].bounds.right(), c.right, 1e-3f) << c.amount;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // and gestures left open by a lost release or a dropped state.
 #include <gtest/gtest.h>
 
+#include <numbers>
+#include <optional>
+
 #include "dorvik/src/params/enums/sync_division.h"
 #include "framework/src/params/float_range.h"
 #include "toolkit/src/widgets/space.h"
@@ -314,6 +317,58 @@ TEST_F(KnobScript, SizeAndPointerLooks) {
     EXPECT_EQ(s.interaction(), MouseInteraction::Hidden);
     s.release().move_to({150, 150});
     EXPECT_EQ(s.interaction(), MouseInteraction::Idle);
+}
+
+// The ring's arc (its radius and its ends, radians from 3 o'clock) of a 36-px knob at `value`.
+toolkit::render::Path::Arc ring_arc(float value, KnobRing ring) {
+    FloatParam p{"Amount", value, FloatRange::linear(0, 1)};
+    Script s([&] { return El(Knob(p).label("Amount").ring(std::move(ring))); }, {48, 54});
+    toolkit::render::Renderer r;
+    s.runtime().draw(r);
+    std::optional<toolkit::render::Path::Arc> found;
+    const auto look = [&](const auto& self, const std::vector<toolkit::render::Command>& commands) -> void {
+        for (const auto& c : commands) {
+            if (auto* g = std::get_if<toolkit::render::GeometryCommand>(&c)) self(self, g->geometry->commands);
+            if (auto* st = std::get_if<toolkit::render::StrokeCommand>(&c);
+                st && std::get_if<toolkit::core::Color>(&st->stroke.paint) &&
+                *std::get_if<toolkit::core::Color>(&st->stroke.paint) == Palette::sources[1])
+                for (const auto& seg : st->path.segments())
+                    if (auto* a = std::get_if<toolkit::render::Path::Arc>(&seg)) found = *a;
+        }
+    };
+    look(look, r.scene().base);
+    EXPECT_TRUE(found) << "no ring arc";
+    return found.value_or(toolkit::render::Path::Arc{});
+}
+
+// A small amount still draws a ring longer than the live dot, grown the way the route moves the
+// knob and kept within the track; a large one keeps its ends.
+TEST(KnobRing, ASmallAmountStillShowsPastTheLiveDot) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    const auto angle = [&](float v) { return 5 * pi / 4 + v * 3 * pi / 2 - pi / 2; };
+    constexpr float moves = -1;
+    struct Case {
+        float value, low, high;
+        float start_at, end_at;  // where an end stays put, or moves
+    };
+    for (const Case& c : {Case{0.5f, 0.5f, 0.504f, 0.5f, moves},     // grows upward from the knob's value
+                          Case{0.7f, 0.697f, 0.7f, moves, 0.7f},      // a route downward grows downward
+                          Case{0.99f, 0.99f, 0.995f, moves, 1.0f},    // stops at the track's end
+                          Case{0.0f, 0.0f, 0.003f, 0.0f, moves}}) {
+        const auto arc = ring_arc(c.value, {{Palette::sources[1]}, c.low, c.high});
+        EXPECT_GE(arc.radius * (arc.end - arc.start), 10.9f) << c.value;
+        EXPECT_GE(arc.start, angle(0) - 1e-4f) << c.value;
+        EXPECT_LE(arc.end, angle(1) + 1e-4f) << c.value;
+        if (c.start_at != moves) {
+            EXPECT_NEAR(arc.start, angle(c.start_at), 1e-4f) << c.value;
+        }
+        if (c.end_at != moves) {
+            EXPECT_NEAR(arc.end, angle(c.end_at), 1e-4f) << c.value;
+        }
+    }
+    const auto wide = ring_arc(0.5f, {{Palette::sources[1]}, 0.35f, 0.8f});
+    EXPECT_NEAR(wide.start, angle(0.35f), 1e-4f);
+    EXPECT_NEAR(wide.end, angle(0.8f), 1e-4f);
 }
 
 }  // namespace
