@@ -75,7 +75,8 @@ void VowelPad::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolki
     }
 
     const Point set_point = pad_to_screen(pad, {x_.unmodulated_value(), y_.unmodulated_value()});
-    r.with_layer(pad, [&] {
+    // The glow is cut by the pad's edge, not the grid's: at the grid's top it still fades out.
+    r.with_layer(b, [&] {
         draw::fill_dot(r, set_point.x, set_point.y, state.dragging ? 39.0f : 30.0f, accent.with_alpha(0.05f));
         draw::fill_dot(r, set_point.x, set_point.y, state.dragging ? 26.0f : 20.0f, accent.with_alpha(0.08f));
     });

@@ -144,6 +144,27 @@ TEST_F(VowelPadScript, ATripleClickIsAPlainPressThatDrags) {
     s.release();
 }
 
+// With the point on the grid's top edge, the glow around it is clipped by the pad, not the grid.
+TEST_F(VowelPadScript, TheGlowIsClippedToThePadNotTheGrid) {
+    y.set_plain_value_from_double(0);
+    auto& s = open_pad();
+    toolkit::render::Renderer r;
+    s.runtime().draw(r);
+    const toolkit::core::Color glow = velmar::widgets::Palette::accent.with_alpha(0.05f);
+    std::vector<toolkit::core::Rectangle> clips;
+    std::optional<toolkit::core::Rectangle> glow_clip;
+    for (const auto& c : r.scene().base) {
+        if (auto* push = std::get_if<toolkit::render::PushClip>(&c)) clips.push_back(push->bounds);
+        if (std::holds_alternative<toolkit::render::PopClip>(c) && !clips.empty()) clips.pop_back();
+        if (auto* q = std::get_if<toolkit::render::QuadCommand>(&c);
+            q && std::get_if<toolkit::core::Color>(&q->background) &&
+            *std::get_if<toolkit::core::Color>(&q->background) == glow && !clips.empty())
+            glow_clip = clips.back();
+    }
+    ASSERT_TRUE(glow_clip) << "the glow is drawn in a clip";
+    EXPECT_EQ(*glow_clip, (toolkit::core::Rectangle{0, 0, 400, 200}));
+}
+
 TEST_F(VowelPadScript, TheTrailDrawsOneSegmentFewerThanItsPointsAndTheLiveRingNeedsDistance) {
     const toolkit::core::Color trail_color = velmar::widgets::Palette::accent.with_alpha(0.45f);
     auto trail_strokes = [&](const velmar::testing::Scene& scene) {

@@ -111,6 +111,8 @@ void draw_harmonics(Renderer& r, const DistortionSettings& s, const Areas& a, Co
             color = hue.with_alpha(std::clamp(2 * amplitude, 0.0f, 1.0f) * 0.65f + 0.35f);
         }
         fill_quad(r, {x + 2, a.base - height, std::max(pitch - 4, 1.0f), height}, color);
+        // Narrow bars would run their two-digit numbers together: then every other one is named.
+        if (pitch < 16 && n % 2 == 0) continue;
         draw_text(r, std::to_string(n), fonts::mono, axis_label_size, x + pitch / 2, a.base + 8, Horizontal::Center,
                   Palette::text_dim, clip);
     }

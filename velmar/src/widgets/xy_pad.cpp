@@ -75,9 +75,23 @@ void XyPad::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::
         fill_dot(r, at.x, at.y, state.dragging ? 39.0f : 30.0f, accent_.with_alpha(0.05f));
         fill_dot(r, at.x, at.y, state.dragging ? 26.0f : 20.0f, accent_.with_alpha(0.08f));
     });
+    // The guides stop short of the Y axis labels, which reach into the plot at its left edge.
+    const auto y_label = [&](float v, float centre_y) {
+        const float w = measure_text(y_.normalized_value_to_string(v, true), fonts::mono, axis_label_size);
+        return Rectangle{b.x + 4 - 2, centre_y - 7, w + 4, 14};
+    };
+    const Rectangle top_label = y_label(1, b.y + 22), bottom_label = y_label(0, b.y + margin + p.height - 6);
+    float guide_left = p.x;
+    for (const Rectangle& l : {top_label, bottom_label})
+        if (at.y >= l.y && at.y <= l.bottom()) guide_left = std::max(guide_left, l.right());
+    float guide_top = at.y, guide_bottom = p.bottom();
+    if (at.x >= bottom_label.x && at.x <= bottom_label.right()) {
+        if (at.y >= top_label.y && at.y <= top_label.bottom()) guide_top = top_label.bottom();
+        guide_bottom = std::max(std::min(guide_bottom, bottom_label.y), guide_top);
+    }
     const Color guide = accent_.with_alpha(0.45f);
-    fill_hline(r, p.x, at.y, at.x - p.x, guide);
-    fill_vline(r, at.x, at.y, p.bottom() - at.y, guide);
+    if (at.x > guide_left) fill_hline(r, guide_left, at.y, at.x - guide_left, guide);
+    if (guide_bottom > guide_top) fill_vline(r, at.x, guide_top, guide_bottom - guide_top, guide);
 
     const float own_x = x_.unmodulated_normalized_value(), own_y = y_.unmodulated_normalized_value();
     if (std::fabs(shown_x() - own_x) > 0.002f || std::fabs(shown_y() - own_y) > 0.002f) {

@@ -81,6 +81,16 @@ TEST(DistortionDisplay, CaptionAndEvenBarsFollowTheBias) {
     }
 }
 
+// Bars under 16 px apart name every other harmonic, so that "10" to "15" do not run together.
+TEST(DistortionDisplay, NarrowHarmonicBarsNameEveryOtherOne) {
+    for (const float width : {300.0f, 520.0f}) {  // bars 8.7 and 18.9 px apart
+        Script script([&] { return El(DistortionDisplay(soft(0.3f))); }, {width, 220});
+        const auto scene = testing::draw_scene(script);
+        for (const char* odd : {"1", "11", "13", "15"}) EXPECT_TRUE(scene.has_text(odd)) << odd << " at " << width;
+        for (const char* even : {"10", "12", "14"}) EXPECT_EQ(scene.has_text(even), width > 400) << even << " at " << width;
+    }
+}
+
 TEST(DistortionDisplay, CleanLowsAreShownOnlyWhileSomethingIsKept) {
     DistortionSettings s = soft(0.0f);
     s.keep = 0.0f;

@@ -6,7 +6,10 @@
 
 #include "framework/src/params/float_range.h"
 #include "toolkit/src/widgets/space.h"
+#include "velmar/src/widgets/drawing.h"
+#include "velmar/src/widgets/fonts.h"
 #include "velmar/tests/support/display_script.h"
+#include "velmar/tests/support/scene.h"
 
 namespace velmar::widgets {
 namespace {
@@ -140,12 +143,52 @@ TEST(XyPad, TheTooltipFlipsAwayFromTheRightAndTopEdges) {
     for (const Case& c : {Case{{60, 120}, 78, 66},      // right of and above the point
                           Case{{150, 120}, 43.4f, 66},  // would end past 206: left of it
                           Case{{120, 120}, 14, 66},     // left of it would start before 14
-                          Case{{60, 60}, 78, 76}}) {    // would start above 14: below it
+                          Case{{60, 60}, 78, 76},       // would start above 14: below it
+                          Case{{190, 30}, 83.4f, 46}}) {  // by the top right corner: left of and below it
         const auto box = pad.tooltip_box(bounds, c.at);
         EXPECT_NEAR(box.x, c.left, 1e-4) << c.at.x << ", " << c.at.y;
         EXPECT_NEAR(box.y, c.top, 1e-4) << c.at.x << ", " << c.at.y;
         EXPECT_NEAR(box.width, 88.6f, 1e-4);
         EXPECT_EQ(box.height, 42);
+    }
+}
+
+// The guide lines from the point to the axes stop short of the Y axis labels (the range's ends,
+// 4 px from the left edge, at the top and bottom of the plot), wherever the point sits.
+TEST_F(XyPadScript, TheGuideLinesStopShortOfTheAxisLabels) {
+    const toolkit::core::Color guide = Palette::accent.with_alpha(0.45f);
+    FloatParam wide{"Mix", 0.5f, FloatRange::linear(-100, 100)};  // labels as wide as "-100"
+    const auto label = [&](float v, float centre_y) {
+        const float w = measure_text(wide.normalized_value_to_string(v, true), fonts::mono, axis_label_size);
+        return toolkit::core::Rectangle{4, centre_y - 6, w, 12};
+    };
+    const toolkit::core::Rectangle top_label = label(1, 22), bottom_label = label(0, 110);
+    ASSERT_GT(bottom_label.right(), 16 + 6) << "the labels reach into the plot";
+    struct Case {
+        float x, y;
+    };
+    for (const Case& c : {Case{0, 0.5f}, Case{0.5f, 1}, Case{0.5f, 0}, Case{0, 1}, Case{0.5f, 0.5f}, Case{0.05f, 0.5f}}) {
+        (void)x.set_normalized_value(c.x);
+        (void)wide.set_normalized_value(c.y);
+        auto& s = open([&] {
+            XyPad pad(x, wide, "Cutoff", "Mix");
+            pad.width(px(side)).height(px(side));
+            return El(std::move(pad));
+        });
+        const auto scene = testing::draw_scene(s);
+        const float at_x = 16 + 100 * c.x, at_y = 16 + 100 * (1 - c.y);
+        for (const auto& q : scene.quads_of(guide)) {
+            const bool vertical = q.bounds.width <= 1.01f;
+            for (const auto& l : {bottom_label, top_label})
+                EXPECT_FALSE(q.bounds.intersects(l))
+                    << (vertical ? "vertical" : "horizontal") << " guide at " << c.x << ", " << c.y;
+            if (vertical) {
+                EXPECT_NEAR(q.bounds.center().x, at_x, 0.6f);
+            } else {
+                EXPECT_NEAR(q.bounds.center().y, at_y, 0.6f);
+            }
+        }
+        finish();
     }
 }
 
