@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "framework/src/params/float_range.h"
 #include "toolkit/src/widgets/column.h"
@@ -102,6 +103,21 @@ TEST(ModViews, AClickOnATileArmsItAndClicksOnAChipToggleTheRoute) {
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(changes(actions[0]), Strings{"Mod 2 Dst=0"});
     EXPECT_EQ(h.ui.armed_source, 2);  // the arm stays for the next destination
+}
+
+TEST(ModViews, EachPaletteChipNamesItsSourceInItsTooltip) {
+    static constexpr std::array<SourceIndex, 13> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ModHarness h(make_slots({}), [](ModulationUi&, ModMatrixParams&) -> ModEl {
+        return mod_source_palette(nullptr, toolkit::widgets::Row<ModulationMessage>(), all);
+    });
+    const std::pair<const char*, const char*> chips[] = {
+        {"E1", "Env 1"},      {"E2", "Env 2"},     {"L1", "LFO 1"},      {"L2", "LFO 2"},  {"VL", "Velocity"},
+        {"KT", "Key track"},  {"MW", "Mod wheel"}, {"PB", "Pitch bend"}, {"AT", "Aftertouch"},
+        {"RN", "Random"},     {"BR", "Breath"},    {"PD", "Pedal"},      {"PL", "Pedal latch"}};
+    for (const auto& [code, name] : chips) {
+        h.move_to(at(h, code));
+        EXPECT_NE(find_text(h.texts(), name, true), nullptr) << code;
+    }
 }
 
 TEST(ModViews, TheBypassDotSetsBypassAndSaysWhatItDoes) {

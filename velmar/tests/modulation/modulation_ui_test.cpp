@@ -214,6 +214,13 @@ TEST(ModulationUi, HighlightFollowsTheHoveredRowSourceAndDrop) {
     EXPECT_FALSE(ui.is_destination_highlighted(11, slots, t0));
     (void)send(ui, slots, SourceExited{10});
 
+    // A bypassed slot still shows where the hovered source reaches.
+    auto bypassed = make_slots({{4, 9, 0.3f, 0, false, true}});
+    ModulationUi hovering;
+    (void)send(hovering, bypassed, SourceEntered{4});
+    EXPECT_TRUE(hovering.is_destination_highlighted(9, bypassed, t0));
+    EXPECT_FALSE(hovering.is_destination_highlighted(8, bypassed, t0));
+
     (void)send(ui, slots, DestinationEntered{20});
     EXPECT_FALSE(ui.is_destination_highlighted(20, slots, t0));  // hovered, but nothing dragged
     (void)send(ui, slots, SourcePressed{4});
