@@ -32,6 +32,7 @@ using Window = x11::EditorWindow<EditorMessage>;
 struct NoGestures final : framework::ParamGestures {
     void begin_set_parameter(const framework::params::Param&) override {}
     void set_parameter_normalized(framework::params::Param&, float) override {}
+    void set_parameter_plain(framework::params::Param&, double) override {}
     void end_set_parameter(const framework::params::Param&) override {}
 };
 

@@ -22,6 +22,7 @@ using kavri::editor::EditorMessage;
 struct NoGestures final : framework::ParamGestures {
     void begin_set_parameter(const framework::params::Param&) override {}
     void set_parameter_normalized(framework::params::Param&, float) override {}
+    void set_parameter_plain(framework::params::Param&, double) override {}
     void end_set_parameter(const framework::params::Param&) override {}
 };
 

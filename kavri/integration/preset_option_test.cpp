@@ -1,10 +1,11 @@
 // kavri-host's --preset applies a factory sound as the editor does: rendered through Kavri.clap
-// it sounds exactly as the same sound loaded in process.
+// it sounds exactly as the same sound loaded in process, and its saved state is the record's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "kavri/integration/host_runner.h"
 #include "kavri/tests/lib/factory_sound.h"
@@ -40,6 +41,23 @@ TEST(KavriHostPreset, RendersAsTheSoundLoadedInProcess) {
         }
         EXPECT_LT(worst, 1e-5f);
         EXPECT_GT(lib::test::peak(expected.left), 0.01f);
+    }
+}
+
+// The state kavri-host saves after --preset holds every value of the record bit for bit: the
+// values travel to the plug-in as normalised doubles fine enough to name them.
+TEST(KavriHostPreset, SavesFactorySoundsAsTheirRecordsBitForBit) {
+    TempDir dir;
+    const std::string file = dir.file("state.bin");
+    // Every ninth sound, Init first.
+    for (std::size_t i = 0; i < dorvik::params::factory_preset_count; i += 9) {
+        SCOPED_TRACE(i);
+        const HostRun run = run_host({"state", "save", KAVRI_CLAP_PATH, file, "--preset", std::to_string(i)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<unsigned char> bytes = read_bytes(file);
+        ASSERT_GT(bytes.size(), 8u);
+        EXPECT_EQ(std::string(bytes.begin() + 8, bytes.end()),
+                  lib::test::factory_sound_state(static_cast<FactoryPreset>(i)));
     }
 }
 

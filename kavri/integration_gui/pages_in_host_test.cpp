@@ -147,6 +147,36 @@ TEST_F(PagesInHost, CopyPutsTheSoundsTextOnTheClipboardAndPasteAppliesOneOrFails
     expect_clean_end(host);
 }
 
+// A sound's own text pasted back changes nothing: copying it again gives the same text, byte for
+// byte, round after round, in both standards (the values once came back through a normalised
+// float, with 18 of the Init sound's lines changed and its LFO rate creeping).
+TEST_F(PagesInHost, CopyPasteAndCopyAgainGiveTheSameTextInBothStandards) {
+    if (!ready()) return;
+    for (const char* plugin : {KAVRI_CLAP_PATH, KAVRI_BUNDLE}) {
+        SCOPED_TRACE(plugin);
+        for (const char* preset : {"Init", "whisper_choir"}) {
+            SCOPED_TRACE(preset);
+            GuiSession host(plugin, {"--preset", preset});
+            ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
+            ASSERT_TRUE(host.run("wait 300"));
+            ASSERT_TRUE(host.click(layout::copy_button));
+            const std::string text = xt::run("xclip -o -selection clipboard", 10);
+            ASSERT_EQ(text.rfind("kavri-preset v1\n", 0), 0u) << text;
+            for (int round = 0; round < 3; ++round) {
+                {
+                    ClipboardOwner owner(dir_, text);
+                    ASSERT_TRUE(owner.serving());
+                    ASSERT_TRUE(host.click(layout::paste_button));
+                    ASSERT_TRUE(host.run("wait 300"));
+                }
+                ASSERT_TRUE(host.click(layout::copy_button));
+                ASSERT_EQ(xt::run("xclip -o -selection clipboard", 10), text) << "round " << round;
+            }
+            expect_clean_end(host);
+        }
+    }
+}
+
 TEST_F(PagesInHost, TheBrowserFiltersByATypedSearchAuditionsWithTheArrowsAndEscapeGoesBack) {
     if (!ready()) return;
     GuiSession host(KAVRI_CLAP_PATH, {});

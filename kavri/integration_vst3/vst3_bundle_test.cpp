@@ -4,6 +4,7 @@
 #include "framework/src/param_map/host_params.h"
 #include "kavri/integration/host_runner.h"
 #include "kavri/src/params/kavri_params.h"
+#include "kavri/tests/lib/factory_sound.h"
 #include "tools/kavri-host/vst3_host_objects.h"
 #include "tools/kavri-host/vst3_module.h"
 
@@ -304,6 +305,22 @@ TEST(KavriVst3, StateRoundTripsThroughOneByteStreamsAndMatchesTheClapState) {
     const StereoWav from_settings = render(KAVRI_BUNDLE, dir, "settings.wav", with_settings);
     ASSERT_FALSE(from_state.left.empty());
     EXPECT_EQ(from_state.left, from_settings.left);
+}
+
+// As through Kavri.clap: --preset gives every value of the record bit for bit, the normalised
+// doubles of setParamNormalized kept whole on their way in.
+TEST(KavriVst3, PresetOptionSavesFactorySoundsAsTheirRecordsBitForBit) {
+    TempDir dir;
+    const std::string file = dir.file("state.bin");
+    // Every ninth sound, Init first.
+    for (std::size_t i = 0; i < dorvik::params::factory_preset_count; i += 9) {
+        SCOPED_TRACE(i);
+        const HostRun run = run_host({"state", "save", KAVRI_BUNDLE, file, "--preset", std::to_string(i)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<unsigned char> bytes = read_bytes(file);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+                  lib::test::factory_sound_state(static_cast<dorvik::params::FactoryPreset>(i)));
+    }
 }
 
 TEST(KavriVst3, BadStateIsRejectedWithItsResultAndTheInstanceRendersOnUnchanged) {

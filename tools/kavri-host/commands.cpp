@@ -117,7 +117,8 @@ bool apply_preset(PluginInstance& instance, const Options& options, std::string&
         error = "no factory preset \"" + *name + "\"";
         return false;
     }
-    // A tree of our own only to turn the record into normalised values and their ids.
+    // A tree of our own only to turn the record's plain values into normalised ones, in double
+    // precision so that they arrive exactly, and their ids.
     auto tree = kavri::params::KavriParams::make_default();
     const auto map = tree.param_map();
     const auto changes = kavri::params::sound_param_changes(
@@ -131,7 +132,7 @@ bool apply_preset(PluginInstance& instance, const Options& options, std::string&
             error = "the plug-in has no parameter " + (entry == map.end() ? std::string("?") : entry->id);
             return false;
         }
-        values.emplace_back(*id, instance.value_of_normalized(*id, change.normalized));
+        values.emplace_back(*id, instance.value_of_normalized(*id, change.param->exact_normalized(change.plain)));
     }
     instance.set_values(values);
     std::printf("preset %zu \"%s\" (%s)\n", dorvik::params::enum_index(*preset),

@@ -122,7 +122,7 @@ std::vector<ParamChange> fx_order_param_changes(FxParams& fx, std::span<const st
     for (std::size_t i = 0; i < fx.order.size(); ++i) {
         const std::uint8_t v = i < order.size() ? static_cast<std::uint8_t>(order[i] + 1) : 0;
         auto& slot = fx.order[i].kind;
-        out.push_back(ParamChange::of(slot, slot.range().normalize(v)));
+        out.push_back(ParamChange::of(slot, v));
     }
     return out;
 }
@@ -136,13 +136,12 @@ effects::FxOrder fx_order_from_params(const FxParams& fx) noexcept {
 std::vector<ParamChange> fx_reset_param_changes(FxParams& fx) {
     std::vector<ParamChange> out;
     out.reserve(fx.order.size() + 4);
-    for (auto& slot : fx.order) out.push_back(ParamChange::of(slot.kind, slot.kind.default_normalized_value()));
+    for (auto& slot : fx.order) out.push_back(ParamChange::of(slot.kind, slot.kind.default_value()));
     for (auto* sync : {&fx.chorus.sync, &fx.flanger.sync, &fx.delay.sync}) {
         const std::int32_t d = sync->default_index();
-        const float n = (d >= 1 && d <= 12) ? sync->default_normalized_value() : sync->preview_normalized(0.0);
-        out.push_back(ParamChange::of(*sync, n));
+        out.push_back(ParamChange::of(*sync, (d >= 1 && d <= 12) ? d : 0));
     }
-    out.push_back(ParamChange::of(fx.reverb.pre, fx.reverb.pre.default_normalized_value()));
+    out.push_back(ParamChange::of(fx.reverb.pre, fx.reverb.pre.default_value()));
     return out;
 }
 
@@ -214,8 +213,6 @@ effects::FxSettings fx_settings_from_params(const FxParams& fx) noexcept {
     return s;
 }
 
-ParamChange float_param_change(FloatParam& param, float plain) {
-    return ParamChange::of(param, param.range().normalize(plain));
-}
+ParamChange float_param_change(FloatParam& param, float plain) { return ParamChange::of(param, plain); }
 
 }  // namespace dorvik::params

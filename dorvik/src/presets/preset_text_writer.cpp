@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "dorvik/src/params/enums/enums.h"
@@ -62,6 +63,26 @@ void add_fx(Lines& out, const effects::FxSettings& fx) {
 }  // namespace
 
 float gain_db_from_linear(float gain) { return 20.0f * std::log10(std::max(gain, 0.00001f)); }
+
+float gain_linear_from_db(float db) {
+    if (!(db > -100.0f)) return 0.0f;
+    const double exact = std::pow(10.0, 0.05 * static_cast<double>(db));
+    if (!(exact <= static_cast<double>(std::numeric_limits<float>::max())))
+        return std::numeric_limits<float>::infinity();
+    const auto nearest = static_cast<float>(exact);
+    // The writer rounds in float arithmetic, so the floats it writes as `db` may lie a few steps
+    // off the nearest one; none may, where dB are finer than gains.
+    const bool up = gain_db_from_linear(nearest) < db;
+    const float toward = up ? std::numeric_limits<float>::infinity() : 0.0f;
+    float g = nearest;
+    for (int step = 0; step < 16 && gain_db_from_linear(g) != db; ++step) {
+        const float next = std::nextafter(g, toward);
+        const float written = gain_db_from_linear(next);
+        if (up ? written > db : written < db) break;
+        g = next;
+    }
+    return gain_db_from_linear(g) == db ? g : nearest;
+}
 
 std::string preset_text(const PresetRecord& r) {
     Lines out;

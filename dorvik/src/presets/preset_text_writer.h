@@ -14,6 +14,11 @@ namespace dorvik::presets {
 // float, so silence is -100.
 [[nodiscard]] float gain_db_from_linear(float gain);
 
+// Back: 10^(0.05 dB) (0 at -100 dB and below, and for NaN), taken among the floats nearest it as
+// one that gain_db_from_linear writes as the same dB when there is one, so that a gain read from
+// the text is written as the same text again.
+[[nodiscard]] float gain_linear_from_db(float db);
+
 // The text of a sound; cannot fail.
 [[nodiscard]] std::string preset_text(const PresetRecord& sound);
 

@@ -12,8 +12,6 @@ namespace {
 using framework::param_map::ParamChange;
 using framework::params::ParamRef;
 
-ParamChange change(ParamRef param, double plain) { return ParamChange::of(param, param->preview_normalized(plain)); }
-
 ParamRef slot_param(params::ModSlotParams& slot, ModSlotField field) {
     switch (field) {
     case ModSlotField::Src: return slot.src;
@@ -39,7 +37,7 @@ std::vector<ParamChange> fx_param_changes(params::FxParams& fx, const effects::F
         const auto local = value.id.substr(prefix.size());
         for (const auto& entry : map) {
             if (entry.id == local) {
-                out.push_back(change(entry.param, value.plain));
+                out.push_back(ParamChange::of(entry.param, value.plain));
                 break;
             }
         }
@@ -55,7 +53,7 @@ std::vector<ParamChange> mod_slots_param_changes(std::span<params::ModSlotParams
     std::vector<ParamChange> out;
     out.reserve(kModSlotValueCount);
     for (const auto& value : mod_slots_param_values(routes)) {
-        out.push_back(change(slot_param(slots[value.slot], value.field), value.plain));
+        out.push_back(ParamChange::of(slot_param(slots[value.slot], value.field), value.plain));
     }
     return out;
 }

@@ -1,7 +1,6 @@
 // A sound record's effect and modulation-slot settings as the parameter values that apply
 // them, in the order in which they are applied. Each entry names its parameter and carries a
-// plain value (enumerations by index, switches as 0 or 1); the parameter's own normalisation
-// turns it into the normalised value of a parameter change.
+// plain value (enumerations by index, switches as 0 or 1), as a parameter change carries it.
 #pragma once
 
 #include <array>

@@ -98,13 +98,13 @@ TEST_F(Fresh, OrderChangesAndOrderFromSlots) {
     const auto changes = fx_order_param_changes(fx, order);
     ASSERT_EQ(changes.size(), 8u);
     EXPECT_EQ(changes[0].param, framework::params::ParamRef(fx.order[0].kind));
-    EXPECT_FLOAT_EQ(changes[0].normalized, 5.0f / 15.0f);
-    EXPECT_FLOAT_EQ(changes[1].normalized, 1.0f / 15.0f);
+    EXPECT_EQ(changes[0].plain, 5.0);
+    EXPECT_EQ(changes[1].plain, 1.0);
     EXPECT_EQ(changes[7].kind, framework::params::ParamKind::Int);
 
     const std::uint8_t short_order[] = {0, 1, 2};
     const auto partial = fx_order_param_changes(fx, short_order);
-    for (std::size_t i = 3; i < 8; ++i) EXPECT_EQ(partial[i].normalized, 0.0f);
+    for (std::size_t i = 3; i < 8; ++i) EXPECT_EQ(partial[i].plain, 0.0);
 
     const std::int32_t slots[] = {3, 3, 0, 12, 1, 2, 4, 5};
     for (std::size_t i = 0; i < 8; ++i) fx.order[i].kind.set_value(slots[i]);
@@ -117,14 +117,16 @@ TEST_F(Fresh, ResetChangesAndFloatChange) {
     fx.delay.sync.set_index(4);
     const auto changes = fx_reset_param_changes(fx);
     ASSERT_EQ(changes.size(), 12u);
-    for (std::size_t i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(changes[i].normalized, static_cast<float>(i + 1) / 15.0f);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(changes[i].plain, static_cast<double>(i + 1));
     EXPECT_EQ(changes[10].param, framework::params::ParamRef(fx.delay.sync));
-    EXPECT_EQ(changes[10].normalized, 0.0f);
+    EXPECT_EQ(changes[10].plain, 0.0);
     EXPECT_EQ(changes[11].param, framework::params::ParamRef(fx.reverb.pre));
-    EXPECT_EQ(changes[11].normalized, 0.0f);
+    EXPECT_EQ(changes[11].plain, 0.0);
 
+    // Kept as given; the parameter clamps it when it is applied.
     const auto c = float_param_change(fx.filter.mix, 2.0f);
-    EXPECT_EQ(c.normalized, 1.0f);
+    EXPECT_EQ(c.plain, 2.0);
+    EXPECT_EQ(c.param->preview_normalized(c.plain), 1.0f);
     EXPECT_EQ(c.kind, framework::params::ParamKind::Float);
 }
 

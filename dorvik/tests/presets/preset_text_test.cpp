@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
@@ -203,6 +205,30 @@ TEST(PresetText, GainOfZeroIsMinus100Db) {
     PresetRecord r = init_loaded();
     r.gain_db = gain_db_from_linear(0.0f);
     EXPECT_NE(preset_text(r).find("\ngain_db = -100\n"), std::string::npos);
+}
+
+// A gain read from the text is one that the writer writes as the same text: over gains across
+// the parameter's range (every 509th float) and every factory sound's dB. The nearest float
+// to 10^(dB/20) alone is written back otherwise for one gain in nine.
+TEST(PresetText, AGainReadFromTheTextIsWrittenAsTheSameText) {
+    const float top = gain_linear_from_db(12.0f);
+    int checked = 0;
+    for (float g = 0.001f; g <= top; g = std::bit_cast<float>(std::bit_cast<std::uint32_t>(g) + 509u)) {
+        const float db = gain_db_from_linear(g);
+        ASSERT_EQ(gain_db_from_linear(gain_linear_from_db(db)), db) << g;
+        ++checked;
+    }
+    EXPECT_GT(checked, 150000);
+    for (std::size_t i = 0; i < params::factory_preset_count; ++i) {
+        const float db =
+            gain_db_from_linear(gain_linear_from_db(factory_preset_record(static_cast<FactoryPreset>(i)).gain_db));
+        EXPECT_EQ(gain_db_from_linear(gain_linear_from_db(db)), db) << i;
+    }
+    // -100 dB and below, and NaN, are silence; past the float range, the largest gain there is.
+    for (const float db : {-100.0f, -150.0f, NAN}) EXPECT_EQ(gain_linear_from_db(db), 0.0f) << db;
+    EXPECT_EQ(gain_linear_from_db(0.0f), 1.0f);
+    EXPECT_NEAR(gain_linear_from_db(-6.0f), 0.50118723f, 1e-7f);
+    EXPECT_EQ(gain_linear_from_db(1e6f), INFINITY);
 }
 
 TEST(PresetText, EveryFactorySoundSurvivesWriteAndRead) {

@@ -37,9 +37,7 @@ TEST(RecordParamChanges, FxChangesNameTheirParametersInOrder) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         EXPECT_EQ(id_of(fx, changes[i]), values[i].id) << i;
         EXPECT_EQ(changes[i].kind, changes[i].param.kind());
-        EXPECT_EQ(changes[i].normalized, changes[i].param->preview_normalized(values[i].plain)) << values[i].id;
-        EXPECT_GE(changes[i].normalized, 0.0f);
-        EXPECT_LE(changes[i].normalized, 1.0f);
+        EXPECT_EQ(changes[i].plain, values[i].plain) << values[i].id;
     }
     const auto resets = params::fx_reset_param_changes(fx);
     ASSERT_EQ(resets.size(), 12u);
@@ -47,16 +45,18 @@ TEST(RecordParamChanges, FxChangesNameTheirParametersInOrder) {
         EXPECT_EQ(changes[66 + i], resets[i]) << i;
     }
     // On switches: distortion, chorus and reverb by mix; switches are 0 or 1.
-    EXPECT_EQ(changes[58].normalized, 0.0f);  // filter
-    EXPECT_EQ(changes[59].normalized, 1.0f);  // distortion
-    EXPECT_EQ(changes[60].normalized, 1.0f);  // chorus
-    EXPECT_EQ(changes[63].normalized, 1.0f);  // reverb
-    EXPECT_EQ(changes[65].normalized, 0.0f);  // rotary
+    EXPECT_EQ(changes[58].plain, 0.0);  // filter
+    EXPECT_EQ(changes[59].plain, 1.0);  // distortion
+    EXPECT_EQ(changes[60].plain, 1.0);  // chorus
+    EXPECT_EQ(changes[63].plain, 1.0);  // reverb
+    EXPECT_EQ(changes[65].plain, 0.0);  // rotary
     // The defaults normalise to the parameters' own default positions.
     auto init = init_preset_record();
     const auto at_init = fx_param_changes(fx, init.fx, init.mods);
     for (std::size_t i = 0; i < 58; ++i) {
-        EXPECT_FLOAT_EQ(at_init[i].normalized, at_init[i].param->default_normalized_value()) << id_of(fx, at_init[i]);
+        EXPECT_FLOAT_EQ(at_init[i].param->preview_normalized(at_init[i].plain),
+                        at_init[i].param->default_normalized_value())
+            << id_of(fx, at_init[i]);
     }
 }
 
@@ -79,19 +79,19 @@ TEST(RecordParamChanges, ModSlotChanges) {
         EXPECT_EQ(changes[3 * n].param, framework::params::ParamRef(slot.src));
         EXPECT_EQ(changes[3 * n + 1].param, framework::params::ParamRef(slot.dst));
         EXPECT_EQ(changes[3 * n + 2].param, framework::params::ParamRef(slot.amt));
-        EXPECT_EQ(changes[3 * n].normalized, slot.src.preview_normalized(sound.mods[n].source));
-        EXPECT_EQ(changes[3 * n + 1].normalized, slot.dst.preview_normalized(sound.mods[n].destination));
-        EXPECT_EQ(changes[3 * n + 2].normalized, slot.amt.preview_normalized(sound.mods[n].amount));
+        EXPECT_EQ(changes[3 * n].plain, sound.mods[n].source);
+        EXPECT_EQ(changes[3 * n + 1].plain, sound.mods[n].destination);
+        EXPECT_EQ(changes[3 * n + 2].plain, sound.mods[n].amount);
         EXPECT_EQ(changes[24 + 3 * n].param, framework::params::ParamRef(slot.via));
-        EXPECT_EQ(changes[24 + 3 * n].normalized, 0.0f);
+        EXPECT_EQ(changes[24 + 3 * n].plain, 0.0);
         EXPECT_EQ(changes[25 + 3 * n].param, framework::params::ParamRef(slot.flip));
-        EXPECT_EQ(changes[25 + 3 * n].normalized, 0.0f);
+        EXPECT_EQ(changes[25 + 3 * n].plain, 0.0);
         EXPECT_EQ(changes[26 + 3 * n].param, framework::params::ParamRef(slot.byp));
-        EXPECT_EQ(changes[26 + 3 * n].normalized, 0.0f);
+        EXPECT_EQ(changes[26 + 3 * n].plain, 0.0);
     }
     // Amt -1..1: the fixed amplitude route at full amount is the top of the range.
-    EXPECT_EQ(changes[2].normalized, 1.0f);
-    EXPECT_FLOAT_EQ(changes[17].normalized, 0.375f);  // slot 6: -0.25
+    EXPECT_EQ(changes[2].plain, 1.0);
+    EXPECT_EQ(changes[17].plain, -0.25);  // slot 6
 }
 
 }  // namespace

@@ -390,7 +390,7 @@ const PluginParams ClapPlugin::params_ext{
             if (param == nullptr || buffer == nullptr || capacity == 0) return false;
             const auto normalized = normalized_from_clap_value(*param, value);
             if (!normalized) return false;
-            copy_text(buffer, capacity, param->normalized_value_to_string(*normalized, true));
+            copy_text(buffer, capacity, param->normalized_value_to_string(static_cast<float>(*normalized), true));
             return true;
         });
     },

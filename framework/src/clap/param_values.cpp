@@ -5,9 +5,9 @@
 
 namespace framework::clap {
 
-double clap_value_of(const params::Param& param, float normalized) noexcept {
+double clap_value_of(const params::Param& param, double normalized) noexcept {
     const std::int32_t steps = param.step_count();
-    if (steps > 0) return std::round(static_cast<double>(normalized) * steps);
+    if (steps > 0) return std::round(normalized * steps);
     return normalized;
 }
 
@@ -20,9 +20,9 @@ double per_step(const params::Param& param, double value) noexcept {
 
 }  // namespace
 
-std::optional<float> normalized_from_clap_value(const params::Param& param, double value) noexcept {
+std::optional<double> normalized_from_clap_value(const params::Param& param, double value) noexcept {
     if (!std::isfinite(value)) return std::nullopt;
-    return static_cast<float>(std::clamp(per_step(param, value), 0.0, 1.0));
+    return std::clamp(per_step(param, value), 0.0, 1.0);
 }
 
 std::optional<float> normalized_offset_from_clap_amount(const params::Param& param, double amount) noexcept {

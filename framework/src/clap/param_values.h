@@ -7,9 +7,10 @@
 
 namespace framework::clap {
 
-[[nodiscard]] double clap_value_of(const params::Param& param, float normalized) noexcept;
-// Nothing for a value that is not finite; others are clamped into the range.
-[[nodiscard]] std::optional<float> normalized_from_clap_value(const params::Param& param, double value) noexcept;
+[[nodiscard]] double clap_value_of(const params::Param& param, double normalized) noexcept;
+// Nothing for a value that is not finite; others are clamped into the range. Kept in double, so
+// that a value the plug-in told the host comes back exactly.
+[[nodiscard]] std::optional<double> normalized_from_clap_value(const params::Param& param, double value) noexcept;
 // A modulation amount in the same units as an offset of the normalised value, clamped to -1..1;
 // nothing for an amount that is not finite.
 [[nodiscard]] std::optional<float> normalized_offset_from_clap_amount(const params::Param& param,

@@ -17,6 +17,10 @@ void GestureLedger::set_parameter_normalized(params::Param& param, float normali
     target_.set_parameter_normalized(param, normalized);
 }
 
+void GestureLedger::set_parameter_plain(params::Param& param, double plain) {
+    target_.set_parameter_plain(param, plain);
+}
+
 void GestureLedger::end_set_parameter(const params::Param& param) {
     auto it = std::find_if(open_.begin(), open_.end(), [&](const auto& e) { return e.first == &param; });
     if (it != open_.end() && --it->second == 0) open_.erase(it);

@@ -18,6 +18,7 @@ public:
     // GUI thread.
     void begin_set_parameter(const params::Param& param) override;
     void set_parameter_normalized(params::Param& param, float normalized) override;
+    void set_parameter_plain(params::Param& param, double plain) override;
     void end_set_parameter(const params::Param& param) override;
 
     // GUI thread: ends every gesture still open, once per begin that had no end.

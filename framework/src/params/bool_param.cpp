@@ -22,10 +22,10 @@ BoolParam& BoolParam::operator=(BoolParam&& other) noexcept {
 
 void BoolParam::set_value(bool on) noexcept { word_.store_value(on ? 1u : 0u); }
 
-float BoolParam::set_normalized_value(float normalized) noexcept {
+double BoolParam::set_normalized_value(double normalized) noexcept {
     if (!std::isfinite(normalized)) return unmodulated_normalized_value();
-    set_value(normalized > 0.5f);
-    return normalized > 0.5f ? 1.0f : 0.0f;
+    set_value(normalized > 0.5);
+    return normalized > 0.5 ? 1.0 : 0.0;
 }
 
 void BoolParam::set_plain_value_from_double(double plain) noexcept {

@@ -34,11 +34,11 @@ public:
     }
     [[nodiscard]] double default_plain_value_as_double() const noexcept override { return default_ ? 1.0 : 0.0; }
     [[nodiscard]] float modulation_offset() const noexcept override { return word_.load().offset; }
-    [[nodiscard]] double preview_plain(float normalized) const noexcept override {
-        return normalized > 0.5f ? 1.0 : 0.0;
+    [[nodiscard]] double preview_plain(double normalized) const noexcept override {
+        return normalized > 0.5 ? 1.0 : 0.0;
     }
-    [[nodiscard]] float preview_normalized(double plain) const noexcept override { return plain > 0.5 ? 1.0f : 0.0f; }
-    float set_normalized_value(float normalized) noexcept override;
+    [[nodiscard]] double exact_normalized(double plain) const noexcept override { return plain > 0.5 ? 1.0 : 0.0; }
+    double set_normalized_value(double normalized) noexcept override;
     void set_plain_value_from_double(double plain) noexcept override;
     void set_modulation_offset(float offset) noexcept override;
     // "On" or "Off".

@@ -59,13 +59,13 @@ public:
     [[nodiscard]] double unmodulated_plain_value_as_double() const noexcept override { return unmodulated_index(); }
     [[nodiscard]] double default_plain_value_as_double() const noexcept override { return default_index(); }
     [[nodiscard]] float modulation_offset() const noexcept override { return value_.offset(); }
-    [[nodiscard]] double preview_plain(float normalized) const noexcept override {
+    [[nodiscard]] double preview_plain(double normalized) const noexcept override {
         return value_.range().unnormalize(normalized);
     }
-    [[nodiscard]] float preview_normalized(double plain) const noexcept override {
-        return value_.range().normalize(value_.range().from_double(plain));
+    [[nodiscard]] double exact_normalized(double plain) const noexcept override {
+        return value_.range().normalize_exact(value_.range().from_double(plain));
     }
-    float set_normalized_value(float normalized) noexcept override { return value_.set_normalized(normalized); }
+    double set_normalized_value(double normalized) noexcept override { return value_.set_normalized(normalized); }
     void set_plain_value_from_double(double plain) noexcept override;
     void set_modulation_offset(float offset) noexcept override { value_.set_offset(offset); }
     // The variant's display name; the unit (always empty for a choice) is appended on request.

@@ -1,5 +1,6 @@
 #include "framework/src/params/float_param.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -13,6 +14,12 @@ namespace {
 std::uint64_t bits_of(float value) noexcept { return std::bit_cast<std::uint32_t>(value); }
 
 float float_of(std::uint64_t word) noexcept { return std::bit_cast<float>(static_cast<std::uint32_t>(word)); }
+
+// Beyond float's range the conversion would be undefined; saturate first. Not for NaN.
+float saturated(double plain) noexcept {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(plain > kMax ? kMax : (plain < -kMax ? -kMax : plain));
+}
 
 }  // namespace
 
@@ -76,8 +83,8 @@ FloatParam&& FloatParam::with_string_to_value(FloatStringToValue f) && {
 
 FloatParam::Values FloatParam::decode_base(std::uint64_t word) const noexcept {
     const float v = float_of(word);
-    if ((word & kNormalizedForm) != 0) return {range_.unnormalize(v), v};
-    return {v, range_.normalize(v)};
+    if ((word & kNormalizedForm) != 0) return {range_.unnormalize_exact(v), v};
+    return {v, static_cast<float>(range_.normalize_exact(v))};
 }
 
 float FloatParam::decode_offset(std::uint64_t word) noexcept { return float_of(word); }
@@ -85,7 +92,7 @@ float FloatParam::decode_offset(std::uint64_t word) noexcept { return float_of(w
 FloatParam::Values FloatParam::effective(Values base, float offset) const noexcept {
     if (offset == 0.0f) return base;
     const float normalized = clamp_normalized(base.normalized + offset);
-    return {range_.unnormalize(normalized), normalized};
+    return {range_.unnormalize_exact(normalized), normalized};
 }
 
 void FloatParam::publish_base(std::uint64_t value_and_form, bool snap_only) noexcept {
@@ -105,21 +112,26 @@ void FloatParam::set_value(float plain) noexcept {
     publish_base(bits_of(range_.clamp(plain)), false);
 }
 
-float FloatParam::set_normalized_value(float normalized) noexcept {
+double FloatParam::set_normalized_value(double normalized) noexcept {
     if (!std::isfinite(normalized)) return unmodulated_normalized_value();
-    const float n = clamp_normalized(normalized);
+    const double n = std::clamp(normalized, 0.0, 1.0);
     // The value it reports, written back (a host echoing every parameter), keeps the value as it
     // was given: a plain value would come back rounded through its normalised form.
-    if (n == unmodulated_normalized_value()) return n;
-    publish_base(bits_of(n) | kNormalizedForm, false);
+    if (n == static_cast<double>(unmodulated_normalized_value())) return n;
+    const auto as_float = static_cast<float>(n);
+    if (static_cast<double>(as_float) == n) {
+        publish_base(bits_of(as_float) | kNormalizedForm, false);
+    } else {
+        // Finer than a float holds: keep the plain value it names, which is the one it was made
+        // from when it came from exact_normalized.
+        publish_base(bits_of(range_.unnormalize_exact(n)), false);
+    }
     return n;
 }
 
 void FloatParam::set_plain_value_from_double(double plain) noexcept {
     if (!std::isfinite(plain)) return;
-    // Beyond float's range the clamp would see infinity; saturate first.
-    constexpr double kMax = std::numeric_limits<float>::max();
-    set_value(static_cast<float>(plain > kMax ? kMax : (plain < -kMax ? -kMax : plain)));
+    set_value(saturated(plain));
 }
 
 void FloatParam::set_modulation_offset(float offset) noexcept {
@@ -147,10 +159,9 @@ void FloatParam::retarget(std::uint64_t base, std::uint64_t offset) noexcept {
     }
 }
 
-float FloatParam::preview_normalized(double plain) const noexcept {
-    if (std::isnan(plain)) return 0.0f;
-    constexpr double kMax = std::numeric_limits<float>::max();
-    return range_.normalize(static_cast<float>(plain > kMax ? kMax : (plain < -kMax ? -kMax : plain)));
+double FloatParam::exact_normalized(double plain) const noexcept {
+    if (std::isnan(plain)) return 0.0;
+    return range_.normalize_exact(saturated(plain));
 }
 
 std::string FloatParam::normalized_value_to_string(float normalized, bool include_unit) const {
@@ -169,7 +180,7 @@ std::optional<float> FloatParam::string_to_normalized_value(std::string_view tex
         plain = parse_decimal(strip_trailing_repeats(trimmed, unit()));
     }
     if (!plain || std::isnan(*plain)) return std::nullopt;
-    return range_.normalize(range_.clamp(*plain));
+    return static_cast<float>(range_.normalize_exact(*plain));
 }
 
 }  // namespace framework::params

@@ -38,7 +38,7 @@ public:
     [[nodiscard]] float value() const noexcept { return effective(load_base(), load_offset()).plain; }
     [[nodiscard]] float unmodulated_value() const noexcept { return load_base().plain; }
     [[nodiscard]] float default_value() const noexcept { return default_plain_; }
-    [[nodiscard]] float preview_value(float normalized) const noexcept { return range_.unnormalize(normalized); }
+    [[nodiscard]] float preview_value(double normalized) const noexcept { return range_.unnormalize_exact(normalized); }
 
     // Writers (see Param).
     void set_value(float plain) noexcept;
@@ -73,14 +73,16 @@ public:
         return effective(load_base(), load_offset()).normalized;
     }
     [[nodiscard]] float unmodulated_normalized_value() const noexcept override { return load_base().normalized; }
-    [[nodiscard]] float default_normalized_value() const noexcept override { return range_.normalize(default_plain_); }
+    [[nodiscard]] float default_normalized_value() const noexcept override {
+        return static_cast<float>(range_.normalize_exact(default_plain_));
+    }
     [[nodiscard]] double plain_value_as_double() const noexcept override { return value(); }
     [[nodiscard]] double unmodulated_plain_value_as_double() const noexcept override { return unmodulated_value(); }
     [[nodiscard]] double default_plain_value_as_double() const noexcept override { return default_plain_; }
     [[nodiscard]] float modulation_offset() const noexcept override { return load_offset(); }
-    [[nodiscard]] double preview_plain(float normalized) const noexcept override { return preview_value(normalized); }
-    [[nodiscard]] float preview_normalized(double plain) const noexcept override;
-    float set_normalized_value(float normalized) noexcept override;
+    [[nodiscard]] double preview_plain(double normalized) const noexcept override { return preview_value(normalized); }
+    [[nodiscard]] double exact_normalized(double plain) const noexcept override;
+    double set_normalized_value(double normalized) noexcept override;
     void set_plain_value_from_double(double plain) noexcept override;
     void set_modulation_offset(float offset) noexcept override;
     void set_sample_rate(float sample_rate) noexcept override { smoother_.set_sample_rate(sample_rate); }
@@ -95,7 +97,8 @@ private:
     };
 
     // The unmodulated value is one word: the value as it was given (plain or normalised, so that
-    // neither form is rounded through the other), a flag that asks the smoother to jump, and a
+    // neither form is rounded through the other; a normalised value finer than a float is kept as
+    // the plain value it names), a flag that asks the smoother to jump, and a
     // sequence number that tells every write apart. The offset is a word of its own with its own
     // sequence. Writers replace a word whole with one compare-exchange.
     static constexpr std::uint64_t kNormalizedForm = std::uint64_t{1} << 32;

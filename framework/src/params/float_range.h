@@ -27,6 +27,13 @@ public:
     // The normalised value is clamped to 0..1 first (NaN counts as 0).
     [[nodiscard]] float unnormalize(float normalized) const noexcept;
 
+    // The same in double precision, rounded once: fine enough for the normalised value to name a
+    // plain value, so that unnormalize_exact(normalize_exact(v)) == v for every float v in the
+    // range, but for values so close to zero inside a range that crosses it that a double's step
+    // at the middle of the range is coarser than they are. The float forms are the audio road's.
+    [[nodiscard]] double normalize_exact(float plain) const noexcept;
+    [[nodiscard]] float unnormalize_exact(double normalized) const noexcept;
+
     friend bool operator==(const FloatRange&, const FloatRange&) = default;
 
 private:

@@ -26,7 +26,7 @@ public:
     [[nodiscard]] std::int32_t value() const noexcept { return value_.value(); }
     [[nodiscard]] std::int32_t unmodulated_value() const noexcept { return value_.unmodulated_value(); }
     [[nodiscard]] std::int32_t default_value() const noexcept { return value_.default_value(); }
-    [[nodiscard]] std::int32_t preview_value(float normalized) const noexcept {
+    [[nodiscard]] std::int32_t preview_value(double normalized) const noexcept {
         return range().unnormalize(normalized);
     }
 
@@ -47,11 +47,11 @@ public:
     [[nodiscard]] double unmodulated_plain_value_as_double() const noexcept override { return unmodulated_value(); }
     [[nodiscard]] double default_plain_value_as_double() const noexcept override { return default_value(); }
     [[nodiscard]] float modulation_offset() const noexcept override { return value_.offset(); }
-    [[nodiscard]] double preview_plain(float normalized) const noexcept override { return preview_value(normalized); }
-    [[nodiscard]] float preview_normalized(double plain) const noexcept override {
-        return range().normalize(range().from_double(plain));
+    [[nodiscard]] double preview_plain(double normalized) const noexcept override { return preview_value(normalized); }
+    [[nodiscard]] double exact_normalized(double plain) const noexcept override {
+        return range().normalize_exact(range().from_double(plain));
     }
-    float set_normalized_value(float normalized) noexcept override { return value_.set_normalized(normalized); }
+    double set_normalized_value(double normalized) noexcept override { return value_.set_normalized(normalized); }
     void set_plain_value_from_double(double plain) noexcept override;
     void set_modulation_offset(float offset) noexcept override { value_.set_offset(offset); }
     [[nodiscard]] std::string normalized_value_to_string(float normalized, bool include_unit) const override;

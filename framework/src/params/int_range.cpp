@@ -1,5 +1,6 @@
 #include "framework/src/params/int_range.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/src/params/float_range.h"
@@ -20,18 +21,19 @@ std::int32_t IntRange::clamp(std::int64_t value) const noexcept {
     return static_cast<std::int32_t>(value);
 }
 
-float IntRange::normalize(std::int32_t value) const noexcept {
+double IntRange::normalize_exact(std::int32_t value) const noexcept {
     const std::int64_t span = static_cast<std::int64_t>(max) - min;
-    if (span <= 0) return 0.0f;
+    if (span <= 0) return 0.0;
     const double position =
         static_cast<double>(static_cast<std::int64_t>(clamp(value)) - min) / static_cast<double>(span);
-    return clamp_normalized(static_cast<float>(position));
+    return std::clamp(position, 0.0, 1.0);
 }
 
-std::int32_t IntRange::unnormalize(float normalized) const noexcept {
+std::int32_t IntRange::unnormalize(double normalized) const noexcept {
     const std::int64_t span = static_cast<std::int64_t>(max) - min;
     if (span <= 0) return min;
-    const double offset = std::round(static_cast<double>(clamp_normalized(normalized)) * static_cast<double>(span));
+    const double n = normalized > 0.0 ? std::min(normalized, 1.0) : 0.0;
+    const double offset = std::round(n * static_cast<double>(span));
     return clamp(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(offset));
 }
 

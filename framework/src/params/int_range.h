@@ -13,9 +13,12 @@ struct IntRange {
     [[nodiscard]] std::int32_t step_count() const noexcept;
     [[nodiscard]] std::int32_t clamp(std::int64_t value) const noexcept;
     // (v - min) / (max - min), clamped to 0..1; 0 for a range of one value.
-    [[nodiscard]] float normalize(std::int32_t value) const noexcept;
+    [[nodiscard]] double normalize_exact(std::int32_t value) const noexcept;
+    [[nodiscard]] float normalize(std::int32_t value) const noexcept {
+        return static_cast<float>(normalize_exact(value));
+    }
     // min + round(n * (max - min)), halves away from zero, n clamped to 0..1.
-    [[nodiscard]] std::int32_t unnormalize(float normalized) const noexcept;
+    [[nodiscard]] std::int32_t unnormalize(double normalized) const noexcept;
     // A plain value from the outside: rounded halves away from zero, then clamped. NaN gives min.
     [[nodiscard]] std::int32_t from_double(double plain) const noexcept;
 

@@ -23,11 +23,11 @@ IntValue& IntValue::operator=(IntValue&& other) noexcept {
 
 void IntValue::set(std::int64_t value) noexcept { word_.store_value(static_cast<std::uint32_t>(range_.clamp(value))); }
 
-float IntValue::set_normalized(float normalized) noexcept {
-    if (!std::isfinite(normalized)) return unmodulated_normalized();
+double IntValue::set_normalized(double normalized) noexcept {
+    if (!std::isfinite(normalized)) return range_.normalize_exact(unmodulated_value());
     const std::int32_t value = range_.unnormalize(normalized);
     word_.store_value(static_cast<std::uint32_t>(value));
-    return range_.normalize(value);
+    return range_.normalize_exact(value);
 }
 
 void IntValue::set_offset(float offset) noexcept {

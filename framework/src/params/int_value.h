@@ -30,7 +30,7 @@ public:
 
     void set(std::int64_t value) noexcept;
     // Returns the normalised value of the unmodulated value it published.
-    float set_normalized(float normalized) noexcept;
+    double set_normalized(double normalized) noexcept;
     void set_offset(float offset) noexcept;
 
 private:

@@ -40,14 +40,21 @@ public:
     [[nodiscard]] virtual double default_plain_value_as_double() const noexcept = 0;
     [[nodiscard]] virtual float modulation_offset() const noexcept = 0;
     // The plain value a normalised value would give, and back; nothing is set.
-    [[nodiscard]] virtual double preview_plain(float normalized) const noexcept = 0;
-    [[nodiscard]] virtual float preview_normalized(double plain) const noexcept = 0;
+    [[nodiscard]] virtual double preview_plain(double normalized) const noexcept = 0;
+    // In double precision, fine enough that setting the normalised value takes the parameter to
+    // that plain value again (a float parameter's plain value rounded to a float first): what a
+    // host is told and may send back.
+    [[nodiscard]] virtual double exact_normalized(double plain) const noexcept = 0;
+    // The same as a float, for controls.
+    [[nodiscard]] float preview_normalized(double plain) const noexcept {
+        return static_cast<float>(exact_normalized(plain));
+    }
 
     // Writers: the main thread, or the audio thread while it dispatches host events, at the same
     // time if they like: each write replaces the published state whole. Values that are not finite
     // are ignored; others are clamped into the range. Setting a normalised value returns the
     // unmodulated normalised value that this write published (what the host should be told).
-    virtual float set_normalized_value(float normalized) noexcept = 0;
+    virtual double set_normalized_value(double normalized) noexcept = 0;
     virtual void set_plain_value_from_double(double plain) noexcept = 0;
     // The host's modulation, in normalised units; the effective value is the clamped sum.
     virtual void set_modulation_offset(float offset) noexcept = 0;

@@ -15,11 +15,23 @@ void GuiContext::begin_set_parameter(const params::Param& param) {
 void GuiContext::set_parameter_normalized(params::Param& param, float normalized) {
     const auto* p = info_of(param);
     if (p == nullptr || !std::isfinite(normalized)) return;
-    const float before = param.unmodulated_normalized_value();
+    const double before = param.unmodulated_plain_value_as_double();
     // The value this gesture set, not a re-read: the host's own events may change it meanwhile.
-    const float published = param.set_normalized_value(normalized);
-    send({GestureEvent::Kind::value, p->number, published});
-    if (param.is_hidden() && published != before && hidden_changed_) hidden_changed_();
+    send_value(param, p->number, param.set_normalized_value(normalized), before);
+}
+
+void GuiContext::set_parameter_plain(params::Param& param, double plain) {
+    const auto* p = info_of(param);
+    if (p == nullptr || !std::isfinite(plain)) return;
+    const double before = param.unmodulated_plain_value_as_double();
+    param.set_plain_value_from_double(plain);
+    send_value(param, p->number, param.exact_normalized(plain), before);
+}
+
+void GuiContext::send_value(const params::Param& param, std::uint32_t number, double published, double before) {
+    send({GestureEvent::Kind::value, number, published});
+    // Compared as plain values: a normalised value may name the same one in two precisions.
+    if (param.is_hidden() && param.preview_plain(published) != before && hidden_changed_) hidden_changed_();
 }
 
 void GuiContext::end_set_parameter(const params::Param& param) {

@@ -18,7 +18,7 @@ struct GestureEvent {
     enum class Kind : std::uint8_t { begin, value, end };
     Kind kind = Kind::value;
     std::uint32_t number = 0;  // host number
-    float normalized = 0.0F;
+    double normalized = 0.0;   // fine enough to name a plain value set exactly
 };
 
 class GuiContext final : public ParamGestures {
@@ -32,6 +32,7 @@ public:
     // GUI thread. Parameters the host table does not hold are ignored.
     void begin_set_parameter(const params::Param& param) override;
     void set_parameter_normalized(params::Param& param, float normalized) override;
+    void set_parameter_plain(params::Param& param, double plain) override;
     void end_set_parameter(const params::Param& param) override;
 
     // The wrapper's process or flush thread: the next event for the host, oldest first.
@@ -41,6 +42,8 @@ public:
 
 private:
     void send(const GestureEvent& event);
+    // The value notice of a write that published `published`; `before` is the plain value it replaced.
+    void send_value(const params::Param& param, std::uint32_t number, double published, double before);
     [[nodiscard]] const param_map::HostParamInfo* info_of(const params::Param& param) const;
 
     const param_map::HostParams& params_;

@@ -12,6 +12,9 @@ public:
     // GUI thread.
     virtual void begin_set_parameter(const params::Param& param) = 0;
     virtual void set_parameter_normalized(params::Param& param, float normalized) = 0;
+    // A plain value as it stands (clamped into the range), for values that must arrive exactly,
+    // such as a whole sound's; the host is told its normalised value.
+    virtual void set_parameter_plain(params::Param& param, double plain) = 0;
     virtual void end_set_parameter(const params::Param& param) = 0;
 };
 

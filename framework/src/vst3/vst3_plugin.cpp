@@ -459,7 +459,7 @@ tresult Vst3Plugin::process_block(ProcessData& data) {
         const Item& item = items_[k];
         if (item.param != nullptr) {
             splitter_.split_at(static_cast<std::uint32_t>(item.time));
-            item.param->set_normalized_value(static_cast<float>(std::clamp(item.value, 0.0, 1.0)));
+            item.param->set_normalized_value(std::clamp(item.value, 0.0, 1.0));
         } else if (frames > 0) {
             (void)splitter_.add_note(item.note);
         }
@@ -566,7 +566,7 @@ ParamValue PLUGIN_API Vst3Plugin::normalizedParamToPlain(ParamID id, ParamValue 
     return guarded("IEditController::normalizedParamToPlain", ParamValue{0.0}, [&] {
         const params::Param* param = plugin_->params().param_by_number(id);
         if (param == nullptr || !std::isfinite(value)) return value;
-        return param->preview_plain(static_cast<float>(std::clamp(value, 0.0, 1.0)));
+        return param->preview_plain(std::clamp(value, 0.0, 1.0));
     });
 }
 
@@ -574,7 +574,7 @@ ParamValue PLUGIN_API Vst3Plugin::plainParamToNormalized(ParamID id, ParamValue 
     return guarded("IEditController::plainParamToNormalized", ParamValue{0.0}, [&]() -> ParamValue {
         const params::Param* param = plugin_->params().param_by_number(id);
         if (param == nullptr || !std::isfinite(plain)) return std::isfinite(plain) ? std::clamp(plain, 0.0, 1.0) : 0.0;
-        return param->preview_normalized(plain);
+        return param->exact_normalized(plain);
     });
 }
 
@@ -592,7 +592,7 @@ tresult PLUGIN_API Vst3Plugin::setParamNormalized(ParamID id, ParamValue value) 
         if (is_midi_param(id)) return kResultOk;
         params::Param* param = plugin_->params().param_by_number(id);
         if (param == nullptr || !std::isfinite(value)) return kInvalidArgument;
-        (void)param->set_normalized_value(static_cast<float>(std::clamp(value, 0.0, 1.0)));
+        (void)param->set_normalized_value(std::clamp(value, 0.0, 1.0));
         return kResultOk;
     });
 }

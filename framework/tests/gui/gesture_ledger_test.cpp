@@ -15,6 +15,7 @@ struct Recorder final : ParamGestures {
     std::string calls;
     void begin_set_parameter(const params::Param& p) override { calls += "b" + p.name() + " "; }
     void set_parameter_normalized(params::Param& p, float) override { calls += "s" + p.name() + " "; }
+    void set_parameter_plain(params::Param& p, double) override { calls += "p" + p.name() + " "; }
     void end_set_parameter(const params::Param& p) override { calls += "e" + p.name() + " "; }
 };
 
@@ -26,11 +27,12 @@ TEST(GestureLedger, EndsOnlyWhatIsStillOpenOncePerUnendedBegin) {
     ledger.begin_set_parameter(a);
     ledger.set_parameter_normalized(a, 0.5F);
     ledger.begin_set_parameter(b);
+    ledger.set_parameter_plain(b, 1.0);
     ledger.end_set_parameter(b);
     ledger.begin_set_parameter(a);  // a second press after a lost release
     EXPECT_EQ(ledger.open_count(), 2u);
     ledger.end_all();
-    EXPECT_EQ(host.calls, "bA sA bB eB bA eA eA ");
+    EXPECT_EQ(host.calls, "bA sA bB pB eB bA eA eA ");
     EXPECT_EQ(ledger.open_count(), 0u);
     host.calls.clear();
     ledger.end_all();

@@ -73,6 +73,24 @@ TEST(FloatParam, WritingBackTheReportedNormalisedValueKeepsThePlainValue) {
     EXPECT_NE(p.unmodulated_value(), 3.0f);
 }
 
+// What a host is told of a plain value, in double precision, comes back as that plain value; a
+// normalised value a float holds is kept as given, as a knob or a host set it.
+TEST(FloatParam, AnExactNormalisedValueLandsOnThePlainValueItNames) {
+    FloatParam p = rise();
+    for (const float plain : {0.3f, 0.30000001f, 3.0f, 7.3f, 19.999998f, 20.0f}) {
+        SCOPED_TRACE(plain);
+        const double n = p.exact_normalized(plain);
+        EXPECT_EQ(p.set_normalized_value(n), n);
+        EXPECT_EQ(p.unmodulated_value(), plain);
+        EXPECT_EQ(p.preview_plain(n), static_cast<double>(plain));
+        EXPECT_EQ(p.preview_normalized(plain), static_cast<float>(n));
+    }
+    (void)p.set_normalized_value(0.25f);
+    EXPECT_EQ(p.unmodulated_normalized_value(), 0.25f);
+    EXPECT_EQ(p.exact_normalized(kNaN), 0.0);
+    EXPECT_EQ(p.exact_normalized(1e300), 1.0);
+}
+
 TEST(FloatParam, ModulationOffsetAddsInNormalisedSpaceAndClamps) {
     FloatParam p("Cutoff", 0.0f, FloatRange::linear(0.0f, 100.0f));
     p.set_value(90.0f);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,45 @@ TEST(FloatRange, ClampsOutsideValuesAndNeverPassesNaN) {
     EXPECT_EQ(range.unnormalize(1.5f), 20.0f);
     EXPECT_EQ(range.unnormalize(nan), 0.3f);
     EXPECT_EQ(range.clamp(nan), 0.3f);
+}
+
+// The exact forms name a plain value finely enough to give it back, bit for bit, where the float
+// forms lose the last bits: over random values, decimal steps and both ends of the Kavri-like
+// ranges (linear, one crossing zero, and skewed either way).
+TEST(FloatRange, TheExactFormsGiveBackEveryFloatTheyWereMadeFrom) {
+    const FloatRange ranges[] = {
+        FloatRange::linear(0.0f, 1.0f),
+        FloatRange::linear(-1.0f, 1.0f),
+        FloatRange::linear(-24.0f, 24.0f),
+        FloatRange::linear(0.3f, 20000.0f),
+        FloatRange::skewed(0.3f, 20.0f, kSkew15),
+        FloatRange::skewed(20.0f, 20000.0f, 0.25f),
+        FloatRange::skewed(0.001f, 3.9810717f, 0.3f),
+        FloatRange::skewed(0.0001f, 5.0f, 2.5f),
+    };
+    std::mt19937 rng(7);
+    for (const FloatRange& range : ranges) {
+        SCOPED_TRACE(::testing::Message() << range.min() << ".." << range.max() << " skew " << range.factor());
+        std::vector<float> values = {range.min(), range.max(), std::nextafter(range.min(), range.max()),
+                                     std::nextafter(range.max(), range.min())};
+        for (int k = -2000; k <= 2000; ++k) values.push_back(static_cast<float>(k) * 0.001f * range.max());
+        std::uniform_real_distribution<float> anywhere(range.min(), range.max());
+        std::uniform_real_distribution<float> position(0.0f, 1.0f);
+        for (int i = 0; i < 20000; ++i) {
+            values.push_back(anywhere(rng));
+            values.push_back(range.unnormalize(position(rng)));  // where a knob or a host puts it
+        }
+        int float_losses = 0;
+        for (float v : values) {
+            if (v < range.min() || v > range.max()) continue;
+            ASSERT_EQ(range.unnormalize_exact(range.normalize_exact(v)), v);
+            float_losses += range.unnormalize(range.normalize(v)) != v ? 1 : 0;
+        }
+        // What the exact forms are for.
+        if (range.max() > 1.0f) {
+            EXPECT_GT(float_losses, 0);
+        }
+    }
 }
 
 TEST(FloatRange, DegenerateRangesStayDefined) {

@@ -152,7 +152,7 @@ void KavriGui::on_modulation(const velmar::modulation::ModulationMessage& messag
             if constexpr (std::is_same_v<A, velmar::widgets::ParamMessage>) {
                 on_param(action);
             } else if constexpr (std::is_same_v<A, velmar::modulation::Apply>) {
-                apply_param_values(gestures(), std::move(action.changes));
+                apply_param_values(gestures(), action.changes);
             } else if constexpr (std::is_same_v<A, velmar::modulation::ShowModPage>) {
                 select_tab(1);
             }
@@ -168,7 +168,7 @@ void KavriGui::on_fx_rack(const velmar::fx_rack::FxRackMessage& message) {
             if constexpr (std::is_same_v<A, velmar::widgets::ParamMessage>) {
                 on_param(action);
             } else if constexpr (std::is_same_v<A, velmar::fx_rack::FxRackAction::Apply>) {
-                apply_param_values(gestures(), std::move(action.changes));
+                apply_param_values(gestures(), action.changes);
             }
         },
         result.value);

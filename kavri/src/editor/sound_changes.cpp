@@ -4,17 +4,18 @@
 
 namespace kavri::editor {
 
-void apply_param_values(framework::ParamGestures& gestures, std::vector<framework::param_map::ParamChange> changes) {
+void apply_param_values(framework::ParamGestures& gestures,
+                        const std::vector<framework::param_map::ParamChange>& changes) {
     for (const framework::param_map::ParamChange& c : changes) {
         gestures.begin_set_parameter(*c.param);
-        gestures.set_parameter_normalized(*c.param, c.normalized);
+        gestures.set_parameter_plain(*c.param, c.plain);
         gestures.end_set_parameter(*c.param);
     }
 }
 
 bool any_param_changed(const std::vector<framework::param_map::ParamChange>& changes) {
     for (const framework::param_map::ParamChange& c : changes) {
-        const float landed = c.param->preview_normalized(c.param->preview_plain(c.normalized));
+        const float landed = c.param->preview_normalized(c.plain);
         if (std::fabs(landed - c.param->unmodulated_normalized_value()) > edited_tolerance) return true;
     }
     return false;

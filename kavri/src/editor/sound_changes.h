@@ -15,8 +15,9 @@ namespace kavri::editor {
 // Two normalised values closer than this are the same setting.
 inline constexpr float edited_tolerance = 1e-4f;
 
-// Begin, set normalised and end for each entry, then the next entry.
-void apply_param_values(framework::ParamGestures& gestures, std::vector<framework::param_map::ParamChange> changes);
+// Begin, set the plain value and end for each entry, then the next entry.
+void apply_param_values(framework::ParamGestures& gestures,
+                        const std::vector<framework::param_map::ParamChange>& changes);
 
 // Whether any entry, landed on its parameter's step, differs from that parameter's current
 // normalised value by more than the tolerance; false for an empty list.

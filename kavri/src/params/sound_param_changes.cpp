@@ -1,7 +1,7 @@
 #include "kavri/src/params/sound_param_changes.h"
 
 #include "dorvik/src/presets/record_param_changes.h"
-#include "framework/src/params/formatters.h"
+#include "dorvik/src/presets/preset_text_writer.h"
 
 namespace kavri::params {
 
@@ -10,9 +10,7 @@ namespace {
 using framework::param_map::ParamChange;
 using framework::params::ParamRef;
 
-void add(std::vector<ParamChange>& out, ParamRef param, double plain) {
-    out.push_back(ParamChange::of(param, param->preview_normalized(plain)));
-}
+void add(std::vector<ParamChange>& out, ParamRef param, double plain) { out.push_back(ParamChange::of(param, plain)); }
 
 void add_envelope(std::vector<ParamChange>& out, dorvik::params::EnvParams& env, const std::array<float, 4>& adsr) {
     add(out, env.atk, adsr[0]);
@@ -53,7 +51,7 @@ std::vector<ParamChange> sound_param_changes(KavriParams& p, const dorvik::prese
     add(out, p.lfo2.delay, r.lfo2_delay);
     add(out, p.width, r.width);
     // -100 dB and below, and a NaN, are silence.
-    add(out, p.gain, framework::params::db_to_gain(r.gain_db));
+    add(out, p.gain, dorvik::presets::gain_linear_from_db(r.gain_db));
     for (std::size_t k = 0; k < p.formants.size(); ++k) {
         add(out, p.formants[k].hz, r.formant_freq[k]);
         add(out, p.formants[k].db, r.formant_db[k]);

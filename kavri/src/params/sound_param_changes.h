@@ -17,8 +17,8 @@ inline constexpr std::uint8_t no_preset_index = 255;
 
 // The voice settings, envelopes, LFOs, width, gain and formant offsets, then the effects
 // (fx_param_changes), then the modulation slots (mod_slots_param_changes), then `preset` set to
-// `preset_index` unless it is no_preset_index. Values outside a parameter's range are clamped by
-// its normalisation.
+// `preset_index` unless it is no_preset_index. Each entry carries the record's plain value, which
+// is clamped into its parameter's range when applied.
 [[nodiscard]] std::vector<framework::param_map::ParamChange> sound_param_changes(
     KavriParams& params, const dorvik::presets::PresetRecord& record, std::uint8_t preset_index);
 

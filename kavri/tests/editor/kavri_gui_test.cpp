@@ -47,7 +47,7 @@ protected:
         for (std::size_t i = 0; i < list.size(); ++i) {
             const auto* p = &list[i].param.param();
             ASSERT_EQ(window_.gestures.calls[3 * i], (velmar::testing::GestureCall{'b', p, 0.0f})) << i;
-            ASSERT_EQ(window_.gestures.calls[3 * i + 1], (velmar::testing::GestureCall{'s', p, list[i].normalized}));
+            ASSERT_EQ(window_.gestures.calls[3 * i + 1], (velmar::testing::GestureCall{'p', p, list[i].plain}));
             ASSERT_EQ(window_.gestures.calls[3 * i + 2], (velmar::testing::GestureCall{'e', p, 0.0f})) << i;
         }
     }
@@ -95,7 +95,7 @@ TEST_F(KavriGuiTest, TheEditedMarkChangesOnlyOnATick) {
     EXPECT_TRUE(gui_->edited);
     tick();
     EXPECT_TRUE(gui_->edited);
-    for (const auto& c : preset_changes(40)) (void)c.param->set_normalized_value(c.normalized);
+    for (const auto& c : preset_changes(40)) c.param->set_plain_value_from_double(c.plain);
     EXPECT_TRUE(gui_->edited);
     tick();
     EXPECT_FALSE(gui_->edited);
@@ -288,7 +288,7 @@ TEST_F(KavriGuiTest, ARouteDroppedOnADestinationIsAppliedAsCompleteGestures) {
     mod(velmar::modulation::MouseReleased{});
     const std::string kinds = window_.gestures.kinds();
     ASSERT_FALSE(kinds.empty());
-    for (std::size_t i = 0; i < kinds.size(); i += 3) EXPECT_EQ(kinds.substr(i, 3), "bse") << i;
+    for (std::size_t i = 0; i < kinds.size(); i += 3) EXPECT_EQ(kinds.substr(i, 3), "bpe") << i;
     EXPECT_EQ(slots[free].src.unmodulated_index(), 2);
     EXPECT_EQ(slots[free].dst.unmodulated_index(), 12);
     EXPECT_FLOAT_EQ(slots[free].amt.unmodulated_value(), 0.5f);
@@ -309,7 +309,7 @@ TEST_F(KavriGuiTest, AnFxRackDropAppliesTheNewOrderToTheSlots) {
     EXPECT_EQ(gui_->fx_rack.selected, before[0]);
     const std::string kinds = window_.gestures.kinds();
     ASSERT_FALSE(kinds.empty());
-    for (std::size_t i = 0; i < kinds.size(); i += 3) EXPECT_EQ(kinds.substr(i, 3), "bse") << i;
+    for (std::size_t i = 0; i < kinds.size(); i += 3) EXPECT_EQ(kinds.substr(i, 3), "bpe") << i;
 
     window_.gestures.calls.clear();
     rack(velmar::fx_rack::fx_rack_param(ParamMessage::set(params().gain, 0.25f)));

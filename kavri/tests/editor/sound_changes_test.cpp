@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "dorvik/src/presets/default_routes.h"
-#include "framework/src/params/formatters.h"
+#include "dorvik/src/presets/preset_text_writer.h"
 #include "kavri/src/params/sound_param_changes.h"
 #include "velmar/tests/support/fake_editor_context.h"
 
@@ -31,7 +31,7 @@ TEST(SoundChanges, EachEntryIsAGestureOfItsOwnInListOrder) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const framework::params::Param* param = &list[i].param.param();
         EXPECT_EQ(gestures.calls[3 * i], (velmar::testing::GestureCall{'b', param, 0.0f})) << i;
-        EXPECT_EQ(gestures.calls[3 * i + 1], (velmar::testing::GestureCall{'s', param, list[i].normalized})) << i;
+        EXPECT_EQ(gestures.calls[3 * i + 1], (velmar::testing::GestureCall{'p', param, list[i].plain})) << i;
         EXPECT_EQ(gestures.calls[3 * i + 2], (velmar::testing::GestureCall{'e', param, 0.0f})) << i;
     }
     EXPECT_EQ(gestures.calls.back().param, &p.preset);
@@ -78,7 +78,7 @@ TEST(SoundChanges, TheRecordsGainInDbBecomesALinearFactor) {
     };
     for (const Case c : {Case{-100.0f, 0.0f, 0.0f}, Case{-150.0f, 0.0f, 0.0f}, Case{NAN, 0.0f, 0.0f},
                          Case{-99.9f, 1.0116e-5f, 1e-8f}, Case{0.0f, 1.0f, 0.0f}, Case{6.0f, 1.99526f, 1e-4f}}) {
-        EXPECT_NEAR(framework::params::db_to_gain(c.db), c.gain, c.tolerance) << c.db << " dB";
+        EXPECT_NEAR(dorvik::presets::gain_linear_from_db(c.db), c.gain, c.tolerance) << c.db << " dB";
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "dorvik/src/params/fx_services.h"
 #include "dorvik/src/presets/default_routes.h"
+#include "dorvik/src/presets/preset_text_writer.h"
 
 namespace kavri::params {
 namespace {
@@ -15,11 +16,11 @@ namespace {
 using dorvik::params::FactoryPreset;
 
 void apply_changes(const std::vector<framework::param_map::ParamChange>& changes) {
-    for (const auto& c : changes) c.param->set_normalized_value(c.normalized);
+    for (const auto& c : changes) c.param->set_plain_value_from_double(c.plain);
 }
 
 // Applying a factory sound to a tree that holds some other sound gives back the record, field
-// by field, up to the parameters' own rounding.
+// by field and bit for bit (clamped into the parameters' ranges).
 TEST(SoundParamChanges, ApplyingAFactorySoundReproducesItsRecord) {
     for (std::size_t i = 0; i < dorvik::params::factory_preset_count; ++i) {
         SCOPED_TRACE(i);
@@ -65,24 +66,23 @@ TEST(SoundParamChanges, ApplyingAFactorySoundReproducesItsRecord) {
             {&p.lfo1.delay, r.lfo1_delay},
             {&p.lfo2.delay, r.lfo2_delay},
             {&p.width, r.width},
-            {&p.gain, std::pow(10.0f, 0.05f * r.gain_db)},
+            {&p.gain, dorvik::presets::gain_linear_from_db(r.gain_db)},
         };
-        for (const auto& [param, value] : floats) {
-            EXPECT_NEAR(param->value(), value, 1e-4f * std::max(1.0f, std::fabs(value))) << param->name();
-        }
+        for (const auto& [param, value] : floats)
+            EXPECT_EQ(param->value(), param->range().clamp(value)) << param->name();
         for (std::size_t k = 0; k < formant_count; ++k) {
-            EXPECT_NEAR(p.formants[k].hz.value(), r.formant_freq[k], 1e-3f);
-            EXPECT_NEAR(p.formants[k].db.value(), r.formant_db[k], 1e-4f);
+            EXPECT_EQ(p.formants[k].hz.value(), r.formant_freq[k]);
+            EXPECT_EQ(p.formants[k].db.value(), r.formant_db[k]);
         }
         const auto fx = dorvik::params::fx_settings_from_params(p.fx);
-        EXPECT_NEAR(fx.dist_drive, r.fx.dist_drive, 1e-4f);
-        EXPECT_NEAR(fx.reverb_size, r.fx.reverb_size, 1e-4f);
-        EXPECT_NEAR(fx.delay_time, r.fx.delay_time, 1e-3f);
-        EXPECT_NEAR(fx.chorus_mix, r.fx.chorus_mix, 1e-4f);
+        EXPECT_EQ(fx.dist_drive, r.fx.dist_drive);
+        EXPECT_EQ(fx.reverb_size, r.fx.reverb_size);
+        EXPECT_EQ(fx.delay_time, r.fx.delay_time);
+        EXPECT_EQ(fx.chorus_mix, r.fx.chorus_mix);
         for (std::size_t s = 0; s < dorvik::params::mod_slot_count; ++s) {
             EXPECT_EQ(p.mod.slots[s].src.index(), r.mods[s].source);
             EXPECT_EQ(p.mod.slots[s].dst.index(), r.mods[s].destination);
-            EXPECT_NEAR(p.mod.slots[s].amt.value(), r.mods[s].amount, 1e-6f);
+            EXPECT_EQ(p.mod.slots[s].amt.value(), r.mods[s].amount);
         }
     }
 }
@@ -96,7 +96,7 @@ TEST(SoundParamChanges, PresetEntryOnlyForAFactorySound) {
     EXPECT_EQ(pasted.size(), 168u);
     ASSERT_EQ(loaded.size(), 169u);
     EXPECT_EQ(loaded.back().param, framework::params::ParamRef(p.preset));
-    EXPECT_FLOAT_EQ(loaded.back().normalized, p.preset.preview_normalized(17.0));
+    EXPECT_EQ(loaded.back().plain, 17.0);
     for (const auto& c : pasted) EXPECT_FALSE(c.param == framework::params::ParamRef(p.preset));
 }
 

@@ -53,9 +53,7 @@ std::optional<std::size_t> first_free_slot(const ModSlotRecords& records) {
     return std::nullopt;
 }
 
-ParamChange slot_off_change(ModSlotParams& slot) {
-    return ParamChange::of(slot.dst, slot.dst.preview_normalized(destination_off));
-}
+ParamChange slot_off_change(ModSlotParams& slot) { return ParamChange::of(slot.dst, destination_off); }
 
 std::vector<ParamChange> route_removal_changes(ModMatrixParams& slots, const ModSlotRecords& records,
                                                SourceIndex source, DestinationIndex destination) {
@@ -68,14 +66,12 @@ std::vector<ParamChange> route_removal_changes(ModMatrixParams& slots, const Mod
 
 std::vector<ParamChange> mod_slot_edit_batch(ModSlotParams& slot, SourceIndex source, DestinationIndex destination,
                                              float amount) {
-    return {ParamChange::of(slot.src, slot.src.preview_normalized(source)),
-            ParamChange::of(slot.dst, slot.dst.preview_normalized(destination)),
-            ParamChange::of(slot.amt, slot.amt.preview_normalized(amount))};
+    return {ParamChange::of(slot.src, source), ParamChange::of(slot.dst, destination),
+            ParamChange::of(slot.amt, amount)};
 }
 
 std::vector<ParamChange> mod_slot_reset_batch(ModSlotParams& slot) {
-    return {ParamChange::of(slot.via, slot.via.preview_normalized(0)), ParamChange::of(slot.flip, 0.0f),
-            ParamChange::of(slot.byp, 0.0f)};
+    return {ParamChange::of(slot.via, 0), ParamChange::of(slot.flip, 0), ParamChange::of(slot.byp, 0)};
 }
 
 std::vector<ParamChange> new_route_batch(ModSlotParams& slot, SourceIndex source, DestinationIndex destination,

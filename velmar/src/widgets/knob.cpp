@@ -62,6 +62,11 @@ toolkit::render::Fill vertical(Point c, float half, std::initializer_list<std::p
     return toolkit::render::Fill(g);
 }
 
+// A route change as the complete gesture a widget publishes.
+ParamMessage set_message(const ParamChange& change) {
+    return ParamMessage::set(change.param, change.param->preview_normalized(change.plain));
+}
+
 }  // namespace
 
 toolkit::layout::Sizing Knob::size() const {
@@ -123,7 +128,7 @@ void Knob::drag_step(KnobState& state, Vector d, Shell& shell) const {
     if (state.armed_press && armed_) {
         state.armed_press->travelled += std::fabs(d.x) + std::fabs(d.y);
         if (state.armed_press->travelled > armed_threshold && armed_->amount) {
-            for (const ParamChange& c : armed_->create) shell.publish(ParamMessage::set(c.param, c.normalized));
+            for (const ParamChange& c : armed_->create) shell.publish(set_message(c));
             framework::params::FloatParam& amount = *armed_->amount;
             const float start =
                 armed_->create.empty() ? amount.unmodulated_normalized_value() : amount.range().normalize(0.0f);
@@ -185,7 +190,7 @@ void Knob::release(KnobState& state, const Rectangle& bounds, Cursor cursor, She
         } else {
             state.armed_press.reset();
             if (armed_)
-                for (const ParamChange& c : armed_->click) shell.publish(ParamMessage::set(c.param, c.normalized));
+                for (const ParamChange& c : armed_->click) shell.publish(set_message(c));
         }
         state.ring_hovered = ring_hit(bounds, cursor);
     } else if (state.value_drag) {

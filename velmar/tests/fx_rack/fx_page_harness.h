@@ -104,14 +104,16 @@ private:
         if (auto* p = std::get_if<ParamMessage>(&a.value)) hand_on(*p);
         if (auto* apply = std::get_if<fx_rack::FxRackAction::Apply>(&a.value)) {
             applied.push_back(apply->changes);
-            for (const auto& c : apply->changes) hand_on(ParamMessage::set(c.param, c.normalized));
+            for (const auto& c : apply->changes)
+                hand_on(ParamMessage::set(c.param, c.param->preview_normalized(c.plain)));
         }
     }
 
     void modulate(const modulation::ModulationAction& a) {
         if (auto* p = std::get_if<ParamMessage>(&a)) hand_on(*p);
         if (auto* apply = std::get_if<modulation::Apply>(&a))
-            for (const auto& c : apply->changes) hand_on(ParamMessage::set(c.param, c.normalized));
+            for (const auto& c : apply->changes)
+                hand_on(ParamMessage::set(c.param, c.param->preview_normalized(c.plain)));
     }
 
     toolkit::core::Size size_;

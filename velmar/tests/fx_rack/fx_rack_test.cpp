@@ -68,7 +68,7 @@ TEST_F(FxRackUpdate, ADropWritesAllEightSlotsInPositionOrder) {
     ASSERT_EQ(apply->changes.size(), 8u);
     for (std::size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(apply->changes[i].param, framework::params::ParamRef(fx.order[i].kind)) << i;
-        (void)apply->changes[i].param->set_normalized_value(apply->changes[i].normalized);
+        apply->changes[i].param->set_plain_value_from_double(apply->changes[i].plain);
     }
     const FxOrder expected{K::Filter, K::Chorus, K::Flanger, K::Delay, K::Reverb, K::Distortion, K::EQ, K::Rotary};
     EXPECT_EQ(dorvik::params::fx_order_from_params(fx), expected);

@@ -19,9 +19,9 @@
 namespace velmar::testing {
 
 struct GestureCall {
-    char kind;  // 'b' begin, 's' set, 'e' end
+    char kind;  // 'b' begin, 's' set normalised, 'p' set plain, 'e' end
     const framework::params::Param* param;
-    float value;
+    double value;
     friend bool operator==(const GestureCall&, const GestureCall&) = default;
 };
 
@@ -36,12 +36,16 @@ public:
         note({'s', &p, v});
         if (apply) (void)p.set_normalized_value(v);
     }
+    void set_parameter_plain(framework::params::Param& p, double v) override {
+        note({'p', &p, v});
+        if (apply) p.set_plain_value_from_double(v);
+    }
     void end_set_parameter(const framework::params::Param& p) override { note({'e', &p, 0.0f}); }
     void note(const GestureCall& c) {
         calls.push_back(c);
         if (seen) seen(c);
     }
-    // "bse" per complete gesture.
+    // "bse" (or "bpe") per complete gesture.
     [[nodiscard]] std::string kinds() const {
         std::string out;
         for (const auto& c : calls) out += c.kind;

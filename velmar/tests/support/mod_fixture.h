@@ -57,7 +57,7 @@ inline ModMatrixParams default_slots() {
 // "Mod 7 Src=0", "Mod 7 Dst=1", "Mod 7 Amt=0.5" (Amt as its plain value, the others as variants).
 inline std::string describe(const framework::param_map::ParamChange& c) {
     char value[32];
-    std::snprintf(value, sizeof value, "%g", c.param->preview_plain(c.normalized));
+    std::snprintf(value, sizeof value, "%g", c.plain);
     return c.param->name() + "=" + value;
 }
 inline std::vector<std::string> describe(const modulation::ModulationAction& action) {

@@ -108,7 +108,8 @@ private:
     void apply(const ModulationAction& a) {
         if (const auto* p = std::get_if<widgets::ParamMessage>(&a)) gui.apply(*p);
         if (const auto* apply = std::get_if<modulation::Apply>(&a))
-            for (const auto& c : apply->changes) gui.apply(widgets::ParamMessage::set(c.param, c.normalized));
+            for (const auto& c : apply->changes)
+                gui.apply(widgets::ParamMessage::set(c.param, c.param->preview_normalized(c.plain)));
     }
 
     std::shared_ptr<widgets::GestureOutbox> outbox_;
