@@ -127,11 +127,10 @@ void KavriGui::refresh() {
 }
 
 void KavriGui::load_preset(std::uint8_t preset) {
-    apply_param_values(
-        gestures(), params::sound_param_changes(
-                        *handles.params,
-                        dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(preset)), preset));
-    mark_sound_changed(*handles.params);
+    apply_sound(gestures(), *handles.params,
+                params::sound_param_changes(
+                    *handles.params,
+                    dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(preset)), preset));
 }
 
 void KavriGui::on_param(const velmar::widgets::ParamMessage& message) {
@@ -196,9 +195,8 @@ void KavriGui::paste_arrived(toolkit::core::ClipboardText answer) {
         return;
     }
     // A whole record or nothing: the list is built before the first gesture leaves.
-    apply_param_values(gestures(),
-                       params::sound_param_changes(*handles.params, record.value(), params::no_preset_index));
-    mark_sound_changed(*handles.params);
+    apply_sound(gestures(), *handles.params,
+                params::sound_param_changes(*handles.params, record.value(), params::no_preset_index));
     shell.set_status(pasted_status, false);
 }
 

@@ -13,6 +13,14 @@ void apply_param_values(framework::ParamGestures& gestures,
     }
 }
 
+void apply_sound(framework::ParamGestures& gestures, params::KavriParams& params,
+                 const std::vector<framework::param_map::ParamChange>& changes) {
+    params.sound_arrival.begin();
+    apply_param_values(gestures, changes);
+    for (const framework::param_map::ParamChange& c : changes) c.param->snap_smoother();
+    mark_sound_changed(params);
+}
+
 bool any_param_changed(const std::vector<framework::param_map::ParamChange>& changes) {
     for (const framework::param_map::ParamChange& c : changes) {
         const float landed = c.param->preview_normalized(c.plain);
@@ -21,6 +29,9 @@ bool any_param_changed(const std::vector<framework::param_map::ParamChange>& cha
     return false;
 }
 
-void mark_sound_changed(params::KavriParams& params) { params.sound_changed.store(true); }
+void mark_sound_changed(params::KavriParams& params) {
+    params.sound_changed.store(true);
+    params.sound_arrival.end();
+}
 
 }  // namespace kavri::editor

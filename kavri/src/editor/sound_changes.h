@@ -1,6 +1,6 @@
 // A whole sound's list of parameter changes at work: applied through the GUI context, one complete
 // gesture per entry in list order; compared with the live parameters for the edited mark; and the
-// flag that tells the audio thread a new sound was applied. The list itself is
+// handshake that hands the audio thread a new sound whole. The list itself is
 // params::sound_param_changes. GUI thread only.
 #pragma once
 
@@ -19,12 +19,18 @@ inline constexpr float edited_tolerance = 1e-4f;
 void apply_param_values(framework::ParamGestures& gestures,
                         const std::vector<framework::param_map::ParamChange>& changes);
 
+// A preset load or a paste: the audio thread holds from before the first entry moves; the entries
+// go as apply_param_values sends them; every smoother then jumps to its new value, so that the
+// new sound does not start as a glide from the old one; and mark_sound_changed ends the hold.
+void apply_sound(framework::ParamGestures& gestures, params::KavriParams& params,
+                 const std::vector<framework::param_map::ParamChange>& changes);
+
 // Whether any entry, landed on its parameter's step, differs from that parameter's current
 // normalised value by more than the tolerance; false for an empty list.
 [[nodiscard]] bool any_param_changed(const std::vector<framework::param_map::ParamChange>& changes);
 
 // Raised after a whole sound was sent: the audio thread silences the voices and clears the effects
-// at its next block.
+// at its next block, and stops holding.
 void mark_sound_changed(params::KavriParams& params);
 
 }  // namespace kavri::editor

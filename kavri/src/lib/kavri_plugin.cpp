@@ -166,7 +166,8 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     const auto dispatch = [&](std::size_t count) {
         for (; next_event < count; ++next_event) apply_note_action(note_event_dispatch(midi_, events[next_event]));
     };
-    if (!can_sound(events)) {
+    // A block that holds takes its events after it.
+    if (block.holding || !can_sound(events)) {
         render_silence(left, right, n);
     } else {
         // Spans between the events' samples; the last sample also takes any event that lies past
@@ -192,6 +193,8 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
 
 KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& context) {
     params::KavriParams& p = *params_;
+    // Block start. A sound the editor is still applying is not heard until all of it has arrived.
+    const std::uint32_t arrival = p.sound_arrival.watch();
     const float tempo = context.tempo ? static_cast<float>(*context.tempo) : default_tempo;
 
     p.fx.apply_to_chain(chain());
@@ -213,6 +216,8 @@ KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& con
     block.published_sources = controller_sources();
 
     if (road_.follow(tempo, sample_rate_)) display_from_params_ = false;
+    block.holding = p.sound_arrival.arriving(arrival);
+    if (block.holding) silence();
     drain_gui_notes(*this);
 
     // The controllers the voices' sums were made from may have moved between blocks (a reset

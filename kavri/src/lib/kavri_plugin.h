@@ -108,6 +108,8 @@ private:
         dsp::ModSums published_sums{};
         float bend_ratio = 1.0f;
         std::uint16_t controllers_moved = 0;
+        // A whole sound is on its way from the editor: nothing sounds until all of it has come.
+        bool holding = false;
     };
     // One sample of the voices: what their modulation is made from, their summed output, and
     // whether the newest one sounded.

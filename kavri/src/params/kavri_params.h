@@ -1,5 +1,5 @@
 // The plug-in's parameter tree: every setting of the sound as a host-visible parameter,
-// grouped as the sound is grouped, plus the flag by which the editor announces a whole new
+// grouped as the sound is grouped, plus the handshake by which the editor announces a whole new
 // sound. Built once per instance and shared by the plug-in object, the framework and the
 // editor.
 #pragma once
@@ -19,6 +19,7 @@
 #include "framework/src/params/int_param.h"
 #include "framework/src/state/saved_state.h"
 #include "kavri/src/params/formant_params.h"
+#include "kavri/src/params/sound_arrival.h"
 
 namespace kavri::params {
 
@@ -57,6 +58,9 @@ struct KavriParams {
     // Set by the editor after it applied a whole sound; swapped back by the audio thread at
     // the start of a block. Never saved.
     std::atomic<bool> sound_changed{false};
+    // Odd while the editor applies a whole sound, until sound_changed is raised: the audio thread
+    // holds meanwhile.
+    SoundArrival sound_arrival{};
 
     // Main thread. Every parameter at the Init sound's value, its default routes included.
     [[nodiscard]] static KavriParams make_default();

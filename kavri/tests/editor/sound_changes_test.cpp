@@ -1,5 +1,5 @@
 // A sound's changes at work: applied as one complete gesture per entry, compared with the live
-// parameters for the edited mark, and the gain they carry.
+// parameters for the edited mark, handed to the audio thread as a whole, and the gain they carry.
 #include "kavri/src/editor/sound_changes.h"
 
 #include <gtest/gtest.h>
@@ -63,11 +63,37 @@ TEST(SoundChanges, TheEditedMarkSeesListedParametersOnly) {
     EXPECT_TRUE(any_param_changed(list));
 }
 
+// The audio thread is told before the first entry moves and until sound_changed is up; route
+// edits and reorders are no whole sound and leave it alone.
+TEST(SoundChanges, AWholeSoundIsOnItsWayFromItsFirstGestureToSoundChanged) {
+    auto p = params::KavriParams::make_default();
+    velmar::testing::RecordingGestures gestures;
+    bool always_arriving = true;
+    gestures.seen = [&](const velmar::testing::GestureCall&) {
+        always_arriving =
+            always_arriving && p.sound_arrival.arriving(p.sound_arrival.watch()) && !p.sound_changed.load();
+    };
+    const std::uint32_t before = p.sound_arrival.watch();
+    apply_sound(gestures, p, changes_of(p, static_cast<FactoryPreset>(17)));
+    EXPECT_FALSE(gestures.calls.empty());
+    EXPECT_TRUE(always_arriving);
+    EXPECT_TRUE(p.sound_changed.load());
+    const std::uint32_t after = p.sound_arrival.watch();
+    EXPECT_FALSE(p.sound_arrival.arriving(after));
+    EXPECT_NE(after, before);
+
+    gestures.seen = {};
+    apply_param_values(gestures, changes_of(p, static_cast<FactoryPreset>(3)));
+    EXPECT_EQ(p.sound_arrival.watch(), after);
+}
+
 TEST(SoundChanges, MarkSoundChangedRaisesTheFlagForTheAudioThread) {
     auto p = params::KavriParams::make_default();
     EXPECT_FALSE(p.sound_changed.load());
     mark_sound_changed(p);
     EXPECT_TRUE(p.sound_changed.exchange(false));
+    // Without a sound on its way, nothing is held.
+    EXPECT_FALSE(p.sound_arrival.arriving(p.sound_arrival.watch()));
 }
 
 TEST(SoundChanges, TheRecordsGainInDbBecomesALinearFactor) {

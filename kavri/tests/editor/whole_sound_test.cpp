@@ -1,8 +1,10 @@
-// A sound reaches the parameters through the editor exact: copy, paste and copy give the same
-// text, a factory sound loads as its record bit for bit, and the host sees one gesture per entry.
-// The editor runs with the framework's own GUI context here.
+// A sound reaches the parameters through the editor whole and exact: copy, paste and copy give the
+// same text, a factory sound loads as its record bit for bit, the host sees one gesture per entry,
+// and the audio thread plays nothing of a sound until all of it has arrived, and then no glide
+// from the old one. The editor runs with the framework's own GUI context here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -28,13 +30,49 @@ using lib::test::TestHost;
 
 constexpr std::size_t preset_count = dorvik::params::factory_preset_count;
 
+// The GUI context with an audio block rendered after each of its calls: the worst a host's audio
+// thread can do to a preset load that runs on the GUI thread at the same time.
+class BlockAfterEveryCall final : public framework::ParamGestures {
+public:
+    BlockAfterEveryCall(framework::ParamGestures& target, TestHost& host) : target_(target), host_(host) {}
+
+    void begin_set_parameter(const framework::params::Param& p) override {
+        target_.begin_set_parameter(p);
+        block();
+    }
+    void set_parameter_normalized(framework::params::Param& p, float v) override {
+        target_.set_parameter_normalized(p, v);
+        block();
+    }
+    void set_parameter_plain(framework::params::Param& p, double v) override {
+        target_.set_parameter_plain(p, v);
+        block();
+    }
+    void end_set_parameter(const framework::params::Param& p) override {
+        target_.end_set_parameter(p);
+        block();
+    }
+
+    std::vector<float> peaks;  // of each block, in order
+
+private:
+    void block() {
+        const lib::test::Stereo s = host_.run(32);
+        peaks.push_back(std::max(lib::test::peak(s.left), lib::test::peak(s.right)));
+    }
+
+    framework::ParamGestures& target_;
+    TestHost& host_;
+};
+
 // An editor on an activated plug-in, with the framework's GUI context between it and the
-// parameters.
+// parameters (or another context around that one).
 class Editor {
 public:
-    explicit Editor(TestHost& host)
+    explicit Editor(TestHost& host, framework::ParamGestures* gestures = nullptr)
         : gui_context_(host.plugin().params(), {}),
-          editor_(host.plugin().editor_handles(), framework::gui::EditorContext{gui_context_, state_, clipboard_, {}},
+          editor_(host.plugin().editor_handles(),
+                  framework::gui::EditorContext{gestures != nullptr ? *gestures : gui_context_, state_, clipboard_, {}},
                   clock_.clock()) {}
 
     [[nodiscard]] framework::GuiContext& gui_context() { return gui_context_; }
@@ -168,6 +206,55 @@ TEST(WholeSound, TheHostSeesOneGesturePerEntryInListOrderWithExactValues) {
         EXPECT_EQ(c.param->unmodulated_plain_value_as_double(), held) << c.param->name();
     }
     EXPECT_FALSE(e.gui_context().next_event());
+}
+
+// The audio thread renders a block after every call the editor makes while it loads a sound or
+// pastes one: none of those blocks plays any of the old sound or the new, half made.
+TEST(WholeSound, NoBlockRenderedWhileASoundArrivesPlaysPartOfIt) {
+    TestHost host;
+    (void)host.run(8192, {lib::test::note_on(60)});
+    ASSERT_GT(lib::test::peak(host.run(256).left), 1e-3f) << "the note sounds before the load";
+    framework::GuiContext target(host.plugin().params(), {});
+    BlockAfterEveryCall audio(target, host);
+    Editor e(host, &audio);
+
+    e.load(40);
+    ASSERT_GT(audio.peaks.size(), 3 * 160u);
+    EXPECT_EQ(*std::max_element(audio.peaks.begin(), audio.peaks.end()), 0.0f);
+    EXPECT_EQ(lib::test::active_voices(host.plugin()), 0u);
+
+    // A paste, while a note of the loaded sound sounds.
+    (void)host.run(8192, {lib::test::note_on(64)});
+    ASSERT_GT(lib::test::peak(host.run(256).left), 1e-3f);
+    audio.peaks.clear();
+    e.paste(dorvik::presets::preset_text(
+        dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(12))));
+    ASSERT_GT(audio.peaks.size(), 3 * 160u);
+    EXPECT_EQ(*std::max_element(audio.peaks.begin(), audio.peaks.end()), 0.0f);
+
+    // Once it has arrived, the next note sounds.
+    (void)host.run(8192, {lib::test::note_on(67)});
+    EXPECT_GT(lib::test::peak(host.run(256).left), 1e-3f);
+}
+
+// The first note after a load is the new sound as a fresh instance plays it, not a glide from
+// the old sound's values to the new.
+TEST(WholeSound, TheFirstNoteAfterALoadIsTheNewSoundWhole) {
+    constexpr lib::test::Note note[] = {{0.0, 57, 0.2}};
+    for (const std::size_t preset : {23u, 40u, 88u}) {
+        SCOPED_TRACE(preset);
+        TestHost edited;
+        Editor e(edited);
+        e.load(preset);
+        const auto heard = lib::test::play(edited, note, 0.3, 44100.0f);
+
+        TestHost fresh;
+        lib::test::load_factory_sound(fresh, static_cast<FactoryPreset>(preset));
+        const auto expected = lib::test::play(fresh, note, 0.3, 44100.0f);
+        ASSERT_GT(lib::test::peak(expected.left), 1e-3f);
+        EXPECT_EQ(heard.left, expected.left);
+        EXPECT_EQ(heard.right, expected.right);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "dorvik/src/presets/default_routes.h"
+#include "framework/src/plugin/gui_context.h"
+#include "kavri/src/editor/sound_changes.h"
+#include "kavri/src/params/sound_param_changes.h"
 #include "kavri/tests/lib/test_host.h"
 
 namespace kavri::lib::test {
@@ -68,6 +72,44 @@ TEST(Concurrency, ProcessAgainstEditorNotesParameterChangesAndDisplayReads) {
     EXPECT_GT(rounds.load(), 0U);
     EXPECT_LT(loudest, 0.5f * output_limit);
     for (std::size_t k = 0; k < stretch_peaks.size(); ++k) EXPECT_GT(stretch_peaks[k], 1e-3f) << "stretch " << k;
+}
+
+// The editor thread loads whole sounds, one after another, while the audio thread renders: the
+// handshake's sequence and every parameter cross between them, and the sound goes on between
+// the loads.
+TEST(Concurrency, WholeSoundsArriveWhileTheAudioThreadRenders) {
+    TestHost host;
+    params::KavriParams& p = host.params();
+    framework::GuiContext gui(host.plugin().params(), {});
+    std::atomic<bool> done{false};
+    std::atomic<std::uint32_t> loads{0};
+    std::thread editor([&] {
+        const std::uint8_t sounds[] = {0, 40, 12, 88};
+        for (std::uint32_t i = 0; !done.load(); ++i) {
+            const std::uint8_t preset = sounds[i % std::size(sounds)];
+            kavri::editor::apply_sound(
+                gui, p,
+                params::sound_param_changes(p,
+                                            dorvik::presets::factory_preset_with_default_mods(
+                                                static_cast<dorvik::params::FactoryPreset>(preset)),
+                                            preset));
+            loads.store(i + 1);
+            while (gui.next_event()) {
+            }
+            std::this_thread::yield();
+        }
+    });
+    std::size_t sounding = 0;
+    for (int block = 0; block < 600; ++block) {
+        const Stereo out = host.run(64, {note_on(static_cast<std::uint8_t>(60 + block % 5), 0.8f, 0)});
+        const float level = std::max(peak(out.left), peak(out.right));
+        ASSERT_LT(level, output_limit);
+        if (level > 0.0f) ++sounding;
+    }
+    done = true;
+    editor.join();
+    EXPECT_GT(loads.load(), 1U);
+    EXPECT_GT(sounding, 0U);
 }
 
 }  // namespace
