@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return static_cast<std::int64_t>(n);
     };
     const bool ok = framework::state::restore_clap_state(
-        read, map, [](const framework::state::FieldMap& f) { params->deserialize_fields(f); });
+        read, map, [](const framework::state::FieldView& f) { params->deserialize_fields(f); });
     take_fingerprint(map, now);
     if (now == fresh) return 0;
     if (!ok) std::abort();  // a refused state changed a value

@@ -47,9 +47,9 @@ public:
     std::string save_state() override {
         return "{\"level\":" + std::to_string(level_.unmodulated_normalized_value()) + "}";
     }
-    bool restore_state(std::string_view json) override {
+    bool restore_state(std::string json) override {
         constexpr std::string_view prefix = "{\"level\":";
-        if (!json.starts_with(prefix) || !json.ends_with("}")) return false;
+        if (!json.starts_with(prefix) || !json.ends_with('}')) return false;
         const std::string number(json.substr(prefix.size(), json.size() - prefix.size() - 1));
         char* end = nullptr;
         const float value = std::strtof(number.c_str(), &end);

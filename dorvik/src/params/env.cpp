@@ -40,7 +40,7 @@ framework::param_map::ParamMap EnvParams::param_map() {
     return {param_entry(atk, "atk"), param_entry(dec, "dec"), param_entry(sus, "sus"), param_entry(rel, "rel")};
 }
 
-void EnvParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void EnvParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields("dorvik::params::env", fields);
 }
 

@@ -23,7 +23,7 @@ struct EnvParams {
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
     // Main thread. Nothing is claimed: every key is traced.
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 }  // namespace dorvik::params

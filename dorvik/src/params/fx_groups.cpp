@@ -71,7 +71,7 @@ framework::param_map::ParamMap FilterParams::param_map() {
             param_entry(mix, "mix")};
 }
 
-void FilterParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void FilterParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(fx_log_target, fields);
 }
 
@@ -99,7 +99,7 @@ framework::param_map::ParamMap DistortionParams::param_map() {
             param_entry(keep, "keep")};
 }
 
-void DistortionParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void DistortionParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(fx_log_target, fields);
 }
 
@@ -129,7 +129,7 @@ framework::param_map::ParamMap ChorusParams::param_map() {
             param_entry(phase, "phase"),   param_entry(tone, "tone"),     param_entry(drift, "drift")};
 }
 
-void ChorusParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void ChorusParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(fx_log_target, fields);
 }
 
@@ -157,7 +157,7 @@ framework::param_map::ParamMap FlangerParams::param_map() {
             param_entry(damp, "damp")};
 }
 
-void FlangerParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void FlangerParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(fx_log_target, fields);
 }
 
@@ -182,7 +182,7 @@ framework::param_map::ParamMap DelayParams::param_map() {
             param_entry(fb, "fb"), param_entry(lcut, "lcut"), param_entry(hcut, "hcut"), param_entry(mix, "mix")};
 }
 
-void DelayParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void DelayParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(fx_log_target, fields);
 }
 
@@ -209,7 +209,7 @@ framework::param_map::ParamMap ReverbParams::param_map() {
             param_entry(pre, "pre")};
 }
 
-void ReverbParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void ReverbParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(fx_log_target, fields);
 }
 
@@ -238,7 +238,7 @@ framework::param_map::ParamMap EqParams::param_map() {
             param_entry(hcut, "hcut"),   param_entry(mix, "mix")};
 }
 
-void EqParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void EqParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(fx_log_target, fields);
 }
 
@@ -264,7 +264,7 @@ framework::param_map::ParamMap RotaryParams::param_map() {
             param_entry(mix, "mix")};
 }
 
-void RotaryParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void RotaryParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(fx_log_target, fields);
 }
 

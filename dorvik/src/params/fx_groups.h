@@ -26,7 +26,7 @@ struct FilterParams {
     [[nodiscard]] static FilterParams make(const effects::FxSettings& settings);
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 struct DistortionParams {
@@ -43,7 +43,7 @@ struct DistortionParams {
     [[nodiscard]] static DistortionParams make(const effects::FxSettings& settings);
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 struct ChorusParams {
@@ -62,7 +62,7 @@ struct ChorusParams {
     [[nodiscard]] static ChorusParams make(const effects::FxSettings& settings);
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 struct FlangerParams {
@@ -79,7 +79,7 @@ struct FlangerParams {
     [[nodiscard]] static FlangerParams make(const effects::FxSettings& settings);
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 struct DelayParams {
@@ -94,7 +94,7 @@ struct DelayParams {
     [[nodiscard]] static DelayParams make(const effects::FxSettings& settings);
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 struct ReverbParams {
@@ -108,7 +108,7 @@ struct ReverbParams {
     [[nodiscard]] static ReverbParams make(const effects::FxSettings& settings);
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 struct EqParams {
@@ -126,7 +126,7 @@ struct EqParams {
     [[nodiscard]] static EqParams make(const effects::FxSettings& settings);
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 struct RotaryParams {
@@ -140,7 +140,7 @@ struct RotaryParams {
     [[nodiscard]] static RotaryParams make(const effects::FxSettings& settings);
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 }  // namespace dorvik::params

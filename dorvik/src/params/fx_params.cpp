@@ -30,7 +30,7 @@ FxSlotParams FxSlotParams::make(std::size_t position, std::uint8_t order_byte) {
 
 framework::param_map::ParamMap FxSlotParams::param_map() { return {param_entry(kind, "kind")}; }
 
-void FxSlotParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void FxSlotParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(fx_log_target, fields);
 }
 
@@ -44,7 +44,7 @@ FxPadParams FxPadParams::make() {
 
 framework::param_map::ParamMap FxPadParams::param_map() { return {param_entry(x, "x"), param_entry(y, "y")}; }
 
-void FxPadParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void FxPadParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(fx_log_target, fields);
 }
 
@@ -84,7 +84,7 @@ framework::param_map::ParamMap FxParams::param_map() {
     return out;
 }
 
-void FxParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void FxParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(fx_log_target, fields);
     filter.deserialize_fields(collect_prefixed_fields(fields, "filter_"));
     dist.deserialize_fields(collect_prefixed_fields(fields, "dist_"));

@@ -26,7 +26,7 @@ struct FxSlotParams {
     [[nodiscard]] static FxSlotParams make(std::size_t position, std::uint8_t order_byte);
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 // Which knobs of an effect its XY pad moves: positions in the effect's knob list.
@@ -37,7 +37,7 @@ struct FxPadParams {
     [[nodiscard]] static FxPadParams make();
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 using FxOrderBytes = std::array<std::uint8_t, effects::effect_count>;
@@ -66,7 +66,7 @@ struct FxParams {
     // 94 entries: the effect groups nested under their prefixes, then the slots, then the pads.
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 
     // Audio thread, once per block before any sample (defined with the effects chain).
     void apply_to_chain(effects::FxChain& chain) const noexcept;

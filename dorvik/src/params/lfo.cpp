@@ -65,7 +65,7 @@ framework::param_map::ParamMap LfoParams::param_map() {
             param_entry(delay, "delay")};
 }
 
-void LfoParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void LfoParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields("dorvik::params::lfo", fields);
 }
 

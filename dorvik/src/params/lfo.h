@@ -34,7 +34,7 @@ struct LfoParams {
 
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 
 private:
     // The rate's display name with every trailing " Rate" removed.

@@ -38,7 +38,7 @@ framework::param_map::ParamMap ModSlotParams::param_map() {
             param_entry(via, "via"), param_entry(flip, "flip"), param_entry(byp, "byp")};
 }
 
-void ModSlotParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void ModSlotParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(matrix_log_target, fields);
 }
 
@@ -50,7 +50,7 @@ framework::param_map::ParamMap ModMatrixParams::param_map() {
     return out;
 }
 
-void ModMatrixParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void ModMatrixParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields(matrix_log_target, fields);
     for (std::size_t i = 0; i < slots.size(); ++i) {
         slots[i].deserialize_fields(

@@ -29,7 +29,7 @@ struct ModSlotParams {
 
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 inline constexpr std::size_t mod_slot_count = 8;
@@ -40,7 +40,7 @@ struct ModMatrixParams {
     // The slots' maps, numbered 1..8 in group "Mod slot n".
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 }  // namespace dorvik::params

@@ -24,7 +24,7 @@ framework::param_map::ParamMap VelocityParams::param_map() {
     return {param_entry(sens, "sens"), param_entry(curve, "curve")};
 }
 
-void VelocityParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void VelocityParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields("dorvik::params::velocity", fields);
 }
 

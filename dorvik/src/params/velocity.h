@@ -15,7 +15,7 @@ struct VelocityParams {
 
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 }  // namespace dorvik::params

@@ -304,13 +304,13 @@ bool ClapPlugin::save(const OStream& stream) {
 bool ClapPlugin::load(const IStream& stream) {
     warn_unless_main_thread("state.load");
     if (stream.read == nullptr) return false;
-    const state::StateText text = state::read_clap_state(
+    state::StateText text = state::read_clap_state(
         [&stream](void* buffer, std::uint64_t size) { return stream.read(&stream, buffer, size); });
     if (!text.json) {
         log::warn(log_target, "state not loaded: {}", text.error);
         return false;
     }
-    if (!plugin_->restore_state(*text.json)) return false;
+    if (!plugin_->restore_state(std::move(*text.json))) return false;
     // Every value may have changed; a failed restore changed none and says nothing.
     if (host_params_ext_ != nullptr && host_params_ext_->rescan != nullptr) {
         host_params_ext_->rescan(&host_, param_rescan_values);

@@ -46,9 +46,9 @@ public:
     virtual void process(const AudioOutput& output, const ProcessContext& context) = 0;
 
     // Main thread: the saved state's JSON text, and restoring one (false leaves every value as it
-    // was).
+    // was). The restore takes the text over, so that it may read it in place.
     [[nodiscard]] virtual std::string save_state() = 0;
-    [[nodiscard]] virtual bool restore_state(std::string_view json) = 0;
+    [[nodiscard]] virtual bool restore_state(std::string json) = 0;
 
     // Main thread, once, right after construction: the factory of the editor windows, or none
     // for a plug-in without an editor.

@@ -6,18 +6,18 @@
 
 namespace framework::state {
 
-FieldMap collect_prefixed_fields(const FieldMap& fields, std::string_view prefix) {
-    FieldMap out;
+FieldView collect_prefixed_fields(const FieldView& fields, std::string_view prefix) {
+    FieldView out;
     for (const auto& [key, value] : fields) {
-        if (std::string_view(key).starts_with(prefix)) out.emplace(key.substr(prefix.size()), value);
+        if (key.starts_with(prefix)) out.emplace(key.substr(prefix.size()), value);
     }
     return out;
 }
 
-FieldMap collect_suffixed_fields(const FieldMap& fields, std::string_view suffix) {
-    FieldMap out;
+FieldView collect_suffixed_fields(const FieldView& fields, std::string_view suffix) {
+    FieldView out;
     for (const auto& [key, value] : fields) {
-        if (std::string_view(key).ends_with(suffix)) out.emplace(key.substr(0, key.size() - suffix.size()), value);
+        if (key.ends_with(suffix)) out.emplace(key.substr(0, key.size() - suffix.size()), value);
     }
     return out;
 }
@@ -43,7 +43,7 @@ std::string escape_control_chars(std::string_view key) {
 
 std::string element_suffix(std::size_t n) { return "_" + std::to_string(n); }
 
-void trace_unclaimed_fields(std::string_view target, const FieldMap& fields) {
+void trace_unclaimed_fields(std::string_view target, const FieldView& fields) {
     if (fields.empty() || !log::enabled(log::Level::Trace, target)) return;
     for (const auto& [key, value] : fields) {
         log::trace(target,

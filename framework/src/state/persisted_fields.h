@@ -10,11 +10,11 @@
 
 namespace framework::state {
 
-// Entries whose key begins with `prefix`, with the prefix cut off.
-[[nodiscard]] FieldMap collect_prefixed_fields(const FieldMap& fields, std::string_view prefix);
+// Entries whose key begins with `prefix`, with the prefix cut off; views of the same text.
+[[nodiscard]] FieldView collect_prefixed_fields(const FieldView& fields, std::string_view prefix);
 
-// Entries whose key ends with `suffix`, with the suffix cut off.
-[[nodiscard]] FieldMap collect_suffixed_fields(const FieldMap& fields, std::string_view suffix);
+// Entries whose key ends with `suffix`, with the suffix cut off; views of the same text.
+[[nodiscard]] FieldView collect_suffixed_fields(const FieldView& fields, std::string_view suffix);
 
 // The suffix that element n (from 1) of an array of groups carries: "_" and n.
 [[nodiscard]] std::string element_suffix(std::size_t n);
@@ -24,6 +24,6 @@ namespace framework::state {
 
 // Main thread. One TRACE event under `target` for every key, in key order; the text is built
 // only when TRACE is enabled for the target.
-void trace_unclaimed_fields(std::string_view target, const FieldMap& fields);
+void trace_unclaimed_fields(std::string_view target, const FieldView& fields);
 
 }  // namespace framework::state

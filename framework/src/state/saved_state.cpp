@@ -1,11 +1,7 @@
 #include "framework/src/state/saved_state.h"
 
-#include <cfloat>
-#include <cmath>
-#include <limits>
-#include <nlohmann/json.hpp>
-
 #include "framework/src/state/float_text.h"
+#include "framework/src/state/state_reader.h"
 
 namespace framework::state {
 namespace {
@@ -60,63 +56,6 @@ void append_value(std::string& out, const SavedValue& v) {
     out.push_back('}');
 }
 
-using json = nlohmann::json;
-
-bool fail(std::string* error, std::string why) {
-    if (error) *error = std::move(why);
-    return false;
-}
-
-// A JSON number as a 32-bit float; empty when it lies past the float range, since
-// converting such a double would be undefined and the value could never be held anyway.
-std::optional<float> to_f32(const json& n) {
-    const double d = n.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return std::nullopt;
-    return static_cast<float>(d);
-}
-
-bool parse_value(json& j, SavedValue& out, std::string* error) {
-    if (!j.is_object() || j.size() != 1) return fail(error, "a parameter value must be an object with one member");
-    const auto first = j.begin();
-    const std::string& name = first.key();
-    json& value = first.value();
-    if (name == "f32") {
-        if (value.is_null()) {
-            out = SavedValue{SavedValue::Kind::F32, std::nullopt, 0, false, {}};
-        } else if (value.is_number()) {
-            out = SavedValue{SavedValue::Kind::F32, to_f32(value), 0, false, {}};
-        } else {
-            return fail(error, "an \"f32\" value must be a number");
-        }
-    } else if (name == "i32") {
-        std::int64_t v = 0;
-        if (value.is_number_unsigned()) {
-            const auto u = value.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-                return fail(error, "an \"i32\" value is out of range");
-            }
-            v = static_cast<std::int64_t>(u);
-        } else if (value.is_number_integer()) {
-            v = value.get<std::int64_t>();
-        } else {
-            return fail(error, "an \"i32\" value must be an integer");
-        }
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-            return fail(error, "an \"i32\" value is out of range");
-        }
-        out = SavedValue::of_i32(static_cast<std::int32_t>(v));
-    } else if (name == "bool") {
-        if (!value.is_boolean()) return fail(error, "a \"bool\" value must be true or false");
-        out = SavedValue::of_bool(value.get<bool>());
-    } else if (name == "string") {
-        if (!value.is_string()) return fail(error, "a \"string\" value must be a string");
-        out = SavedValue::of_string(std::move(value.get_ref<std::string&>()));
-    } else {
-        return fail(error, "unknown parameter value kind");
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string write_state_json(const SavedState& state) {
@@ -145,47 +84,15 @@ std::string write_state_json(const SavedState& state) {
 }
 
 std::optional<SavedState> parse_state_json(std::string_view text, std::string* error) {
-    // Strings are moved out of the parsed tree rather than copied: a large state then holds its
-    // text once more at most.
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        fail(error, "the state is not valid JSON");
-        return std::nullopt;
-    }
-    if (!root.is_object()) {
-        fail(error, "the state is not a JSON object");
-        return std::nullopt;
-    }
+    std::string copy(text);
+    const auto read = read_state_json(copy, {}, error);
+    if (!read) return std::nullopt;
     SavedState state;
-    if (const auto it = root.find("version"); it != root.end()) {
-        if (!it->is_string()) {
-            fail(error, "\"version\" must be a string");
-            return std::nullopt;
-        }
-        state.version = std::move(it->get_ref<std::string&>());
+    state.version = std::string(read->version);
+    for (const auto& [id, v] : read->params) {
+        state.params.emplace(std::string(id), SavedValue{v.kind, v.f32, v.i32, v.boolean, std::string(v.string)});
     }
-    const auto params = root.find("params");
-    const auto fields = root.find("fields");
-    if (params == root.end() || !params->is_object()) {
-        fail(error, "the state has no \"params\" object");
-        return std::nullopt;
-    }
-    if (fields == root.end() || !fields->is_object()) {
-        fail(error, "the state has no \"fields\" object");
-        return std::nullopt;
-    }
-    for (const auto& [id, value] : params->items()) {
-        SavedValue v;
-        if (!parse_value(value, v, error)) return std::nullopt;
-        state.params.insert_or_assign(id, std::move(v));
-    }
-    for (const auto& [key, value] : fields->items()) {
-        if (!value.is_string()) {
-            fail(error, "a persisted field must be a string");
-            return std::nullopt;
-        }
-        state.fields.insert_or_assign(key, std::move(value.get_ref<std::string&>()));
-    }
+    for (const auto& [key, value] : read->fields) state.fields.emplace(std::string(key), std::string(value));
     return state;
 }
 

@@ -32,6 +32,9 @@ struct SavedValue {
 
 // Persisted fields: text keys to text values, ordered by the keys' bytes.
 using FieldMap = std::map<std::string, std::string>;
+// The same as a restore hands them over: views of the state's text, ordered the same way, valid
+// during the call that receives them.
+using FieldView = std::map<std::string_view, std::string_view>;
 
 struct SavedState {
     std::string version;
@@ -46,8 +49,10 @@ struct SavedState {
 [[nodiscard]] std::string write_state_json(const SavedState& state);
 
 // Parses the whole text or nothing. "version" may be missing (taken as empty); "params" and
-// "fields" must be present; other members are skipped. A params member whose kind name or
-// value does not fit fails the whole parse. On failure `error` (when given) says why.
+// "fields" must be present; other members are skipped; a later member of "params" or "fields"
+// replaces an earlier one of the same name. A params member whose kind name or value does not
+// fit fails the whole parse. On failure `error` (when given) says why. (A restore reads the text
+// in place instead: read_state_json.)
 [[nodiscard]] std::optional<SavedState> parse_state_json(std::string_view text, std::string* error = nullptr);
 
 }  // namespace framework::state

@@ -1,6 +1,9 @@
 #include "framework/src/state/state_io.h"
 
 #include <unordered_map>
+#include <utility>
+
+#include "framework/src/state/state_reader.h"
 
 namespace framework::state {
 
@@ -31,7 +34,7 @@ SavedState collect_state(const param_map::ParamMap& map, std::string_view versio
 
 namespace {
 
-void apply_value(params::ParamRef param, const SavedValue& v) {
+void apply_value(params::ParamRef param, const ReadValue& v) {
     switch (v.kind) {
     case SavedValue::Kind::F32:
         if (auto* p = param.as_float(); p && v.f32) p->set_value(*v.f32);
@@ -55,26 +58,22 @@ void apply_value(params::ParamRef param, const SavedValue& v) {
 
 }  // namespace
 
-void apply_state(const param_map::ParamMap& map, const SavedState& state, const FieldsRestore& restore_fields,
-                 const RestoreOptions& options) {
+bool restore_state_json(std::string json, const param_map::ParamMap& map, const FieldsRestore& restore_fields,
+                        const RestoreOptions& options, std::string* error) {
     std::unordered_map<std::string_view, params::ParamRef> by_id;
     by_id.reserve(map.size());
     for (const auto& e : map) by_id.emplace(e.id, e.param);
 
-    for (const auto& [id, value] : state.params) {
-        const auto it = by_id.find(id);
-        if (it == by_id.end()) continue;
-        apply_value(it->second, value);
-        if (options.snap_smoothers) it->second->snap_smoother();
-    }
-    if (restore_fields) restore_fields(state.fields);
-}
-
-bool restore_state_json(std::string_view json, const param_map::ParamMap& map, const FieldsRestore& restore_fields,
-                        const RestoreOptions& options, std::string* error) {
-    const auto state = parse_state_json(json, error);
+    // Members for ids the map does not hold are dropped as they are read.
+    const KeepParam held = [&by_id](std::string_view id) { return by_id.contains(id); };
+    const auto state = read_state_json(json, held, error);
     if (!state) return false;
-    apply_state(map, *state, restore_fields, options);
+    for (const auto& [id, value] : state->params) {
+        const params::ParamRef param = by_id.at(id);
+        apply_value(param, value);
+        if (options.snap_smoothers) param->snap_smoother();
+    }
+    if (restore_fields) restore_fields(state->fields);
     return true;
 }
 
@@ -90,13 +89,13 @@ bool save_vst3_state(const StreamWrite& write, const param_map::ParamMap& map, s
 
 namespace {
 
-bool restore_text(const StateText& text, const param_map::ParamMap& map, const FieldsRestore& restore_fields,
+bool restore_text(StateText text, const param_map::ParamMap& map, const FieldsRestore& restore_fields,
                   const RestoreOptions& options, std::string* error) {
     if (!text.json) {
         if (error) *error = text.error;
         return false;
     }
-    return restore_state_json(*text.json, map, restore_fields, options, error);
+    return restore_state_json(std::move(*text.json), map, restore_fields, options, error);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Saving and restoring a plug-in's parameters as the saved state: every parameter of the map
-// by its id, plus the plug-in's persisted fields. A restore parses the whole text first and
-// changes nothing unless it parsed.
+// by its id, plus the plug-in's persisted fields. A restore reads the whole text first and
+// changes nothing unless it parsed; it reads the text in place, so that a state costs about its
+// own size while it is restored.
 #pragma once
 
 #include <functional>
@@ -14,7 +15,7 @@
 namespace framework::state {
 
 // What a restore hands back to the plug-in once every parameter value is applied.
-using FieldsRestore = std::function<void(const FieldMap&)>;
+using FieldsRestore = std::function<void(const FieldView&)>;
 
 struct RestoreOptions {
     // Set once the plug-in is activated: restored values then jump instead of gliding.
@@ -24,14 +25,11 @@ struct RestoreOptions {
 // Main thread. The state of every parameter in the map (unmodulated plain values).
 [[nodiscard]] SavedState collect_state(const param_map::ParamMap& map, std::string_view version, FieldMap fields);
 
-// Main thread. Applies a parsed state: unknown ids and mismatched kinds are skipped, as are
-// floats that were null or past the float range; parameters the state does not name keep
-// their values. Then `restore_fields` gets the fields.
-void apply_state(const param_map::ParamMap& map, const SavedState& state, const FieldsRestore& restore_fields,
-                 const RestoreOptions& options = {});
-
-// Main thread. Parse, then apply; false (with the reason in `error`) leaves everything as it was.
-[[nodiscard]] bool restore_state_json(std::string_view json, const param_map::ParamMap& map,
+// Main thread. Reads the text (taking it apart), then applies it: unknown ids and mismatched
+// kinds are skipped, as are floats that were null or past the float range; parameters the state
+// does not name keep their values; then `restore_fields` gets the fields. False (with the reason
+// in `error`) leaves everything as it was.
+[[nodiscard]] bool restore_state_json(std::string json, const param_map::ParamMap& map,
                                       const FieldsRestore& restore_fields, const RestoreOptions& options = {},
                                       std::string* error = nullptr);
 

@@ -309,7 +309,7 @@ tresult PLUGIN_API Vst3Plugin::setState(IBStream* stream) {
             log::warn(log_target, "state not loaded: the stream could not seek back");
             return kResultFalse;
         }
-        const state::StateText text = state::read_vst3_state(
+        state::StateText text = state::read_vst3_state(
             [stream](void* buffer, std::uint64_t size) {
                 const auto chunk = static_cast<int32>(std::min<std::uint64_t>(size, max_stream_chunk));
                 int32 done = 0;
@@ -321,7 +321,7 @@ tresult PLUGIN_API Vst3Plugin::setState(IBStream* stream) {
             log::warn(log_target, "state not loaded: {}", text.error);
             return kResultFalse;
         }
-        if (!plugin_->restore_state(*text.json)) {
+        if (!plugin_->restore_state(std::move(*text.json))) {
             log::warn(log_target, "state not loaded: the plug-in refused it");
             return kResultFalse;
         }

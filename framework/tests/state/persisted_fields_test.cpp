@@ -6,10 +6,10 @@ namespace framework::state {
 namespace {
 
 TEST(PersistedFields, PrefixAndSuffixCutsAreBytewise) {
-    const FieldMap fields{{"fx_delay_time_2", "a"}, {"env1_", "b"}, {"k_01", "c"}, {"k_11", "d"}, {"Fx_x", "e"}};
-    EXPECT_EQ(collect_prefixed_fields(fields, "fx_"), (FieldMap{{"delay_time_2", "a"}}));
-    EXPECT_EQ(collect_prefixed_fields(fields, "env1_"), (FieldMap{{"", "b"}}));
-    EXPECT_EQ(collect_suffixed_fields(fields, element_suffix(2)), (FieldMap{{"fx_delay_time", "a"}}));
+    const FieldView fields{{"fx_delay_time_2", "a"}, {"env1_", "b"}, {"k_01", "c"}, {"k_11", "d"}, {"Fx_x", "e"}};
+    EXPECT_EQ(collect_prefixed_fields(fields, "fx_"), (FieldView{{"delay_time_2", "a"}}));
+    EXPECT_EQ(collect_prefixed_fields(fields, "env1_"), (FieldView{{"", "b"}}));
+    EXPECT_EQ(collect_suffixed_fields(fields, element_suffix(2)), (FieldView{{"fx_delay_time", "a"}}));
     EXPECT_TRUE(collect_suffixed_fields(fields, element_suffix(1)).empty());  // k_01 and k_11 reach no element 1
     EXPECT_TRUE(collect_suffixed_fields(fields, element_suffix(0)).empty());
     EXPECT_EQ(element_suffix(10), "_10");

@@ -31,9 +31,11 @@ struct StateIo : ::testing::Test {
                                param_map::param_entry(bare, "bare")};
     int field_calls = 0;
     FieldMap seen_fields;
-    FieldsRestore restore_fields = [this](const FieldMap& fields) {
+    FieldsRestore restore_fields = [this](const FieldView& fields) {
         ++field_calls;
-        seen_fields = fields;
+        // Views of the state's text, which goes with the restore.
+        seen_fields.clear();
+        for (const auto& [k, v] : fields) seen_fields.emplace(k, v);
     };
 
     std::string save() { return write_state_json(collect_state(map, "9.9", {})); }

@@ -73,7 +73,7 @@ public:
         check();
         return level_.value() > 0.5F ? "high" : "low";
     }
-    bool restore_state(std::string_view json) override {
+    bool restore_state(std::string json) override {
         check();
         if (json != "high" && json != "low") return false;
         level_.set_normalized_value(json == "high" ? 1.0F : 0.0F);

@@ -123,8 +123,8 @@ void KavriPlugin::reset() {
 
 std::string KavriPlugin::save_state() { return params::save_state_json(*params_, host_params_->entries()); }
 
-bool KavriPlugin::restore_state(std::string_view json) {
-    return params::restore_state_json(*params_, host_params_->entries(), json, initialized_);
+bool KavriPlugin::restore_state(std::string json) {
+    return params::restore_state_json(*params_, host_params_->entries(), std::move(json), initialized_);
 }
 
 std::shared_ptr<framework::gui::EditorFactory> KavriPlugin::editor() {

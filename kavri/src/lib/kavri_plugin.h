@@ -62,7 +62,7 @@ public:
     void process(const framework::AudioOutput& output, const framework::ProcessContext& context) override;
     // Main thread.
     [[nodiscard]] std::string save_state() override;
-    [[nodiscard]] bool restore_state(std::string_view json) override;
+    [[nodiscard]] bool restore_state(std::string json) override;
 
     // Main thread, once right after construction: the editor factory, holding its own references
     // to the shared handles.

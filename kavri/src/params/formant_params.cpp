@@ -28,7 +28,7 @@ framework::param_map::ParamMap FormantParams::param_map() {
     return {param_entry(hz, "hz"), param_entry(db, "db")};
 }
 
-void FormantParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void FormantParams::deserialize_fields(const framework::state::FieldView& fields) const {
     framework::state::trace_unclaimed_fields("kavri::params", fields);
 }
 

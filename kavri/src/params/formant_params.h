@@ -18,7 +18,7 @@ struct FormantParams {
 
     [[nodiscard]] framework::param_map::ParamMap param_map();
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 }  // namespace kavri::params

@@ -143,7 +143,7 @@ framework::param_map::ParamMap KavriParams::param_map() {
     return out;
 }
 
-void KavriParams::deserialize_fields(const framework::state::FieldMap& fields) const {
+void KavriParams::deserialize_fields(const framework::state::FieldView& fields) const {
     using framework::state::collect_prefixed_fields;
     using framework::state::collect_suffixed_fields;
     using framework::state::element_suffix;

@@ -72,7 +72,7 @@ struct KavriParams {
 
     // No group keeps persisted fields: saving gives an empty map and restoring traces every key.
     [[nodiscard]] framework::state::FieldMap serialize_fields() const { return {}; }
-    void deserialize_fields(const framework::state::FieldMap& fields) const;
+    void deserialize_fields(const framework::state::FieldView& fields) const;
 };
 
 }  // namespace kavri::params

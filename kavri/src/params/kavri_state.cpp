@@ -1,5 +1,7 @@
 #include "kavri/src/params/kavri_state.h"
 
+#include <utility>
+
 #include "framework/src/state/state_io.h"
 
 namespace kavri::params {
@@ -9,10 +11,11 @@ std::string save_state_json(const KavriParams& params, const framework::param_ma
         framework::state::collect_state(map, state_version, params.serialize_fields()));
 }
 
-bool restore_state_json(const KavriParams& params, const framework::param_map::ParamMap& map, std::string_view json,
+bool restore_state_json(const KavriParams& params, const framework::param_map::ParamMap& map, std::string json,
                         bool activated, std::string* error) {
     return framework::state::restore_state_json(
-        json, map, [&params](const framework::state::FieldMap& fields) { params.deserialize_fields(fields); },
+        std::move(json), map,
+        [&params](const framework::state::FieldView& fields) { params.deserialize_fields(fields); },
         framework::state::RestoreOptions{activated}, error);
 }
 

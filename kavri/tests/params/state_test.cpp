@@ -23,7 +23,7 @@ struct Tree {
 
     [[nodiscard]] std::string save() const { return save_state_json(*params, map); }
     [[nodiscard]] bool restore(std::string_view json, bool activated = true) const {
-        return restore_state_json(*params, map, json, activated);
+        return restore_state_json(*params, map, std::string(json), activated);
     }
 };
 
@@ -227,7 +227,7 @@ TEST(SavedState, RandomInputNeverCrashesOrHalfApplies) {
             return static_cast<std::int64_t>(n);
         };
         const bool ok = framework::state::restore_clap_state(
-            read, t.map, [&](const framework::state::FieldMap& f) { t.params->deserialize_fields(f); });
+            read, t.map, [&](const framework::state::FieldView& f) { t.params->deserialize_fields(f); });
         if (!ok) {
             ASSERT_EQ(t.save(), before) << json;
         }
