@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace framework::state {
@@ -14,9 +15,12 @@ constexpr std::uint64_t chunk_bytes = 64 * 1024;
 StateText failure(std::string why) { return {std::nullopt, std::move(why)}; }
 
 // Appends up to `limit` bytes (stopping at the end of the stream); false on a read error.
-// With `refuse_past_limit`, one byte more than the limit fails the read.
-bool read_text(const StreamRead& read, std::uint64_t limit, bool refuse_past_limit, std::string& out,
-               std::string& error) {
+// With `refuse_past_limit`, one byte more than the limit fails the read. The text's room follows
+// what has arrived until the stream has shown more than one chunk, and is then taken at once for
+// the `expected` bytes the stream declared (0: unknown): a large state grows with one copy of
+// one chunk, and one that declares much but holds a chunk at most costs only what it holds.
+bool read_text(const StreamRead& read, std::uint64_t limit, bool refuse_past_limit, std::uint64_t expected,
+               std::string& out, std::string& error) {
     std::vector<char> chunk(chunk_bytes);
     for (;;) {
         const std::uint64_t room = limit - out.size();
@@ -32,26 +36,22 @@ bool read_text(const StreamRead& read, std::uint64_t limit, bool refuse_past_lim
             error = "the state is larger than the cap";
             return false;
         }
+        const std::size_t size = out.size() + static_cast<std::size_t>(got);
+        if (size > out.capacity() && out.size() >= chunk_bytes && expected >= size) {
+            out.reserve(static_cast<std::size_t>(std::min(expected, limit)));
+        }
         out.append(chunk.data(), static_cast<std::size_t>(got));
     }
 }
 
-// Room for a text of `bytes`, taken at once so that growing never holds two copies.
-bool reserve(std::string& text, std::uint64_t bytes, std::string& error) {
+bool read_into(const StreamRead& read, std::uint64_t limit, bool refuse_past_limit, std::uint64_t expected,
+               std::string& out, std::string& error) {
     try {
-        text.reserve(static_cast<std::size_t>(bytes));
-        return true;
-    } catch (const std::exception&) {
+        return read_text(read, limit, refuse_past_limit, expected, out, error);
+    } catch (const std::bad_alloc&) {
         error = "no memory for the state";
         return false;
-    }
-}
-
-bool read_into(const StreamRead& read, std::uint64_t limit, bool refuse_past_limit, std::string& out,
-               std::string& error) {
-    try {
-        return read_text(read, limit, refuse_past_limit, out, error);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
         error = "no memory for the state";
         return false;
     }
@@ -85,7 +85,7 @@ StateText read_clap_state(const StreamRead& read) {
 
     std::string text;
     std::string error;
-    if (!reserve(text, count, error) || !read_into(read, count, false, text, error)) return failure(std::move(error));
+    if (!read_into(read, count, false, count, text, error)) return failure(std::move(error));
     // A stream that ended far short of its count hands back the room it did not fill.
     if (text.size() < text.capacity() / 2) text.shrink_to_fit();
     return {std::move(text), {}};
@@ -95,8 +95,7 @@ StateText read_vst3_state(const StreamRead& read, std::uint64_t max_bytes, std::
     if (remaining && *remaining > max_bytes) return failure("the state is larger than the cap");
     std::string text;
     std::string error;
-    if (remaining && !reserve(text, *remaining, error)) return failure(std::move(error));
-    if (!read_into(read, max_bytes, true, text, error)) return failure(std::move(error));
+    if (!read_into(read, max_bytes, true, remaining.value_or(0), text, error)) return failure(std::move(error));
     return {std::move(text), {}};
 }
 

@@ -25,12 +25,14 @@ struct StateText {
     std::string error;
 };
 
-// Main thread. A stream that ends inside the text yields the bytes read so far. The text's room is
-// taken once, from the count, so a state costs about its own size.
+// Main thread. A stream that ends inside the text yields the bytes read so far. Once more than a
+// chunk of text has come, its room is taken at once, from the count, so a state costs about its
+// own size; a count that the bytes do not bear out costs nothing up to then.
 [[nodiscard]] StateText read_clap_state(const StreamRead& read);
 // Main thread. Every byte to the end of the stream, refused past the cap. When the stream could
 // tell how many bytes it holds (`remaining`), a count past the cap is refused before any byte is
-// read and the text's room is taken once; a stream that then holds more still reads on to the cap.
+// read and the text's room is taken as for CLAP; a stream that then holds more still reads on to
+// the cap.
 [[nodiscard]] StateText read_vst3_state(const StreamRead& read, std::uint64_t max_bytes = max_state_bytes,
                                         std::optional<std::uint64_t> remaining = std::nullopt);
 

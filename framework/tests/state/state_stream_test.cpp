@@ -177,5 +177,34 @@ TEST(StateStream, ATextCostsAboutItsOwnSize) {
     }
 }
 
+// A count is taken at its word only once the bytes bear it out: a stream that declares the cap
+// and holds a few bytes (as most of a fuzzer's inputs do) costs a chunk, not 256 MiB, which under
+// AddressSanitizer took a tenth of a second to reserve for every input.
+TEST(StateStream, ADeclaredSizeThatTheBytesDoNotBearOutCostsLittle) {
+    for (const std::size_t held : {std::size_t{0}, std::size_t{100}, std::size_t{60} << 10}) {
+        SCOPED_TRACE(held);
+        const std::string text(held, ' ');
+        FakeStream clap{le64(max_state_bytes) + text, 4096};
+        FakeStream vst3{text, 4096};
+        std::size_t clap_peak = 0;
+        std::size_t vst3_peak = 0;
+        {
+            testing::CountingWindow window;
+            const StateText read = read_clap_state(clap.reader());
+            ASSERT_TRUE(read.json);
+            EXPECT_EQ(read.json->size(), held);
+            clap_peak = testing::counted_peak_bytes();
+        }
+        {
+            testing::CountingWindow window;
+            const StateText read = read_vst3_state(vst3.reader(), max_state_bytes, max_state_bytes);
+            ASSERT_TRUE(read.json);
+            vst3_peak = testing::counted_peak_bytes();
+        }
+        EXPECT_LT(clap_peak, std::size_t{256} << 10);
+        EXPECT_LT(vst3_peak, std::size_t{256} << 10);
+    }
+}
+
 }  // namespace
 }  // namespace framework::state
