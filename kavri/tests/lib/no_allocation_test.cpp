@@ -1,5 +1,5 @@
 // The audio road allocates nothing: thousands of blocks with notes, steals, controllers,
-// editor notes and parameter changes, counted by the test program's allocation functions.
+// editor notes, parameter changes and a whole sound's arrival, counted by the test program's allocation functions.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -46,6 +46,9 @@ TEST(PluginNoAllocation, ThousandsOfBlocksWithNotesControllersAndParameterChange
             p.fx.dist.on.set_normalized_value(block % 300 < 150 ? 1.0f : 0.0f);
             p.mod.slots[7].amt.set_normalized_value(static_cast<float>(block % 10) / 10.0f);
             if (block == 1500) p.sound_changed.store(true);
+            // A whole sound on its way from the editor: a few blocks hold, then it arrives.
+            if (block == 2000) p.sound_arrival.begin();
+            if (block == 2004) p.sound_arrival.end();
             host.run_into(std::span<float* const>(channels, 2), frames, events);
             allocations += framework::testing::counted_allocations();
         }
