@@ -15,9 +15,10 @@ public:
     void begin() noexcept {
         const std::uint32_t s = sequence_.load(std::memory_order_relaxed);
         if ((s & 1U) != 0) return;
+        // Every parameter's value is written with release and read with acquire, so a block that
+        // reads a value written after this reads the odd sequence after it too. (No fence:
+        // ThreadSanitizer cannot follow one.)
         sequence_.store(s + 1, std::memory_order_relaxed);
-        // Whoever reads a parameter written after this reads the odd sequence after it too.
-        std::atomic_thread_fence(std::memory_order_release);
     }
     // GUI thread: all of it has arrived (nothing when none was on its way).
     void end() noexcept {
@@ -28,10 +29,10 @@ public:
     // Audio thread: before the block reads any parameter.
     [[nodiscard]] std::uint32_t watch() const noexcept { return sequence_.load(std::memory_order_acquire); }
     // Audio thread: after it read them. True when a sound was on its way at either moment, or
-    // began or ended between them: what the block read may be half of one.
+    // began or ended between them: what the block read may be half of one. The parameters'
+    // acquire reads keep this read after them.
     [[nodiscard]] bool arriving(std::uint32_t watched) const noexcept {
-        std::atomic_thread_fence(std::memory_order_acquire);
-        return (watched & 1U) != 0 || sequence_.load(std::memory_order_relaxed) != watched;
+        return (watched & 1U) != 0 || sequence_.load(std::memory_order_acquire) != watched;
     }
 
 private:
