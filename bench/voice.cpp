@@ -115,7 +115,9 @@ const bool registered = [] {
             for (const std::size_t voices : {std::size_t{1}, std::size_t{8}}) {
                 const std::string label = std::string(name) + "/" + std::to_string(static_cast<int>(rate)) + "Hz/" +
                                           std::to_string(voices) + "voices";
-                benchmark::RegisterBenchmark(label.c_str(), [=](benchmark::State& s) { run(s, sound, rate, voices); });
+                // `kind` copies the binding in: clang++ 14 cannot capture a structured binding.
+                benchmark::RegisterBenchmark(label.c_str(),
+                                             [=, kind = sound](benchmark::State& s) { run(s, kind, rate, voices); });
             }
         }
     }

@@ -112,8 +112,9 @@ public:
         for (auto& [id, when] : due_) {
             if (Clock::now() < when) continue;
             const EditorPumps still = instance_.editor_pumps();
-            const auto t =
-                std::find_if(still.timers.begin(), still.timers.end(), [&](auto& x) { return x.first == id; });
+            // Copied in: clang++ 14 cannot capture a structured binding.
+            const auto t = std::find_if(still.timers.begin(), still.timers.end(),
+                                        [timer = id](const auto& x) { return x.first == timer; });
             if (t == still.timers.end()) continue;
             instance_.fire_editor_timer(id);
             when = std::max(when + std::chrono::milliseconds(t->second), Clock::now());

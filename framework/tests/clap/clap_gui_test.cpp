@@ -33,35 +33,10 @@ struct GuiHost {
 
     static GuiHost& of(const clap::Host* h) { return *static_cast<GuiHost*>(h->host_data); }
 
-    static constexpr clap::HostGui gui{
-        [](const clap::Host*) {},
-        [](const clap::Host* h, std::uint32_t w, std::uint32_t height) {
-            of(h).resize_requests.push_back({static_cast<int>(w), static_cast<int>(height)});
-            return of(h).agree_to_resize;
-        },
-        [](const clap::Host*) { return false; }, [](const clap::Host*) { return false; },
-        [](const clap::Host*, bool) {}};
-    static constexpr clap::HostTimerSupport timer{
-        [](const clap::Host* h, std::uint32_t period, clap::clap_id* id) {
-            *id = of(h).next_timer++;
-            of(h).timers.emplace_back(*id, period);
-            return true;
-        },
-        [](const clap::Host* h, clap::clap_id id) {
-            return std::erase_if(of(h).timers, [&](const auto& t) { return t.first == id; }) == 1;
-        }};
-    static constexpr clap::HostPosixFdSupport fd{
-        [](const clap::Host* h, int fd, std::uint32_t flags) {
-            of(h).fds.emplace_back(fd, flags);
-            return true;
-        },
-        [](const clap::Host*, int, std::uint32_t) { return true; },
-        [](const clap::Host* h, int fd) {
-            return std::erase_if(of(h).fds, [&](const auto& f) { return f.first == fd; }) == 1;
-        }};
-    static constexpr clap::HostParams params{[](const clap::Host*, std::uint32_t) {},
-                                             [](const clap::Host*, clap::clap_id, std::uint32_t) {},
-                                             [](const clap::Host*) {}};
+    static const clap::HostGui gui;
+    static const clap::HostTimerSupport timer;
+    static const clap::HostPosixFdSupport fd;
+    static const clap::HostParams params;
 
     GuiHost() {
         host.clap_version = clap::version;
@@ -80,6 +55,36 @@ struct GuiHost {
         host.request_callback = [](const clap::Host*) {};
     }
 };
+
+// Out of the class: the callbacks reach into the host, which is complete only here.
+const clap::HostGui GuiHost::gui{[](const clap::Host*) {},
+                                 [](const clap::Host* h, std::uint32_t w, std::uint32_t height) {
+                                     of(h).resize_requests.push_back({static_cast<int>(w), static_cast<int>(height)});
+                                     return of(h).agree_to_resize;
+                                 },
+                                 [](const clap::Host*) { return false; }, [](const clap::Host*) { return false; },
+                                 [](const clap::Host*, bool) {}};
+const clap::HostTimerSupport GuiHost::timer{[](const clap::Host* h, std::uint32_t period, clap::clap_id* id) {
+                                                *id = of(h).next_timer++;
+                                                of(h).timers.emplace_back(*id, period);
+                                                return true;
+                                            },
+                                            [](const clap::Host* h, clap::clap_id id) {
+                                                return std::erase_if(of(h).timers,
+                                                                     [&](const auto& t) { return t.first == id; }) == 1;
+                                            }};
+const clap::HostPosixFdSupport GuiHost::fd{[](const clap::Host* h, int fd, std::uint32_t flags) {
+                                               of(h).fds.emplace_back(fd, flags);
+                                               return true;
+                                           },
+                                           [](const clap::Host*, int, std::uint32_t) { return true; },
+                                           [](const clap::Host* h, int fd) {
+                                               return std::erase_if(of(h).fds,
+                                                                    [&](const auto& f) { return f.first == fd; }) == 1;
+                                           }};
+const clap::HostParams GuiHost::params{[](const clap::Host*, std::uint32_t) {},
+                                       [](const clap::Host*, clap::clap_id, std::uint32_t) {},
+                                       [](const clap::Host*) {}};
 
 using testing::Collected;
 

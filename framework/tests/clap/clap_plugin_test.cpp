@@ -59,14 +59,9 @@ struct FakeHost {
 
     static FakeHost& of(const clap::Host* h) { return *static_cast<FakeHost*>(h->host_data); }
 
-    static constexpr clap::HostParams params{
-        [](const clap::Host* h, std::uint32_t flags) { of(h).rescans.push_back(flags); },
-        [](const clap::Host*, clap::clap_id, std::uint32_t) {}, [](const clap::Host* h) { ++of(h).flush_requests; }};
-    static constexpr clap::HostState state{[](const clap::Host* h) { ++of(h).dirty_marks; }};
-    static constexpr clap::HostLatency latency{[](const clap::Host* h) {
-        ++of(h).latency_changes;
-        if (!of(h).activating) ++of(h).latency_changes_outside_activate;
-    }};
+    static const clap::HostParams params;
+    static const clap::HostState state;
+    static const clap::HostLatency latency;
 
     FakeHost() {
         host.clap_version = clap::version;
@@ -83,6 +78,16 @@ struct FakeHost {
         host.request_callback = [](const clap::Host* h) { ++of(h).callbacks; };
     }
 };
+
+// Out of the class: the callbacks reach into the host, which is complete only here.
+const clap::HostParams FakeHost::params{
+    [](const clap::Host* h, std::uint32_t flags) { of(h).rescans.push_back(flags); },
+    [](const clap::Host*, clap::clap_id, std::uint32_t) {}, [](const clap::Host* h) { ++of(h).flush_requests; }};
+const clap::HostState FakeHost::state{[](const clap::Host* h) { ++of(h).dirty_marks; }};
+const clap::HostLatency FakeHost::latency{[](const clap::Host* h) {
+    ++of(h).latency_changes;
+    if (!of(h).activating) ++of(h).latency_changes_outside_activate;
+}};
 
 struct Events {
     std::vector<std::vector<std::uint8_t>> raw;

@@ -95,10 +95,11 @@ toolkit::app::Subscription<EditorMessage> KavriGui::subscription() {
         all.push_back(Sub::listen_with([](const toolkit::core::Event& e, toolkit::core::Status s,
                                           toolkit::core::WindowId w) -> std::optional<EditorMessage> {
             std::optional<EditorMessage> out;
+            // Browser{...}, not in place: clang++ 14 has no parenthesised aggregate initialisation.
             if (auto m = browser_key_filter(e, s, w))
                 out.emplace(std::in_place_type<editor_message::Shell>,
-                            editor_message::Shell{velmar::shell::ShellMessage(
-                                std::in_place_type<velmar::shell::shell_message::Browser>, std::move(*m))});
+                            editor_message::Shell{
+                                velmar::shell::ShellMessage(velmar::shell::shell_message::Browser{std::move(*m)})});
             return out;
         }));
     }

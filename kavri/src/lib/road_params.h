@@ -84,7 +84,6 @@ private:
     float tempo_ = 0.0f;
     float sample_rate_ = 0.0f;
     std::uint32_t pending_ = 0;
-    bool first_ = true;
     framework::params::SmoothedFields fields_;
     dorvik::params::FxSnapshot fx_;
 };

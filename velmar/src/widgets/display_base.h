@@ -59,7 +59,8 @@ public:
     [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<State>(); }
     // GUI thread: the animation starts now.
     [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<State>(clock_->now());
+        // Built here, not from its member: clang++ 14 has no parenthesised aggregate initialisation.
+        return toolkit::widget::State::make<State>(State{clock_->now()});
     }
 
 protected:
