@@ -25,6 +25,23 @@ function(kavri_warnings target)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-error=maybe-uninitialized>)
 endfunction()
 
+# For a build that only proves the code compiles (scripts/test's clang++ pass): the standard
+# headers (and GoogleTest or Google Benchmark) parsed once per target instead of once per source
+# file, which saves nearly a third of such a build. Off elsewhere, so that the other builds still
+# see a missing include.
+option(KAVRI_PRECOMPILE_HEADERS "Precompile the standard headers of every target" OFF)
+set(kavri_standard_headers
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+  <functional> <limits> <map> <memory> <mutex> <numbers> <optional> <span> <string> <string_view>
+  <thread> <utility> <variant> <vector>)
+
+# Adds `headers...` to those `target` precompiles.
+function(kavri_precompile target)
+  if(KAVRI_PRECOMPILE_HEADERS AND TARGET ${target})
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # A static library whose sources are every .cpp below src/, linked to the libraries named
 # after it. Headers sit beside the sources and are included from the repository root
 # ("dorvik/src/effects/svf.h").
@@ -35,6 +52,7 @@ function(kavri_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
     kavri_warnings(${name})
+    kavri_precompile(${name} ${kavri_standard_headers})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -60,6 +78,7 @@ function(kavri_tests name)
   add_executable(${name}_tests ${sources})
   target_link_libraries(${name}_tests PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main GTest::gmock)
   kavri_warnings(${name}_tests)
+  kavri_precompile(${name}_tests ${kavri_standard_headers} <gtest/gtest.h>)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()

@@ -7,7 +7,7 @@ jobs=${KAVRI_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Debian packages the build and the tests need.
 kavri_packages=(
-  cmake g++ make pkg-config git ca-certificates
+  cmake g++ clang make pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsndfile1-dev libebur128-dev
   libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
