@@ -13,6 +13,13 @@ if(KAVRI_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# A sanitized position-independent executable has over a million relocations (mostly the
+# sanitizer's records of globals) to apply at every start, and the tests start a process per
+# test: linked at a fixed address, a test program starts in two thirds of the time.
+if(KAVRI_SANITIZE OR KAVRI_TSAN)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+endif()
+
 # Our own code builds warning-free; third-party headers come in through -isystem.
 # -Wno-restrict: g++ 12 at -O3 reports false overlaps inside std::string's operator+.
 # maybe-uninitialized stays a warning: g++ 12 without sanitizers misreads strings held in a
