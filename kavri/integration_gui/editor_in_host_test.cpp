@@ -23,7 +23,7 @@ constexpr std::uint32_t editor_background = 0x08090A;
 class EditorInHost : public ::testing::TestWithParam<const char*> {
 protected:
     bool ready() {
-        if (!xt::display_or_rerun()) return false;
+        if (!xt::own_display_or_rerun()) return false;
         return xt::tool_or_skip("xdotool") && xt::tool_or_skip("convert");
     }
     TempDir dir_;

@@ -86,7 +86,7 @@ double level(GuiSession& host) {
 class PagesInHost : public ::testing::Test {
 protected:
     bool ready() {
-        if (!xt::display_or_rerun()) return false;
+        if (!xt::own_display_or_rerun()) return false;
         return xt::tool_or_skip("xdotool") && xt::tool_or_skip("xclip") && xt::tool_or_skip("convert");
     }
     // A key typed as a person would: to the window that has the keyboard.

@@ -32,7 +32,7 @@ struct App {
 };
 
 TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
-    if (!testing::display_or_rerun()) return;
+    if (!testing::own_display_or_rerun()) return;
     if (!testing::tool_or_skip("xdotool")) return;
     toolkit::testing::load_fonts();
     App app;
@@ -185,7 +185,7 @@ TEST(X11EditorWindow, AParentThatIsGoneIsAnErrorText) {
 }
 
 TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
-    if (!testing::display_or_rerun()) return;
+    if (!testing::own_display_or_rerun()) return;
     if (!testing::tool_or_skip("xclip")) return;
     Clipboard& cb = Clipboard::instance();
     // Ours to theirs.

@@ -55,7 +55,7 @@ struct Embedded {
 };
 
 TEST(X11Embedding, AThirtyTwoBitArgbParentTakesTheWindowAndItsFramesWithoutAnError) {
-    if (!testing::display_or_rerun()) return;
+    if (!testing::own_display_or_rerun()) return;
     testing::Host host(true);
     ASSERT_EQ(host.parent_depth(), 32) << "the server offers no 32-bit visual";
     const unsigned long untrapped = untrapped_errors();
@@ -74,7 +74,7 @@ TEST(X11Embedding, AThirtyTwoBitArgbParentTakesTheWindowAndItsFramesWithoutAnErr
 }
 
 TEST(X11Embedding, OnlyAFocusedTextFieldTakesTheKeyboardAndGivesItBack) {
-    if (!testing::display_or_rerun()) return;
+    if (!testing::own_display_or_rerun()) return;
     if (!testing::tool_or_skip("xdotool")) return;
     testing::Host host;
     core::MemoryClipboard clipboard;
@@ -105,7 +105,7 @@ TEST(X11Embedding, OnlyAFocusedTextFieldTakesTheKeyboardAndGivesItBack) {
 }
 
 TEST(X11Embedding, APasteFromALateOwnerArrivesWhileTheWindowKeepsPumping) {
-    if (!testing::display_or_rerun()) return;
+    if (!testing::own_display_or_rerun()) return;
     testing::Host host;
     Embedded e(host);  // the system clipboard
     ASSERT_TRUE(e.editor);

@@ -68,28 +68,37 @@ std::string read_command(const std::string& command, int seconds, int& status) {
     return out;
 }
 
-}  // namespace
+// The rerun's environment names the server it was given here, so that it knows it is its own.
+constexpr const char* own_display_variable = "TOOLKIT_TEST_OWN_DISPLAY";
 
-bool display_or_rerun() {
-    if (have_display()) return true;
+bool on_own_display() {
+    const char* own = std::getenv(own_display_variable);
+    const char* display = std::getenv("DISPLAY");
+    return own && display && *own && std::string(own) == display && have_display();
+}
+
+// Runs the calling test again in a child process under an Xvfb of its own; the child's result
+// becomes this test's.
+void rerun_under_xvfb() {
     if (!have_tool("Xvfb")) {
         if (in_ci()) ADD_FAILURE() << "no X display and no Xvfb to make one";
         [] { GTEST_SKIP() << "no X display"; }();
-        return false;
+        return;
     }
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(test->test_suite_name()) + "." + test->name();
     char self[4096] = {0};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
         ADD_FAILURE() << "cannot find the test program";
-        return false;
+        return;
     }
     toolkit::testing::VirtualDisplay server;
     if (!server.name()) {
         ADD_FAILURE() << "Xvfb did not start";
-        return false;
+        return;
     }
-    const std::string command = "DISPLAY=" + *server.name() + " timeout 240 '" + self + "' --gtest_filter='" + name +
+    const std::string command = std::string(own_display_variable) + "=" + *server.name() +
+                                " DISPLAY=" + *server.name() + " timeout 240 '" + self + "' --gtest_filter='" + name +
                                 "'" +
                                 (GTEST_FLAG_GET(also_run_disabled_tests) ? " --gtest_also_run_disabled_tests" : "");
     int status = -1;
@@ -101,6 +110,19 @@ bool display_or_rerun() {
         // A filter that matched nothing also exits with 0.
         ADD_FAILURE() << "the test did not run under Xvfb " << *server.name() << ":\n" << output;
     }
+}
+
+}  // namespace
+
+bool display_or_rerun() {
+    if (have_display()) return true;
+    rerun_under_xvfb();
+    return false;
+}
+
+bool own_display_or_rerun() {
+    if (on_own_display()) return true;
+    rerun_under_xvfb();
     return false;
 }
 

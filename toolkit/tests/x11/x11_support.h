@@ -20,7 +20,12 @@ namespace toolkit::x11::testing {
 // test runs again in a child process under a virtual X server of its own (and its result
 // becomes this one's), so every X test runs once and under a server wherever Xvfb is there;
 // without Xvfb it is skipped, and fails in CI. A tool the test drives is needed likewise.
+// A test that only talks to its own windows may share the DISPLAY it was given ...
 [[nodiscard]] bool display_or_rerun();
+// ... but one that moves the pointer, takes the keyboard, owns the clipboard or reads what the
+// screen shows always runs under a server of its own: on a shared one, tests running side by
+// side (or the person at the desktop) take those away from it, and it types into their windows.
+[[nodiscard]] bool own_display_or_rerun();
 [[nodiscard]] bool tool_or_skip(const char* name);
 // Runs a shell command with a time limit; its standard output.
 std::string run(const std::string& command, int seconds = 10);

@@ -18,7 +18,7 @@ using testing::El;
 using toolkit::layout::px;
 
 TEST(KnobX11, LockedDragIsHeldInPlaceAndCountsTravelBeyondTheScreenEdge) {
-    if (!x11::testing::display_or_rerun()) return;
+    if (!x11::testing::own_display_or_rerun()) return;
     if (!x11::testing::tool_or_skip("xdotool")) return;
     toolkit::testing::load_fonts();
     auto outbox = std::make_shared<GestureOutbox>();
