@@ -24,7 +24,7 @@ class EditorInHost : public ::testing::TestWithParam<const char*> {
 protected:
     bool ready() {
         if (!xt::own_display_or_rerun()) return false;
-        return xt::tool_or_skip("xdotool") && xt::tool_or_skip("convert");
+        return xt::tool_or_skip("xdotool");
     }
     TempDir dir_;
 };

@@ -87,7 +87,7 @@ class PagesInHost : public ::testing::Test {
 protected:
     bool ready() {
         if (!xt::own_display_or_rerun()) return false;
-        return xt::tool_or_skip("xdotool") && xt::tool_or_skip("xclip") && xt::tool_or_skip("convert");
+        return xt::tool_or_skip("xdotool") && xt::tool_or_skip("xclip");
     }
     // A key typed as a person would: to the window that has the keyboard.
     void key(GuiSession& host, const char* name) {

@@ -1,10 +1,9 @@
 #include "kavri/integration_gui/picture.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
-#include "toolkit/tests/x11/x11_support.h"
+#include "toolkit/tests/support/png_image.h"
 
 namespace kavri::integration {
 namespace {
@@ -21,18 +20,15 @@ bool near(const std::uint8_t* p, std::uint32_t colour, int tolerance) {
 
 Picture Picture::read(const std::string& path) {
     Picture picture;
-    // A binary PPM: "P6", the width, the height and 255, each followed by one white space, then the pixels.
-    const std::string ppm = toolkit::x11::testing::run("convert '" + path + "' -depth 8 ppm:-", 60);
-    int w = 0, h = 0, max = 0, header = 0;
-    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &max, &header) != 3 || max != 255 || w <= 0 || h <= 0)
-        return picture;
-    const std::size_t start = static_cast<std::size_t>(header) + 1;
-    const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
-    if (ppm.size() < start + size) return picture;
-    picture.width_ = w;
-    picture.height_ = h;
-    picture.rgb_.assign(ppm.begin() + static_cast<std::ptrdiff_t>(start),
-                        ppm.begin() + static_cast<std::ptrdiff_t>(start + size));
+    const auto image = toolkit::testing::read_png(path);
+    if (!image || image->width <= 0 || image->height <= 0) return picture;
+    picture.width_ = image->width;
+    picture.height_ = image->height;
+    picture.rgb_.reserve(image->pixels.size() * 3);
+    for (const std::uint32_t p : image->pixels) {
+        // The host's pictures are opaque; a transparent pixel would read as its colour over black.
+        for (int shift = 16; shift >= 0; shift -= 8) picture.rgb_.push_back(static_cast<std::uint8_t>(p >> shift));
+    }
     return picture;
 }
 

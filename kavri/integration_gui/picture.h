@@ -1,5 +1,5 @@
-// A picture that kavri-host took of its window, read back as 8-bit RGB through ImageMagick, so
-// that a test can ask what a region of the editor shows.
+// A picture that kavri-host took of its window, read back as 8-bit RGB, so that a test can ask
+// what a region of the editor shows.
 #pragma once
 
 #include <cstddef>

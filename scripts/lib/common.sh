@@ -12,7 +12,7 @@ kavri_packages=(
   nlohmann-json3-dev libsndfile1-dev libebur128-dev
   libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
   libx11-dev libxext-dev libxfixes-dev libxcomposite-dev
-  xvfb xauth imagemagick xdotool xclip
+  xvfb xauth xdotool xclip
   unicode-data
   juce-modules-source-data
   # a real host's plug-in scanner for the smoke test

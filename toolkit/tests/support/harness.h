@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "toolkit/src/app/offscreen.h"
 #include "toolkit/src/app/runtime.h"
 #include "toolkit/src/app/settings.h"
+#include "toolkit/tests/support/png_image.h"
 
 namespace toolkit::testing {
 
@@ -57,49 +58,62 @@ inline core::Event type(const std::string& c, core::Modifiers m = {}) {
 inline core::Modifiers ctrl() { return {false, true, false, false}; }
 inline core::Modifiers shift() { return {true, false, false, false}; }
 
-// Pixels that differ between two PNG files by more than `fuzz` (ImageMagick's AE), or -1
-// when they cannot be compared.
-inline double differing_pixels(const std::string& a, const std::string& b, const std::string& diff,
-                               const std::string& fuzz) {
-    const std::string out = diff + ".txt";
-    std::string cmd =
-        "timeout 60 compare -metric AE -fuzz " + fuzz + " '" + a + "' '" + b + "' '" + diff + "' 2>'" + out + "'";
-    (void)std::system(cmd.c_str());
-    std::ifstream in(out);
-    double differing = -1;
-    in >> differing;
-    return differing;
-}
-
 // Compares the offscreen's last frame with GOLDEN_DIR/NAME.png; the actual image is written to
-// OUTPUT_DIR for inspection. With the environment variable `update` set to 1 the golden is
-// rewritten and the test says how many pixels of the old one changed.
-inline void expect_golden_in(app::Offscreen& offscreen, const std::string& name, const std::string& golden_dir,
-                             const std::string& output_dir, const char* update_variable, double max_fraction) {
+// OUTPUT_DIR for inspection, and beside it NAME-diff.png with the pixels that differ in red (when
+// any do). With the environment variable `update` set to 1 the golden is rewritten and the test
+// says how many pixels of the old one changed. The frame as written, unless it could not be.
+inline std::optional<PngImage> expect_golden_in(app::Offscreen& offscreen, const std::string& name,
+                                                const std::string& golden_dir, const std::string& output_dir,
+                                                const char* update_variable, double max_fraction) {
     namespace fs = std::filesystem;
     fs::create_directories(output_dir);
     fs::create_directories(golden_dir);
     const std::string actual = output_dir + "/" + name + ".png";
     const std::string golden = golden_dir + "/" + name + ".png";
     const std::string diff = output_dir + "/" + name + "-diff.png";
-    ASSERT_EQ(offscreen.write_png(actual), "");
-    const bool have_compare = std::system("command -v compare >/dev/null 2>&1") == 0;
+    if (const std::string error = offscreen.write_png(actual); !error.empty()) {
+        ADD_FAILURE() << actual << ": " << error;
+        return std::nullopt;
+    }
+    const std::optional<PngImage> now = read_png(actual);
+    if (!now) {
+        ADD_FAILURE() << "cannot read " << actual << " back";
+        return std::nullopt;
+    }
+    fs::remove(diff);
     const char* update = std::getenv(update_variable);
-    if ((update && std::string(update) == "1") || !fs::exists(golden)) {
-        if (fs::exists(golden) && have_compare) {
-            const double changed = differing_pixels(golden, actual, diff, "0");
-            std::printf("golden %s: %.0f pixels changed\n", name.c_str(), changed);
+    const bool rewrite = update && std::string(update) == "1";
+    if (rewrite || !fs::exists(golden)) {
+        if (const auto before = read_png(golden)) {
+            if (const auto changed = differing_pixels(*before, *now, 0.0))
+                std::printf("golden %s: %zu pixels changed\n", name.c_str(), *changed);
+            else
+                std::printf("golden %s: its size changed\n", name.c_str());
         }
         fs::copy_file(actual, golden, fs::copy_options::overwrite_existing);
-        if (!(update && std::string(update) == "1")) ADD_FAILURE() << "no golden for " << name << "; wrote " << golden;
-        return;
+        if (!rewrite) ADD_FAILURE() << "no golden for " << name << "; wrote " << golden;
+        return now;
     }
-    if (!have_compare) GTEST_SKIP() << "ImageMagick compare not installed";
-    // AE counts the pixels that differ by more than the fuzz: small rasteriser changes pass.
-    const double differing = differing_pixels(golden, actual, diff, "8%");
-    ASSERT_GE(differing, 0) << "compare failed for " << name;
-    const double total = static_cast<double>(offscreen.backend().pixels().width) * offscreen.backend().pixels().height;
-    EXPECT_LE(differing, max_fraction * total) << name << ": " << differing << " pixels differ; see " << diff;
+    const std::optional<PngImage> expected = read_png(golden);
+    if (!expected) {
+        ADD_FAILURE() << "cannot read the golden " << golden;
+        return now;
+    }
+    // Pixels that differ by less than 8 % in every channel pass: small rasteriser changes.
+    constexpr double tolerance = 0.08;
+    const std::optional<std::size_t> differing = differing_pixels(*expected, *now, tolerance);
+    if (!differing) {
+        ADD_FAILURE() << name << ": " << now->width << " x " << now->height << " pixels, the golden " << expected->width
+                      << " x " << expected->height;
+        return now;
+    }
+    if (*differing > 0) {
+        EXPECT_EQ(write_png(marked_differences(*expected, *now, tolerance), diff), "");
+    }
+    const double total = static_cast<double>(now->width) * now->height;
+    EXPECT_LE(static_cast<double>(*differing), max_fraction * total)
+        << name << ": " << *differing << " pixels differ; see " << diff;
+    return now;
 }
 
 #ifdef TOOLKIT_GOLDEN_DIR
