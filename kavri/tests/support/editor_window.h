@@ -1,6 +1,6 @@
 // The whole editor in a toolkit runtime without a window: the plug-in's handles, a fake GUI
 // context with a memory clipboard and a hand-moved clock, synthetic pointer and key events in,
-// pictures out, and the texts the frame draws with where they sit.
+// pictures out (against golden images), and the texts the frame draws with where they sit.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -80,11 +80,14 @@ public:
         return false;
     }
 
-    // Writes the frame to `path` (a PNG) at scale 1.
-    void picture(const std::string& path) {
+    // Compares the frame at scale 1 with the golden image NAME under tests/golden
+    // (VELMAR_UPDATE_GOLDEN=1 rewrites it); the frame.
+    toolkit::testing::PngImage expect_golden(const std::string& name, double max_fraction = 0.002) {
         toolkit::app::Offscreen offscreen;
         (void)offscreen.render(*runtime_, 1.0f);
-        EXPECT_EQ(offscreen.write_png(path), "");
+        return toolkit::testing::expect_golden_in(offscreen, name, VELMAR_GOLDEN_DIR, VELMAR_OUTPUT_DIR,
+                                                  "VELMAR_UPDATE_GOLDEN", max_fraction)
+            .value_or(toolkit::testing::PngImage{});
     }
 
 private:

@@ -1,10 +1,12 @@
 // The Main page in the running editor: the model's texts, the highlighted formant, the table
-// fallback, and the pictures of the pages at both ends of the window's size range.
+// fallback, and golden images of the pages at both ends of the window's size range.
 #include "kavri/src/editor/pages/main_page_view.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "kavri/src/lib/voice_display.h"
 #include "kavri/tests/support/editor_window.h"
@@ -80,27 +82,42 @@ void sound_a_voice(testing::EditorWindow& editor) {
     for (int i = 0; i < 12; ++i) editor.tick();
 }
 
-// Pictures to look at (not compared): each page at the smallest and the largest window.
+// Each page at the smallest and the largest window against its golden image; and no two pages
+// alike, or a page that failed to show (the Main page again) would pass as a golden of itself.
 TEST(EditorPictures, MainModFxAndTheBrowserAtBothSizes) {
-    const std::string dir = std::string(VELMAR_OUTPUT_DIR) + "/pictures";
-    (void)std::system(("mkdir -p '" + dir + "'").c_str());
+    constexpr double max_fraction = 0.002;
     for (const toolkit::core::Size size : {toolkit::core::Size{900, 580}, toolkit::core::Size{1575, 1015}}) {
-        const std::string tag = std::to_string(static_cast<int>(size.width));
+        const std::string tag = "_" + std::to_string(static_cast<int>(size.width));
+        std::vector<std::pair<std::string, toolkit::testing::PngImage>> pages;
+        const auto golden = [&](testing::EditorWindow& editor, const std::string& name) {
+            pages.emplace_back(name + tag, editor.expect_golden("editor_" + name + tag, max_fraction));
+        };
         {
             testing::EditorWindow editor(size);
-            editor.picture(dir + "/main_" + tag + ".png");
+            golden(editor, "main");
             sound_a_voice(editor);
-            editor.picture(dir + "/main_held_" + tag + ".png");
+            golden(editor, "main_held");
         }
         for (EditorTab tab : {1, 2}) {
             testing::EditorWindow editor(size);
             editor.send(editor_message::SelectTab{tab});
-            editor.picture(dir + (tab == 1 ? "/mod_" : "/fx_") + tag + ".png");
+            golden(editor, tab == 1 ? "mod" : "fx");
         }
         testing::EditorWindow editor(size);
         editor.send(
             editor_shell_message(velmar::shell::shell_message::Browser{dorvik::presets::browser_message::Toggle{0}}));
-        editor.picture(dir + "/browser_" + tag + ".png");
+        golden(editor, "browser");
+
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const auto& [name, picture] = pages[i];
+            EXPECT_EQ(picture.width, static_cast<int>(size.width)) << name;
+            EXPECT_EQ(picture.height, static_cast<int>(size.height)) << name;
+            for (std::size_t j = i + 1; j < pages.size(); ++j) {
+                const auto differing = toolkit::testing::differing_pixels(picture, pages[j].second, 0.08);
+                EXPECT_GT(static_cast<double>(differing.value_or(0)), max_fraction * picture.width * picture.height)
+                    << name << " and " << pages[j].first << " look alike";
+            }
+        }
     }
 }
 
