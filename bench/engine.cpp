@@ -1,8 +1,9 @@
 // Cost of the whole audio road (KavriPlugin::process) with eight held voices: the Init sound, the
 // Init sound with all eight effects running, the FOF worst case (long grains on high notes, full
 // jitter and breath), the benchmark patch (Init without randomness, vibrato and breath, notes
-// 196 ... 392 Hz) and the same with 200 ms grains, which keep every grain slot busy; and the road
-// with no voice sounding and every effect off. Arguments: block size, sample rate.
+// 196 ... 392 Hz) and the same with the most grains a held note keeps (100 ms grains an octave
+// higher, each lasting its 30 periods: 29 or 30 of every bank's 32 slots busy); and the road with
+// no voice sounding and every effect off. Arguments: block size, sample rate.
 // preset_change: the blocks around a sound change (the block that silences the voices and clears
 // the effects, and the 15 after it), each time after 2.6 s of playing has filled the longest
 // delay lines; its time is the worst of those blocks.
@@ -61,7 +62,7 @@ private:
     bool active_ = false;
 };
 
-enum class Sound { init, all_effects, fof_worst, bench_patch, all_slots_busy, silent };
+enum class Sound { init, all_effects, fof_worst, bench_patch, busiest_grains, silent };
 
 template <class P>
 void set_plain(P& param, double plain) {
@@ -88,21 +89,21 @@ void configure(KavriPlugin& plugin, Sound sound) {
         set_plain(p.breath, 1.0);
         set_plain(p.vib_d, 100.0);
     }
-    if (sound == Sound::bench_patch || sound == Sound::all_slots_busy) {
+    if (sound == Sound::bench_patch || sound == Sound::busiest_grains) {
         set_plain(p.breath, 0.0);
         set_plain(p.jitter, 0.0);
         set_plain(p.vib_d, 0.0);
     }
-    if (sound == Sound::all_slots_busy) set_plain(p.len, 200.0);
+    if (sound == Sound::busiest_grains) set_plain(p.len, p.len.range().unnormalize(1.0f));
 }
 
-// The eight held notes: high ones for the FOF worst case (30 periods of grains fill every bank),
-// G3 ... G4 for the benchmark patches.
+// The eight held notes: high ones for the FOF worst case, G3 ... G4 for the benchmark patch and an
+// octave higher for the busiest grains, where 100 ms outlasts 30 periods.
 std::vector<std::uint8_t> held_keys(Sound sound) {
     switch (sound) {
     case Sound::silent: return {};
-    case Sound::bench_patch:
-    case Sound::all_slots_busy: return {55, 57, 59, 60, 62, 64, 65, 67};
+    case Sound::bench_patch: return {55, 57, 59, 60, 62, 64, 65, 67};
+    case Sound::busiest_grains: return {67, 69, 71, 72, 74, 76, 77, 79};
     case Sound::fof_worst: return {72, 75, 78, 81, 84, 87, 90, 93};
     case Sound::init:
     case Sound::all_effects: break;
@@ -258,7 +259,7 @@ BENCHMARK_CAPTURE(engine, init_8_voices, Sound::init)->Apply(arguments);
 BENCHMARK_CAPTURE(engine, all_effects_8_voices, Sound::all_effects)->Apply(arguments);
 BENCHMARK_CAPTURE(engine, fof_worst_8_voices, Sound::fof_worst)->Apply(arguments);
 BENCHMARK_CAPTURE(engine, bench_patch_8_voices, Sound::bench_patch)->Apply(arguments);
-BENCHMARK_CAPTURE(engine, all_slots_busy_8_voices, Sound::all_slots_busy)->Apply(arguments);
+BENCHMARK_CAPTURE(engine, busiest_grains_8_voices, Sound::busiest_grains)->Apply(arguments);
 BENCHMARK_CAPTURE(engine, no_voice, Sound::silent)->Apply(arguments);
 
 void preset_change_arguments(benchmark::internal::Benchmark* b) {
