@@ -177,8 +177,10 @@ TEST(KavriClap, RendersANoteAtItsPitch) {
 
 TEST(KavriClap, LatencyFollowsTheDistortionThroughRestarts) {
     TempDir dir;
-    const HostRun run = run_host({"render", KAVRI_CLAP_PATH, "--out", dir.file("l.wav"), "--seconds", "1.5",
-                                  "--automate", "fx_dist_on@0.5=On", "--automate", "fx_dist_on@1.0=Off"});
+    // With an audio thread: the restart is asked for there and taken on the main thread.
+    const HostRun run =
+        run_host({"render", KAVRI_CLAP_PATH, "--out", dir.file("l.wav"), "--seconds", "1.5", "--automate",
+                  "fx_dist_on@0.5=On", "--automate", "fx_dist_on@1.0=Off", "--audio-thread"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("latency 0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("latency 0 -> 31"), std::string::npos) << run.out;

@@ -98,6 +98,14 @@ void write_midi(const std::string& path, std::vector<Message> messages) {
     file.write(reinterpret_cast<const char*>(track.data()), static_cast<std::streamsize>(track.size()));
 }
 
+// The first sample at which two renders of one length differ in either channel; their length when none does.
+std::size_t first_difference(const StereoWav& a, const StereoWav& b) {
+    for (std::size_t i = 0; i < a.left.size(); ++i) {
+        if (a.left[i] != b.left[i] || a.right[i] != b.right[i]) return i;
+    }
+    return a.left.size();
+}
+
 StereoWav render(const std::string& plugin, const TempDir& dir, const std::string& name,
                  const std::vector<std::string>& options, int expected_status = 0) {
     std::vector<std::string> args{"render", plugin, "--out", dir.file(name)};
@@ -428,7 +436,9 @@ TEST(KavriVst3, LatencyChangesAreReportedFromTheMainThread) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[1]);
-        std::vector<std::string> args{"render", KAVRI_BUNDLE, "--out", dir.file("l.wav"), "--seconds", "1.5"};
+        // With an audio thread, so that a restart told from it would be seen.
+        std::vector<std::string> args{"render",    KAVRI_BUNDLE, "--out",         dir.file("l.wav"),
+                                      "--seconds", "1.5",        "--audio-thread"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const HostRun run = run_host(args);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -468,12 +478,34 @@ TEST(KavriVst3, RendersSampleIdenticalToTheClapModule) {
         const StereoWav vst3 = render(KAVRI_BUNDLE, dir, "vst3.wav", options);
         ASSERT_FALSE(clap.left.empty());
         ASSERT_EQ(vst3.left.size(), clap.left.size());
-        std::size_t first_difference = clap.left.size();
-        for (std::size_t i = 0; i < clap.left.size() && first_difference == clap.left.size(); ++i) {
-            if (vst3.left[i] != clap.left[i] || vst3.right[i] != clap.right[i]) first_difference = i;
-        }
-        EXPECT_EQ(first_difference, clap.left.size()) << "the renders part at sample " << first_difference;
+        EXPECT_EQ(first_difference(clap, vst3), clap.left.size()) << "the renders part there";
         EXPECT_GT(rms(clap.left, clap.rate, 0.0, 0.5), 1e-3);
+    }
+}
+
+// Offline kavri-host makes the audio calls on its main thread; with --audio-thread it hands every
+// block to a thread of its own, as a real-time host does. Either way the samples are the same.
+TEST(KavriHost, RendersTheSameSamplesOnItsMainThreadAsOnAnAudioThread) {
+    TempDir dir;
+    // Small blocks, automation, and latency changes that re-activate between blocks.
+    const std::vector<std::string> options{"--block",    "64",
+                                           "--seconds",  "1.2",
+                                           "--note",     "0:55:100:1.0",
+                                           "--note",     "0.3:62:90:0.6",
+                                           "--set",      "Dist Mix=0.5",
+                                           "--automate", "vx@0.2=0.9",
+                                           "--automate", "fx_dist_on@0.3=On",
+                                           "--automate", "fx_dist_on@0.8=Off"};
+    std::vector<std::string> threaded = options;
+    threaded.push_back("--audio-thread");
+    for (const char* plugin : {KAVRI_CLAP_PATH, KAVRI_BUNDLE}) {
+        SCOPED_TRACE(plugin);
+        const StereoWav offline = render(plugin, dir, "offline.wav", options);
+        const StereoWav live = render(plugin, dir, "threaded.wav", threaded);
+        ASSERT_EQ(offline.left.size(), 57600u);
+        ASSERT_EQ(live.left.size(), offline.left.size());
+        EXPECT_EQ(first_difference(offline, live), offline.left.size()) << "the renders part there";
+        EXPECT_GT(rms(offline.left, offline.rate, 0.0, 0.5), 1e-3);
     }
 }
 

@@ -2,16 +2,28 @@
 
 namespace kavri_host {
 
-AudioThread::AudioThread() : thread_([this] { loop(); }) {}
+AudioThread::AudioThread() : thread_([this] { loop(); }) { id_.store(thread_.get_id(), std::memory_order_release); }
 
-AudioThread::~AudioThread() {
+AudioThread::~AudioThread() { stop(); }
+
+void AudioThread::stop() {
+    if (!thread_.joinable()) return;
     quit_ = true;
     posted_.fetch_add(1, std::memory_order_release);
     posted_.notify_one();
     thread_.join();
 }
 
+void AudioThread::run_on_caller() {
+    stop();
+    id_.store(std::this_thread::get_id(), std::memory_order_release);
+}
+
 void AudioThread::run(const std::function<void()>& job) {
+    if (!thread_.joinable()) {
+        job();
+        return;
+    }
     job_ = &job;
     const std::uint32_t ticket = posted_.fetch_add(1, std::memory_order_release) + 1;
     posted_.notify_one();

@@ -69,6 +69,7 @@ public:
     std::vector<std::vector<std::uint8_t>> flush(EventList& events);
 
     // Life cycle.
+    void process_on_main_thread() override { audio_.run_on_caller(); }
     bool activate(double sample_rate, std::uint32_t max_frames) override;
     void deactivate();
     // Runs one block on the audio thread (start_processing first when needed). The output is

@@ -56,7 +56,7 @@ bool parse_options(const std::vector<std::string>& args, std::size_t first, Opti
                                          "--note",   "--midi",   "--set",        "--automate", "--state",
                                          "--chunk",  "--resave", "--id",         "--event",    "--raw-set",
                                          "--preset", "--size",   "--screenshot", "--after"};
-    static const char* const boolean[] = {"--json"};
+    static const char* const boolean[] = {"--json", "--audio-thread"};
     for (std::size_t i = first; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.rfind("--", 0) != 0) {
@@ -326,6 +326,9 @@ int command_render(const std::string& path, const Options& options) {
         return exit_plugin;
     }
     PluginInstance& instance = *loaded;
+    // Offline there is no deadline, so the blocks need no thread of their own; --audio-thread keeps
+    // the hand-off a real-time host makes, whose thread rules the host then checks.
+    if (!options.flag("--audio-thread")) instance.process_on_main_thread();
     // A refused state fails the run, but the instance renders on as it was: that is what a host
     // relies on when a project's state is damaged.
     int status = exit_ok;
@@ -593,6 +596,7 @@ void usage() {
         "                    [--note START:KEY:VEL:LEN]... [--midi FILE] [--set PARAM=VALUE]...\n"
         "                    [--automate PARAM@SECONDS=VALUE]... [--state FILE] [--preset NAME]\n"
         "                    [--event on|off|choke@SECONDS:KEY:VELOCITY]... [--raw-set PARAM@SECONDS=NUMBER]...\n"
+        "                    [--audio-thread]\n"
         "  kavri-host state save PLUGIN FILE [--preset NAME] [--set PARAM=VALUE]... [--chunk N]\n"
         "  kavri-host state load PLUGIN FILE [--chunk N] [--resave FILE]\n"
         "  kavri-host gui PLUGIN [--size WxH] [--screenshot FILE [--after MS]] [--preset NAME] [--set PARAM=VALUE]...\n"

@@ -69,6 +69,9 @@ public:
     // VST3 keeps every value normalised.
     [[nodiscard]] virtual double value_of_normalized(std::uint32_t id, double normalized) = 0;
 
+    // From now on the plug-in's audio-thread calls run on the main thread, for an offline render
+    // (AudioThread::run_on_caller). Before activation.
+    virtual void process_on_main_thread() = 0;
     virtual bool activate(double sample_rate, std::uint32_t max_frames) = 0;
     [[nodiscard]] virtual std::uint32_t latency() = 0;
     // One block of two channels; false when the plug-in reported an error.

@@ -38,6 +38,7 @@ public:
     void set_values(const std::vector<std::pair<std::uint32_t, double>>& values) override;
     [[nodiscard]] double value_of_normalized(std::uint32_t /*id*/, double normalized) override { return normalized; }
 
+    void process_on_main_thread() override { audio_.run_on_caller(); }
     bool activate(double sample_rate, std::uint32_t max_frames) override;
     [[nodiscard]] std::uint32_t latency() override;
     bool process(const std::vector<HostEvent>& events, std::uint32_t frames, std::optional<double> tempo,
