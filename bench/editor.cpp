@@ -139,7 +139,7 @@ void Tick(benchmark::State& state) {
     compositor.update(runtime);
     (void)compositor.paint(target, 1.0f);
     for (auto _ : state) {
-        runtime.queue_event(core::WindowMoved{{0, 0}});
+        runtime.queue_event(core::Tick{std::chrono::steady_clock::now()});
         (void)runtime.process();
         compositor.update(runtime);
         if (compositor.has_damage()) (void)compositor.paint(target, 1.0f);

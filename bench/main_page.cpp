@@ -4,6 +4,7 @@
 // sound displays' own curves, for a high pitch with a long grain (the preview's worst case).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -67,7 +68,9 @@ void held_note_frames(benchmark::State& state, kavri::editor::EditorTab tab, Fra
     framework::gui::EditorContext context{gestures, editor_state, clipboard, [] {
                                               return x11::EditorSize{1575, 1015, 1.75f};
                                           }};
-    kavri::editor::KavriGui gui(plugin.editor_handles(), context);
+    // A frame every 30 ms of the editor's clock: each one shows the voice's new values.
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    kavri::editor::KavriGui gui(plugin.editor_handles(), context, [&] { return now; });
     gui.tab = tab;
     if (drag) gui.mod_ui.dragged_source = 2;
     plugin.editor_handles().note_queue->set_held(57);
@@ -82,7 +85,8 @@ void held_note_frames(benchmark::State& state, kavri::editor::EditorTab tab, Fra
     int n = 0;
     for (auto _ : state) {
         publish_voice(plugin, std::sin(0.3f * static_cast<float>(++n)));
-        runtime.queue_event(core::WindowMoved{{0, 0}});  // the tick
+        now += std::chrono::milliseconds(30);
+        runtime.queue_event(core::Tick{now});
         if (drag) {
             const auto step = static_cast<float>(n % 40);
             runtime.queue_event(core::CursorMoved{{20 + 37 * step, 100 + 20 * step}});

@@ -120,10 +120,7 @@ public:
         return app::Task<Msg>::none();
     }
     app::Subscription<Msg> subscription() override {
-        return app::on_window_moved<Msg>([](core::Point p) -> std::optional<Msg> {
-            if (p == core::Point{0, 0}) return tick;
-            return std::nullopt;
-        });
+        return app::on_tick<Msg>([](core::Tick::Clock::time_point) -> std::optional<Msg> { return tick; });
     }
     El view() override {
         widgets::Column<Msg> grid;
@@ -182,7 +179,7 @@ void Offscreen(benchmark::State& state, Change change) {
     double painted = 0, area = 0;
     for (auto _ : state) {
         apply(page, change, ++frame);
-        runtime.queue_event(core::WindowMoved{{0, 0}});
+        runtime.queue_event(core::Tick{std::chrono::steady_clock::now()});
         (void)runtime.process();
         compositor.update(runtime);
         if (change == Change::Everything) compositor.invalidate();

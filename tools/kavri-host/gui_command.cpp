@@ -99,7 +99,8 @@ public:
         std::vector<pollfd> fds{{window_.fd(), POLLIN, 0}};
         for (int fd : pumps.fds) fds.push_back({fd, POLLIN, 0});
         if (reading_stdin_) fds.push_back({STDIN_FILENO, POLLIN, 0});
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+        // Rounded up: a wait cut short wakes before the timer is due and then spins towards it.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
         (void)poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
 
         if (const auto size = window_.poll()) propose(*size);

@@ -81,9 +81,9 @@ toolkit::widget::Element<EditorMessage> KavriGui::view() {
 toolkit::app::Subscription<EditorMessage> KavriGui::subscription() {
     using Sub = toolkit::app::Subscription<EditorMessage>;
     std::vector<Sub> all;
-    all.push_back(
-        toolkit::app::on_window_moved<EditorMessage>([](toolkit::core::Point p) -> std::optional<EditorMessage> {
-            if (auto m = tick_message_mapper(p)) return editor_shell_message(*m);
+    all.push_back(toolkit::app::on_tick<EditorMessage>(
+        [](toolkit::core::Tick::Clock::time_point now) -> std::optional<EditorMessage> {
+            if (auto m = tick_message_mapper(toolkit::core::Tick{now})) return editor_shell_message(*m);
             return std::nullopt;
         }));
     all.push_back(
@@ -116,9 +116,8 @@ toolkit::app::Subscription<EditorMessage> KavriGui::subscription() {
     return Sub::batch(std::move(all));
 }
 
-std::optional<velmar::shell::ShellMessage> tick_message_mapper(toolkit::core::Point position) {
-    if (position == toolkit::core::Point{0, 0}) return velmar::shell::shell_message::Tick{};
-    return std::nullopt;
+std::optional<velmar::shell::ShellMessage> tick_message_mapper(toolkit::core::Tick) {
+    return velmar::shell::shell_message::Tick{};
 }
 
 std::optional<velmar::shell::ShellMessage> resize_message_mapper(toolkit::core::Size) {

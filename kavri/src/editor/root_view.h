@@ -35,8 +35,8 @@ enum class Page { Main, Mod, Fx };
 // The window's content at the UI scale in force.
 [[nodiscard]] toolkit::widget::Element<EditorMessage> tab_view(const KavriGui& gui);
 
-// The tick arrives as a window move to (0, 0); every resize as itself.
-[[nodiscard]] std::optional<velmar::shell::ShellMessage> tick_message_mapper(toolkit::core::Point position);
+// The window's tick and every resize arrive as themselves.
+[[nodiscard]] std::optional<velmar::shell::ShellMessage> tick_message_mapper(toolkit::core::Tick tick);
 [[nodiscard]] std::optional<velmar::shell::ShellMessage> resize_message_mapper(toolkit::core::Size size);
 
 // The open browser's keys: Enter keeps (unless a widget, the search field, took it), the arrows

@@ -44,10 +44,9 @@ TEST(RootView, TabsAbove1ShowTheFxPageAndOnlyThePagesOwnNumbersAreMarked) {
     for (EditorTab tab = 0; tab < 3; ++tab) EXPECT_FALSE(is_tab_marked(tab, 7)) << tab;
 }
 
-TEST(RootView, TheTickIsAMoveToTheOriginAndEveryResizeIsOne) {
-    EXPECT_TRUE(std::holds_alternative<velmar::shell::shell_message::Tick>(*tick_message_mapper({0, 0})));
-    EXPECT_FALSE(tick_message_mapper({1, 0}));
-    EXPECT_FALSE(tick_message_mapper({0, -3}));
+TEST(RootView, TheWindowsTickAndEveryResizeAreTheShells) {
+    EXPECT_TRUE(std::holds_alternative<velmar::shell::shell_message::Tick>(
+        *tick_message_mapper(toolkit::core::Tick{toolkit::core::Tick::Clock::now()})));
     EXPECT_TRUE(
         std::holds_alternative<velmar::shell::shell_message::WindowResized>(*resize_message_mapper({1575, 1015})));
 }
@@ -102,11 +101,14 @@ TEST(RootView, TheBrowsersKeysAreHeardOnlyWhileItIsOpen) {
     (void)gui.update(editor_shell_message(velmar::shell::shell_message::Browser{browse::GoBack{}}));
     EXPECT_EQ(heard(), 0);
 
+    // The window's tick and its resizes reach the shell; a window that moves is neither.
     std::vector<EditorMessage> ticks;
+    gui.subscription().deliver(toolkit::core::Tick{toolkit::core::Tick::Clock::now()}, Status::Ignored, {}, ticks);
     gui.subscription().deliver(toolkit::core::WindowMoved{{0, 0}}, Status::Ignored, {}, ticks);
-    gui.subscription().deliver(toolkit::core::WindowMoved{{5, 0}}, Status::Ignored, {}, ticks);
     gui.subscription().deliver(toolkit::core::WindowResized{{1000, 700}}, Status::Ignored, {}, ticks);
     ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<velmar::shell::shell_message::Tick>(
+        std::get<editor_message::Shell>(ticks[0]).message));
 }
 
 TEST(RootView, TheModulationAndRackFiltersHearEveryPointerEventAndEscape) {

@@ -1,8 +1,11 @@
 // Runs a program: events in, through the widgets, the listeners and `update`, then a
-// new view and layout; tells the window when to redraw, what widgets asked to repaint,
-// which pointer to show, whether the keyboard is wanted and what size to ask the host for.
+// new view and layout when an update says the view may have changed; tells the window when
+// to redraw, what widgets asked to repaint, which pointer to show, whether the keyboard is
+// wanted, whether it needs the next tick and what size to ask the host for. A tick that
+// neither the program nor an animation takes up costs no view, layout or frame.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <type_traits>
@@ -27,17 +30,18 @@ public:
     // copied) after `update` has seen them.
     std::vector<Message> process() {
         std::vector<Message> all;
-        bool any = false;
         // A read may finish at once (or while events are handled): its result is handled too.
         for (finish_reads(all); !events_.empty(); finish_reads(all)) {
-            any = true;
             while (!events_.empty()) {
                 core::Event e = std::move(events_.front());
                 events_.pop_front();
                 handle(e, all);
             }
         }
-        if (any) keyboard_wanted_ = ui_->any_focused();
+        if (!focus_known_) {
+            keyboard_wanted_ = ui_->any_focused();
+            focus_known_ = true;
+        }
         return all;
     }
 
@@ -50,7 +54,11 @@ public:
         dirty_ = false;
     }
     [[nodiscard]] core::Color theme_background() const { return program_.theme().palette.background; }
-    [[nodiscard]] core::MouseInteraction mouse_interaction() { return ui_->mouse_interaction(cursor_); }
+    // Asked after every pump: worked out again only after an event other than a tick or a new view.
+    [[nodiscard]] core::MouseInteraction mouse_interaction() {
+        if (!interaction_) interaction_ = ui_->mouse_interaction(cursor_);
+        return *interaction_;
+    }
     [[nodiscard]] core::Size size() const { return size_; }
     [[nodiscard]] core::Cursor cursor() const { return cursor_; }
     [[nodiscard]] core::Status last_status() const { return last_status_; }
@@ -63,6 +71,10 @@ public:
     [[nodiscard]] std::optional<core::Size> take_size_request() { return std::exchange(size_request_, std::nullopt); }
     // Whether clipboard reads are still on their way (the window keeps pumping meanwhile).
     [[nodiscard]] bool reading() const { return !reads_.empty() || !watched_.empty(); }
+    // Whether the next timer event should bring a tick even with nothing new to show: a view just
+    // built may hold an animation, an animation asks for each frame on the tick before it, and a
+    // widget may wait for time to pass.
+    [[nodiscard]] bool wants_tick() const { return wants_tick_; }
 
 private:
     struct Read {
@@ -71,6 +83,11 @@ private:
     };
 
     void handle(const core::Event& e, std::vector<Message>& all) {
+        if (std::holds_alternative<core::Tick>(e)) {
+            tick(e, all);
+            return;
+        }
+        unsettle();
         bool rebuild_needed = false;
         if (auto* m = std::get_if<core::CursorMoved>(&e)) cursor_ = core::Cursor::at(m->position);
         if (std::holds_alternative<core::CursorLeft>(e)) cursor_ = core::Cursor::unavailable();
@@ -82,29 +99,64 @@ private:
         auto result = ui_->update(e, cursor_, clipboard_, messages);
         last_status_ = result.status;
         damage_.add(result.damage);
+        if (result.tick) widgets_tick_ = true;
         for (auto& r : result.reads) watched_.push_back(std::move(r));
         subscription_.deliver(e, result.status, core::WindowId{}, messages);
         apply(std::move(messages), all, result.redraw || rebuild_needed);
+        // After an event the widgets (a new view's among them) have the next tick at once.
+        if (widgets_tick_) wants_tick_ = true;
         // Hover looks follow the pointer; key presses may change a focused widget.
         if (!std::holds_alternative<core::ModifiersChanged>(e) && !std::holds_alternative<core::KeyReleased>(e))
             dirty_ = true;
+    }
+
+    // A tick changes nothing by itself, only what the program or an animation makes of it. The
+    // widgets see it while one of them may want it: after a new view, after a widget asked for it,
+    // and for as long as each tick brings a request for the next frame (drawn, not rebuilt) or tick.
+    // Only those requests ask the window for the next tick: a view the tick itself built waits for
+    // the one that comes anyway.
+    void tick(const core::Event& e, std::vector<Message>& all) {
+        std::vector<Message> messages;
+        core::Status status = core::Status::Ignored;
+        wants_tick_ = false;
+        if (widgets_tick_) {
+            auto result = ui_->update(e, cursor_, clipboard_, messages);
+            status = result.status;
+            last_status_ = status;
+            damage_.add(result.damage);
+            widgets_tick_ = wants_tick_ = result.redraw || result.tick;
+            dirty_ = dirty_ || result.redraw;
+        }
+        subscription_.deliver(e, status, core::WindowId{}, messages);
+        apply(std::move(messages), all, false);
+    }
+
+    // What follows from the widgets' states and the pointer is to be asked again.
+    void unsettle() {
+        focus_known_ = false;
+        interaction_.reset();
     }
 
     // Hands messages to `update`, runs the tasks it returns, and builds the view again when
     // anything may have changed it.
     void apply(std::vector<Message> messages, std::vector<Message>& all, bool rebuild_needed) {
         std::vector<Task<Message>> tasks;
+        auto view = Task<Message>::View::unchanged;
         for (auto& m : messages) {
             if constexpr (std::is_copy_constructible_v<Message>) all.push_back(m);
             tasks.push_back(program_.update(std::move(m)));
+            view = std::max(view, tasks.back().view());
         }
-        if (!messages.empty()) subscription_ = program_.subscription();
+        const bool changed = view == Task<Message>::View::rebuild;
+        if (changed) subscription_ = program_.subscription();
         // A redraw request means widget state changed, and with it possibly the layout.
-        if (!messages.empty() || rebuild_needed) rebuild();
+        if (changed || rebuild_needed) rebuild();
+        if (view == Task<Message>::View::redraw) dirty_ = true;
         for (auto& t : tasks) {
             for (auto& make : t.operations()) {
                 auto op = make();
                 ui_->operate(*op);
+                unsettle();
                 dirty_ = true;
             }
             for (auto& on_done : t.clipboard_reads()) reads_.push_back({clipboard_.read(), std::move(on_done)});
@@ -128,6 +180,8 @@ private:
         ui_.reset();
         ui_.emplace(program_.view(), size_, std::move(tree));
         dirty_ = true;
+        widgets_tick_ = true;
+        unsettle();
     }
 
     Program<Message>& program_;
@@ -141,6 +195,10 @@ private:
     bool dirty_ = true;
     render::Region damage_;
     bool keyboard_wanted_ = false;
+    bool focus_known_ = false;
+    std::optional<core::MouseInteraction> interaction_;
+    bool widgets_tick_ = true;  // the next tick goes through the widgets
+    bool wants_tick_ = true;    // the window is asked for it
     std::optional<core::Size> size_request_;
     std::vector<Read> reads_;
     std::vector<std::shared_ptr<core::PendingRead>> watched_;

@@ -64,6 +64,16 @@ template <class Message>
         });
 }
 
+// Ticks of the window's frame timer, to a message.
+template <class Message>
+[[nodiscard]] Subscription<Message> on_tick(std::function<std::optional<Message>(core::Tick::Clock::time_point)> f) {
+    return Subscription<Message>::listen_with(
+        [f = std::move(f)](const core::Event& e, core::Status, core::WindowId) -> std::optional<Message> {
+            if (auto* t = std::get_if<core::Tick>(&e)) return f(t->now);
+            return std::nullopt;
+        });
+}
+
 // Window-resized events, to a message.
 template <class Message>
 [[nodiscard]] Subscription<Message> on_window_resized(std::function<std::optional<Message>(core::Size)> f) {

@@ -28,6 +28,7 @@ public:
     struct Result {
         core::Status status = core::Status::Ignored;
         bool redraw = false;
+        bool tick = false;  // a widget waits for the next tick
         render::Region damage;                                  // what widgets asked to have painted again
         std::vector<std::shared_ptr<core::PendingRead>> reads;  // clipboard reads widgets watch
     };
@@ -41,6 +42,7 @@ public:
         const core::Cursor base_cursor = top.under_cursor ? core::Cursor::unavailable() : cursor;
         auto take = [&](const widget::Shell<Message>& shell) {
             result.redraw = result.redraw || shell.redraw_requested();
+            result.tick = result.tick || shell.tick_requested();
             result.damage.add(shell.damage());
             for (const auto& r : shell.watched()) result.reads.push_back(r);
         };

@@ -1,6 +1,7 @@
 // Input and window events as the toolkit delivers them to widgets and listeners.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -107,10 +108,15 @@ struct WindowFocused {};
 struct WindowUnfocused {};
 // A clipboard read that a widget watches has finished (the widget takes its result).
 struct ClipboardArrived {};
+// The host's frame timer came round: the clock that live pictures and expiring texts follow.
+struct Tick {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point now;
+};
 
 using Event = std::variant<CursorMoved, CursorEntered, CursorLeft, ButtonPressed, ButtonReleased, WheelScrolled,
                            KeyPressed, KeyReleased, ModifiersChanged, WindowMoved, WindowResized, WindowFocused,
-                           WindowUnfocused, PointerDelta, ClipboardArrived>;
+                           WindowUnfocused, PointerDelta, ClipboardArrived, Tick>;
 
 // Whether a widget took the event for itself.
 enum class Status { Ignored, Captured };

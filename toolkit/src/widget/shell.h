@@ -1,6 +1,7 @@
 // What a widget's update can do beyond its own state: publish messages (several, in
 // order), capture the event so that nothing after it sees it as free, request a redraw
-// (and name the window area that must be painted again), watch a clipboard read.
+// (and name the window area that must be painted again), ask for the next tick, watch a
+// clipboard read.
 #pragma once
 
 #include <memory>
@@ -26,12 +27,17 @@ public:
         redraw_ = true;
         damage_.add(bounds);
     }
+    // The next tick of the window's timer comes through the tree although nothing else asks for
+    // it: for a widget that waits for time to pass (a delay, an interval). A redraw asked for on a
+    // tick asks for the next one too.
+    void request_tick() { tick_ = true; }
     // A ClipboardArrived event goes through the tree once the read is done.
     void watch(std::shared_ptr<core::PendingRead> read) { reads_.push_back(std::move(read)); }
 
     [[nodiscard]] bool is_event_captured() const { return status_ == core::Status::Captured; }
     [[nodiscard]] core::Status event_status() const { return status_; }
     [[nodiscard]] bool redraw_requested() const { return redraw_; }
+    [[nodiscard]] bool tick_requested() const { return tick_; }
     [[nodiscard]] std::size_t published() const { return messages_->size(); }
     [[nodiscard]] const render::Region& damage() const { return damage_; }
     [[nodiscard]] const std::vector<std::shared_ptr<core::PendingRead>>& watched() const { return reads_; }
@@ -41,6 +47,7 @@ public:
     void merge(const Shell<Other>& inner) {
         if (inner.is_event_captured()) capture_event();
         if (inner.redraw_requested()) request_redraw();
+        if (inner.tick_requested()) request_tick();
         damage_.add(inner.damage());
         for (const auto& r : inner.watched()) reads_.push_back(r);
     }
@@ -49,6 +56,7 @@ private:
     std::vector<Message>* messages_;
     core::Status status_ = core::Status::Ignored;
     bool redraw_ = false;
+    bool tick_ = false;
     render::Region damage_;
     std::vector<std::shared_ptr<core::PendingRead>> reads_;
 };

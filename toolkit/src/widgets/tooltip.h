@@ -63,9 +63,12 @@ public:
         }
         auto now = Clock::now();
         if (!state.hovered_since) state.hovered_since = now;
-        if (!state.shown && now - *state.hovered_since >= delay_) {
+        if (state.shown) return;
+        if (now - *state.hovered_since >= delay_) {
             state.shown = true;
             shell.request_redraw();
+        } else {
+            shell.request_tick();  // the tick after the delay shows it
         }
     }
 

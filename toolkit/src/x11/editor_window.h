@@ -1,7 +1,8 @@
 // Runs a program in an X11 window whose events the host's loop pumps: the host watches
 // `fd()` and calls `on_fd()` when it is readable, and calls `on_timer()` every 15 ms.
-// The timer takes the shared redraw flag and, when it was set, injects the tick (a
-// window-moved event to (0, 0)); without audio it still ticks a few times a second.
+// The timer brings the program a tick when the shared redraw flag was set (the audio thread
+// has something new to show), when the runtime wants one (an animation is running, or a new
+// view may hold one), and otherwise every `idle_tick`, for what changes with time alone.
 // Each pump repaints only what changed on screen, and shows nothing when nothing did.
 #pragma once
 
@@ -33,14 +34,15 @@ template <class Message>
 class EditorWindow {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds idle_tick{250};
+    // Often enough that values the host sets and texts that expire follow without audio.
+    static constexpr std::chrono::milliseconds idle_tick{50};
     // Asks the host for a size in physical pixels; whether the host agreed to resize.
     using SizeRequest = std::function<bool(app::PhysicalSize)>;
 
     struct Options {
         std::optional<unsigned long> parent;  // the host's window; none: top level
         EditorSize size;
-        std::shared_ptr<std::atomic<bool>> redraw;  // set by the audio thread after each block
+        std::shared_ptr<std::atomic<bool>> redraw;  // set by the audio thread when it published news
         app::Settings settings = app::Settings::with_embedded_fonts();
         core::Clipboard* clipboard = nullptr;  // default: the system clipboard
         bool use_shm = true;
@@ -141,8 +143,9 @@ private:
         for (auto& e : events) runtime_.queue_event(std::move(e));
         if (timer) {
             const auto now = Clock::now();
-            if (redraw_->exchange(false) || now - last_tick_ >= idle_tick) {
-                runtime_.queue_event(core::WindowMoved{{0, 0}});
+            const bool news = redraw_->exchange(false);
+            if (news || runtime_.wants_tick() || now - last_tick_ >= idle_tick) {
+                runtime_.queue_event(core::Tick{now});
                 last_tick_ = now;
             }
         }

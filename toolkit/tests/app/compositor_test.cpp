@@ -43,10 +43,7 @@ public:
         return Task<Msg>::none();
     }
     Subscription<Msg> subscription() override {
-        return on_window_moved<Msg>([](core::Point p) -> std::optional<Msg> {
-            if (p == core::Point{0, 0}) return "tick";
-            return std::nullopt;
-        });
+        return on_tick<Msg>([](core::Tick::Clock::time_point) -> std::optional<Msg> { return "tick"; });
     }
     widget::Element<Msg> view() override {
         using namespace widgets;
@@ -133,7 +130,7 @@ TEST(Damage, EachChangeRepaintsOnlyItsOwnArea) {
         {"press on the button", {move(50, 20)}, {testing::press()}, button_at},
         {"release on the button", {move(50, 20), testing::press()}, {testing::release()}, button_at},
         {"pointer over nothing that reacts", {move(300, 200)}, {move(310, 210)}, std::nullopt},
-        {"the tick without a change", {}, {core::WindowMoved{{0, 0}}}, std::nullopt},
+        {"the tick without a change", {}, {testing::tick()}, std::nullopt},
         {"scroll the list", {move(280, 50)}, {wheel_down}, list_at},
     };
     for (const auto& c : cases) {
@@ -157,7 +154,7 @@ TEST(Damage, ARebuildWithOneChangedValueRepaintsThatValueAndAResizeEverything) {
     Fixture f;
     // The tick rebuilds the whole view; only the value's text differs.
     f.page.next_value = "43 %";
-    f.run({core::WindowMoved{{0, 0}}});
+    f.run({testing::tick()});
     render::Region damage = f.frame();
     EXPECT_TRUE(inside(damage, value_at, 14 * 0.3f + 2)) << damage.bounds().x << "," << damage.bounds().y;
 
@@ -179,9 +176,9 @@ TEST(Damage, RepaintedFramesEqualTheWholeFrameDrawnAfresh) {
             {move(280, 50), testing::wheel(-1)},
             {testing::wheel(-2)},
             {move(50, 262)},
-            {core::WindowMoved{{0, 0}}},
-            {core::WindowMoved{{0, 0}}},
-            {core::WindowMoved{{0, 0}}},
+            {testing::tick()},
+            {testing::tick()},
+            {testing::tick()},
         };
         int step = 0;
         for (const auto& events : steps) {

@@ -48,6 +48,8 @@ inline core::Event move(float x, float y) { return core::CursorMoved{{x, y}}; }
 inline core::Event press(core::MouseButton b = core::MouseButton::Left) { return core::ButtonPressed{b}; }
 inline core::Event release(core::MouseButton b = core::MouseButton::Left) { return core::ButtonReleased{b}; }
 inline core::Event wheel(float lines) { return core::WheelScrolled{core::ScrollUnit::Lines, 0, lines}; }
+// The window's timer, now.
+inline core::Event tick() { return core::Tick{core::Tick::Clock::now()}; }
 inline core::Event key(core::NamedKey k, core::Modifiers m = {}) {
     return core::KeyPressed{core::Key::named(k), m, {}, false};
 }

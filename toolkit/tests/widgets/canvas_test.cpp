@@ -39,14 +39,14 @@ TEST(Canvas, DrawsAgainOnlyForANewKeyOrSizeAndRepaintsOnlyItself) {
     };
     // Each tick builds the view again, as the editor's does.
     program.subscription_fn = [] {
-        return app::on_window_moved<Msg>([](core::Point) -> std::optional<Msg> { return "tick"; });
+        return app::on_tick<Msg>([](core::Tick::Clock::time_point) -> std::optional<Msg> { return "tick"; });
     };
     core::MemoryClipboard clipboard;
     app::Runtime<Msg> runtime(program, {300, 100}, clipboard);
     app::Compositor compositor;
     std::vector<std::uint8_t> pixels(300 * 100 * 4);
     auto frame = [&] {
-        runtime.queue_event(core::WindowMoved{{0, 0}});
+        runtime.queue_event(testing::tick());
         (void)runtime.process();
         compositor.update(runtime);
         render::Region damage = compositor.damage();

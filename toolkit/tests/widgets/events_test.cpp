@@ -29,6 +29,7 @@ using layout::px;
 using testing::move;
 using testing::press;
 using testing::release;
+using testing::tick;
 using Strings = std::vector<std::string>;
 
 El box(float w, float h) { return Space<Msg>(px(w), px(h)); }
@@ -259,7 +260,7 @@ TEST(TooltipEvents, ShowsAfterTheDelayAsAnOverlayThatTakesNoHover) {
     (void)f.run({move(30, 70)});
     EXPECT_EQ(pixels_of_bubble(), 0) << "not before the delay";
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    (void)f.run({core::WindowMoved{{0, 0}}});  // the window's tick
+    (void)f.run({tick()});
     EXPECT_GT(pixels_of_bubble(), 20);
     // The pointer over the bubble still belongs to what lies beneath it... here nothing;
     // and the content keeps its hover and presses.
@@ -278,10 +279,7 @@ TEST(SubscriptionEvents, ListenersSeeCapturedEventsWithTheirStatus) {
                 seen.push_back(s);
                 return 1;
             });
-        auto ticks = app::on_window_moved<Msg>([](core::Point p) -> std::optional<Msg> {
-            if (p == core::Point{0, 0}) return "tick";
-            return std::nullopt;
-        });
+        auto ticks = app::on_tick<Msg>([](core::Tick::Clock::time_point) -> std::optional<Msg> { return "tick"; });
         return app::Subscription<Msg>::batch(
             {std::move(presses).map([](int) { return Msg("press seen"); }), std::move(ticks)});
     };
@@ -289,7 +287,7 @@ TEST(SubscriptionEvents, ListenersSeeCapturedEventsWithTheirStatus) {
     EXPECT_EQ(f.run({move(10, 10), press(), release()}), (Strings{"press seen", "button"}));
     EXPECT_EQ(f.run({move(200, 100), press()}), Strings{"press seen"});
     EXPECT_EQ(seen, (std::vector{core::Status::Captured, core::Status::Ignored}));
-    EXPECT_EQ(f.run({core::WindowMoved{{0, 0}}, core::WindowMoved{{5, 0}}}), Strings{"tick"});
+    EXPECT_EQ(f.run({tick(), core::WindowMoved{{0, 0}}}), Strings{"tick"}) << "a window move is no tick";
 }
 
 }  // namespace

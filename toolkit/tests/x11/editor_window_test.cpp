@@ -69,10 +69,7 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
     };
     program.subscription_fn = [] {
         return app::Subscription<Msg>::batch(
-            {app::on_window_moved<Msg>([](core::Point p) -> std::optional<Msg> {
-                 if (p == core::Point{0, 0}) return "tick";
-                 return std::nullopt;
-             }),
+            {app::on_tick<Msg>([](core::Tick::Clock::time_point) -> std::optional<Msg> { return "tick"; }),
              app::Subscription<Msg>::listen_with(
                  [](const core::Event& e, core::Status, core::WindowId) -> std::optional<Msg> {
                      if (auto* w = std::get_if<core::WheelScrolled>(&e)) return "wheel " + std::to_string(int(w->y));
@@ -156,9 +153,9 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
 
     // The audio thread's flag turns into one tick at the next timer event.
     program.received.clear();
-    testing::pump_for(editor, 100);
+    testing::pump_for(editor, 40);
     const auto idle_ticks = count("tick");
-    EXPECT_LE(idle_ticks, 1) << "without audio only the slow idle tick";
+    EXPECT_LE(idle_ticks, 1) << "without audio only the idle tick";
     redraw->store(true);
     testing::pump_for(editor, 20);
     EXPECT_EQ(count("tick"), idle_ticks + 1);

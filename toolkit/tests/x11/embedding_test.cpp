@@ -138,7 +138,7 @@ TEST(X11Embedding, ResizeNegotiationAdjustsProposalsAndAsksTheHostForThePrograms
     toolkit::testing::LambdaProgram<Msg> program;
     program.view_fn = [] { return El(widgets::Space<Msg>(px(10), px(10))); };
     program.subscription_fn = [] {
-        return app::on_window_moved<Msg>([](core::Point) -> std::optional<Msg> { return "tick"; });
+        return app::on_tick<Msg>([](core::Tick::Clock::time_point) -> std::optional<Msg> { return "tick"; });
     };
     bool asked_once = false;
     program.update_fn = [&](Msg m) {
