@@ -6,7 +6,11 @@ namespace framework {
 
 GuiContext::GuiContext(const param_map::HostParams& params, std::function<void()> request_flush,
                        std::function<void()> hidden_changed)
-    : params_(params), request_flush_(std::move(request_flush)), hidden_changed_(std::move(hidden_changed)) {}
+    : params_(params), request_flush_(std::move(request_flush)), hidden_changed_(std::move(hidden_changed)) {
+    const param_map::ParamMap& entries = params_.entries();
+    index_.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) index_.emplace(&entries[i].param.param(), i);
+}
 
 void GuiContext::begin_set_parameter(const params::Param& param) {
     if (const auto* p = info_of(param)) send({GestureEvent::Kind::begin, p->number, 0.0F});
@@ -39,17 +43,25 @@ void GuiContext::end_set_parameter(const params::Param& param) {
 }
 
 const param_map::HostParamInfo* GuiContext::info_of(const params::Param& param) const {
-    const param_map::ParamMap& entries = params_.entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (&entries[i].param.param() == &param) return params_.info(i);
-    }
-    return nullptr;
+    const auto it = index_.find(&param);
+    return it != index_.end() ? params_.info(it->second) : nullptr;
 }
 
 void GuiContext::send(const GestureEvent& event) {
     // A host that stopped reading loses the notice but not the value, which is already set.
     if (!events_.push(event)) dropped_.fetch_add(1, std::memory_order_relaxed);
-    if (request_flush_) request_flush_();
+    // Against next_event's: either this sees the flag down, or that sees the event.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (request_flush_ && !flush_asked_.exchange(true, std::memory_order_seq_cst)) request_flush_();
+}
+
+std::optional<GestureEvent> GuiContext::next_event() noexcept {
+    if (auto event = events_.pop()) return event;
+    // Empty: the next event asks again. One pushed before the flag went down was not asked for,
+    // so look once more.
+    flush_asked_.store(false, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return events_.pop();
 }
 
 }  // namespace framework

@@ -1,6 +1,7 @@
 // How the editor changes parameters: begin, set and end one parameter at a time. Values take effect
 // at once; the host hears of each step through events that the wrapper sends from its next
-// process or flush call.
+// process or flush call, which the context asks the host for once for all the steps queued
+// before it comes (a drag's every value, a preset's hundreds, one request).
 #pragma once
 
 #include "framework/src/param_map/host_params.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 namespace framework {
 
@@ -35,8 +37,9 @@ public:
     void set_parameter_plain(params::Param& param, double plain) override;
     void end_set_parameter(const params::Param& param) override;
 
-    // The wrapper's process or flush thread: the next event for the host, oldest first.
-    [[nodiscard]] std::optional<GestureEvent> next_event() noexcept { return events_.pop(); }
+    // The wrapper's process or flush thread: the next event for the host, oldest first. Once the
+    // queue is empty, the next event asks for a flush again.
+    [[nodiscard]] std::optional<GestureEvent> next_event() noexcept;
     // Events that did not fit while the host was not reading them; the ring keeps the newest order.
     [[nodiscard]] std::uint64_t dropped() const noexcept { return dropped_.load(std::memory_order_relaxed); }
 
@@ -47,7 +50,11 @@ private:
     [[nodiscard]] const param_map::HostParamInfo* info_of(const params::Param& param) const;
 
     const param_map::HostParams& params_;
+    // The host's index of each parameter of the table, by the parameter.
+    std::unordered_map<const params::Param*, std::size_t> index_;
     std::function<void()> request_flush_;
+    // A flush was asked for and the queue has not been emptied since.
+    std::atomic<bool> flush_asked_{false};
     std::function<void()> hidden_changed_;
     SpscRing<GestureEvent, 4096> events_;
     std::atomic<std::uint64_t> dropped_{0};
