@@ -184,14 +184,11 @@ void DelayTaps::draw_kept_strip(Renderer& r, const DelayTapsState& state, const 
     // From above the captions to a little below the bounds, where the labels' glyphs end.
     const float top = g.strip_top - bounds.y - 24;
     const toolkit::core::Size size{bounds.width, bounds.height - top + 4};
-    const DelayTapsState::StripLook look{low_cut_param_->value(), high_cut_param_.value(), accent_, size};
-    if (state.strip_look != look) {
-        state.strip = recorded_layer(size, [&](Renderer& layer) {
-            draw_strip(layer, geometry({0, -top, bounds.width, bounds.height}));
-        });
-        state.strip_look = look;
-    }
-    r.draw_geometry(state.strip, {bounds.x, bounds.y + top});
+    const DelayTapsState::StripLook look{low_cut_param_->value(), high_cut_param_.value(), accent_};
+    state.strip.draw(r, look, {bounds.x, bounds.y + top, size.width, size.height},
+                     [&](Renderer& layer, const Rectangle& at) {
+                         draw_strip(layer, geometry({at.x, at.y - top, bounds.width, bounds.height}));
+                     });
 }
 
 void DelayTaps::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,

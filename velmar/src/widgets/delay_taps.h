@@ -11,6 +11,7 @@
 #include "toolkit/src/render/command.h"
 #include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/handle_display.h"
+#include "velmar/src/widgets/kept_picture.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
 
@@ -18,16 +19,14 @@ namespace velmar::widgets {
 
 struct DelayTapsState {
     HandleDrag drag;
-    // The loop strip as last drawn, and what it showed; filled while drawing, which sees the tree as
-    // const. Dragging the echo point leaves it as it is.
+    // The loop strip as last drawn; filled while drawing, which sees the tree as const. Dragging
+    // the echo point leaves it as it is.
     struct StripLook {
         float low_cut, high_cut;
         Color accent;
-        toolkit::core::Size size;
         friend bool operator==(const StripLook&, const StripLook&) = default;
     };
-    mutable std::optional<StripLook> strip_look;
-    mutable toolkit::render::Geometry strip;
+    mutable KeptPicture<StripLook> strip;
 };
 
 class DelayTaps final : public toolkit::widget::Widget<ParamMessage> {

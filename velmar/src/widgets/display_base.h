@@ -1,7 +1,8 @@
 // What the effect pictures share: a display fills the lengths it is given (both fill unless the
 // panel says otherwise) as one node within the limits; an animated one also keeps, as its state,
 // the instant that state was made, read from a clock the caller may give (tests and golden images
-// give their own, so that a picture at a given moment is reproducible).
+// give their own, so that a picture at a given moment is reproducible), and asks for a frame on
+// every tick.
 #pragma once
 
 #include <utility>
@@ -61,6 +62,13 @@ public:
     [[nodiscard]] toolkit::widget::State state() const override {
         // Built here, not from its member: clang++ 14 has no parenthesised aggregate initialisation.
         return toolkit::widget::State::make<State>(State{clock_->now()});
+    }
+    // GUI thread: the picture moves with time, so each tick draws it again.
+    void update(toolkit::widget::Tree&, const toolkit::core::Event& event, toolkit::layout::Layout layout,
+                toolkit::core::Cursor, toolkit::core::Clipboard&, toolkit::widget::Shell<ParamMessage>& shell,
+                const toolkit::core::Rectangle& viewport) override {
+        const toolkit::core::Rectangle b = layout.bounds();
+        if (std::holds_alternative<toolkit::core::Tick>(event) && b.intersects(viewport)) shell.request_redraw(b);
     }
 
 protected:

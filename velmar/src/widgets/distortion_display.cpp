@@ -211,17 +211,20 @@ std::array<float, shown_harmonics> distortion_harmonics(const DistortionSettings
 
 bool shows_even_harmonics(float bias) { return std::fabs(bias) > 0.01f; }
 
-void DistortionDisplay::draw(const toolkit::widget::Tree&, Renderer& r, const toolkit::theme::Theme&,
+void DistortionDisplay::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
                              const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
                              const Rectangle& viewport) const {
     const Rectangle b = layout.bounds();
     if (!b.intersects(viewport)) return;
-    const Areas a = areas_of(b);
     panel_background(r, b);
-    draw_transfer(r, settings_, a, accent_, b);
-    draw_in_and_out(r, settings_, a, accent_, b);
-    draw_harmonics(r, settings_, a, accent_, b);
-    draw_filters(r, settings_, a, accent_, b);
+    tree.state_as<DistortionDisplayState>().picture.draw(
+        r, {settings_, accent_}, b, [&](Renderer& layer, const Rectangle& at) {
+            const Areas a = areas_of(at);
+            draw_transfer(layer, settings_, a, accent_, at);
+            draw_in_and_out(layer, settings_, a, accent_, at);
+            draw_harmonics(layer, settings_, a, accent_, at);
+            draw_filters(layer, settings_, a, accent_, at);
+        });
 }
 
 }  // namespace velmar::widgets

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "velmar/src/widgets/display_base.h"
+#include "velmar/src/widgets/kept_picture.h"
 #include "velmar/src/widgets/palette.h"
 
 namespace velmar::widgets {
@@ -23,6 +24,7 @@ struct DistortionSettings {
     float crossover = 200.0f;
     float keep = 0.0f;       // 0..1
     std::uint8_t shape = 0;  // DistortionShape
+    friend bool operator==(const DistortionSettings&, const DistortionSettings&) = default;
 };
 
 inline constexpr std::size_t shown_harmonics = 15;
@@ -34,6 +36,17 @@ inline constexpr std::size_t shown_harmonics = 15;
 // A bias this far from 0 makes even harmonics, which the bars then show in their own colour.
 [[nodiscard]] bool shows_even_harmonics(float bias);
 
+// The picture over the background, kept while the settings and the accent stay; filled while
+// drawing, which sees the tree as const.
+struct DistortionDisplayState {
+    struct Look {
+        DistortionSettings settings;
+        Color accent;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    mutable KeptPicture<Look> picture;
+};
+
 class DistortionDisplay final : public SizedDisplay<DistortionDisplay> {
 public:
     explicit DistortionDisplay(DistortionSettings settings) : settings_(settings) {}
@@ -41,6 +54,10 @@ public:
     DistortionDisplay& accent(Color c) { return set(accent_, c); }
 
     // GUI thread.
+    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<DistortionDisplayState>(); }
+    [[nodiscard]] toolkit::widget::State state() const override {
+        return toolkit::widget::State::make<DistortionDisplayState>();
+    }
     void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
               const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
               const toolkit::core::Rectangle& viewport) const override;

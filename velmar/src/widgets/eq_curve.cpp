@@ -70,10 +70,24 @@ void EqCurve::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit
                    const Rectangle& viewport) const {
     const Rectangle bounds = layout.bounds();
     if (!bounds.intersects(viewport)) return;
-    const auto& drag = tree.state_as<HandleDrag>();
-    const Rectangle p = plot(bounds);
+    const auto& state = tree.state_as<EqCurveState>();
     panel_background(r, bounds);
+    const dorvik::effects::EqSettings settings{eq_.lcut.value(),  eq_.lfreq.value(), eq_.lgain.value(),
+                                               eq_.mfreq.value(), eq_.mgain.value(), eq_.mq.value(),
+                                               eq_.hfreq.value(), eq_.hgain.value(), eq_.hcut.value()};
+    state.picture.draw(r, {settings, accent_}, bounds,
+                       [&](Renderer& layer, const Rectangle& at) { draw_response(layer, at, settings); });
 
+    const auto& drag = state.drag;
+    const auto points = handles(plot(bounds));
+    for (std::size_t k = 0; k < bands; ++k) {
+        const bool lit = (drag.dragging && drag.drag_index == k) || (drag.hovered && drag.hover_index == k);
+        fill_dot(r, points[k].x, points[k].y, lit ? 6.0f : 4.5f, band_active(k) ? accent_ : Palette::line);
+    }
+}
+
+void EqCurve::draw_response(Renderer& r, const Rectangle& bounds, const dorvik::effects::EqSettings& settings) const {
+    const Rectangle p = plot(bounds);
     for (const GridLine& line : decades) {
         const float x = p.x + log_freq_position(line.hz) * p.width;
         fill_vline(r, x, p.y, p.height, Palette::surface_4);
@@ -88,9 +102,6 @@ void EqCurve::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit
     const float zero = p.y + 0.5f * p.height;
     fill_hline(r, p.x, zero, p.width, Palette::surface_5);
 
-    const dorvik::effects::EqSettings settings{eq_.lcut.value(),  eq_.lfreq.value(), eq_.lgain.value(),
-                                               eq_.mfreq.value(), eq_.mgain.value(), eq_.mq.value(),
-                                               eq_.hfreq.value(), eq_.hgain.value(), eq_.hcut.value()};
     const int columns = static_cast<int>(p.width);
     std::vector<Point> curve;
     curve.reserve(static_cast<std::size_t>(columns));
@@ -102,18 +113,12 @@ void EqCurve::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit
         curve.push_back({x, y});
     }
     stroke_polyline(r, std::move(curve), 1.75f, accent_);
-
-    const auto points = handles(p);
-    for (std::size_t k = 0; k < bands; ++k) {
-        const bool lit = (drag.dragging && drag.drag_index == k) || (drag.hovered && drag.hover_index == k);
-        fill_dot(r, points[k].x, points[k].y, lit ? 6.0f : 4.5f, band_active(k) ? accent_ : Palette::line);
-    }
 }
 
 void EqCurve::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
                      toolkit::core::Cursor cursor, toolkit::core::Clipboard&,
                      toolkit::widget::Shell<ParamMessage>& shell, const Rectangle&) {
-    auto& drag = tree.state_as<HandleDrag>();
+    auto& drag = tree.state_as<EqCurveState>().drag;
     const Rectangle bounds = layout.bounds();
     const Rectangle p = plot(bounds);
     const auto points = handles(p);
@@ -132,7 +137,7 @@ void EqCurve::update(toolkit::widget::Tree& tree, const toolkit::core::Event& ev
 
 toolkit::core::MouseInteraction EqCurve::mouse_interaction(const toolkit::widget::Tree& tree, toolkit::layout::Layout,
                                                            toolkit::core::Cursor, const Rectangle&) const {
-    return handle_drag_interaction(tree.state_as<HandleDrag>());
+    return handle_drag_interaction(tree.state_as<EqCurveState>().drag);
 }
 
 }  // namespace velmar::widgets

@@ -5,13 +5,27 @@
 
 #include <array>
 
+#include "dorvik/src/effects/eq_design.h"
 #include "dorvik/src/params/fx_groups.h"
 #include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/handle_display.h"
+#include "velmar/src/widgets/kept_picture.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
 
 namespace velmar::widgets {
+
+// The handles' drag, and the picture under the handles (the grid, the response and its fill), kept
+// while the settings and the accent stay; filled while drawing, which sees the tree as const.
+struct EqCurveState {
+    HandleDrag drag;
+    struct Look {
+        dorvik::effects::EqSettings settings;
+        Color accent;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    mutable KeptPicture<Look> picture;
+};
 
 class EqCurve final : public toolkit::widget::Widget<ParamMessage> {
 public:
@@ -33,8 +47,8 @@ public:
 
     // GUI thread, as every widget call below.
     [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<HandleDrag>(); }
-    [[nodiscard]] toolkit::widget::State state() const override { return toolkit::widget::State::make<HandleDrag>(); }
+    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<EqCurveState>(); }
+    [[nodiscard]] toolkit::widget::State state() const override { return toolkit::widget::State::make<EqCurveState>(); }
     [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
                                                const toolkit::layout::Limits& limits) override;
     void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
@@ -48,6 +62,10 @@ public:
         const toolkit::core::Rectangle& viewport) const override;
 
 private:
+    // In the picture's coordinates, `bounds` its own.
+    void draw_response(toolkit::render::Renderer& r, const toolkit::core::Rectangle& bounds,
+                       const dorvik::effects::EqSettings& settings) const;
+
     template <class T>
     EqCurve& set(T& field, T value) {
         field = std::move(value);

@@ -62,9 +62,16 @@ void FilterCurve::draw(const toolkit::widget::Tree& tree, Renderer& r, const too
                        const Rectangle& viewport) const {
     const Rectangle bounds = layout.bounds();
     if (!bounds.intersects(viewport)) return;
-    const auto& drag = tree.state_as<FilterCurveState>().drag;
-    const Rectangle p = plot(bounds);
+    const auto& state = tree.state_as<FilterCurveState>();
     panel_background(r, bounds);
+    state.picture.draw(r, {cutoff_, resonance_, mode_, accent_}, bounds,
+                       [&](Renderer& layer, const Rectangle& at) { draw_response(layer, at); });
+    if (cutoff_param_)
+        draw_ringed_handle(r, handle(plot(bounds)), state.drag.dragging || state.drag.hovered, accent_);
+}
+
+void FilterCurve::draw_response(Renderer& r, const Rectangle& bounds) const {
+    const Rectangle p = plot(bounds);
     fill_hline(r, p.x, p.y + 0.2f * p.height, p.width, Palette::surface_4);
     fill_vline(r, p.x + log_freq_position(cutoff_) * p.width, p.y, p.height, Palette::surface_5);
 
@@ -79,7 +86,6 @@ void FilterCurve::draw(const toolkit::widget::Tree& tree, Renderer& r, const too
         curve.push_back({x, y});
     }
     stroke_polyline(r, std::move(curve), 1.75f, accent_);
-    if (cutoff_param_) draw_ringed_handle(r, handle(p), drag.dragging || drag.hovered, accent_);
 }
 
 void FilterCurve::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,

@@ -9,6 +9,7 @@
 #include "framework/src/params/float_param.h"
 #include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/handle_display.h"
+#include "velmar/src/widgets/kept_picture.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
 
@@ -22,6 +23,15 @@ struct FilterCurveState {
     HandleDrag drag;
     float press_y = 0.0f;
     float start_resonance = 0.0f;  // normalised, without host modulation
+    // The picture under the handle, kept while the response and the accent stay; filled while
+    // drawing, which sees the tree as const.
+    struct Look {
+        float cutoff, resonance;
+        std::uint8_t mode;
+        Color accent;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    mutable KeptPicture<Look> picture;
 };
 
 class FilterCurve final : public toolkit::widget::Widget<ParamMessage> {
@@ -62,6 +72,9 @@ public:
         const toolkit::core::Rectangle& viewport) const override;
 
 private:
+    // In the picture's coordinates, `bounds` its own.
+    void draw_response(toolkit::render::Renderer& r, const toolkit::core::Rectangle& bounds) const;
+
     template <class T>
     FilterCurve& set(T& field, T value) {
         field = std::move(value);

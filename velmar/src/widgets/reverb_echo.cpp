@@ -110,8 +110,12 @@ void ReverbEcho::update(toolkit::widget::Tree& tree, const toolkit::core::Event&
                         const Rectangle&) {
     auto& state = tree.state_as<ReverbEchoState>();
     const Rectangle b = layout.bounds();
-    // Any event may be the first after the simulations' interval (the window's idle tick is one).
-    if (state.cache.due(key(), clock_->now())) shell.request_redraw(b);
+    // A picture out of date is drawn again by the first event after the simulations' interval,
+    // and waits for ticks until then.
+    if (state.cache.due(key(), clock_->now()))
+        shell.request_redraw(b);
+    else if (state.cache.stale(key()))
+        shell.request_tick();
     if (!predelay_) return;
     const Rectangle inner = inner_of(b);
     const Point handles[] = {handle_of(inner, settings_.predelay)};

@@ -57,6 +57,8 @@ public:
     [[nodiscard]] const EchoBins& bins_for(const ReverbEchoKey& key, Clock::time_point now);
     // Whether a picture for `key` would be simulated at `now`: the one drawn is out of date.
     [[nodiscard]] bool due(const ReverbEchoKey& key, Clock::time_point now) const;
+    // Whether the pattern kept is not that of `key` (yet), simulated or not.
+    [[nodiscard]] bool stale(const ReverbEchoKey& key) const { return !entry_ || !(entry_->key == key); }
 
     [[nodiscard]] std::size_t simulations() const { return simulations_; }
 

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
+#include "toolkit/src/app/user_interface.h"
 #include "velmar/src/widgets/chorus_display.h"
 #include "velmar/src/widgets/flanger_display.h"
 #include "velmar/tests/support/manual_clock.h"
@@ -213,6 +216,24 @@ TEST(ChorusDisplay, ToneInsetAndDriftBandOnlyWhenOn) {
     ASSERT_EQ(drift.size(), 1u);
     EXPECT_NEAR(drift[0].bounds.y, ChorusScript::y_of(12.8f), 1e-3) << "1.6 ms at full drift";
     EXPECT_NEAR(drift[0].bounds.bottom(), ChorusScript::y_of(11.2f), 1e-3);
+}
+
+// Their pictures move with time alone: each tick of the window asks for a frame, any other event
+// for none.
+TEST(AnimatedDisplays, EveryTickIsAFrameOfTheirs) {
+    const auto frames = [](El display) {
+        toolkit::app::UserInterface<ParamMessage> ui(std::move(display), {200, 100}, toolkit::widget::Tree{});
+        toolkit::core::MemoryClipboard clipboard;
+        std::vector<ParamMessage> out;
+        const auto on = [&](toolkit::core::Event e) {
+            return ui.update(e, toolkit::core::Cursor::unavailable(), clipboard, out).redraw;
+        };
+        return std::pair{on(toolkit::core::Tick{toolkit::core::Tick::Clock::now()}),
+                         on(toolkit::core::CursorMoved{{10, 10}})};
+    };
+    using toolkit::layout::px;
+    EXPECT_EQ(frames(El(ChorusDisplay(ChorusSettings{}).width(px(200)).height(px(100)))), std::pair(true, false));
+    EXPECT_EQ(frames(El(FlangerDisplay(FlangerSettings{}).width(px(200)).height(px(100)))), std::pair(true, false));
 }
 
 }  // namespace

@@ -62,14 +62,26 @@ WaveSample formant_wave(const DisplaySnapshot& s, const dsp::Formant& f, float t
         }
         return {value, a};
     }
-    const float length = fof_grain_window(s);
-    if (t >= length) return {};
-    const float rise = std::min(s.rise, 0.5f * length);
-    float g = t < rise ? (1.0f - std::cos(pi * t / rise)) / 2.0f : 1.0f;
-    const float release = std::min(length - rise, 0.3f * length);
-    if (t > length - release) g *= (1.0f + std::cos(pi * (t - (length - release)) / release)) / 2.0f;
-    const float a = std::exp(-pi * bw * t) * g;
-    return {a * std::sin(2.0f * pi * freq * t), a};
+    const std::optional<float> g = FofShape(s).at(t);
+    if (!g) return {};
+    return fof_formant_wave(f, t, *g);
+}
+
+FofShape::FofShape(const DisplaySnapshot& s) noexcept
+    : length_(fof_grain_window(s)),
+      rise_(std::min(s.rise, 0.5f * length_)),
+      release_(std::min(length_ - rise_, 0.3f * length_)) {}
+
+std::optional<float> FofShape::at(float t) const noexcept {
+    if (!(t >= 0.0f) || t >= length_) return std::nullopt;
+    float g = t < rise_ ? (1.0f - std::cos(pi * t / rise_)) / 2.0f : 1.0f;
+    if (t > length_ - release_) g *= (1.0f + std::cos(pi * (t - (length_ - release_)) / release_)) / 2.0f;
+    return g;
+}
+
+WaveSample fof_formant_wave(const dsp::Formant& f, float t, float shape) noexcept {
+    const float a = std::exp(-pi * f.bandwidth * t) * shape;
+    return {a * std::sin(2.0f * pi * f.frequency * t), a};
 }
 
 float octave_weight(float octave, long k) noexcept {
@@ -102,14 +114,23 @@ float waveform_preview(std::size_t i, std::size_t n, float period, float window,
     const float c = n > 0 ? static_cast<float>(i) / static_cast<float>(n) * preview_seconds : 0.0f;
     const std::uint32_t last = dsp::floor_count(c / period, 0, max_periods);
     const std::uint32_t first = dsp::floor_count((c - window) / period, 0, max_periods);
+    // A FOF grain's shape is the same for all five formants: worked out once per grain.
+    const std::optional<FofShape> shape = s.vosim ? std::nullopt : std::optional<FofShape>(FofShape(s));
     float sum = 0.0f;
     for (std::uint32_t k = first; k <= last; ++k) {
         const float g = octave_weight(s.octave, static_cast<long>(k));
         if (g <= 0.0f) continue;
         const float t = c - static_cast<float>(k) * period;
         float formants = 0.0f;
-        for (std::size_t j = 0; j < dsp::formant_count; ++j)
-            formants += amplitudes[j] * formant_wave(s, s.formants[j], t).value;
+        if (shape) {
+            const std::optional<float> grain = shape->at(t);
+            if (!grain) continue;
+            for (std::size_t j = 0; j < dsp::formant_count; ++j)
+                formants += amplitudes[j] * fof_formant_wave(s.formants[j], t, *grain).value;
+        } else {
+            for (std::size_t j = 0; j < dsp::formant_count; ++j)
+                formants += amplitudes[j] * formant_wave(s, s.formants[j], t).value;
+        }
         sum += g * formants;
     }
     return sum;

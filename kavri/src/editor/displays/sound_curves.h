@@ -37,6 +37,19 @@ struct WaveSample {
 // One formant's signal `t` seconds after a period starts, and its envelope.
 [[nodiscard]] WaveSample formant_wave(const DisplaySnapshot& s, const dsp::Formant& f, float t) noexcept;
 
+// A FOF grain's attack and release, which every formant's grain of one snapshot shares: its
+// shape `t` seconds into the grain, none outside it.
+class FofShape {
+public:
+    explicit FofShape(const DisplaySnapshot& s) noexcept;
+    [[nodiscard]] std::optional<float> at(float t) const noexcept;
+
+private:
+    float length_, rise_, release_;
+};
+// One formant's FOF grain at `t` with the grain's shape there: the decay, then the carrier.
+[[nodiscard]] WaveSample fof_formant_wave(const dsp::Formant& f, float t, float shape) noexcept;
+
 // How much of the grain started on period k sounds at the octave setting: every period at 0,
 // every second (odd k) at 1, every fourth at 2, every eighth at 3, fading in between.
 [[nodiscard]] float octave_weight(float octave, long k) noexcept;

@@ -29,10 +29,71 @@ std::size_t half_pixel_count(float width) {
 }
 std::size_t pixel_count(float width) { return static_cast<std::size_t>(dsp::floor_count(width, 0, 1U << 16)); }
 
+bool same(const dsp::Formant& a, const dsp::Formant& b) {
+    return a.frequency == b.frequency && a.bandwidth == b.bandwidth && a.level == b.level;
+}
+
 }  // namespace
 
+GrainLook GrainLook::of(const DisplaySnapshot& s) {
+    GrainLook look;
+    look.vosim = s.vosim;
+    look.rise = s.rise;
+    look.f1 = s.formants[0];
+    if (s.vosim) {
+        look.pitch = s.pitch;
+        look.length = s.length;
+    } else {
+        look.window = fof_grain_window(s);
+    }
+    return look;
+}
+
+bool operator==(const GrainLook& a, const GrainLook& b) {
+    return a.vosim == b.vosim && a.rise == b.rise && a.window == b.window && a.pitch == b.pitch &&
+           a.length == b.length && same(a.f1, b.f1);
+}
+
+bool operator==(const SpectrumLook& a, const SpectrumLook& b) {
+    for (std::size_t k = 0; k < dsp::formant_count; ++k)
+        if (!same(a.formants[k], b.formants[k])) return false;
+    return a.focused == b.focused;
+}
+
+bool operator==(const FormantPlotLook& a, const FormantPlotLook& b) {
+    return same(a.formant, b.formant) && a.highlighted == b.highlighted;
+}
+
+void GrainShapeView::draw_picture(Renderer& r, const GrainState& state, const Rectangle& b) const {
+    state.picture.draw(r, GrainLook::of(*snapshot_), b, [&](Renderer& layer, const Rectangle& at) { paint(layer, at); });
+    paint_texts(r, b);
+}
+
+void WaveformView::draw_picture(Renderer& r, const WaveformState& state, const Rectangle& b) const {
+    state.picture.draw(r, *snapshot_, b, [&](Renderer& layer, const Rectangle& at) { paint(layer, at); });
+}
+
+void FormantPlot::draw_picture(Renderer& r, const FormantPlotState& state, const Rectangle& b) const {
+    state.picture.draw(r, FormantPlotLook{*formant_, highlighted_}, b,
+                       [&](Renderer& layer, const Rectangle& at) { paint(layer, at); });
+    paint_texts(r, b);
+}
+
+void SpectrumView::draw_picture(Renderer& r, const SpectrumState& state, const Rectangle& b) const {
+    const SpectrumLook look{snapshot_->formants, focused_};
+    if (!state.peak_of || !(*state.peak_of == SpectrumLook{look.formants, state.peak_of->focused})) {
+        state.peak = spectrum_peak(look.formants);
+        state.peak_of = look;
+    }
+    state.grid.draw(r, {}, b, [&](Renderer& layer, const Rectangle& at) { paint_grid(layer, at); });
+    paint_harmonics(r, b, state.peak);
+    state.envelope.draw(r, look, b,
+                        [&](Renderer& layer, const Rectangle& at) { paint_envelope(layer, at, state.peak); });
+    paint_texts(r, b, state.peak);
+}
+
 void GrainShapeView::paint(Renderer& r, const Rectangle& b) const {
-    const DisplaySnapshot& s = snapshot_;
+    const DisplaySnapshot& s = *snapshot_;
     const dsp::Formant& f1 = s.formants[0];
     const float yc = b.y + 0.5f * b.height;
     draw::fill_hline(r, b.x, yc, b.width, Palette::surface_4);
@@ -66,7 +127,16 @@ void GrainShapeView::paint(Renderer& r, const Rectangle& b) const {
     draw::stroke_dashed_polyline(r, upper, 3, 3, 1, Palette::line, b);
     if (!s.vosim) draw::stroke_dashed_polyline(r, lower, 3, 3, 1, Palette::line, b);
     draw::stroke_polyline(r, std::move(wave), 1.5f, Palette::accent);
+}
 
+void GrainShapeView::paint_texts(Renderer& r, const Rectangle& b) const {
+    const DisplaySnapshot& s = *snapshot_;
+    const dsp::Formant& f1 = s.formants[0];
+    const int pulses = vosim_pulse_count(s, f1.frequency);
+    const float span =
+        s.vosim ? 1.1f * std::max(static_cast<float>(pulses) / f1.frequency, 0.001f) : fof_grain_window(s);
+    const float marker = s.vosim ? vosim_pulse_width(s) / f1.frequency : std::min(s.rise, 0.5f * span);
+    const float xm = b.x + b.width * std::clamp(span > 0 ? marker / span : 0.0f, 0.0f, 1.0f);
     const float caption_y = b.y + b.height - 7;
     std::string right = "decay = bandwidth";
     if (s.vosim) {
@@ -93,7 +163,7 @@ void GrainShapeView::paint(Renderer& r, const Rectangle& b) const {
 }
 
 void WaveformView::paint(Renderer& r, const Rectangle& b) const {
-    const DisplaySnapshot& s = snapshot_;
+    const DisplaySnapshot& s = *snapshot_;
     const PreviewSetup setup = preview_setup(s);
     const std::uint32_t lines =
         std::min<std::uint32_t>(dsp::floor_count(std::ceil(preview_seconds / setup.period), 0), 400);
@@ -117,28 +187,37 @@ void WaveformView::paint(Renderer& r, const Rectangle& b) const {
     draw::stroke_polyline(r, std::move(points), 1.25f, Palette::accent);
 }
 
-void SpectrumView::paint(Renderer& r, const Rectangle& b) const {
-    const Formants& formants = snapshot_.formants;
+void SpectrumView::paint_grid(Renderer& r, const Rectangle& b) {
     const SpectrumBand band = SpectrumBand::of(b);
-    const float peak = spectrum_peak(formants);
-
     draw::fill_hline(r, b.x, band.bottom, b.width, Palette::surface_4);
     for (const float k : {0.2f, 0.4f, 0.6f, 0.8f})
         draw::fill_vline(r, b.x + k * b.width, b.y + 8, band.bottom - (b.y + 8), Palette::surface_4);
+}
 
-    for (const float hz : spectrum_harmonics(snapshot_.pitch)) {
+void SpectrumView::paint_harmonics(Renderer& r, const Rectangle& b, float peak) const {
+    const Formants& formants = snapshot_->formants;
+    const SpectrumBand band = SpectrumBand::of(b);
+    for (const float hz : spectrum_harmonics(snapshot_->pitch)) {
         const float x = b.x + hz / spectrum_top_hz * b.width;
         const float y = band.y_of_depth(spectrum_depth(formants, peak, hz));
         draw::fill_quad(r, {x - 1, y, 2, std::max(band.bottom - y, 0.0f)}, Palette::text.with_alpha(0.32f));
     }
+}
 
+void SpectrumView::paint_envelope(Renderer& r, const Rectangle& b, float peak) const {
+    const Formants& formants = snapshot_->formants;
+    const SpectrumBand band = SpectrumBand::of(b);
     const std::size_t columns = pixel_count(b.width);
     std::vector<Point> curve;
     curve.reserve(columns + 1);
     for (std::size_t i = 0; i <= columns; ++i) curve.push_back(spectrum_curve(i, band, formants, peak));
     draw::fill_under_curve(r, curve, band.bottom, Palette::accent.with_alpha(0.08f), b);
     draw::stroke_polyline(r, std::move(curve), 1.5f, Palette::accent);
+}
 
+void SpectrumView::paint_texts(Renderer& r, const Rectangle& b, float peak) const {
+    const Formants& formants = snapshot_->formants;
+    const SpectrumBand band = SpectrumBand::of(b);
     static constexpr const char* numbers[] = {"1", "2", "3", "4", "5"};
     for (std::size_t j = 0; j < dsp::formant_count; ++j) {
         const auto at = spectrum_badge(band, formants, peak, j);
@@ -160,20 +239,23 @@ void SpectrumView::paint(Renderer& r, const Rectangle& b) const {
 void FormantPlot::paint(Renderer& r, const Rectangle& b) const {
     const Color line = highlighted_ ? Palette::accent : Palette::text_secondary;
     const Color fill = highlighted_ ? Palette::accent.with_alpha(0.18f) : Palette::text_secondary.with_alpha(0.08f);
-    const float peak = formant_plot_peak(formant_);
+    const dsp::Formant& formant = *formant_;
+    const float peak = formant_plot_peak(formant);
     const std::size_t columns = pixel_count(b.width);
     std::vector<Point> curve;
     curve.reserve(columns + 1);
-    for (std::size_t i = 0; i <= columns; ++i) curve.push_back(formant_plot_curve(i, b, formant_, peak));
+    for (std::size_t i = 0; i <= columns; ++i) curve.push_back(formant_plot_curve(i, b, formant, peak));
     draw::fill_under_curve(r, curve, b.y + b.height, fill, b);
     draw::stroke_polyline(r, std::move(curve), 1.25f, line);
+}
 
+void FormantPlot::paint_texts(Renderer& r, const Rectangle& b) const {
     // The readout keeps clear of the peak: at the right where it fits there, else on the side away
     // from the peak in the longest form that fits beside it, else as it is at the right.
-    const float peak_x = b.x + formant_.frequency / spectrum_top_hz * b.width;
+    const float peak_x = b.x + formant_->frequency / spectrum_top_hz * b.width;
     const float right_room = b.x + b.width - 8 - (peak_x + 3), left_room = peak_x - 3 - (b.x + 8);
-    const auto fitting = [&](float room) { return formant_plot_readout(formant_, std::min(room + 10, b.width)); };
-    auto readout = formant_plot_readout(formant_, b.width);
+    const auto fitting = [&](float room) { return formant_plot_readout(*formant_, std::min(room + 10, b.width)); };
+    auto readout = formant_plot_readout(*formant_, b.width);
     if (!readout) return;
     bool left = false;
     if (draw::measure_text(*readout, fonts::mono, 9) > right_room) {

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <variant>
+#include <vector>
 
 #include "kavri/src/editor/displays/sound_curves.h"
+#include "toolkit/src/app/user_interface.h"
 #include "toolkit/src/widgets/column.h"
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/fonts.h"
@@ -228,6 +232,42 @@ velmar::testing::El displays_column(const DisplaySnapshot& s) {
     column.push(FormantPlot(s.formants[0], true).width(px(240)).height(px(26)));
     column.push(FormantPlot(s.formants[1], false).width(px(240)).height(px(26)));
     return column;
+}
+
+// The pictures each display kept, in drawing order (the spectrum keeps two, its grid and its
+// envelope), from one frame of `ui`; held, so that a picture drawn anew cannot take an old one's place.
+using Pictures = std::vector<std::shared_ptr<const toolkit::render::GeometryData>>;
+Pictures kept_pictures(toolkit::app::UserInterface<ParamMessage>& ui) {
+    toolkit::render::Renderer r;
+    r.reset({248, 320});
+    ui.draw(r, {}, toolkit::theme::InheritedStyle{velmar::widgets::Palette::text}, toolkit::core::Cursor::unavailable());
+    Pictures out;
+    for (const auto& c : r.scene().base)
+        if (const auto* g = std::get_if<toolkit::render::GeometryCommand>(&c)) out.push_back(g->geometry);
+    return out;
+}
+
+// The displays read the snapshot when they draw, and draw again only the pictures whose inputs
+// moved: vibrato (the pitch alone) moves the preview and the spectrum's harmonics, and leaves the
+// FOF grain, the envelope and the formant plots as they were.
+TEST(SoundDisplays, APictureIsDrawnAgainOnlyWhenWhatItShowsMoved) {
+    DisplaySnapshot s = tenor_a();
+    toolkit::app::UserInterface<ParamMessage> ui(displays_column(s), {248, 320}, toolkit::widget::Tree{});
+    const Pictures first = kept_pictures(ui);
+    ASSERT_EQ(first.size(), 6u);  // grain, preview, grid, envelope, two plots
+    EXPECT_EQ(kept_pictures(ui), first) << "nothing moved";
+
+    s.pitch *= 1.01f;
+    const Pictures vibrato = kept_pictures(ui);
+    EXPECT_EQ(vibrato[0], first[0]) << "the grain";
+    EXPECT_NE(vibrato[1], first[1]) << "the preview";
+    for (std::size_t k = 2; k < 6; ++k) EXPECT_EQ(vibrato[k], first[k]) << k;
+
+    s.formants[1].frequency = 1200;
+    const Pictures moved = kept_pictures(ui);
+    EXPECT_NE(moved[3], vibrato[3]) << "the envelope";
+    EXPECT_EQ(moved[4], vibrato[4]) << "the first formant's plot";
+    EXPECT_NE(moved[5], vibrato[5]) << "the second's";
 }
 
 TEST(SoundDisplaysGolden, FofAndVosimSnapshots) {
