@@ -47,6 +47,13 @@ void OscBuffer::push_zeros(std::uint32_t count) noexcept {
     write_index_ = i;
 }
 
+bool OscBuffer::quiet(std::size_t count) const noexcept {
+    const std::uint32_t n = count < ring_length ? static_cast<std::uint32_t>(count) : ring_length;
+    for (std::uint32_t k = 1; k <= n; ++k)
+        if (samples_[(write_index_ - k) & mask].load(std::memory_order_relaxed) != 0.0f) return false;
+    return true;
+}
+
 std::array<float, view_length> OscBuffer::read() const noexcept {
     std::array<float, view_length> out{};
     const std::uint32_t start = display_start_.load(std::memory_order_relaxed);

@@ -28,6 +28,9 @@ public:
     // Audio thread only: `count` samples of silence, as as many pushes of 0.
     void push_zeros(std::uint32_t count) noexcept;
 
+    // Audio thread only: whether the last `count` pushes (at most the whole ring) were all zero.
+    [[nodiscard]] bool quiet(std::size_t count) const noexcept;
+
     // Editor thread: the 1024 samples from the display start on, wrapping at the ring's end.
     [[nodiscard]] std::array<float, view_length> read() const noexcept;
     [[nodiscard]] std::size_t display_start() const noexcept { return display_start_.load(std::memory_order_relaxed); }

@@ -1,9 +1,12 @@
 // A fixed-length array of floats that one thread (the audio thread) writes and others read
-// without a lock. Held by shared_ptr so the editor can outlive or predate a block.
+// without a lock. Held by shared_ptr so the editor can outlive or predate a block. The writer
+// learns from each store whether the value moved, so that it tells readers only of news.
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -26,15 +29,23 @@ public:
         return index < length_ ? values_[index].load(std::memory_order_relaxed) : 0.0f;
     }
 
-    // Any thread (in practice the audio thread); never allocates. An index past the end is
-    // ignored.
-    void store(std::size_t index, float value) noexcept {
-        if (index < length_) values_[index].store(value, std::memory_order_relaxed);
+    // The one writing thread (in practice the audio thread); never allocates. An index past the
+    // end is ignored. Whether the entry changed, bit for bit (a value equal to the one there is
+    // not written again).
+    bool store(std::size_t index, float value) noexcept {
+        if (index >= length_) return false;
+        const float before = values_[index].load(std::memory_order_relaxed);
+        if (std::bit_cast<std::uint32_t>(before) == std::bit_cast<std::uint32_t>(value)) return false;
+        values_[index].store(value, std::memory_order_relaxed);
+        return true;
     }
 
     // The whole array at once, as store: entry i gets value i, every entry past the values 0.
-    void store_all(std::span<const float> values) noexcept {
-        for (std::size_t i = 0; i < length_; ++i) store(i, i < values.size() ? values[i] : 0.0f);
+    // Whether any entry changed.
+    bool store_all(std::span<const float> values) noexcept {
+        bool changed = false;
+        for (std::size_t i = 0; i < length_; ++i) changed = store(i, i < values.size() ? values[i] : 0.0f) || changed;
+        return changed;
     }
 
 private:

@@ -49,7 +49,8 @@ KavriGui::KavriGui(const lib::EditorHandles& h, const framework::gui::EditorCont
     : shell(context, std::make_shared<QueueNotePort>(h.note_queue), factory_presets(), std::move(clock)),
       display(display_snapshot(*h.params, *h.voice_display)),
       handles(h),
-      tab(read_morva_page_env()) {
+      tab(read_morva_page_env()),
+      watch_(h.display_feed) {
     mod_ui.live_sources = handles.live_sources;
     mod_ui.live_destinations = handles.live_destinations;
 }

@@ -84,6 +84,8 @@ private:
     [[nodiscard]] framework::ParamGestures& gestures() { return shell.gui_context.gestures; }
 
     std::shared_ptr<velmar::widgets::GestureOutbox> outbox_ = std::make_shared<velmar::widgets::GestureOutbox>();
+    // While the editor is open the audio thread publishes the display data.
+    lib::DisplayFeed::Watch watch_;
     // The current preset's list of changes that the edited mark compares with, kept while the
     // preset stays the same: it depends on nothing else, and ticks come every 15 ms.
     std::uint8_t reference_preset_ = dorvik::presets::kNoPreset;

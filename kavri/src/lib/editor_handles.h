@@ -10,6 +10,7 @@
 #include "dorvik/src/osc_buffer/osc_buffer.h"
 #include "framework/src/gui/editor_factory.h"
 #include "dorvik/src/shared/shared_floats.h"
+#include "kavri/src/lib/display_feed.h"
 #include "kavri/src/lib/note_queue.h"
 #include "kavri/src/params/kavri_params.h"
 
@@ -35,6 +36,8 @@ struct EditorHandles {
     std::shared_ptr<dorvik::shared::SharedFloats> voice_display;
     std::shared_ptr<dorvik::shared::SharedFloats> live_sources;
     std::shared_ptr<dorvik::shared::SharedFloats> live_destinations;
+    // Who watches the display data above, and the number of its last change.
+    std::shared_ptr<DisplayFeed> display_feed;
 };
 
 // Main thread. Sets the scale factor to 1 (the adapter needs one above 0) and asks the window

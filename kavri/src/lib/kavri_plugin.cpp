@@ -95,6 +95,7 @@ KavriPlugin::KavriPlugin()
       voice_display_(dorvik::shared::SharedFloats::create(voice_display_length)),
       live_sources_(dorvik::shared::SharedFloats::create(live_source_length)),
       live_destinations_(dorvik::shared::SharedFloats::create(live_destination_length)),
+      display_feed_(DisplayFeed::create()),
       host_params_(host_table(*params_)) {}
 
 bool KavriPlugin::initialize(float sample_rate) {
@@ -132,7 +133,7 @@ std::shared_ptr<framework::gui::EditorFactory> KavriPlugin::editor() {
 }
 
 EditorHandles KavriPlugin::editor_handles() const {
-    return {params_, note_queue_, osc_buffer_, voice_display_, live_sources_, live_destinations_};
+    return {params_, note_queue_, osc_buffer_, voice_display_, live_sources_, live_destinations_, display_feed_};
 }
 
 void KavriPlugin::silence() noexcept {
@@ -159,6 +160,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     Block block = start_block(context);
     const auto events = context.events;
     const std::uint32_t n = output.frames;
+    block.frames = n;
     float* const left = output.channels.size() > 0 ? output.channels[0] : nullptr;
     float* const right = output.channels.size() > 1 ? output.channels[1] : nullptr;
 
@@ -168,6 +170,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     };
     // A block that holds takes its events after it.
     if (block.holding || !can_sound(events)) {
+        block.silent = true;
         render_silence(left, right, n);
     } else {
         // Spans between the events' samples; the last sample also takes any event that lies past
@@ -207,6 +210,7 @@ KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& con
     current_preset_ = preset;
 
     Block block;
+    block.watched = display_feed_->watched();
     for (const dsp::Voice& v : voices_) {
         if (v.active && (!block.newest_valid || v.serial > block.newest_serial)) {
             block.newest_serial = v.serial;
@@ -310,21 +314,21 @@ void KavriPlugin::render_silence(float* left, float* right, std::uint32_t frames
         v.steal_gain = 1.0f;
     }
 
-    // The newest voice shows every source and sum to the editor as they are; the others compute
-    // only what the routes read, and what only a period's start reads, only then.
+    // A voice computes only what the routes read, and what only a period's start reads, only
+    // then; the newest one, at the sample it shows an open editor, every source and sum.
     const bool newest = block.newest_valid && v.serial == block.newest_serial;
-    const std::uint16_t now = newest ? routes.sources : routes.per_sample_sources;
+    const bool shown = newest && sample.shown;
+    const std::uint16_t now = shown ? routes.sources : routes.per_sample_sources;
     v.advance_modulation(road_.env2(), road_.lfo1(), road_.lfo2(), sr,
-                         newest || (now & dsp::source_bit(ModSource::Lfo1)) != 0,
-                         newest || (now & dsp::source_bit(ModSource::Lfo2)) != 0);
+                         shown || (now & dsp::source_bit(ModSource::Lfo1)) != 0,
+                         shown || (now & dsp::source_bit(ModSource::Lfo2)) != 0);
     v.moved_sources = static_cast<std::uint16_t>(v.moved_sources | block.controllers_moved);
     v.refresh_modulation(sample.inputs, now);
     const dsp::ModSums& sums = v.mod_sums;
 
     if (newest) {
         block.published_sources = v.source_values(controller_values_);
-        block.published_sums = sums;
-        block.published_sums[0] = 0.0f;
+        block.newest_sums = &sums;
         sample.captured = true;
     }
 
@@ -366,7 +370,8 @@ void KavriPlugin::render_span(float* left, float* right, std::uint32_t from, std
 
         // 10. Voices.
         VoiceSample sample{{routes, routes_generation_, controller_values_, block.bend_ratio, road_.lfo1(),
-                            road_.lfo2()}};
+                            road_.lfo2()},
+                           block.watched && s + 1 == block.frames};
         for (dsp::Voice& v : voices_) {
             if (v.active) render_voice(v, block, sample);
         }
@@ -382,7 +387,7 @@ void KavriPlugin::render_span(float* left, float* right, std::uint32_t from, std
         if (routes.moves_effects) {
             // 11. Effect destinations, from the newest voice or, without it, the block-start sources.
             FxSettings fx_settings = road_.fx();
-            const dsp::ModSums* m = &block.published_sums;
+            const dsp::ModSums* m = block.newest_sums;
             if (!sample.captured) {
                 dsp::matrix_sum(routes, block.published_sources, fallback_sums_);
                 m = &fallback_sums_;
@@ -411,10 +416,7 @@ void KavriPlugin::render_span(float* left, float* right, std::uint32_t from, std
 }
 
 void KavriPlugin::publish(const Block& block) {
-    live_sources_->store_all(block.published_sources);
-    live_destinations_->store_all(block.published_sums);
-    publish_voice_display(*this);
-    redraw_flag_->store(true, std::memory_order_release);
+    publish_displays(*this, {block.watched, block.published_sources, block.newest_sums, block.frames, block.silent});
 }
 
 }  // namespace kavri::lib

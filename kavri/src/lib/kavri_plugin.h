@@ -18,6 +18,8 @@
 #include "framework/src/param_map/host_params.h"
 #include "framework/src/plugin/plugin.h"
 #include "kavri/src/dsp/voice.h"
+#include "kavri/src/lib/display_feed.h"
+#include "kavri/src/lib/display_publisher.h"
 #include "kavri/src/lib/editor_handles.h"
 #include "kavri/src/lib/midi_state.h"
 #include "kavri/src/lib/note_queue.h"
@@ -84,6 +86,7 @@ public:
     [[nodiscard]] const dorvik::shared::SharedFloats& live_sources() const noexcept { return *live_sources_; }
     [[nodiscard]] const dorvik::shared::SharedFloats& live_destinations() const noexcept { return *live_destinations_; }
     [[nodiscard]] std::atomic<bool>& redraw_flag() noexcept { return *redraw_flag_; }
+    [[nodiscard]] const DisplayFeed& display_feed() const noexcept { return *display_feed_; }
     [[nodiscard]] const dorvik::effects::FxChain& fx_chain() const { return chain(); }
     [[nodiscard]] float sample_rate() const noexcept { return sample_rate_; }
     [[nodiscard]] float smooth_coeff() const noexcept { return smooth_coeff_; }
@@ -96,25 +99,33 @@ private:
     friend void release_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
     friend void choke_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
     friend void drain_gui_notes(KavriPlugin& plugin) noexcept;
-    friend void publish_voice_display(KavriPlugin& plugin) noexcept;
+    friend bool publish_voice_display(KavriPlugin& plugin) noexcept;
+    friend void publish_displays(KavriPlugin& plugin, const BlockDisplay& block) noexcept;
 
-    // What a block carries from its start through its samples to the editor: the newest voice
-    // (fixed at the start), the sources and sums published for it, the bend ratio and the
-    // controllers that moved since the voices last saw them.
+    // What a block carries from its start through its samples to the editor: whether an editor
+    // watches (read once at the start), its length, the newest voice (fixed at the start), that
+    // voice's sources and sums as it last rendered (the block-start controllers and none without
+    // it), which the effect destinations and the displays take, the bend ratio, the controllers
+    // that moved since the voices last saw them, and whether nothing could sound.
     struct Block {
+        bool watched = false;
+        std::uint32_t frames = 0;
         bool newest_valid = false;
         std::uint64_t newest_serial = 0;
         dsp::ModSourceValues published_sources{};
-        dsp::ModSums published_sums{};
+        const dsp::ModSums* newest_sums = nullptr;
         float bend_ratio = 1.0f;
         std::uint16_t controllers_moved = 0;
         // A whole sound is on its way from the editor: nothing sounds until all of it has come.
         bool holding = false;
+        bool silent = false;
     };
-    // One sample of the voices: what their modulation is made from, their summed output, and
+    // One sample of the voices: what their modulation is made from, whether the newest one shows
+    // every source to an open editor (at the block's last sample), their summed output, and
     // whether the newest one sounded.
     struct VoiceSample {
         dsp::ModulationInputs inputs;
+        bool shown = false;
         float left = 0.0f;
         float right = 0.0f;
         bool captured = false;
@@ -141,7 +152,8 @@ private:
     // Samples from .. to - 1, with no event due inside.
     void render_span(float* left, float* right, std::uint32_t from, std::uint32_t to, Block& block) noexcept;
     void render_voice(dsp::Voice& v, Block& block, VoiceSample& sample) noexcept;
-    // After the block: the displays' values and the redraw flag.
+    // After the block, while an editor watches: the displays' values, and the redraw flag when
+    // they changed.
     void publish(const Block& block);
 
     mutable std::unique_ptr<dorvik::effects::FxChain> fx_chain_;  // built on first need
@@ -165,6 +177,8 @@ private:
     std::shared_ptr<dorvik::shared::SharedFloats> voice_display_;
     std::shared_ptr<dorvik::shared::SharedFloats> live_sources_;
     std::shared_ptr<dorvik::shared::SharedFloats> live_destinations_;
+    std::shared_ptr<DisplayFeed> display_feed_;
+    DisplayPublication publication_;
     std::uint64_t note_counter_ = 0;
     float sample_rate_ = 44100.0f;
     float dc_coeff_ = 0.99786514f;

@@ -63,6 +63,10 @@ public:
     // Any thread. The editor may see one word updated before the other.
     [[nodiscard]] bool is_held(std::uint8_t note) const noexcept;
     [[nodiscard]] std::array<bool, 128> held_note_flags() const noexcept;
+    // The two words of bits as they stand (bit n of word n / 64 is note n).
+    [[nodiscard]] std::array<std::uint64_t, 2> held_bits() const noexcept {
+        return {held_[0].load(std::memory_order_seq_cst), held_[1].load(std::memory_order_seq_cst)};
+    }
 
     // For tests of the try-lock: the mutex the editor takes around a push.
     [[nodiscard]] std::mutex& mutex_for_testing() noexcept { return mutex_; }

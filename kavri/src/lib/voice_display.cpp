@@ -28,7 +28,7 @@ void write_formants(std::array<float, voice_display_length>& out, const dsp::For
 
 }  // namespace
 
-void publish_voice_display(KavriPlugin& plugin) noexcept {
+bool publish_voice_display(KavriPlugin& plugin) noexcept {
     const dsp::Voice* newest = nullptr;
     for (const dsp::Voice& v : plugin.voices_) {
         if (v.active && v.snapshot.valid && (newest == nullptr || v.serial > newest->serial)) newest = &v;
@@ -44,8 +44,7 @@ void publish_voice_display(KavriPlugin& plugin) noexcept {
         plugin.display_from_params_ = false;
     } else if (plugin.display_from_params_) {
         // The parameters shown have not moved since: only the pitch of the last note may have.
-        plugin.voice_display_->store(0, plugin.last_note_hz_.value_or(fallback_display_hz));
-        return;
+        return plugin.voice_display_->store(0, plugin.last_note_hz_.value_or(fallback_display_hz));
     } else {
         const dsp::VoiceSettings s = voice_params_snapshot(*plugin.params_);
         out[0] = plugin.last_note_hz_.value_or(fallback_display_hz);
@@ -56,7 +55,7 @@ void publish_voice_display(KavriPlugin& plugin) noexcept {
         write_formants(out, dsp::interpolate_formants(s, dsp::VoiceModulation{}));
         plugin.display_from_params_ = true;
     }
-    plugin.voice_display_->store_all(out);
+    return plugin.voice_display_->store_all(out);
 }
 
 }  // namespace kavri::lib

@@ -15,7 +15,8 @@ inline constexpr float fallback_display_hz = 146.83f;
 // Any thread: the voice settings from the parameters' current plain values.
 [[nodiscard]] dsp::VoiceSettings voice_params_snapshot(const params::KavriParams& params) noexcept;
 
-// Audio thread, after each block: the 22 display values into `voice_display`.
-void publish_voice_display(KavriPlugin& plugin) noexcept;
+// Audio thread, after each block while an editor watches: the 22 display values into
+// `voice_display`; whether any of them changed.
+bool publish_voice_display(KavriPlugin& plugin) noexcept;
 
 }  // namespace kavri::lib

@@ -19,6 +19,7 @@ namespace {
 TEST(Concurrency, ProcessAgainstEditorNotesParameterChangesAndDisplayReads) {
     TestHost host;
     const EditorHandles handles = host.plugin().editor_handles();
+    const DisplayFeed::Watch watch(handles.display_feed);
     std::atomic<bool> done{false};
     std::atomic<std::uint32_t> rounds{0};
     std::atomic<float> sink{0.0f};  // keeps the editor's reads from being optimised away

@@ -95,6 +95,7 @@ TEST(Pedal, DefersReleasesUntilPedalUpAndKeepsTheHeldBits) {
 
 TEST(Pedal, EachPressTogglesTheLatchAndTheSmoothedSourcesFollow) {
     TestHost host;
+    const auto watch = host.watch_displays();
     struct Step {
         float value;
         bool down;

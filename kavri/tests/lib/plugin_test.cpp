@@ -289,6 +289,7 @@ TEST(Onset, TheCeilingRisesWithEnvOneFromEveryStart) {
 
 TEST(Display, BeforeTheFirstNoteThePitchIs146_83AndTheFormantsFollowThePad) {
     TestHost host;
+    const auto watch = host.watch_displays();
     (void)host.run(16);
     const auto& d = host.plugin().voice_display();
     EXPECT_FLOAT_EQ(d.load(0), fallback_display_hz);
@@ -306,6 +307,7 @@ TEST(Display, BeforeTheFirstNoteThePitchIs146_83AndTheFormantsFollowThePad) {
 
 TEST(Display, ASoundingVoiceIsShownAndAfterItEndsTheLastNotesPitch) {
     TestHost host;
+    const auto watch = host.watch_displays();
     host.steady_sound();
     (void)host.run(256, {note_on(69)});
     const auto& d = host.plugin().voice_display();
@@ -327,6 +329,7 @@ TEST(Display, ASoundingVoiceIsShownAndAfterItEndsTheLastNotesPitch) {
 
 TEST(Display, WithNoVoiceAConstantSourceStillMovesTheEffects) {
     TestHost host;
+    const auto watch = host.watch_displays();
     host.route(8, ModSource::ModWheel, ModDestination::FxFilterMix, 1.0f);
     (void)host.run(16, {cc(1, 0.75f)});
     (void)host.run(16);
@@ -338,6 +341,7 @@ TEST(Display, WithNoVoiceAConstantSourceStillMovesTheEffects) {
 // neither in what the voice sounds (the pad point it sings at) nor in what the editor is shown.
 TEST(Display, ARouteThatMovesOrEndsLeavesNoSumBehind) {
     TestHost host;
+    const auto watch = host.watch_displays();
     host.steady_sound();
     host.route(8, ModSource::Velocity, ModDestination::VowelX, -0.5f);
     (void)host.run(256, {note_on(60, 0.8f)});

@@ -79,6 +79,10 @@ public:
     }
 
     [[nodiscard]] KavriPlugin& plugin() noexcept { return *plugin_; }
+    // While the watch lives the plug-in publishes its display data, as for an open editor.
+    [[nodiscard]] DisplayFeed::Watch watch_displays() const {
+        return DisplayFeed::Watch(plugin_->editor_handles().display_feed);
+    }
     [[nodiscard]] params::KavriParams& params() noexcept { return plugin_->kavri_params(); }
     [[nodiscard]] framework::LatencyChannel& latency() noexcept { return latency_; }
 
