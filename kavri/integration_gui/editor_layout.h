@@ -21,6 +21,12 @@ constexpr Point fx_tab{736, 22};
 
 // Between the header and the bottom strip: the page, or the open preset browser.
 constexpr Rect page_area{3, 46, 894, 446};
+// The Main page's sound displays: the grain, the spectrum and, below, the voice's waveform.
+constexpr Rect sound_displays_area{10, 110, 700, 250};
+// The header's scope.
+constexpr Rect scope_area{780, 8, 110, 30};
+// An empty stretch of the Main page's output card, where the pointer changes nothing.
+constexpr Point quiet_spot{870, 280};
 // The preset browser's list well below its tenth row.
 constexpr Rect browser_list_below_ten_rows{192, 410, 694, 80};
 // The bottom strip's right end, past the source palettes, where a notice shows.

@@ -214,6 +214,33 @@ TEST_F(PagesInHost, TheBrowserFiltersByATypedSearchAuditionsWithTheArrowsAndEsca
     expect_clean_end(host);
 }
 
+// At rest the editor draws nothing new; a held key moves the sound displays and the scope from one
+// moment to the next, as the audio thread publishes the sounding voice.
+TEST_F(PagesInHost, TheLiveDisplaysMoveWhileAKeyIsHeldAndStandStillWithout) {
+    if (!ready()) return;
+    GuiSession host(KAVRI_CLAP_PATH, {});
+    ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
+    // The pointer where nothing reacts to it.
+    (void)xt::run("xdotool mousemove --window " + host.window() + " " + std::to_string(layout::quiet_spot.x) + " " +
+                  std::to_string(layout::quiet_spot.y));
+    ASSERT_TRUE(host.run("wait 300"));
+    const Picture rest = host.picture(dir_.file("rest.png"));
+    ASSERT_TRUE(host.run("wait 300"));
+    const Picture still = host.picture(dir_.file("still.png"));
+    EXPECT_EQ(still.share_differing(rest, {0, 0, rest.width(), rest.height()}, 0), 0.0);
+
+    host.press(layout::keyboard_key);
+    ASSERT_TRUE(host.run("wait 400"));
+    const Picture sounding = host.picture(dir_.file("sounding.png"));
+    ASSERT_TRUE(host.run("wait 150"));
+    const Picture later = host.picture(dir_.file("later.png"));
+    (void)xt::run("xdotool mouseup 1");
+    EXPECT_GT(sounding.share_differing(rest, layout::sound_displays_area), 0.002) << "the voice is shown";
+    EXPECT_GT(later.share_differing(sounding, layout::sound_displays_area), 0.0005) << "and moves";
+    EXPECT_GT(later.share_differing(sounding, layout::scope_area), 0.0) << "the scope too";
+    expect_clean_end(host);
+}
+
 TEST_F(PagesInHost, AKeyOfTheOnScreenKeyboardSoundsUntilReleasedOrTheWindowCloses) {
     if (!ready()) return;
     GuiSession host(KAVRI_CLAP_PATH, {});

@@ -1,5 +1,10 @@
 #include "kavri/src/editor/kavri_gui.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <span>
+
 #include "dorvik/src/presets/default_routes.h"
 #include "dorvik/src/presets/preset_browser.h"
 #include "dorvik/src/presets/preset_text_reader.h"
@@ -9,6 +14,7 @@
 #include "kavri/src/editor/morva_page.h"
 #include "kavri/src/editor/param_dispatch.h"
 #include "kavri/src/editor/queue_note_port.h"
+#include "kavri/src/editor/root_view.h"
 #include "kavri/src/editor/sound_changes.h"
 #include "kavri/src/params/sound_param_changes.h"
 
@@ -50,9 +56,14 @@ KavriGui::KavriGui(const lib::EditorHandles& h, const framework::gui::EditorCont
       display(display_snapshot(*h.params, *h.voice_display)),
       handles(h),
       tab(read_morva_page_env()),
-      watch_(h.display_feed) {
+      watch_(h.display_feed),
+      shown_params_(*h.params) {
     mod_ui.live_sources = handles.live_sources;
     mod_ui.live_destinations = handles.live_destinations;
+    shown_looks_ = timed_looks();
+    if (handles.display_feed) shown_sequence_ = handles.display_feed->sequence();
+    (void)take_published_looks();
+    (void)mod_ui.take_live_levels();
 }
 
 KavriGui::~KavriGui() {
@@ -104,27 +115,106 @@ toolkit::app::Task<EditorMessage> KavriGui::update(EditorMessage message) {
 }
 
 toolkit::app::Task<EditorMessage> KavriGui::on_shell(const velmar::shell::ShellMessage& message) {
+    using Task = toolkit::app::Task<EditorMessage>;
+    using View = toolkit::app::ViewChange;
     auto result = shell.update(message, current_preset(*handles.params));
-    if (result.outcome.is_refresh()) refresh();
+    const View view = result.outcome.is_refresh() ? refresh() : View::rebuild;
     if (result.outcome.is_load()) load_preset(result.outcome.code());
-    if (!result.task) return toolkit::app::Task<EditorMessage>::none();
-    return std::move(*result.task).map(editor_shell_message);
+    if (result.task) return std::move(*result.task).map(editor_shell_message);
+    switch (view) {
+    case View::unchanged: return Task::unchanged();
+    case View::redraw: return Task::redraw();
+    case View::rebuild: break;
+    }
+    return Task::none();
 }
 
-void KavriGui::refresh() {
+KavriGui::TimedLooks KavriGui::timed_looks() const {
+    const velmar::shell::Instant now = shell.now();
+    return {shell.status.has_value(), mod_ui.shown_notice(now) != nullptr,
+            mod_ui.flash_deadline.has_value() && now < *mod_ui.flash_deadline, shell.held_notes};
+}
+
+toolkit::app::ViewChange KavriGui::refresh() {
+    using View = toolkit::app::ViewChange;
+    View view = View::unchanged;
+    const auto needs = [&](View v) { view = std::max(view, v); };
+
+    // What the host set since the view was built.
+    const bool host_moved = shown_params_.moved();
+    if (host_moved) needs(View::rebuild);
+    // The edited mark can move only with the parameters, the editor's own changes among them.
     const std::uint8_t preset = current_preset(*handles.params);
-    if (preset != reference_preset_) {
-        reference_ = params::sound_param_changes(
-            *handles.params, dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(preset)),
-            preset);
-        reference_preset_ = preset;
+    if (preset != reference_preset_ || host_moved || std::exchange(sound_touched_, false)) {
+        if (preset != reference_preset_) {
+            reference_ = params::sound_param_changes(
+                *handles.params,
+                dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(preset)), preset);
+            reference_preset_ = preset;
+        }
+        const bool was_edited = std::exchange(edited, any_param_changed(reference_));
+        if (edited != was_edited) needs(View::rebuild);
     }
-    edited = any_param_changed(reference_);
-    display = display_snapshot(*handles.params, *handles.voice_display);
-    if (display.active)
-        vowel_trail.push({display.pad_x, display.pad_y});
-    else
+    const TimedLooks looks = timed_looks();
+    if (!(looks == std::exchange(shown_looks_, looks))) needs(View::rebuild);
+
+    // The sound displays and the vowel pad read the snapshot and the trail when they draw.
+    if (!(std::exchange(display, display_snapshot(*handles.params, *handles.voice_display)) == display))
+        needs(View::redraw);
+    if (display.active) {
+        const VowelPoint point{display.pad_x, display.pad_y};
+        const auto points = vowel_trail.points();
+        // A full trail of this one point stays as it is.
+        if (points.size() < VowelTrail::capacity ||
+            std::any_of(points.begin(), points.end(), [&](const VowelPoint& p) { return !(p == point); }))
+            needs(View::redraw);
+        vowel_trail.push(point);
+    } else if (!vowel_trail.empty()) {
         vowel_trail.drop_oldest();
+        needs(View::redraw);
+    }
+
+    // The rest of what the audio thread published, when it published anything since.
+    const std::uint64_t sequence = handles.display_feed ? handles.display_feed->sequence() : 0;
+    if (sequence != std::exchange(shown_sequence_, sequence)) {
+        // The scope and the palette's meters read theirs when drawn; the modulation rings, the
+        // effect pictures' live values and the rotors are built into the view.
+        needs(View::redraw);
+        (void)mod_ui.take_live_levels();
+        if (take_published_looks()) needs(View::rebuild);
+    }
+    return pace_live_frames(view);
+}
+
+toolkit::app::ViewChange KavriGui::pace_live_frames(toolkit::app::ViewChange view) {
+    using View = toolkit::app::ViewChange;
+    const velmar::shell::Instant now = shell.now();
+    if (view == View::rebuild || ((view == View::redraw || live_pending_) && now - live_frame_ >= live_frame_interval)) {
+        live_frame_ = now;
+        live_pending_ = false;
+        return std::max(view, View::redraw);
+    }
+    live_pending_ = live_pending_ || view == View::redraw;
+    return View::unchanged;
+}
+
+bool KavriGui::take_published_looks() {
+    bool moved = false;
+    // Only the values the view shows count: `shown` has a bit for each.
+    const auto take = [&](const dorvik::shared::SharedFloats* from, std::span<float> into, std::uint64_t shown) {
+        if (from == nullptr) return;
+        for (std::size_t i = 0; i < into.size(); ++i) {
+            const float v = from->load(i);
+            const bool counts = i < 64 && ((shown >> i) & 1U) != 0;
+            moved = moved || (counts && std::bit_cast<std::uint32_t>(v) != std::bit_cast<std::uint32_t>(into[i]));
+            into[i] = v;
+        }
+    };
+    take(handles.live_destinations.get(), shown_destinations_, mod_ui.shown_destinations);
+    // The rotors turn on the rotary speaker's card alone.
+    const bool rotors_shown = page_of(tab) == Page::Fx && fx_rack.selected == dorvik::effects::EffectKind::Rotary;
+    take(handles.params->fx.rotor_values.get(), shown_rotors_, rotors_shown ? ~std::uint64_t{0} : 0);
+    return moved;
 }
 
 void KavriGui::load_preset(std::uint8_t preset) {

@@ -1,9 +1,12 @@
 // The editor application: the one state the toolkit drives through update, view and
 // subscription while the host's editor window is open. It changes the sound only through the
 // GUI context's gestures and learns what the audio thread does only through the shared handles.
+// A tick builds the view again only when something the view is built from changed, draws a new
+// frame when only what the live displays read when drawn moved, and otherwise costs nothing more.
 // Built when the window opens, dropped when it closes; GUI thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "framework/src/param_map/param_change.h"
 #include "kavri/src/editor/display_snapshot.h"
 #include "kavri/src/editor/editor_message.h"
+#include "kavri/src/editor/param_watch.h"
 #include "kavri/src/editor/vowel_trail.h"
 #include "kavri/src/lib/editor_handles.h"
 #include "toolkit/src/app/program.h"
@@ -22,6 +26,10 @@
 #include "velmar/src/widgets/gesture_outbox.h"
 
 namespace kavri::editor {
+
+// What the audio thread publishes is drawn at most this often, every second tick of the host's
+// 15 ms timer: the live displays move smoothly at that rate, for half the cost of every tick.
+inline constexpr std::chrono::milliseconds live_frame_interval{25};
 
 inline constexpr std::string_view copied_status = "Copied";
 inline constexpr std::string_view copy_failed_status = "Copy failed";
@@ -70,22 +78,52 @@ public:
     bool edited = false;
 
 private:
+    // What the view shows that changes with time or with the shell's tick alone.
+    struct TimedLooks {
+        bool status = false;
+        bool notice = false;
+        bool flash = false;
+        std::array<bool, 128> held_notes{};
+        friend bool operator==(const TimedLooks&, const TimedLooks&) = default;
+    };
+    [[nodiscard]] TimedLooks timed_looks() const;
+
     void on_param(const velmar::widgets::ParamMessage& message);
     void on_modulation(const velmar::modulation::ModulationMessage& message);
     void on_fx_rack(const velmar::fx_rack::FxRackMessage& message);
     [[nodiscard]] toolkit::app::Task<EditorMessage> on_shell(const velmar::shell::ShellMessage& message);
-    void refresh();
+    // The tick's work, and what it means for the view.
+    [[nodiscard]] toolkit::app::ViewChange refresh();
+    // The published values the view is built from into the copies kept of them; whether any moved.
+    [[nodiscard]] bool take_published_looks();
+    // A tick's new frame of live data waits while the last one is younger than the interval.
+    [[nodiscard]] toolkit::app::ViewChange pace_live_frames(toolkit::app::ViewChange view);
     void load_preset(std::uint8_t preset);
     void copy_preset();
     void paste_arrived(toolkit::core::ClipboardText answer);
     void select_tab(EditorTab tab);
     void set_vowel_table(std::uint8_t table);
     void settle_outbox();
-    [[nodiscard]] framework::ParamGestures& gestures() { return shell.gui_context.gestures; }
+    // Every change the editor makes leaves through here, so the next tick looks at the edited mark.
+    [[nodiscard]] framework::ParamGestures& gestures() {
+        sound_touched_ = true;
+        return shell.gui_context.gestures;
+    }
 
     std::shared_ptr<velmar::widgets::GestureOutbox> outbox_ = std::make_shared<velmar::widgets::GestureOutbox>();
-    // While the editor is open the audio thread publishes the display data.
+    // While the editor is open the audio thread publishes the display data; the sequence number of
+    // the publication last looked at, and the published values the view was built from.
     lib::DisplayFeed::Watch watch_;
+    std::uint64_t shown_sequence_ = 0;
+    std::array<float, lib::live_destination_length> shown_destinations_{};
+    std::array<float, 2> shown_rotors_{};
+    // When live data were last drawn, and whether newer ones wait.
+    velmar::shell::Instant live_frame_{};
+    bool live_pending_ = false;
+    // The parameters as the view was last built from them, and the looks of the last tick.
+    ParamWatch shown_params_;
+    TimedLooks shown_looks_;
+    bool sound_touched_ = false;
     // The current preset's list of changes that the edited mark compares with, kept while the
     // preset stays the same: it depends on nothing else, and ticks come every 15 ms.
     std::uint8_t reference_preset_ = dorvik::presets::kNoPreset;

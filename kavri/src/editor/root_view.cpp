@@ -73,7 +73,11 @@ El tab_view(const KavriGui& gui) {
 }
 
 toolkit::widget::Element<EditorMessage> KavriGui::view() {
+    // The parameters the view is built from, taken before the builder reads them: a change
+    // meanwhile shows at the next tick.
+    shown_params_.take();
     return toolkit::widgets::Responsive<EditorMessage>([this](toolkit::core::Size available) {
+        mod_ui.shown_destinations = 0;  // noted afresh as the view reads them
         return velmar::widgets::ui_scale_closure(available, [&] { return tab_view(*this); });
     });
 }

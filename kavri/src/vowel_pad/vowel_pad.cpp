@@ -89,10 +89,10 @@ void VowelPad::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolki
     for (std::size_t i = 0; i < vowels.size(); ++i) path[i] = pad_to_screen(pad, vowels[i]);
     draw::stroke_dashed_polyline(r, path, 3, 3, 1, Palette::line, b);
 
-    if (trail_.size() >= 2) {
+    if (trail_ != nullptr && trail_->size() >= 2) {
         std::vector<Point> points;
-        points.reserve(trail_.size());
-        for (const editor::VowelPoint& p : trail_) points.push_back(pad_to_screen(pad, {p.x, p.y}));
+        points.reserve(trail_->size());
+        for (const editor::VowelPoint& p : trail_->points()) points.push_back(pad_to_screen(pad, {p.x, p.y}));
         draw::stroke_polyline(r, std::move(points), 1.5f, accent.with_alpha(0.45f));
     }
 
@@ -100,8 +100,8 @@ void VowelPad::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolki
         draw::draw_text(r, vowel_letters[i], draw::fonts::mono, letter_size, path[i].x, path[i].y, Horizontal::Center,
                         Palette::text_secondary, b);
 
-    if (live_) {
-        const Point p = pad_to_screen(pad, *live_);
+    if (sounding_ != nullptr && sounding_->active) {
+        const Point p = pad_to_screen(pad, {sounding_->pad_x, sounding_->pad_y});
         if (std::hypot(p.x - set_point.x, p.y - set_point.y) > 2.0f) {
             draw::fill_dot(r, p.x, p.y, 4.5f, accent);
             draw::fill_dot(r, p.x, p.y, 3.0f, Palette::bg_1);

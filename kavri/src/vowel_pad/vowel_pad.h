@@ -7,10 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "framework/src/params/float_param.h"
 #include "kavri/src/dsp/formant_table.h"
+#include "kavri/src/editor/display_snapshot.h"
 #include "kavri/src/editor/vowel_trail.h"
 #include "toolkit/src/core/click.h"
 #include "toolkit/src/widget/widget.h"
@@ -47,9 +47,11 @@ public:
 
     VowelPad& width(toolkit::layout::Length w) { return set(width_, w); }
     VowelPad& height(toolkit::layout::Length h) { return set(height_, h); }
-    // Oldest first; borrowed for this view pass.
-    VowelPad& trail(std::span<const editor::VowelPoint> t) { return set(trail_, t); }
-    VowelPad& live_point(std::optional<PadPoint> p) { return set(live_, p); }
+    // Where the sounding voice went and where it is (the snapshot's pad point while it is active):
+    // the editor's, borrowed for as long as the view lives and read when the pad draws, so that a
+    // tick that moves them needs no new view.
+    VowelPad& trail(const editor::VowelTrail& t) { return set(trail_, &t); }
+    VowelPad& sounding(const editor::DisplaySnapshot& s) { return set(sounding_, &s); }
     VowelPad& table(std::uint8_t t) { return set(table_, t); }
 
     // GUI thread, as every widget call below.
@@ -79,8 +81,8 @@ private:
 
     framework::params::FloatParam& x_;
     framework::params::FloatParam& y_;
-    std::span<const editor::VowelPoint> trail_;
-    std::optional<PadPoint> live_;
+    const editor::VowelTrail* trail_ = nullptr;
+    const editor::DisplaySnapshot* sounding_ = nullptr;
     std::uint8_t table_ = 0;
     toolkit::layout::Length width_ = toolkit::layout::Length::fill();
     toolkit::layout::Length height_ = toolkit::layout::px(138);

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <cstdlib>
+#include <span>
 
 #include "dorvik/src/params/fx_services.h"
 #include "dorvik/src/presets/default_routes.h"
 #include "dorvik/src/presets/preset_text_writer.h"
+#include "framework/src/plugin/process_context.h"
 #include "kavri/src/editor/current_sound.h"
 #include "kavri/src/lib/kavri_plugin.h"
 #include "kavri/src/params/sound_param_changes.h"
@@ -34,6 +38,17 @@ protected:
     params::KavriParams& params() { return plugin_.kavri_params(); }
     void send(EditorMessage m) { (void)gui_->update(std::move(m)); }
     void tick() { send(editor_shell_message(shell_msg::Tick{})); }
+    // What a tick 15 ms after the last one means for the view.
+    toolkit::app::ViewChange next_tick() {
+        window_.time.advance(std::chrono::milliseconds(15));
+        return gui_->update(editor_shell_message(shell_msg::Tick{})).view();
+    }
+    // A block of the audio thread's, with the editor open.
+    void process(std::vector<framework::NoteEvent> events = {}) {
+        std::array<float, 256> left{}, right{};
+        float* channels[2] = {left.data(), right.data()};
+        plugin_.process({std::span<float* const>(channels, 2), 256}, {events, std::nullopt, nullptr});
+    }
     // What a task's clipboard read yields, as the runtime would hand it back.
     void run_reads(toolkit::app::Task<EditorMessage> task) {
         for (auto& on_done : task.clipboard_reads()) send(on_done(*window_.clipboard().read()->take()));
@@ -209,6 +224,45 @@ TEST_F(KavriGuiTest, GesturesReachTheContextAndTheFormantBeingDraggedIsActive) {
     send(editor_param_message(ParamMessage::set(params().vy, 0.2f)));
     EXPECT_NEAR(gui_->display.pad_x, 0.9f, 1e-5f);
     EXPECT_TRUE(gui_->vowel_trail.empty());
+}
+
+// A tick that finds nothing new keeps the view as it is; what the audio thread published is drawn
+// again, at most every 25 ms; what the view is built from (the host's parameters, the edited
+// mark, an expiring status) builds it again.
+TEST_F(KavriGuiTest, ATickBuildsTheViewOnlyWhenWhatItShowsChanged) {
+    using View = toolkit::app::ViewChange;
+    (void)plugin_.initialize(48000.0f);
+    for (int i = 0; i < 20; ++i) {
+        process();
+        (void)next_tick();
+    }
+    EXPECT_EQ(next_tick(), View::unchanged);
+    process();
+    EXPECT_EQ(next_tick(), View::unchanged) << "a silent block brings nothing new";
+
+    framework::NoteEvent on;
+    on.kind = framework::NoteEventKind::note_on;
+    on.note = 69;
+    on.velocity = 0.8f;
+    process({on});
+    process();
+    EXPECT_EQ(next_tick(), View::rebuild) << "the keyboard lights the key";
+    process();
+    EXPECT_EQ(next_tick(), View::unchanged) << "the sounding voice, 15 ms after the last frame";
+    EXPECT_EQ(next_tick(), View::redraw) << "30 ms: the displays read it when drawn";
+    EXPECT_EQ(next_tick(), View::unchanged);
+
+    params().fx.dist.drive.set_plain_value_from_double(7.0);  // as the host's automation sets it
+    EXPECT_EQ(next_tick(), View::rebuild);
+    (void)gui_->view();
+    EXPECT_EQ(next_tick(), View::unchanged) << "the view was built from it";
+
+    gui_->shell.set_status("Copied", false);
+    EXPECT_EQ(next_tick(), View::rebuild) << "the status shows";
+    EXPECT_EQ(next_tick(), View::unchanged);
+    window_.time.advance(std::chrono::milliseconds(1500));
+    EXPECT_EQ(next_tick(), View::rebuild) << "the status went";
+    EXPECT_EQ(next_tick(), View::unchanged);
 }
 
 TEST_F(KavriGuiTest, TheTrailGrowsWhileAVoiceSoundsAndDrainsAfter) {

@@ -54,14 +54,14 @@ class VowelPadScript : public velmar::testing::DisplayScript {
 protected:
     FloatParam x{"Vowel F2", 0.71f, FloatRange::linear(0, 1)};
     FloatParam y{"Vowel F1", 0.67f, FloatRange::linear(0, 1)};
-    std::vector<editor::VowelPoint> trail;
-    std::optional<PadPoint> live;
+    editor::VowelTrail trail;
+    editor::DisplaySnapshot sounding;  // no voice sounding
 
     velmar::testing::Script& open_pad() {
         return open(
             [this] {
                 VowelPad pad(x, y);
-                pad.width(px(400)).height(px(200)).trail(trail).live_point(live).table(1);
+                pad.width(px(400)).height(px(200)).trail(trail).sounding(sounding).table(1);
                 return El(std::move(pad));
             },
             {400, 200});
@@ -165,6 +165,8 @@ TEST_F(VowelPadScript, TheGlowIsClippedToThePadNotTheGrid) {
     EXPECT_EQ(*glow_clip, (toolkit::core::Rectangle{0, 0, 400, 200}));
 }
 
+// The trail and the sounding voice are the editor's, read when the pad draws: they move without
+// a new view.
 TEST_F(VowelPadScript, TheTrailDrawsOneSegmentFewerThanItsPointsAndTheLiveRingNeedsDistance) {
     const toolkit::core::Color trail_color = velmar::widgets::Palette::accent.with_alpha(0.45f);
     auto trail_strokes = [&](const velmar::testing::Scene& scene) {
@@ -173,25 +175,31 @@ TEST_F(VowelPadScript, TheTrailDrawsOneSegmentFewerThanItsPointsAndTheLiveRingNe
             if (st.color == trail_color) out.push_back(st);
         return out;
     };
-    trail.push_back({0.1f, 0.1f});
+    trail.push({0.1f, 0.1f});
     auto& s = open_pad();
     EXPECT_TRUE(trail_strokes(velmar::testing::draw_scene(s)).empty()) << "one point: no line";
-    for (int i = 1; i < 24; ++i) trail.push_back({0.03f * static_cast<float>(i), 0.5f});
-    const auto strokes = trail_strokes(velmar::testing::draw_scene(s.rebuild()));
+    for (int i = 1; i < 24; ++i) trail.push({0.03f * static_cast<float>(i), 0.5f});
+    const auto strokes = trail_strokes(velmar::testing::draw_scene(s));
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0].points.size(), 24u) << "23 segments";
 
     // The live ring's hole: a disc of radius 3 in the panel's darkest colour.
     auto live_rings = [&] {
         std::size_t n = 0;
-        for (const auto& q : velmar::testing::draw_scene(s.rebuild()).quads_of(velmar::widgets::Palette::bg_1))
+        for (const auto& q : velmar::testing::draw_scene(s).quads_of(velmar::widgets::Palette::bg_1))
             if (q.bounds.width == 6.0f && q.bounds.height == 6.0f) ++n;
         return n;
     };
     EXPECT_EQ(live_rings(), 0u) << "no voice sounding";
-    live = PadPoint{0.71f + 1.5f / pad_width, 0.67f};
+    sounding.pad_x = 0.2f;
+    sounding.pad_y = 0.2f;
+    EXPECT_EQ(live_rings(), 0u) << "the point of a voice that does not sound";
+    sounding.active = true;
+    sounding.pad_x = 0.71f + 1.5f / pad_width;
+    sounding.pad_y = 0.67f;
     EXPECT_EQ(live_rings(), 0u) << "1.5 px from the set point";
-    live = PadPoint{0.2f, 0.2f};
+    sounding.pad_x = 0.2f;
+    sounding.pad_y = 0.2f;
     EXPECT_EQ(live_rings(), 1u);
     const auto letters = velmar::testing::draw_scene(s);
     for (const char* l : {"i", "e", "a", "o", "u", "F2 ›", "F1 ↓"}) EXPECT_TRUE(letters.has_text(l)) << l;

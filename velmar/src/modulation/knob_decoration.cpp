@@ -66,7 +66,7 @@ KnobDecoration knob_decoration(const ModulationUi& ui, ModMatrixParams& slots,
         const ModRoute& first = out.routes.front();
         if (!ui.armed_source) out.ring_amount = &slots.slots[first.slot - 1].amt;
         out.tooltip = "Drag the ring: " + std::string(mod_source_name(first.source)) + " amount";
-        if (ui.live_destinations) out.live_value = at(ui.live_destinations->load(destination));
+        if (ui.live_destinations) out.live_value = at(ui.live_destination(destination));
     }
     out.highlighted = ui.is_destination_highlighted(destination, slots, now);
     return out;

@@ -117,7 +117,7 @@ std::optional<float> FxControlModClosure::operator()(std::uint8_t control) const
     if (!param) return std::nullopt;
     const float plain = param->value();
     return param->preview_normalized(
-        dorvik::params::fx_modulated_value(fx_, control, plain, ui_.live_destinations->load(d[0])));
+        dorvik::params::fx_modulated_value(fx_, control, plain, ui_.live_destination(d[0])));
 }
 
 }  // namespace velmar::modulation

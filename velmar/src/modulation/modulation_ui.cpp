@@ -1,7 +1,9 @@
 #include "velmar/src/modulation/modulation_ui.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 namespace velmar::modulation {
@@ -147,6 +149,23 @@ ModulationAction ModulationUi::create_route(SourceIndex source, DestinationIndex
     notify(full_slots_text(), true, now);
     notice->offers_mod_page = offer_mod_page_when_full;
     return {};
+}
+
+float ModulationUi::live_destination(DestinationIndex destination) const noexcept {
+    if (!live_destinations) return 0.0f;
+    if (destination < 64) shown_destinations |= std::uint64_t{1} << destination;
+    return live_destinations->load(destination);
+}
+
+bool ModulationUi::take_live_levels() noexcept {
+    if (!live_sources) return false;
+    bool moved = false;
+    for (std::size_t s = 0; s < source_count; ++s) {
+        const float level = live_sources->load(s);
+        moved = moved || std::bit_cast<std::uint32_t>(level) != std::bit_cast<std::uint32_t>(live_levels[s]);
+        live_levels[s] = level;
+    }
+    return moved;
 }
 
 void ModulationUi::notify(std::string text, bool is_error, Clock::time_point now) {

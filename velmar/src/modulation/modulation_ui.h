@@ -5,6 +5,7 @@
 // every change leaves as a list of parameter changes for the editor to apply. GUI thread only.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,11 @@ struct ModulationUi {
     widgets::Color accent = widgets::Palette::accent;
     std::shared_ptr<const dorvik::shared::SharedFloats> live_sources;
     std::shared_ptr<const dorvik::shared::SharedFloats> live_destinations;
+    // The live sources as last taken (once a tick); the palette's meters read them when drawn.
+    std::array<float, source_count> live_levels{};
+    // The live destinations the view being built shows (a bit per destination): the views note
+    // them as they read them, so that the editor builds the view again only when one of them moves.
+    mutable std::uint64_t shown_destinations = 0;
     // Sources that Add and the via choices offer, in order; absent means all thirteen.
     std::optional<std::span<const SourceIndex>> source_list;
     // Clicking its destination never removes this route (source 255: none).
@@ -79,6 +85,10 @@ struct ModulationUi {
     [[nodiscard]] ModulationAction create_route(SourceIndex source, DestinationIndex destination,
                                                 ModMatrixParams& slots, Clock::time_point now = Clock::now());
     void notify(std::string text, bool is_error, Clock::time_point now = Clock::now());
+    // The live sources into `live_levels`; whether any of them moved.
+    bool take_live_levels() noexcept;
+    // A destination's live value for a view, noted as shown; 0 without live destinations.
+    [[nodiscard]] float live_destination(DestinationIndex destination) const noexcept;
     // A page change: the hovered row, the pending flash and the hovered destination go; the
     // dragged and the armed source stay.
     void leave_page() {

@@ -87,12 +87,9 @@ Element<ModulationMessage> mod_source_tile(const ModSlotRecords& routes, std::st
     return builders::titled_card<Msg>(std::optional<Element<Msg>>(std::move(header)), std::move(body));
 }
 
-toolkit::widgets::Row<ModulationMessage> mod_source_palette(
-    const std::shared_ptr<const dorvik::shared::SharedFloats>& live, toolkit::widgets::Row<ModulationMessage> row,
-    std::span<const SourceIndex> sources) {
-    std::array<float, source_count> levels{};
-    if (live)
-        for (std::size_t s = 0; s < source_count; ++s) levels[s] = live->load(s);
+toolkit::widgets::Row<ModulationMessage> mod_source_palette(const ModulationUi& ui,
+                                                            toolkit::widgets::Row<ModulationMessage> row,
+                                                            std::span<const SourceIndex> sources) {
     for (SourceIndex s : sources) {
         if (!is_source(s)) continue;
         const Color color = source_color(s);
@@ -100,7 +97,7 @@ toolkit::widgets::Row<ModulationMessage> mod_source_palette(
             Row()
                 .height(Length::fill())
                 .align(Alignment::Center)
-                .push(amount_pill<Msg>(color, live ? std::optional<float>(levels[s]) : std::nullopt, chip_bar_width))
+                .push(AmountPill<Msg>::live(color, ui.live_sources ? &ui.live_levels[s] : nullptr, chip_bar_width))
                 .push(Container(mod_source_badge<Msg>(s, Palette::text)).padding(Padding(0, chip_side_padding))),
             std::nullopt);
         row.push(builders::with_tooltip<Msg>(source_grip(std::move(chip), s), std::string(mod_source_name(s)),

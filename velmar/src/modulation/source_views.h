@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 
-#include "dorvik/src/shared/shared_floats.h"
 #include "toolkit/src/widgets/pin.h"
 #include "toolkit/src/widgets/row.h"
 #include "toolkit/src/widgets/stack.h"
@@ -28,11 +27,11 @@ inline constexpr toolkit::core::Vector drag_chip_offset{12, 8};
 [[nodiscard]] Element<ModulationMessage> mod_source_tile(const ModSlotRecords& routes, std::string name,
                                                          SourceIndex source, Element<widgets::ParamMessage> content);
 
-// Appends one compact chip per source to `row`, each with the live level of its source when
-// `live` is given (read once for all of them).
-[[nodiscard]] toolkit::widgets::Row<ModulationMessage> mod_source_palette(
-    const std::shared_ptr<const dorvik::shared::SharedFloats>& live, toolkit::widgets::Row<ModulationMessage> row,
-    std::span<const SourceIndex> sources);
+// Appends one compact chip per source to `row`, each with the live level of its source when the
+// state has live sources: the level the state last took (`take_live_levels`), read when drawn.
+[[nodiscard]] toolkit::widgets::Row<ModulationMessage> mod_source_palette(const ModulationUi& ui,
+                                                                          toolkit::widgets::Row<ModulationMessage> row,
+                                                                          std::span<const SourceIndex> sources);
 
 // The page with the dragged source's chip pinned 12 px right of and 8 px below the pointer.
 template <class EditorMessage>

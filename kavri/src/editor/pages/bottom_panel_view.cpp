@@ -81,10 +81,10 @@ toolkit::widget::Element<Mod> bottom_panel_view(const velmar::modulation::Modula
     }
     const velmar::modulation::ModulationNotice* notice = ui.shown_notice(now);
     row.push(plain_text<Mod>("Voice", 11, Palette::text_muted));
-    row = velmar::modulation::mod_source_palette(ui.live_sources, std::move(row), voice_sources);
+    row = velmar::modulation::mod_source_palette(ui, std::move(row), voice_sources);
     row.push(velmar::builders::vertical_rule<Mod>(px(14)));
     row.push(plain_text<Mod>("Play", 11, Palette::text_muted));
-    row = velmar::modulation::mod_source_palette(ui.live_sources, std::move(row), play_sources);
+    row = velmar::modulation::mod_source_palette(ui, std::move(row), play_sources);
     if (notice == nullptr) row.push(plain_text<Mod>(std::string(arming_hint), 11, Palette::text_dim));
     row.push(toolkit::widgets::Space<Mod>(Length::fill(), Length::shrink()));
     if (notice != nullptr) {

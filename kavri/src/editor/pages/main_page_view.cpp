@@ -146,14 +146,8 @@ E vowel_card(const KavriGui& gui, params::KavriParams& p) {
 
     toolkit::widgets::Column<EditorMessage> body;
     body.spacing(spacing).width(Length::fill()).height(Length::fill());
-    std::optional<vowel_pad::PadPoint> live;
-    if (gui.display.active) live = vowel_pad::PadPoint{gui.display.pad_x, gui.display.pad_y};
     vowel_pad::VowelPad pad(p.vx, p.vy);
-    pad.width(Length::fill())
-        .height(px(vowel_pad_height))
-        .trail(gui.vowel_trail.points())
-        .live_point(live)
-        .table(table);
+    pad.width(Length::fill()).height(px(vowel_pad_height)).trail(gui.vowel_trail).sounding(gui.display).table(table);
     body.push(param(std::move(pad)));
 
     static constexpr std::array<const char*, 4> names = {"Bass", "Tenor", "Alto", "Soprano"};
