@@ -50,17 +50,16 @@ const param_map::HostParamInfo* GuiContext::info_of(const params::Param& param) 
 void GuiContext::send(const GestureEvent& event) {
     // A host that stopped reading loses the notice but not the value, which is already set.
     if (!events_.push(event)) dropped_.fetch_add(1, std::memory_order_relaxed);
-    // Against next_event's: either this sees the flag down, or that sees the event.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (request_flush_ && !flush_asked_.exchange(true, std::memory_order_seq_cst)) request_flush_();
+    // Both sides change the flag by exchange: a push whose exchange finds the flag up comes before
+    // next_event's exchange that takes it down, which therefore sees the event.
+    if (!flush_asked_.exchange(true, std::memory_order_acq_rel) && request_flush_) request_flush_();
 }
 
 std::optional<GestureEvent> GuiContext::next_event() noexcept {
     if (auto event = events_.pop()) return event;
     // Empty: the next event asks again. One pushed before the flag went down was not asked for,
     // so look once more.
-    flush_asked_.store(false, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    (void)flush_asked_.exchange(false, std::memory_order_acq_rel);
     return events_.pop();
 }
 
