@@ -107,8 +107,8 @@ TEST(ModViews, AClickOnATileArmsItAndClicksOnAChipToggleTheRoute) {
 
 TEST(ModViews, EachPaletteChipNamesItsSourceInItsTooltip) {
     static constexpr std::array<SourceIndex, 13> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    ModHarness h(make_slots({}), [](ModulationUi&, ModMatrixParams&) -> ModEl {
-        return mod_source_palette(nullptr, toolkit::widgets::Row<ModulationMessage>(), all);
+    ModHarness h(make_slots({}), [](ModulationUi& ui, ModMatrixParams&) -> ModEl {
+        return mod_source_palette(ui, toolkit::widgets::Row<ModulationMessage>(), all);
     });
     const std::pair<const char*, const char*> chips[] = {
         {"E1", "Env 1"},      {"E2", "Env 2"},     {"L1", "LFO 1"},      {"L2", "LFO 2"},  {"VL", "Velocity"},
