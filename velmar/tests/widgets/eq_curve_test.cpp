@@ -10,6 +10,7 @@
 #include "toolkit/src/widgets/space.h"
 #include "velmar/src/widgets/plot.h"
 #include "velmar/tests/support/display_script.h"
+#include "velmar/tests/support/scene.h"
 
 namespace velmar::widgets {
 namespace {
@@ -48,14 +49,7 @@ protected:
     }
     // The pale columns between the curve and the 0 dB line.
     int columns_drawn(testing::Script& s) {
-        toolkit::render::Renderer r;
-        s.runtime().draw(r);
-        int n = 0;
-        for (const auto& command : r.scene().base)
-            if (auto* q = std::get_if<toolkit::render::QuadCommand>(&command))
-                if (auto* c = std::get_if<toolkit::core::Color>(&q->background))
-                    n += *c == Palette::accent.with_alpha(0.12f) ? 1 : 0;
-        return n;
+        return static_cast<int>(testing::draw_scene(s).quads_of(Palette::accent.with_alpha(0.12f)).size());
     }
 };
 

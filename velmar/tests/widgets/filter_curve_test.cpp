@@ -13,6 +13,7 @@
 #include "toolkit/src/widgets/space.h"
 #include "velmar/src/widgets/plot.h"
 #include "velmar/tests/support/display_script.h"
+#include "velmar/tests/support/scene.h"
 
 namespace velmar::widgets {
 namespace {
@@ -113,13 +114,10 @@ TEST_F(FilterScript, TheNotchHandleCanBeGrabbedAndDragged) {
 TEST_F(FilterScript, InNotchModeTheCurveDipsToTheBottomEdgeAtTheCutoff) {
     mode = svf_mode::notch;
     auto& s = open_curve();
-    toolkit::render::Renderer r;
-    s.runtime().draw(r);
     // The pale columns from the curve down to the bottom edge, by their x.
     std::map<float, float> tops;
-    for (const auto& c : r.scene().base)
-        if (auto* q = std::get_if<toolkit::render::QuadCommand>(&c))
-            if (q->quad.bounds.width == 1 && q->quad.bounds.bottom() == 108) tops[q->quad.bounds.x] = q->quad.bounds.y;
+    for (const auto& q : testing::draw_scene(s).quads)
+        if (q.bounds.width == 1 && q.bounds.bottom() == 108) tops[q.bounds.x] = q.bounds.y;
     const auto deepest =
         std::max_element(tops.begin(), tops.end(), [](auto& a, auto& b) { return a.second < b.second; });
     EXPECT_NEAR(deepest->first, 8 + log_freq_position(1000) * 200, 1) << "the dip is at the cutoff";
