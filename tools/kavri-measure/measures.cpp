@@ -42,24 +42,33 @@ double filtered_energy(std::span<const float> x, const dorvik::effects::BiquadCo
     return sum;
 }
 
-}  // namespace
-
-std::optional<double> integrated_loudness(StereoView signal, double sample_rate) {
+// Feeds the stereo signal to a libebur128 state of `mode` and hands the state to `read`, which
+// answers whether its queries succeeded; false when the rate or the library refuses.
+template <class Read>
+bool measure_with_ebur128(StereoView signal, double sample_rate, int mode, Read&& read) {
     // Bounded before the conversion to an integer; no real file comes near it.
-    if (!(sample_rate >= 1.0 && sample_rate <= 1.0e7)) return std::nullopt;
-    ebur128_state* state = ebur128_init(2, static_cast<unsigned long>(sample_rate), EBUR128_MODE_I);
-    if (state == nullptr) return std::nullopt;
+    if (!(sample_rate >= 1.0 && sample_rate <= 1.0e7)) return false;
+    ebur128_state* state = ebur128_init(2, static_cast<unsigned long>(sample_rate), mode);
+    if (state == nullptr) return false;
     const std::size_t frames = std::min(signal.left.size(), signal.right.size());
     std::vector<float> interleaved(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
         interleaved[2 * i] = signal.left[i];
         interleaved[2 * i + 1] = signal.right[i];
     }
-    double lufs = 0.0;
-    const bool ok = ebur128_add_frames_float(state, interleaved.data(), frames) == EBUR128_SUCCESS &&
-                    ebur128_loudness_global(state, &lufs) == EBUR128_SUCCESS;
+    const bool ok = ebur128_add_frames_float(state, interleaved.data(), frames) == EBUR128_SUCCESS && read(state);
     ebur128_destroy(&state);
-    if (!ok) return std::nullopt;
+    return ok;
+}
+
+}  // namespace
+
+std::optional<double> integrated_loudness(StereoView signal, double sample_rate) {
+    double lufs = 0.0;
+    if (!measure_with_ebur128(signal, sample_rate, EBUR128_MODE_I, [&](ebur128_state* state) {
+            return ebur128_loudness_global(state, &lufs) == EBUR128_SUCCESS;
+        }))
+        return std::nullopt;
     return lufs;
 }
 
@@ -95,21 +104,12 @@ double upper_band_db(StereoView signal, double sample_rate, double cutoff_hz) {
 }
 
 std::optional<double> true_peak_dbtp(StereoView signal, double sample_rate) {
-    if (!(sample_rate >= 1.0 && sample_rate <= 1.0e7)) return std::nullopt;
-    ebur128_state* state = ebur128_init(2, static_cast<unsigned long>(sample_rate), EBUR128_MODE_TRUE_PEAK);
-    if (state == nullptr) return std::nullopt;
-    const std::size_t frames = std::min(signal.left.size(), signal.right.size());
-    std::vector<float> interleaved(frames * 2);
-    for (std::size_t i = 0; i < frames; ++i) {
-        interleaved[2 * i] = signal.left[i];
-        interleaved[2 * i + 1] = signal.right[i];
-    }
     double peaks[2] = {};
-    const bool ok = ebur128_add_frames_float(state, interleaved.data(), frames) == EBUR128_SUCCESS &&
-                    ebur128_true_peak(state, 0, &peaks[0]) == EBUR128_SUCCESS &&
-                    ebur128_true_peak(state, 1, &peaks[1]) == EBUR128_SUCCESS;
-    ebur128_destroy(&state);
-    if (!ok) return std::nullopt;
+    if (!measure_with_ebur128(signal, sample_rate, EBUR128_MODE_TRUE_PEAK, [&](ebur128_state* state) {
+            return ebur128_true_peak(state, 0, &peaks[0]) == EBUR128_SUCCESS &&
+                   ebur128_true_peak(state, 1, &peaks[1]) == EBUR128_SUCCESS;
+        }))
+        return std::nullopt;
     const double peak = std::max(peaks[0], peaks[1]);
     return peak > 0.0 ? 20.0 * std::log10(peak) : minus_infinity;
 }
