@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/no_gestures.h"
 #include "kavri/src/editor/kavri_gui.h"
 #include "kavri/src/editor/root_view.h"
 #include "kavri/src/lib/kavri_plugin.h"
@@ -28,13 +29,7 @@ using kavri::editor::EditorMessage;
 using kavri::editor::KavriGui;
 using Window = x11::EditorWindow<EditorMessage>;
 
-// Records nothing: the benchmarks send no gestures.
-struct NoGestures final : framework::ParamGestures {
-    void begin_set_parameter(const framework::params::Param&) override {}
-    void set_parameter_normalized(framework::params::Param&, float) override {}
-    void set_parameter_plain(framework::params::Param&, double) override {}
-    void end_set_parameter(const framework::params::Param&) override {}
-};
+using bench::NoGestures;
 
 struct Editor {
     kavri::lib::KavriPlugin plugin;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/no_gestures.h"
 #include "framework/src/plugin/process_context.h"
 #include "kavri/src/editor/kavri_gui.h"
 #include "kavri/src/lib/kavri_plugin.h"
@@ -30,11 +31,7 @@ using kavri::editor::EditorMessage;
 using kavri::editor::KavriGui;
 using Clock = std::chrono::steady_clock;
 
-struct NoGestures final : framework::ParamGestures {
-    void begin_set_parameter(const framework::params::Param&) override {}
-    void set_parameter_normalized(framework::params::Param&, float) override {}
-    void end_set_parameter(const framework::params::Param&) override {}
-};
+using bench::NoGestures;
 
 constexpr std::uint32_t block = 240;
 constexpr auto tick_interval = std::chrono::milliseconds(15);

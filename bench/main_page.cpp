@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/no_gestures.h"
 #include "kavri/src/editor/displays/sound_curves.h"
 #include "kavri/src/editor/kavri_gui.h"
 #include "kavri/src/lib/kavri_plugin.h"
@@ -20,12 +21,7 @@ namespace {
 using namespace toolkit;
 using kavri::editor::EditorMessage;
 
-struct NoGestures final : framework::ParamGestures {
-    void begin_set_parameter(const framework::params::Param&) override {}
-    void set_parameter_normalized(framework::params::Param&, float) override {}
-    void set_parameter_plain(framework::params::Param&, double) override {}
-    void end_set_parameter(const framework::params::Param&) override {}
-};
+using bench::NoGestures;
 
 void publish_voice(kavri::lib::KavriPlugin& plugin, float wobble) {
     const float values[kavri::lib::voice_display_length] = {220 * (1 + 0.01f * wobble),
