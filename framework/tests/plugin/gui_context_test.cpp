@@ -42,7 +42,7 @@ TEST(GuiContext, EachParameterOfTheTableIsFoundByItsNumberAndOthersAreIgnored) {
     EXPECT_EQ(sent[1].number, on);
     EXPECT_EQ(sent[2].number, on);
     EXPECT_EQ(sent[3].number, level);
-    EXPECT_FLOAT_EQ(sent[3].normalized, 0.75F);
+    EXPECT_DOUBLE_EQ(sent[3].normalized, 0.75);
     EXPECT_EQ(stranger.unmodulated_normalized_value(), 0.0F) << "not the table's: left alone";
 }
 
