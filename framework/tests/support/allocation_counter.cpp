@@ -71,17 +71,25 @@ using framework::testing::allocate;
 using framework::testing::allocate_nothrow;
 using framework::testing::release;
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate_nothrow(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate_nothrow(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+// Exported, so that the sanitizer's shared runtime and libstdc++ see the same replacement as
+// this program's own calls do; hidden, the two ends of one allocation can miss each other.
+#define KAVRI_REPLACED __attribute__((visibility("default")))
+
+KAVRI_REPLACED void* operator new(std::size_t size) { return allocate(size); }
+KAVRI_REPLACED void* operator new[](std::size_t size) { return allocate(size); }
+KAVRI_REPLACED void* operator new(std::size_t size, std::align_val_t a) {
+    return allocate(size, static_cast<std::size_t>(a));
+}
+KAVRI_REPLACED void* operator new[](std::size_t size, std::align_val_t a) {
+    return allocate(size, static_cast<std::size_t>(a));
+}
+KAVRI_REPLACED void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate_nothrow(size); }
+KAVRI_REPLACED void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate_nothrow(size); }
+KAVRI_REPLACED void operator delete(void* p) noexcept { release(p); }
+KAVRI_REPLACED void operator delete[](void* p) noexcept { release(p); }
+KAVRI_REPLACED void operator delete(void* p, std::size_t) noexcept { release(p); }
+KAVRI_REPLACED void operator delete[](void* p, std::size_t) noexcept { release(p); }
+KAVRI_REPLACED void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+KAVRI_REPLACED void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+KAVRI_REPLACED void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+KAVRI_REPLACED void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
