@@ -30,8 +30,10 @@ void cause_error(Display* d) {
     XSync(d, False);
 }
 
+// Each of these runs in a process of its own: which handler Xlib holds is the process's, and an
+// earlier test's connections and handlers would stand in the way.
 TEST(X11ErrorHandler, OtherConnectionsAndThreadsReachThePreviousHandlerOursAreTrapped) {
-    if (!testing::display_or_rerun()) return;
+    if (!testing::own_display_or_rerun()) return;
     // The host's handler must come first, as it does when the host loads us.
     if (open_connections() > 0) GTEST_SKIP() << "another of our connections is open in this process";
     XErrorHandler original = XSetErrorHandler(&theirs);
@@ -88,7 +90,7 @@ TEST(X11ErrorHandler, OtherConnectionsAndThreadsReachThePreviousHandlerOursAreTr
 }
 
 TEST(X11ErrorHandler, ThePreviousHandlerComesBackWhenOurLastConnectionCloses) {
-    if (!testing::display_or_rerun()) return;
+    if (!testing::own_display_or_rerun()) return;
     if (open_connections() > 0) GTEST_SKIP() << "another of our connections is open in this process";
     auto installed = [] {
         XErrorHandler h = XSetErrorHandler(nullptr);
