@@ -6,6 +6,13 @@ endif()
 if(KAVRI_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # The runtime as a shared library, as g++ links it, so that the sanitized plug-in modules
+    # can be loaded into the hosts built without it (with the runtime preloaded).
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
+      OUTPUT_VARIABLE kavri_clang_runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+    add_link_options(-shared-libasan -Wl,-rpath,${kavri_clang_runtime_dir})
+  endif()
 endif()
 if(KAVRI_TSAN)
   # g++ 12 under -fsanitize=thread misreads some std::string moves as freeing non-heap objects.
@@ -32,20 +39,12 @@ function(kavri_warnings target)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-error=maybe-uninitialized>)
 endfunction()
 
-# For a build that only proves the code compiles (scripts/test's clang++ pass): the standard
-# headers (and GoogleTest or Google Benchmark) parsed once per target instead of once per source
-# file, which saves nearly a third of such a build. Off elsewhere, so that the other builds still
-# see a missing include.
-option(KAVRI_PRECOMPILE_HEADERS "Precompile the standard headers of every target" OFF)
-set(kavri_standard_headers
-  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
-  <functional> <limits> <map> <memory> <mutex> <numbers> <optional> <span> <string> <string_view>
-  <thread> <utility> <variant> <vector>)
-
-# Adds `headers...` to those `target` precompiles.
-function(kavri_precompile target)
-  if(KAVRI_PRECOMPILE_HEADERS AND TARGET ${target})
-    target_precompile_headers(${target} PRIVATE ${ARGN})
+# The ThreadSanitizer build (scripts/test --tsan) runs only the programs in which threads meet;
+# the others are built there only to prove that the second compiler takes them, so without
+# optimisation or debug information.
+function(kavri_compile_only target)
+  if(KAVRI_TSAN)
+    target_compile_options(${target} PRIVATE -O0 -g0)
   endif()
 endfunction()
 
@@ -59,7 +58,6 @@ function(kavri_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
     kavri_warnings(${name})
-    kavri_precompile(${name} ${kavri_standard_headers})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -67,17 +65,35 @@ function(kavri_library name)
   endif()
 endfunction()
 
-# One GoogleTest program per library from every .cpp below tests/, or only from the files listed
-# after ONLY; the other arguments are the libraries it links.
+include(${CMAKE_CURRENT_LIST_DIR}/KavriTestSuites.cmake)
+
+# The suites of a test program as ctest tests; THREADS marks a program whose tests let threads
+# meet, the only ones the ThreadSanitizer build runs (label "threads").
+function(kavri_register_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "THREADS" "" "")
+  if(arg_THREADS)
+    kavri_test_suites(${target} LABELS threads)
+  elseif(KAVRI_TSAN)
+    kavri_compile_only(${target})
+  else()
+    kavri_test_suites(${target})
+  endif()
+endfunction()
+
+# One GoogleTest program `name`_tests from every .cpp below tests/, or only from the files listed
+# after ONLY, or from all but those after EXCEPT; the other arguments are the libraries it links.
+# THREADS as for kavri_register_tests.
 function(kavri_tests name)
   if(NOT KAVRI_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ONLY")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "THREADS" "" "ONLY;EXCEPT")
   if(arg_ONLY)
     list(TRANSFORM arg_ONLY PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
   else()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    list(TRANSFORM arg_EXCEPT PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE excluded)
+    list(REMOVE_ITEM sources ${excluded})
   endif()
   if(NOT sources)
     return()
@@ -85,7 +101,9 @@ function(kavri_tests name)
   add_executable(${name}_tests ${sources})
   target_link_libraries(${name}_tests PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main GTest::gmock)
   kavri_warnings(${name}_tests)
-  kavri_precompile(${name}_tests ${kavri_standard_headers} <gtest/gtest.h>)
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+  if(arg_THREADS)
+    kavri_register_tests(${name}_tests THREADS)
+  else()
+    kavri_register_tests(${name}_tests)
+  endif()
 endfunction()

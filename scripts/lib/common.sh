@@ -7,7 +7,7 @@ jobs=${KAVRI_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Debian packages the build and the tests need.
 kavri_packages=(
-  cmake g++ clang make pkg-config git ca-certificates
+  cmake g++ clang make ninja-build pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsndfile1-dev libebur128-dev
   libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
@@ -42,6 +42,16 @@ ensure_packages() {
   export DEBIAN_FRONTEND=noninteractive
   as_root apt-get update -qq
   as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# The generator for a build folder: Ninja, unless the folder was made with another one.
+generator_for() {
+  local cache=$1/CMakeCache.txt
+  if [ -f "$cache" ]; then
+    sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache"
+  else
+    echo Ninja
+  fi
 }
 
 # configure_and_build DIR [cmake args...]
