@@ -40,9 +40,9 @@ struct EditorHandles {
     std::shared_ptr<DisplayFeed> display_feed;
 };
 
-// Main thread. Sets the scale factor to 1 (the adapter needs one above 0) and asks the window
-// adapter for the factory that opens the editor, again and again, on the same handles.
-[[nodiscard]] std::shared_ptr<framework::gui::EditorFactory> create_editor(
+// Main thread: what the module gives the plug-in object to make its editor from the handles.
+// The editor lives above this library, so the library only hands out its handles.
+using EditorMaker = std::shared_ptr<framework::gui::EditorFactory> (*)(
     const std::shared_ptr<EditorState>& state, const EditorHandles& handles,
     const std::shared_ptr<std::atomic<bool>>& redraw_flag);
 

@@ -85,9 +85,10 @@ framework::param_map::HostParams host_table(params::KavriParams& params) {
 
 }  // namespace
 
-KavriPlugin::KavriPlugin()
+KavriPlugin::KavriPlugin(EditorMaker make_editor)
     : params_(params::KavriParams::make_shared_default()),
       road_(*params_),
+      make_editor_(make_editor),
       editor_state_(make_editor_state()),
       redraw_flag_(std::make_shared<std::atomic<bool>>(true)),
       note_queue_(NoteQueue::create()),
@@ -129,7 +130,7 @@ bool KavriPlugin::restore_state(std::string json) {
 }
 
 std::shared_ptr<framework::gui::EditorFactory> KavriPlugin::editor() {
-    return create_editor(editor_state_, editor_handles(), redraw_flag_);
+    return make_editor_ ? make_editor_(editor_state_, editor_handles(), redraw_flag_) : nullptr;
 }
 
 EditorHandles KavriPlugin::editor_handles() const {

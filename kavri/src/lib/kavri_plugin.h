@@ -50,8 +50,9 @@ class KavriPlugin final : public framework::Plugin {
 public:
     // Main thread: the Init sound and eight idle voices. The effects chain is built once: by the
     // first activation for the host's rate, or for 44100 Hz by a use before any activation (a
-    // chain for a rate that no host asked for would cost as much again).
-    KavriPlugin();
+    // chain for a rate that no host asked for would cost as much again). Without an editor maker
+    // the instance has no editor.
+    explicit KavriPlugin(EditorMaker make_editor = nullptr);
     [[nodiscard]] static std::unique_ptr<KavriPlugin> make_default() { return std::make_unique<KavriPlugin>(); }
 
     // Main thread.
@@ -67,7 +68,7 @@ public:
     [[nodiscard]] bool restore_state(std::string json) override;
 
     // Main thread, once right after construction: the editor factory, holding its own references
-    // to the shared handles.
+    // to the shared handles; none without an editor maker.
     [[nodiscard]] std::shared_ptr<framework::gui::EditorFactory> editor() override;
     [[nodiscard]] EditorHandles editor_handles() const;
     // Main thread: the controllers as a fresh instance holds them (expression full, bend centred).
@@ -170,6 +171,7 @@ private:
     std::uint64_t routes_generation_ = 0;
     // The controller sources of the last sample, to tell the voices which of them moved.
     dsp::ModSourceValues controller_values_{};
+    EditorMaker make_editor_ = nullptr;
     std::shared_ptr<EditorState> editor_state_;
     std::shared_ptr<std::atomic<bool>> redraw_flag_;
     std::shared_ptr<NoteQueue> note_queue_;

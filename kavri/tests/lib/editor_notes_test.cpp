@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "kavri/src/editor/editor_factory.h"
 #include "kavri/tests/lib/test_host.h"
 
 namespace kavri::lib::test {
@@ -99,7 +100,8 @@ TEST(EditorNotes, ClosingTheEditorReleasesTheNotesItStillHolds) {
 
 TEST(EditorNotes, TheFactoryHookHandsOutTheSameHandlesEveryTime) {
     TestHost host;
-    EXPECT_NE(host.plugin().editor(), nullptr);
+    EXPECT_EQ(host.plugin().editor(), nullptr) << "no editor maker, no editor";
+    EXPECT_NE(KavriPlugin(editor::create_editor).editor(), nullptr);
     const EditorHandles a = host.plugin().editor_handles();
     const EditorHandles b = host.plugin().editor_handles();
     EXPECT_EQ(a.params.get(), b.params.get());
