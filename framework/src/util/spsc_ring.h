@@ -45,6 +45,12 @@ public:
         return &slots_[tail & (Capacity - 1)];
     }
 
+    // How many values wait. On the producer's side never fewer than there are, since only the
+    // consumer takes them away meanwhile; on the consumer's, never more.
+    [[nodiscard]] std::size_t size() const noexcept {
+        return head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_acquire);
+    }
+
     [[nodiscard]] bool empty() const noexcept {
         return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
     }

@@ -1,7 +1,5 @@
 #include "kavri/src/lib/note_queue.h"
 
-#include <thread>
-
 namespace kavri::lib {
 
 namespace {
@@ -9,38 +7,37 @@ constexpr std::uint64_t bit_of(std::uint8_t note) noexcept { return std::uint64_
 }  // namespace
 
 NoteQueue::NoteQueue() {
-    pending_.reserve(64);
     for (auto& w : held_) w.store(0, std::memory_order_relaxed);
 }
 
-void NoteQueue::push(const GuiNoteEvent& event) {
-    if (event.note > 127) return;
-    const auto lock = lock_for_editor();
-    pending_.push_back(event);
+bool NoteQueue::push(const GuiNoteEvent& event) noexcept {
+    if (event.note > 127) return false;
     std::uint64_t& word = editor_down_[event.note / 64];
+    const bool down = (word & bit_of(event.note)) != 0;
+    // The audio thread only frees slots meanwhile, so the room seen here is never too large.
+    const std::size_t room = capacity - ring_.size();
     if (event.is_note_off()) {
-        word &= ~bit_of(event.note);
+        // A held note's off always fits: the room never falls below the notes held.
+        if (!down && room <= down_count_) return false;
     } else {
+        const std::size_t held_after = down_count_ + (down ? 0 : 1);
+        if (room < held_after + 1) return false;
+    }
+    if (!ring_.push(event)) return false;
+    if (event.is_note_off() && down) {
+        word &= ~bit_of(event.note);
+        --down_count_;
+    } else if (!event.is_note_off() && !down) {
         word |= bit_of(event.note);
+        ++down_count_;
     }
+    return true;
 }
 
-void NoteQueue::release_editor_notes() {
-    const auto lock = lock_for_editor();
+void NoteQueue::release_editor_notes() noexcept {
     for (std::uint8_t n = 0; n < 128; ++n) {
-        std::uint64_t& word = editor_down_[n / 64];
-        if ((word & bit_of(n)) != 0) {
-            pending_.push_back(GuiNoteEvent::off(n));
-            word &= ~bit_of(n);
-        }
+        if ((editor_down_[n / 64] & bit_of(n)) != 0) (void)push(GuiNoteEvent::off(n));
     }
-}
-
-std::unique_lock<std::mutex> NoteQueue::lock_for_editor() noexcept {
-    std::unique_lock lock(mutex_, std::defer_lock);
-    // The audio thread holds the list only while it drains a few events.
-    while (!lock.try_lock()) std::this_thread::yield();
-    return lock;
 }
 
 void NoteQueue::set_held(std::uint8_t note) noexcept {

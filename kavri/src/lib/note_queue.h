@@ -1,15 +1,18 @@
 // Notes played in the editor on their way to the audio thread, and the held-note bits on their way
-// back. Both sides only try-lock the list: the audio thread gives up, so a busy editor delays its
-// notes by a block instead of stalling the audio, and the editor retries. An editor waiting in
-// lock() would make every unlock on the audio thread a futex wake call into the kernel.
+// back. The notes travel through a fixed single-producer, single-consumer ring, so neither side
+// allocates, locks or waits for the other. A full ring refuses note-ons, never a note-off: a
+// note-on is taken only while the ring keeps a free slot for the note-off of every note the
+// editor holds down, its own included.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <vector>
+#include <optional>
+
+#include "framework/src/util/spsc_ring.h"
 
 namespace kavri::lib {
 
@@ -30,6 +33,9 @@ inline constexpr float editor_note_velocity = 0.7f;
 
 class NoteQueue {
 public:
+    // Room for a note-off of each of the 128 notes and as many note-ons again.
+    static constexpr std::size_t capacity = 256;
+
     NoteQueue();
     NoteQueue(const NoteQueue&) = delete;
     NoteQueue& operator=(const NoteQueue&) = delete;
@@ -37,23 +43,27 @@ public:
     // Main thread.
     [[nodiscard]] static std::shared_ptr<NoteQueue> create() { return std::make_shared<NoteQueue>(); }
 
-    // Editor thread: appends one event (the list grows when it must). Notes outside 0 ... 127 are
-    // dropped, since no voice could play them.
-    void push(const GuiNoteEvent& event);
+    // Editor thread (the one producer): queues one event; false when it was dropped. Notes outside
+    // 0 ... 127 are dropped, since no voice could play them, and so is a note-on that would take
+    // the room kept for note-offs.
+    bool push(const GuiNoteEvent& event) noexcept;
 
     // Editor thread, when its window closes: a note-off for every note it pushed on and not off
     // yet, so that no note played in the editor keeps sounding without a keyboard to release it.
-    void release_editor_notes();
+    void release_editor_notes() noexcept;
 
-    // Audio thread: hands every queued event to `apply` in order and empties the list, keeping its
-    // storage; false when the editor held the lock (the events wait for a later block).
+    // Audio thread (the one consumer): hands the queued events to `apply` in order, at most one
+    // ring's worth, so an editor that keeps pushing cannot hold the block; how many came.
     template <class Apply>
-    bool drain(Apply&& apply) noexcept {
-        std::unique_lock lock(mutex_, std::try_to_lock);
-        if (!lock.owns_lock()) return false;
-        for (const GuiNoteEvent& e : pending_) apply(e);
-        pending_.clear();
-        return true;
+    std::size_t drain(Apply&& apply) noexcept {
+        std::size_t taken = 0;
+        while (taken < capacity) {
+            const std::optional<GuiNoteEvent> e = ring_.pop();
+            if (!e) break;
+            apply(*e);
+            ++taken;
+        }
+        return taken;
     }
 
     // Audio thread: held-note bits, set at note on, cleared at release and choke.
@@ -68,16 +78,11 @@ public:
         return {held_[0].load(std::memory_order_seq_cst), held_[1].load(std::memory_order_seq_cst)};
     }
 
-    // For tests of the try-lock: the mutex the editor takes around a push.
-    [[nodiscard]] std::mutex& mutex_for_testing() noexcept { return mutex_; }
-
 private:
-    // Editor thread: takes the mutex by retrying a try-lock, so it never queues as a waiter.
-    [[nodiscard]] std::unique_lock<std::mutex> lock_for_editor() noexcept;
-
-    std::mutex mutex_;
-    std::vector<GuiNoteEvent> pending_;               // guarded by mutex_
-    std::array<std::uint64_t, 2> editor_down_{0, 0};  // guarded by mutex_: pushed on, not off
+    framework::SpscRing<GuiNoteEvent, capacity> ring_;
+    // Editor thread only: the notes pushed on and not off, and how many they are.
+    std::array<std::uint64_t, 2> editor_down_{0, 0};
+    std::size_t down_count_ = 0;
     std::array<std::atomic<std::uint64_t>, 2> held_{};
 };
 

@@ -1,10 +1,12 @@
-// Notes played in the editor reach the voices through the try-locked queue, and its held bits
+// Notes played in the editor reach the voices through the lock-free ring, and its held bits
 // come back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
-#include <mutex>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -33,53 +35,88 @@ TEST(EditorNotes, TwoNotesBetweenBlocksArriveInOrderAndBypassThePedal) {
     EXPECT_TRUE(held_note_flags(queue)[64]);
 }
 
-TEST(EditorNotes, AContendedLockDelaysTheNotesToALaterBlockWithoutLosingThem) {
-    TestHost host;
-    auto& queue = host.plugin().note_queue();
-    queue.push(GuiNoteEvent::on(60, editor_note_velocity));
-    std::atomic<bool> locked{false};
-    std::atomic<bool> release{false};
-    std::thread editor([&] {
-        const std::lock_guard lock(queue.mutex_for_testing());
-        locked = true;
-        while (!release) std::this_thread::yield();
-    });
-    while (!locked) std::this_thread::yield();
-    (void)host.run(64);
-    EXPECT_EQ(active_voices(host.plugin()), 0U);
-    release = true;
-    editor.join();
-    (void)host.run(64);
-    EXPECT_EQ(active_voices(host.plugin()), 1U);
+// The notes each note-on left sounding, replayed in order as the audio thread takes them.
+struct Sounding {
+    std::array<bool, 128> on{};
+    void apply(const GuiNoteEvent& e) { on[e.note] = !e.is_note_off(); }
+    [[nodiscard]] bool any() const { return std::find(on.begin(), on.end(), true) != on.end(); }
+};
+
+// An editor that keeps playing while the audio thread takes nothing: the ring fills, the
+// note-ons are refused once only the note-offs' room is left, and every note that got on still
+// gets its note-off, so no note sticks.
+TEST(EditorNotes, AFullQueueRefusesNoteOnsButNeverTheNoteOffsOfHeldNotes) {
+    struct Case {
+        const char* name;
+        std::function<GuiNoteEvent(std::size_t)> flood;
+        std::size_t taken;  // of the flood, before the first refusal
+    };
+    const Case cases[] = {
+        // 128 held notes keep 128 slots: nothing fits beside their note-offs.
+        {"every note, then again",
+         [](std::size_t i) { return GuiNoteEvent::on(static_cast<std::uint8_t>(i % 128), 0.7f); }, 128},
+        // One held note keeps one slot; its repeats fill the rest.
+        {"one note repeated", [](std::size_t) { return GuiNoteEvent::on(60, 0.7f); }, NoteQueue::capacity - 1},
+        // Note-offs of notes not held are refused like note-ons, beside one held note.
+        {"offs of unheld notes",
+         [](std::size_t i) { return i == 0 ? GuiNoteEvent::on(60, 0.7f) : GuiNoteEvent::off(61); },
+         NoteQueue::capacity - 1},
+    };
+    for (const Case& c : cases) {
+        NoteQueue queue;
+        std::size_t taken = 0;
+        while (taken < 2 * NoteQueue::capacity && queue.push(c.flood(taken))) ++taken;
+        EXPECT_EQ(taken, c.taken) << c.name;
+        EXPECT_FALSE(queue.push(GuiNoteEvent::on(100, 0.7f))) << c.name;
+        queue.release_editor_notes();
+        Sounding sounding;
+        const std::size_t drained = queue.drain([&](const GuiNoteEvent& e) { sounding.apply(e); });
+        EXPECT_LE(drained, NoteQueue::capacity) << c.name;
+        EXPECT_FALSE(sounding.any()) << c.name;
+        // The audio thread made room: the editor plays again.
+        EXPECT_TRUE(queue.push(GuiNoteEvent::on(100, 0.7f))) << c.name;
+    }
 }
 
-// An editor blocked in lock() marks the mutex contended (glibc keeps 2 in the mutex word), and
-// the audio thread's unlock then enters the kernel to wake it. The editor must only retry.
-TEST(EditorNotes, AnEditorWaitingForTheAudioThreadsLockNeverQueuesOnIt) {
+// The editor thread plays (with floods the audio thread cannot keep up with) while the audio
+// thread drains: what arrives is what the editor queued, in its order, and after the window's
+// release nothing sounds. Meant to be run under ThreadSanitizer (KAVRI_TSAN).
+TEST(EditorNotes, TheEditorAndTheAudioThreadMeetOnlyInTheRing) {
     NoteQueue queue;
-    std::mutex& mutex = queue.mutex_for_testing();
-    const auto contended = [&] { return __atomic_load_n(&mutex.native_handle()->__data.__lock, __ATOMIC_RELAXED) > 1; };
-    mutex.lock();  // a drain on the audio thread, stretched
-    std::atomic<bool> pushed{false};
+    std::vector<GuiNoteEvent> queued;
+    std::atomic<bool> done{false};
     std::thread editor([&] {
-        queue.push(GuiNoteEvent::on(60, editor_note_velocity));
+        std::uint32_t state = 12345;
+        for (int i = 0; i < 20000; ++i) {
+            state = state * 1664525U + 1013904223U;
+            const auto note = static_cast<std::uint8_t>(40 + (state >> 24) % 32);
+            const GuiNoteEvent e = (state >> 8) % 3 == 0 ? GuiNoteEvent::off(note) : GuiNoteEvent::on(note, 0.7f);
+            if (queue.push(e)) queued.push_back(e);
+            if (i % 4000 == 3999) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         queue.release_editor_notes();
-        pushed = true;
+        done = true;
     });
-    bool seen_contended = false;
-    for (int i = 0; i < 400 && !seen_contended; ++i) {
-        seen_contended = contended();
-        std::this_thread::sleep_for(std::chrono::microseconds(250));
+    std::vector<GuiNoteEvent> arrived;
+    arrived.reserve(40000);
+    const auto take = [&] { (void)queue.drain([&](const GuiNoteEvent& e) { arrived.push_back(e); }); };
+    while (!done) {
+        take();
+        std::this_thread::yield();
     }
-    EXPECT_FALSE(pushed.load());
-    mutex.unlock();
     editor.join();
-    EXPECT_FALSE(seen_contended);
-    std::vector<GuiNoteEvent> drained;
-    EXPECT_TRUE(queue.drain([&](const GuiNoteEvent& e) { drained.push_back(e); }));
-    ASSERT_EQ(drained.size(), 2U);
-    EXPECT_FALSE(drained[0].is_note_off());
-    EXPECT_TRUE(drained[1].is_note_off());
+    take();
+    Sounding sounding;
+    for (const GuiNoteEvent& e : arrived) sounding.apply(e);
+    EXPECT_FALSE(sounding.any());
+    // The editor's events, then the release's note-offs.
+    ASSERT_GE(arrived.size(), queued.size());
+    bool same = true;
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        same = same && arrived[i].note == queued[i].note && arrived[i].kind == queued[i].kind;
+    }
+    EXPECT_TRUE(same);
+    for (std::size_t i = queued.size(); i < arrived.size(); ++i) EXPECT_TRUE(arrived[i].is_note_off()) << i;
 }
 
 TEST(EditorNotes, ClosingTheEditorReleasesTheNotesItStillHolds) {
