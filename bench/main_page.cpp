@@ -94,12 +94,14 @@ void held_note_frames(benchmark::State& state, kavri::editor::EditorTab tab, Fra
     }
 }
 
-void MainPageHeldNoteFrame(benchmark::State& state) { held_note_frames(state, 0); }
+void MainPageHeldNoteFrame(benchmark::State& state) { held_note_frames(state, kavri::editor::EditorTab::Main); }
 
 // The Mod page with the same note: the source columns' live envelopes and LFOs, the routing list.
-void ModPageHeldNoteFrame(benchmark::State& state) { held_note_frames(state, 1); }
-void ModPageDragFrame(benchmark::State& state) { held_note_frames(state, 1, Frame::Drag); }
-void ModPageWholeFrame(benchmark::State& state) { held_note_frames(state, 1, Frame::Whole); }
+void ModPageHeldNoteFrame(benchmark::State& state) { held_note_frames(state, kavri::editor::EditorTab::Mod); }
+void ModPageDragFrame(benchmark::State& state) { held_note_frames(state, kavri::editor::EditorTab::Mod, Frame::Drag); }
+void ModPageWholeFrame(benchmark::State& state) {
+    held_note_frames(state, kavri::editor::EditorTab::Mod, Frame::Whole);
+}
 
 // The preview's samples over a 600-px display at 5 kHz with a half-second grain: the window of
 // 30 periods keeps it to a few grains per sample.

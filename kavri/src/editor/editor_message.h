@@ -1,4 +1,4 @@
-// The message type every view of the editor ends in, and the page index it switches with.
+// The message type every view of the editor ends in, and the page tab it switches with.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +14,9 @@
 
 namespace kavri::editor {
 
-// The page shown: 0 Main, 1 Mod, any other value FX. A plain number, so that any start page
-// the environment names is kept as it is.
-using EditorTab = std::size_t;
+// The page tab selected. Any start page the environment names is kept as it is: every number
+// beyond Fx shows the FX page too, but the header marks none of its tabs for it.
+enum class EditorTab : std::uint64_t { Main = 0, Mod = 1, Fx = 2 };
 
 namespace editor_message {
 struct Shell {
@@ -28,7 +28,7 @@ struct Param {
 struct CopyPreset {};
 struct PastePreset {};
 struct SelectTab {
-    EditorTab tab = 0;
+    EditorTab tab = EditorTab::Main;
 };
 struct SetVowelTable {
     std::uint8_t table = 0;  // VowelTable index 0..3

@@ -212,7 +212,7 @@ bool KavriGui::take_published_looks() {
     };
     take(handles.live_destinations.get(), shown_destinations_, mod_ui.shown_destinations);
     // The rotors turn on the rotary speaker's card alone.
-    const bool rotors_shown = page_of(tab) == Page::Fx && fx_rack.selected == dorvik::effects::EffectKind::Rotary;
+    const bool rotors_shown = page_of(tab) == EditorTab::Fx && fx_rack.selected == dorvik::effects::EffectKind::Rotary;
     take(handles.params->fx.rotor_values.get(), shown_rotors_, rotors_shown ? ~std::uint64_t{0} : 0);
     return moved;
 }
@@ -244,7 +244,7 @@ void KavriGui::on_modulation(const velmar::modulation::ModulationMessage& messag
             } else if constexpr (std::is_same_v<A, velmar::modulation::Apply>) {
                 apply_param_values(gestures(), action.changes);
             } else if constexpr (std::is_same_v<A, velmar::modulation::ShowModPage>) {
-                select_tab(1);
+                select_tab(EditorTab::Mod);
             }
         },
         result);

@@ -74,7 +74,7 @@ public:
     VowelTrail vowel_trail;
     DisplaySnapshot display;
     lib::EditorHandles handles;
-    EditorTab tab = 0;
+    EditorTab tab = EditorTab::Main;
     bool edited = false;
 
 private:

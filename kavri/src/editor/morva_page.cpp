@@ -7,13 +7,13 @@
 namespace kavri::editor {
 
 EditorTab morva_page(std::optional<std::string_view> value) noexcept {
-    if (!value) return 0;
+    if (!value) return EditorTab::Main;
     std::string_view text = *value;
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return 0;
+    if (text.empty()) return EditorTab::Main;
     std::uint64_t page = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
-    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    if (error != std::errc() || end != text.data() + text.size()) return EditorTab::Main;
     return static_cast<EditorTab>(page);
 }
 

@@ -11,7 +11,7 @@ namespace kavri::editor {
 
 inline constexpr const char* morva_page_variable = "MORVA_PAGE";
 
-// The page a value names; 0 for none, an empty or signed-only text, any other character (a "-"
+// The page a value names; Main for none, an empty or signed-only text, any other character (a "-"
 // too) and a number beyond the unsigned 64-bit range.
 [[nodiscard]] EditorTab morva_page(std::optional<std::string_view> value) noexcept;
 

@@ -34,12 +34,12 @@ El mod_page_view(const KavriGui& gui) {
         .map(editor_modulation_message);
 }
 
-El page_view(const KavriGui& gui, Page page) {
+El page_view(const KavriGui& gui, EditorTab page) {
     params::KavriParams& p = *gui.handles.params;
     switch (page) {
-    case Page::Main: return pages::main_page_view(gui);
-    case Page::Mod: return mod_page_view(gui);
-    case Page::Fx: break;
+    case EditorTab::Main: return pages::main_page_view(gui);
+    case EditorTab::Mod: return mod_page_view(gui);
+    default: break;
     }
     return gui.fx_rack.view<EditorMessage>(gui.mod_ui, p.fx, p.mod, editor_fx_rack_message, editor_modulation_mapper,
                                            editor_param_mapper);
@@ -56,7 +56,7 @@ framework::gui::WindowSettings editor_settings(framework::gui::WindowSettings wi
 }
 
 El tab_view(const KavriGui& gui) {
-    const Page page = page_of(gui.tab);
+    const EditorTab page = page_of(gui.tab);
     const std::uint8_t preset = current_preset(*gui.handles.params);
     pages::PresetBarConfig bar;
     bar.current_tab = gui.tab;

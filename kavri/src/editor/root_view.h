@@ -24,13 +24,14 @@ inline constexpr toolkit::core::Size editor_min_size{900, 580};
 // Regular 16, antialiased, as the default text.
 [[nodiscard]] framework::gui::WindowSettings editor_settings(framework::gui::WindowSettings window);
 
-enum class Page { Main, Mod, Fx };
-// Every tab above 1 shows the FX page.
-[[nodiscard]] constexpr Page page_of(EditorTab tab) noexcept {
-    return tab == 0 ? Page::Main : tab == 1 ? Page::Mod : Page::Fx;
+// The page a tab shows: Main, Mod, or Fx for every tab beyond Mod.
+[[nodiscard]] constexpr EditorTab page_of(EditorTab tab) noexcept {
+    return tab == EditorTab::Main || tab == EditorTab::Mod ? tab : EditorTab::Fx;
 }
 // The header marks a tab as current only for the pages' own numbers.
-[[nodiscard]] constexpr bool is_tab_marked(EditorTab tab, EditorTab shown) noexcept { return tab <= 2 && tab == shown; }
+[[nodiscard]] constexpr bool is_tab_marked(EditorTab tab, EditorTab shown) noexcept {
+    return tab <= EditorTab::Fx && tab == shown;
+}
 
 // The window's content at the UI scale in force.
 [[nodiscard]] toolkit::widget::Element<EditorMessage> tab_view(const KavriGui& gui);

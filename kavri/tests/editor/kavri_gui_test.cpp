@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(KavriGuiTest, OpensOnTheMainPageWithTheParametersSoundAndAFreshState) {
-    EXPECT_EQ(gui_->tab, 0u);
+    EXPECT_EQ(gui_->tab, EditorTab::Main);
     EXPECT_FALSE(gui_->edited);
     EXPECT_FALSE(gui_->active_formant);
     EXPECT_TRUE(gui_->vowel_trail.empty());
@@ -291,8 +291,8 @@ TEST_F(KavriGuiTest, APageChangeClearsTheHoverAndTheFlashButKeepsTheSources) {
     gui_->mod_ui.hovered_destination = 5;
     gui_->mod_ui.dragged_source = 2;
     gui_->mod_ui.armed_source = 4;
-    send(editor_tab_message(7));
-    EXPECT_EQ(gui_->tab, 7u);
+    send(editor_tab_message(EditorTab{7}));
+    EXPECT_EQ(gui_->tab, EditorTab{7});
     EXPECT_FALSE(gui_->mod_ui.hovered_row);
     EXPECT_FALSE(gui_->mod_ui.flash_deadline);
     EXPECT_FALSE(gui_->mod_ui.hovered_destination);
@@ -322,7 +322,7 @@ TEST_F(KavriGuiTest, OpenModPageSwitchesToTheModPageAndClearsTheNoticeHoverAndFl
     ui.hovered_destination = 4;
     ui.armed_source = 10;
     send(editor_modulation_message(velmar::modulation::OpenModPage{}));
-    EXPECT_EQ(gui_->tab, 1u);
+    EXPECT_EQ(gui_->tab, EditorTab::Mod);
     EXPECT_FALSE(ui.notice);
     EXPECT_FALSE(ui.hovered_row);
     EXPECT_FALSE(ui.flash_deadline);
@@ -408,11 +408,11 @@ TEST_F(KavriGuiTest, ClosingEndsWhatDroppedWidgetsOwedAndReleasesTheNotesPlayedO
 
 TEST_F(KavriGuiTest, TheStartPageComesFromTheEnvironment) {
     setenv("MORVA_PAGE", "+2", 1);
-    EXPECT_EQ(open()->tab, 2u);
+    EXPECT_EQ(open()->tab, EditorTab::Fx);
     setenv("MORVA_PAGE", "-1", 1);
-    EXPECT_EQ(open()->tab, 0u);
+    EXPECT_EQ(open()->tab, EditorTab::Main);
     unsetenv("MORVA_PAGE");
-    EXPECT_EQ(open()->tab, 0u);
+    EXPECT_EQ(open()->tab, EditorTab::Main);
 }
 
 }  // namespace

@@ -26,22 +26,26 @@ TEST(MorvaPage, ADecimalNumberWithAnOptionalPlusElseMain) {
         std::optional<std::string_view> value;
         EditorTab page;
     };
-    for (const Case& c : {Case{"+2", 2}, Case{"1", 1}, Case{"0", 0}, Case{"7", 7}, Case{"007", 7},
-                          Case{"18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
-                          Case{"18446744073709551616", 0}, Case{"2x", 0}, Case{"-1", 0}, Case{"+", 0}, Case{"", 0},
-                          Case{"++2", 0}, Case{" 2", 0}, Case{"2 ", 0}, Case{std::nullopt, 0}}) {
+    for (const Case& c :
+         {Case{"+2", EditorTab::Fx}, Case{"1", EditorTab::Mod}, Case{"0", EditorTab::Main}, Case{"7", EditorTab{7}},
+          Case{"007", EditorTab{7}}, Case{"18446744073709551615", EditorTab{std::numeric_limits<std::uint64_t>::max()}},
+          Case{"18446744073709551616", EditorTab::Main}, Case{"2x", EditorTab::Main}, Case{"-1", EditorTab::Main},
+          Case{"+", EditorTab::Main}, Case{"", EditorTab::Main}, Case{"++2", EditorTab::Main},
+          Case{" 2", EditorTab::Main}, Case{"2 ", EditorTab::Main}, Case{std::nullopt, EditorTab::Main}}) {
         EXPECT_EQ(morva_page(c.value), c.page) << (c.value ? std::string(*c.value) : "(none)");
     }
 }
 
 TEST(RootView, TabsAbove1ShowTheFxPageAndOnlyThePagesOwnNumbersAreMarked) {
-    EXPECT_EQ(page_of(0), Page::Main);
-    EXPECT_EQ(page_of(1), Page::Mod);
-    EXPECT_EQ(page_of(2), Page::Fx);
-    EXPECT_EQ(page_of(7), Page::Fx);
-    EXPECT_TRUE(is_tab_marked(2, 2));
-    EXPECT_FALSE(is_tab_marked(1, 2));
-    for (EditorTab tab = 0; tab < 3; ++tab) EXPECT_FALSE(is_tab_marked(tab, 7)) << tab;
+    EXPECT_EQ(page_of(EditorTab::Main), EditorTab::Main);
+    EXPECT_EQ(page_of(EditorTab::Mod), EditorTab::Mod);
+    EXPECT_EQ(page_of(EditorTab::Fx), EditorTab::Fx);
+    EXPECT_EQ(page_of(EditorTab{7}), EditorTab::Fx);
+    EXPECT_TRUE(is_tab_marked(EditorTab::Fx, EditorTab::Fx));
+    EXPECT_FALSE(is_tab_marked(EditorTab::Mod, EditorTab::Fx));
+    for (const EditorTab tab : {EditorTab::Main, EditorTab::Mod, EditorTab::Fx}) {
+        EXPECT_FALSE(is_tab_marked(tab, EditorTab{7})) << static_cast<int>(tab);
+    }
 }
 
 TEST(RootView, TheWindowsTickAndEveryResizeAreTheShells) {

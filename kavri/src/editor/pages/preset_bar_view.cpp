@@ -109,9 +109,9 @@ El<EditorMessage> preset_bar_view(const velmar::shell::ShellState& shell, const 
     toolkit::widgets::Row<EditorMessage> tabs;
     tabs.spacing(2).width(Length::fill());
     static constexpr const char* labels[] = {"Main", "Mod", "FX"};
-    for (EditorTab i = 0; i < 3; ++i) {
+    for (const EditorTab i : {EditorTab::Main, EditorTab::Mod, EditorTab::Fx}) {
         const bool current = is_tab_marked(i, config.current_tab);
-        auto label = plain_text<EditorMessage>(labels[i], 12);
+        auto label = plain_text<EditorMessage>(labels[static_cast<std::size_t>(i)], 12);
         label.font(current ? fonts::medium : fonts::regular)
             .width(Length::fill())
             .align_x(toolkit::core::Horizontal::Center);

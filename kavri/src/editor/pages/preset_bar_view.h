@@ -23,7 +23,7 @@ struct PresetBarConfig {
     float brand_width = 110;
     float selector_width = selector_well_width;
     float tab_strip_width = 160;
-    EditorTab current_tab = 0;
+    EditorTab current_tab = EditorTab::Main;
     std::shared_ptr<const dorvik::osc_buffer::OscBuffer> scope;
 };
 

@@ -68,8 +68,8 @@ TEST(BottomPanel, UnarmedArmedAndWithANotice) {
     const auto at = editor.text("Mod page").at;
     EXPECT_LT(at.x + 40, 900) << "the notice's button fits the window";
     editor.click(at + toolkit::core::Vector{2, 2});
-    EXPECT_EQ(editor.gui->tab, 1u);
-    editor.send(editor_message::SelectTab{0});
+    EXPECT_EQ(editor.gui->tab, EditorTab::Mod);
+    editor.send(editor_message::SelectTab{EditorTab::Main});
 
     ui.notify("Copy failed", true, editor.gui->shell.now());
     editor.rebuild();

@@ -98,10 +98,10 @@ TEST(EditorPictures, MainModFxAndTheBrowserAtBothSizes) {
             sound_a_voice(editor);
             golden(editor, "main_held");
         }
-        for (EditorTab tab : {1, 2}) {
+        for (const EditorTab tab : {EditorTab::Mod, EditorTab::Fx}) {
             testing::EditorWindow editor(size);
             editor.send(editor_message::SelectTab{tab});
-            golden(editor, tab == 1 ? "mod" : "fx");
+            golden(editor, tab == EditorTab::Mod ? "mod" : "fx");
         }
         testing::EditorWindow editor(size);
         editor.send(

@@ -80,7 +80,7 @@ TEST(ModulationInTheEditor, ARouteToAChipDestinationColoursItsLabel) {
 
 TEST(ModPage, ShowsTheSourceColumnsTheRoutingListAndThePlayStrip) {
     testing::EditorWindow editor;
-    editor.send(editor_message::SelectTab{1});
+    editor.send(editor_message::SelectTab{EditorTab::Mod});
     for (const char* t :
          {"ENV 1", "ENV 2", "LFO 1", "LFO 2", "ROUTING", "+ Add", "PLAY", "Bend", "Vel sens", "Vel curve"})
         EXPECT_TRUE(editor.shows(t)) << t;
@@ -89,11 +89,11 @@ TEST(ModPage, ShowsTheSourceColumnsTheRoutingListAndThePlayStrip) {
 }
 
 TEST(FxPage, ShowsTheChainAndTheSelectedEffectForEveryTabAbove1) {
-    for (const EditorTab tab : {EditorTab{2}, EditorTab{5}}) {
+    for (const EditorTab tab : {EditorTab::Fx, EditorTab{5}}) {
         testing::EditorWindow editor;
         editor.send(editor_message::SelectTab{tab});
-        EXPECT_TRUE(editor.shows("CHAIN")) << tab;
-        EXPECT_TRUE(editor.shows("DISTORTION")) << tab;
+        EXPECT_TRUE(editor.shows("CHAIN")) << static_cast<int>(tab);
+        EXPECT_TRUE(editor.shows("DISTORTION")) << static_cast<int>(tab);
     }
 }
 
