@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -148,6 +149,10 @@ struct Clipboard::Worker {
         XFlush(display);
     }
 
+    // Whether something of ours is still being served: a copy that owns the selection (its text
+    // would vanish with the window) or a large transfer on its way.
+    [[nodiscard]] bool serving() const { return owned.has_value() || !transfers.empty(); }
+
     void handle(XEvent& e) {
         if (e.type == SelectionRequest) answer(e.xselectionrequest);
         if (e.type == SelectionClear && e.xselectionclear.selection == clipboard) owned.reset();
@@ -240,42 +245,11 @@ Clipboard& Clipboard::instance() {
     return clipboard;
 }
 
-Clipboard::Clipboard() : worker_(std::make_unique<Worker>()) {
+Clipboard::Clipboard() {
     if (pipe(wake_) == 0) {
         fcntl(wake_[0], F_SETFL, O_NONBLOCK);
         fcntl(wake_[1], F_SETFL, O_NONBLOCK);
     }
-    worker_->wake_fd = wake_[0];
-    worker_->on_wake = [this] { serve_writes(); };
-    // The clipboard's own thread: serves requests from other clients and ours.
-    thread_ = std::thread([this] {
-        while (true) {
-            serve_writes();
-            std::shared_ptr<core::PendingRead> read;
-            {
-                std::lock_guard lock(mutex_);
-                if (stopping_) return;
-                if (!reads_.empty()) {
-                    read = reads_.front();
-                    reads_.pop_front();
-                }
-            }
-            if (read) {
-                read->complete(worker_->read());
-                continue;
-            }
-            if (worker_->display) {
-                while (XPending(worker_->display) > 0) {
-                    XEvent e;
-                    XNextEvent(worker_->display, &e);
-                    worker_->handle(e);
-                }
-            }
-            pollfd fds[2] = {{wake_[0], POLLIN, 0},
-                             {worker_->display ? ConnectionNumber(worker_->display) : -1, POLLIN, 0}};
-            poll(fds, worker_->display ? 2 : 1, 1000);
-        }
-    });
 }
 
 Clipboard::~Clipboard() {
@@ -288,6 +262,67 @@ Clipboard::~Clipboard() {
     worker_.reset();
     for (int fd : wake_)
         if (fd >= 0) close(fd);
+}
+
+Clipboard::Use::Use(Clipboard& clipboard) : clipboard_(clipboard) {
+    std::lock_guard lock(clipboard_.mutex_);
+    ++clipboard_.users_;
+    clipboard_.run_locked();
+}
+
+Clipboard::Use::~Use() {
+    {
+        std::lock_guard lock(clipboard_.mutex_);
+        --clipboard_.users_;
+    }
+    clipboard_.wake();  // the thread looks whether it is still needed
+}
+
+void Clipboard::run_locked() {
+    if (running_ || stopping_) return;
+    // A thread that left its loop only closes its Display on the way out: the join is short.
+    if (thread_.joinable()) thread_.join();
+    worker_ = std::make_unique<Worker>();
+    worker_->wake_fd = wake_[0];
+    worker_->on_wake = [this] { serve_writes(); };
+    running_ = true;
+    thread_ = std::thread([this] { loop(); });
+}
+
+void Clipboard::loop() {
+    pthread_setname_np(pthread_self(), thread_name);
+    // Serves requests from other clients and ours.
+    while (true) {
+        serve_writes();
+        std::shared_ptr<core::PendingRead> read;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            if (!reads_.empty()) {
+                read = reads_.front();
+                reads_.pop_front();
+            } else if (users_ == 0 && writes_.empty() && !worker_->serving()) {
+                running_ = false;
+                break;
+            }
+        }
+        if (read) {
+            read->complete(worker_->read());
+            continue;
+        }
+        if (worker_->display) {
+            while (XPending(worker_->display) > 0) {
+                XEvent e;
+                XNextEvent(worker_->display, &e);
+                worker_->handle(e);
+            }
+        }
+        pollfd fds[2] = {{wake_[0], POLLIN, 0},
+                         {worker_->display ? ConnectionNumber(worker_->display) : -1, POLLIN, 0}};
+        poll(fds, worker_->display ? 2 : 1, 1000);
+    }
+    // Nobody needs the clipboard: its window and Display go with the thread.
+    worker_.reset();
 }
 
 void Clipboard::wake() {
@@ -319,6 +354,7 @@ std::shared_ptr<core::PendingRead> Clipboard::read() {
     {
         std::lock_guard lock(mutex_);
         reads_.push_back(pending);
+        run_locked();
     }
     wake();
     return pending;
@@ -329,6 +365,7 @@ std::string Clipboard::write(const std::string& text) {
     w->text = text;
     std::unique_lock lock(mutex_);
     writes_.push_back(w);
+    run_locked();
     wake();
     // Taking the selection is one round trip to the server, never a wait on another client.
     if (!done_.wait_for(lock, std::chrono::seconds(2), [&] { return w->done; })) return "the clipboard did not respond";

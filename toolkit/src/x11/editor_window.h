@@ -119,6 +119,7 @@ private:
     EditorWindow(app::Program<Message>& program, std::unique_ptr<Window> window, Options options)
         : window_(std::move(window)),
           clipboard_(options.clipboard ? options.clipboard : &Clipboard::instance()),
+          clipboard_use_(system_clipboard_use(clipboard_)),
           runtime_(program,
                    options.size.width > 0 ? core::Size{options.size.width, options.size.height} : core::Size{900, 580},
                    *clipboard_),
@@ -126,6 +127,12 @@ private:
           rules_(options.size_rules),
           request_size_(std::move(options.request_size)) {
         compositor_.backend().set_antialiasing(options.settings.antialiasing);
+    }
+
+    // The system clipboard's thread runs while a window that uses it is open.
+    static std::unique_ptr<Clipboard::Use> system_clipboard_use(core::Clipboard* clipboard) {
+        auto* system = dynamic_cast<Clipboard*>(clipboard);
+        return system ? std::make_unique<Clipboard::Use>(*system) : nullptr;
     }
 
     static int physical(float logical, float scale) {
@@ -169,6 +176,7 @@ private:
 
     std::unique_ptr<Window> window_;
     core::Clipboard* clipboard_;
+    std::unique_ptr<Clipboard::Use> clipboard_use_;
     app::Runtime<Message> runtime_;
     std::shared_ptr<std::atomic<bool>> redraw_;
     app::SizeRules rules_;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "toolkit/src/widgets/button.h"
 #include "toolkit/src/widgets/column.h"
@@ -225,6 +226,69 @@ TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
     }
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
     EXPECT_EQ(std::get<std::string>(got), large) << "read through INCR from xclip";
+}
+
+// The threads of this process that run under the clipboard's name.
+int clipboard_threads() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        n += name == Clipboard::thread_name ? 1 : 0;
+    }
+    return n;
+}
+
+// The clipboard's thread starts and ends on its own time: waits up to two seconds for `n`.
+bool clipboard_threads_become(int n) {
+    for (int i = 0; i < 100 && clipboard_threads() != n; ++i) usleep(20'000);
+    return clipboard_threads() == n;
+}
+
+TEST(X11Clipboard, ItsThreadRunsWhileAWindowUsesItOrOurCopyOwnsTheSelection) {
+    if (!testing::own_display_or_rerun()) return;
+    if (!testing::tool_or_skip("xclip")) return;
+    Clipboard& cb = Clipboard::instance();
+    EXPECT_EQ(clipboard_threads(), 0);
+    {
+        // Two editors open, one closes: the thread stays for the other.
+        Clipboard::Use first(cb);
+        ASSERT_TRUE(clipboard_threads_become(1));
+        { Clipboard::Use second(cb); }
+        usleep(100'000);
+        EXPECT_EQ(clipboard_threads(), 1);
+    }
+    EXPECT_TRUE(clipboard_threads_become(0)) << "every editor closed";
+    {
+        // A window on the system clipboard holds it.
+        toolkit::testing::LambdaProgram<Msg> program;
+        program.view_fn = [] { return El(widgets::Space<Msg>(px(1), px(1))); };
+        testing::Host host;
+        EditorWindow<Msg>::Options options;
+        options.parent = host.parent();
+        options.size = {100, 100, 1.0f};
+        auto made = EditorWindow<Msg>::open(program, std::move(options));
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<EditorWindow<Msg>>>(made)) << std::get<std::string>(made);
+        EXPECT_TRUE(clipboard_threads_become(1));
+    }
+    EXPECT_TRUE(clipboard_threads_become(0)) << "the window closed";
+
+    // A copy keeps its text on offer after the last editor closed, until another client takes
+    // the selection over; a paste ends with its answer.
+    ASSERT_EQ(cb.write("ours"), "");
+    usleep(200'000);
+    EXPECT_EQ(clipboard_threads(), 1) << "our copy still owns the selection";
+    EXPECT_EQ(testing::run("xclip -selection clipboard -o"), "ours");
+    (void)std::system("echo -n theirs | timeout 20 xclip -selection clipboard -i -quiet -l 1 >/dev/null 2>&1 &");
+    EXPECT_TRUE(clipboard_threads_become(0)) << "another client took the selection";
+    core::ClipboardText got = core::ClipboardError{"not yet"};
+    for (int i = 0; i < 40 && !std::holds_alternative<std::string>(got); ++i) {
+        got = testing::read_now(cb);
+        if (!std::holds_alternative<std::string>(got)) usleep(50'000);
+    }
+    ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
+    EXPECT_EQ(std::get<std::string>(got), "theirs");
+    EXPECT_TRUE(clipboard_threads_become(0)) << "the paste is done";
 }
 
 }  // namespace
