@@ -33,6 +33,9 @@ public:
     virtual void resize(PhysicalSize size) = 0;
     virtual void set_scale(float scale) = 0;
     [[nodiscard]] virtual PhysicalSize size() const = 0;
+    // A key the host handed to its view rather than to our window; whether the editor took it
+    // (a key it does not take stays the host's).
+    virtual bool key(const toolkit::core::Event&) { return false; }
 };
 
 struct OpenRequest {

@@ -115,6 +115,13 @@ void EditorSession::on_timer() {
     after_pump();
 }
 
+bool EditorSession::key(const toolkit::core::Event& key) {
+    if (!window_) return false;
+    const bool taken = window_->key(key);
+    after_pump();
+    return taken;
+}
+
 void EditorSession::after_pump() {
     if (!wanted_ || !ask_host_) return;
     const PhysicalSize wanted = *std::exchange(wanted_, std::nullopt);

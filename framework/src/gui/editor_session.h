@@ -47,6 +47,8 @@ public:
     [[nodiscard]] int fd() const;
     void on_fd();
     void on_timer();
+    // A key the host handed over; whether the editor took it (false while closed).
+    bool key(const toolkit::core::Event& key);
 
 private:
     void after_pump();

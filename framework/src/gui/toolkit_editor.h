@@ -91,6 +91,11 @@ class ToolkitEditorFactory final : public EditorFactory {
         [[nodiscard]] PhysicalSize size() const override {
             return {window->window().width(), window->window().height()};
         }
+        bool key(const toolkit::core::Event& key) override {
+            bool taken = false;
+            pumped([&] { taken = window->inject(key); });
+            return taken;
+        }
 
         template <class F>
         void pumped(F&& f) {

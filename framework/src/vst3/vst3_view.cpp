@@ -6,6 +6,7 @@
 
 #include "framework/src/log/log.h"
 #include "framework/src/plugin/exception_barrier.h"
+#include "framework/src/vst3/view_keys.h"
 #include "framework/src/vst3/vst3_plugin.h"
 
 namespace framework::vst3 {
@@ -121,10 +122,22 @@ void Vst3View::detach() {
     session_.close();
 }
 
-// Keys and the wheel come to our own window; a host that offers them here may handle them itself.
+// The wheel comes to our own window. Keys may come either way: some hosts (Ardour) keep the
+// keyboard and hand its keys to the view; a key the editor does not take stays the host's.
 tresult PLUGIN_API Vst3View::onWheel(float) { return kResultFalse; }
-tresult PLUGIN_API Vst3View::onKeyDown(char16, int16, int16) { return kResultFalse; }
-tresult PLUGIN_API Vst3View::onKeyUp(char16, int16, int16) { return kResultFalse; }
+
+tresult PLUGIN_API Vst3View::onKeyDown(char16 key, int16 key_code, int16 modifiers) {
+    return view_call("IPlugView::onKeyDown", [&] { return offer_key(key, key_code, modifiers, true); });
+}
+
+tresult PLUGIN_API Vst3View::onKeyUp(char16 key, int16 key_code, int16 modifiers) {
+    return view_call("IPlugView::onKeyUp", [&] { return offer_key(key, key_code, modifiers, false); });
+}
+
+tresult Vst3View::offer_key(char16 key, int16 key_code, int16 modifiers, bool pressed) {
+    const auto event = key_event(static_cast<char16_t>(key), key_code, modifiers, pressed);
+    return event && session_.key(*event) ? kResultTrue : kResultFalse;
+}
 tresult PLUGIN_API Vst3View::onFocus(TBool) { return kResultOk; }
 
 tresult PLUGIN_API Vst3View::getSize(ViewRect* size) {

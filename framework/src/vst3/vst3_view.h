@@ -2,8 +2,8 @@
 // loop (the frame's Linux::IRunLoop: an event handler on our X connection and a 15 ms timer), both
 // registered in attached and unregistered in removed, as is the plug-in's notice timer that the
 // frame's loop carries while the view is attached; the content scale through
-// IPlugViewContentScaleSupport; IPlugFrame::resizeView when the editor asks for a size. Every call
-// is on the main thread.
+// IPlugViewContentScaleSupport; IPlugFrame::resizeView when the editor asks for a size; the keys a
+// host hands to the view, on to the editor. Every call is on the main thread.
 #pragma once
 
 #include <atomic>
@@ -68,6 +68,9 @@ private:
     // Unregisters from the run loop and closes the window; safe when not attached.
     void detach();
     void ask_host(gui::PhysicalSize size);
+    // A key the host handed over, to the open editor; kResultTrue when it took it.
+    Steinberg::tresult offer_key(Steinberg::char16 key, Steinberg::int16 key_code, Steinberg::int16 modifiers,
+                                 bool pressed);
 
     std::atomic<Steinberg::uint32> refs_{1};
     // Declared before the session, so released after it: whatever way the view goes, the gestures

@@ -23,6 +23,7 @@ struct FakeEditorLog {
     unsigned long parent = 0;
     std::vector<gui::PhysicalSize> resizes;
     std::vector<float> scales;
+    std::vector<toolkit::core::Event> keys;  // the keys the host handed over
     int off_thread_calls = 0;  // calls from a thread other than the one that made the factory
 };
 
@@ -34,6 +35,8 @@ public:
     std::optional<std::string> refuse;  // open fails with this text
     // Runs inside each timer pump of the open window, with its gestures and size request.
     std::function<void(ParamGestures&, const std::function<bool(gui::PhysicalSize)>&)> on_timer;
+    // Whether the open window takes a key the host hands over; none: it takes none.
+    std::function<bool(const toolkit::core::Event&)> takes_key;
 
     FakeEditorFactory() { rules_ = {true, {900, 580}, {1575, 1015}, std::nullopt}; }
 
@@ -76,6 +79,11 @@ private:
         }
         void set_scale(float k) override { f_.log.scales.push_back(k); }
         gui::PhysicalSize size() const override { return size_; }
+        bool key(const toolkit::core::Event& e) override {
+            f_.note_thread();
+            f_.log.keys.push_back(e);
+            return f_.takes_key && f_.takes_key(e);
+        }
 
     private:
         FakeEditorFactory& f_;

@@ -2,6 +2,7 @@
 // run loop, sized, scaled, asked for a size, and removed, with a fake window behind it.
 #include "framework/src/vst3/vst3_factory.h"
 #include "framework/src/vst3/vst3_plugin.h"
+#include "framework/src/vst3/view_keys.h"
 #include "framework/tests/support/fake_editor.h"
 #include "framework/tests/support/test_plugin.h"
 #include "tools/kavri-host/vst3_host_objects.h"
@@ -330,6 +331,25 @@ TEST_F(Vst3ViewTest, RemovedEndsTheGestureTheWindowLeftOpen) {
     std::string kinds;
     for (const auto& call : handler_.calls) kinds += call.kind;
     EXPECT_EQ(kinds, "bpe");
+}
+
+// Hosts that keep the keyboard (Ardour) hand its keys to the view: the open editor gets them as
+// its own key events, and a key it does not take, or has no name for, stays the host's.
+TEST_F(Vst3ViewTest, KeysTheHostHandsToTheViewReachTheEditorAndTheOnesItLeavesStayTheHosts) {
+    EXPECT_EQ(view()->onKeyDown(u'a', 0, 0), kResultFalse) << "no window yet";
+    ASSERT_EQ(view()->attached(parent(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    editor_->takes_key = [](const toolkit::core::Event& e) {
+        const auto* down = std::get_if<toolkit::core::KeyPressed>(&e);
+        return down != nullptr && down->key.is(toolkit::core::NamedKey::Escape);
+    };
+    EXPECT_EQ(view()->onKeyDown(0, static_cast<int16>(VirtualKey::Escape), 0), kResultTrue);
+    EXPECT_EQ(view()->onKeyUp(0, static_cast<int16>(VirtualKey::Escape), 0), kResultFalse);
+    EXPECT_EQ(view()->onKeyDown(u'q', 0, 0), kResultFalse);
+    EXPECT_EQ(view()->onKeyDown(0, static_cast<int16>(VirtualKey::F1), 0), kResultFalse);
+    EXPECT_EQ(editor_->log.keys.size(), 3u) << "the F1 key never reached the editor";
+    EXPECT_EQ(editor_->log.off_thread_calls, 0);
+    ASSERT_EQ(view()->removed(), kResultOk);
+    EXPECT_EQ(view()->onKeyDown(0, static_cast<int16>(VirtualKey::Escape), 0), kResultFalse);
 }
 
 }  // namespace

@@ -25,6 +25,16 @@ public:
 
     void queue_event(core::Event e) { events_.push_back(std::move(e)); }
 
+    // Handles an event that reached the program another way (a key its host handed over), after
+    // the queued ones; whether the program took it: a widget captured it or it became a message.
+    bool offer(const core::Event& e) {
+        (void)process();
+        std::vector<Message> all;
+        const bool taken = handle(e, all);
+        (void)process();  // what it set going, such as a read that finished at once
+        return taken;
+    }
+
     // Handles every queued event and every clipboard read that has finished since; the
     // messages each one produced, in order, are returned (for tests, when messages can be
     // copied) after `update` has seen them.
@@ -82,10 +92,11 @@ private:
         typename Task<Message>::OnClipboard on_done;
     };
 
-    void handle(const core::Event& e, std::vector<Message>& all) {
+    // Whether a widget captured the event or it became a message.
+    bool handle(const core::Event& e, std::vector<Message>& all) {
         if (std::holds_alternative<core::Tick>(e)) {
             tick(e, all);
-            return;
+            return false;
         }
         unsettle();
         bool rebuild_needed = false;
@@ -102,12 +113,14 @@ private:
         if (result.tick) widgets_tick_ = true;
         for (auto& r : result.reads) watched_.push_back(std::move(r));
         subscription_.deliver(e, result.status, core::WindowId{}, messages);
+        const bool taken = result.status == core::Status::Captured || !messages.empty();
         apply(std::move(messages), all, result.redraw || rebuild_needed);
         // After an event the widgets (a new view's among them) have the next tick at once.
         if (widgets_tick_) wants_tick_ = true;
         // Hover looks follow the pointer; key presses may change a focused widget.
         if (!std::holds_alternative<core::ModifiersChanged>(e) && !std::holds_alternative<core::KeyReleased>(e))
             dirty_ = true;
+        return taken;
     }
 
     // A tick changes nothing by itself, only what the program or an animation makes of it. The

@@ -99,11 +99,14 @@ public:
         return request_size_(adjust_size({physical(logical.width, k), physical(logical.height, k)}));
     }
 
-    // Called on the GUI thread with events that reach the editor another way (keys a
-    // VST3 host hands to its view rather than to our window).
-    void inject(core::Event e) {
-        runtime_.queue_event(std::move(e));
+    // Called on the GUI thread with events that reach the editor another way (keys a VST3 host
+    // hands to its view rather than to our window), after what the window already has; whether
+    // the editor took it, so that a host keeps the keys the editor does not take.
+    bool inject(const core::Event& e) {
         pump(false);
+        const bool taken = runtime_.offer(e);
+        pump(false);
+        return taken;
     }
 
     void show() { window_->show(); }
