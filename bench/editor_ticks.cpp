@@ -152,7 +152,7 @@ void HeldNote(benchmark::State& state) {
 }
 
 void KnobDragFrame(benchmark::State& state) {
-    Session s(0, {1575, 1015});
+    Session s(kavri::editor::EditorTab::Main, {1575, 1015});
     s.plugin.note_queue().push(kavri::lib::GuiNoteEvent::on(held_note, kavri::lib::editor_note_velocity));
     s.runtime->queue_event(core::CursorMoved{vibrato_knob});
     s.runtime->queue_event(core::ButtonPressed{core::MouseButton::Left});
