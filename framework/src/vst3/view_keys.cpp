@@ -75,7 +75,9 @@ std::optional<toolkit::core::Event> key_event(char16_t key, std::int16_t key_cod
     if (const auto named = named_key(key_code)) {
         k = Key::named(*named);
     } else {
-        const char32_t c = key != 0 ? static_cast<char32_t>(key) : code_char(key_code);
+        char32_t c = key != 0 ? static_cast<char32_t>(key) : code_char(key_code);
+        // Some hosts pass Ctrl with a letter as the letter's control character.
+        if (held.control && c >= 1 && c <= 26) c = U'a' + (c - 1);
         if (!printable(c)) return std::nullopt;
         std::string typed;
         toolkit::text::append_utf8(typed, c);

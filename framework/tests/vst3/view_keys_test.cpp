@@ -68,6 +68,7 @@ TEST(ViewKeys, CodesAndCharactersBecomeTheWindowsKeysAndTheRestStayTheHosts) {
         {u'c', 0, command_modifier, Key::character("c"), std::nullopt},
         {u'c', 0, alternate_modifier, Key::character("c"), std::nullopt},
         {u'c', 0, control_modifier, Key::character("c"), std::nullopt},
+        {u'\x03', 0, command_modifier, Key::character("c"), std::nullopt},
         // Nothing the editor has a name for: the function keys, no key at all, control
         // characters, a lone surrogate half, codes past the table.
         {0, code(VirtualKey::F1), 0, std::nullopt, std::nullopt},
