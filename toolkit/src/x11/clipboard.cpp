@@ -285,8 +285,8 @@ void Clipboard::run_locked() {
     worker_ = std::make_unique<Worker>();
     worker_->wake_fd = wake_[0];
     worker_->on_wake = [this] { serve_writes(); };
-    running_ = true;
     thread_ = std::thread([this] { loop(); });
+    running_ = true;  // only once the thread exists: a start that threw is tried again next time
 }
 
 void Clipboard::loop() {
