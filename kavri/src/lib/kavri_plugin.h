@@ -201,7 +201,7 @@ private:
 void start_note(KavriPlugin& plugin, std::uint8_t note, float velocity) noexcept;
 void release_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
 void choke_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
-// The editor's queued notes, if its lock is free; they bypass the pedal and the translator.
+// The notes queued in the editor since the last block; they bypass the pedal and the translator.
 void drain_gui_notes(KavriPlugin& plugin) noexcept;
 
 // The voice to steal when all eight are busy.
