@@ -138,6 +138,7 @@ tresult Vst3View::offer_key(char16 key, int16 key_code, int16 modifiers, bool pr
     const auto event = key_event(static_cast<char16_t>(key), key_code, modifiers, pressed);
     return event && session_.key(*event) ? kResultTrue : kResultFalse;
 }
+
 tresult PLUGIN_API Vst3View::onFocus(TBool) { return kResultOk; }
 
 tresult PLUGIN_API Vst3View::getSize(ViewRect* size) {
