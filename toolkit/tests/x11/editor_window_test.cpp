@@ -152,14 +152,17 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
     xdo("key Return");
     EXPECT_EQ(count("submit"), 1);
 
-    // The audio thread's flag turns into one tick at the next timer event.
+    // The audio thread's flag turns into one tick at the next timer event. Timers run late on a
+    // loaded machine, so the counts start right after a tick, well inside the idle interval.
     program.received.clear();
-    testing::pump_for(editor, 40);
-    const auto idle_ticks = count("tick");
-    EXPECT_LE(idle_ticks, 1) << "without audio only the idle tick";
+    for (int i = 0; i < 20 && count("tick") == 0; ++i) testing::pump_for(editor, 10);
+    ASSERT_EQ(count("tick"), 1) << "the idle tick";
+    program.received.clear();
+    testing::pump_for(editor, 15);
+    EXPECT_EQ(count("tick"), 0) << "without audio, nothing before the idle interval";
     redraw->store(true);
     testing::pump_for(editor, 20);
-    EXPECT_EQ(count("tick"), idle_ticks + 1);
+    EXPECT_EQ(count("tick"), 1);
 
     // The host resizes the editor: the program sees the new logical size.
     editor.set_scale(1.5f);
