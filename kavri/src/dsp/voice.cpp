@@ -17,9 +17,29 @@ namespace {
 constexpr float silent_level_db = -60.0f;
 
 // The rate at which the breath's level was voiced. White noise of a fixed level spreads its
-// energy over the whole band, so a band-pass of fixed width keeps 48000 / rate of it: the noise
-// is raised by the square root of that ratio to sound the same at every rate.
+// energy over the whole band, so a band-pass of fixed width keeps less of it the higher the rate:
+// the noise is scaled by the square root of the power the same band-pass passes at 48 kHz over
+// what it passes here, so it sounds the same at every rate.
 constexpr float breath_reference_rate = 48000.0f;
+
+// The share of white noise's power that a unit-peak trapezoidal band-pass passes, with
+// g = tan(pi fc / rate) and damping d. Roughly d g, so about 1 / rate, but the tangent's warp
+// narrows high bands at low rates: a square-root rule was 0.7 dB off for F3 at 192 kHz.
+float band_noise_power(float g, float damping) noexcept {
+    const float dg = damping * g;
+    return dg / (1.0f + g * g + dg);
+}
+
+// The factor that gives a prepared breath band-pass at this rate the noise power it has at the
+// reference rate; exactly 1 there.
+float breath_rate_gain(const dorvik::effects::Svf& band, float damping, float sr) noexcept {
+    if (sr == breath_reference_rate) return 1.0f;
+    const float fc = std::min(band.cached_cutoff, 0.45f * breath_reference_rate);
+    const float g_ref = std::tan(fc * 3.14159274f / breath_reference_rate);
+    const float here = band_noise_power(band.g, damping);
+    const float there = band_noise_power(g_ref, damping);
+    return here > 0.0f && there > 0.0f ? std::sqrt(there / here) : 1.0f;
+}
 
 // Period skipping: at octave 1, 2 and 3 only every 2nd, 4th and 8th period sounds; fractional
 // values attenuate the skipped periods instead.
@@ -324,12 +344,13 @@ void Voice::tune_breath(float sr) noexcept {
     const Formant& f3 = snapshot.formants.formants[2];
     const float q2 = clamp_low(1.0f - 1.5f * f2.bandwidth / std::max(1.0f, f2.frequency), 0.0f, 0.9f);
     const float q3 = clamp_low(1.0f - 1.5f * f3.bandwidth / std::max(1.0f, f3.frequency), 0.0f, 0.9f);
-    breath_f2.prepare(f2.frequency, dorvik::effects::Svf::damping(q2), sr);
-    breath_f3.prepare(f3.frequency, dorvik::effects::Svf::damping(q3), sr);
+    const float d2 = dorvik::effects::Svf::damping(q2);
+    const float d3 = dorvik::effects::Svf::damping(q3);
+    breath_f2.prepare(f2.frequency, d2, sr);
+    breath_f3.prepare(f3.frequency, d3, sr);
     // 2(1 − q) is the filter's damping: each band-pass has unit gain at its centre.
-    const float rate_gain = std::sqrt(sr / breath_reference_rate);
-    breath_weight_f2 = rate_gain * 2.0f * (1.0f - q2);
-    breath_weight_f3 = rate_gain * 0.7f * 2.0f * (1.0f - q3);
+    breath_weight_f2 = breath_rate_gain(breath_f2, d2, sr) * 2.0f * (1.0f - q2);
+    breath_weight_f3 = breath_rate_gain(breath_f3, d3, sr) * 0.7f * 2.0f * (1.0f - q3);
 }
 
 float Voice::render_breath(float b, float sr) noexcept {

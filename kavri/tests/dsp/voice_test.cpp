@@ -211,21 +211,33 @@ TEST(Voice, BreathSoundsThroughSilentFormantsAndNothingElseDoes) {
 
 // White noise of a fixed per-sample level through band-passes of fixed width loses half its
 // in-band energy each time the rate doubles; the breath must sound the same at any host rate.
+// The bright soprano "ee" puts F3 high enough for the filters' frequency warp to matter.
 TEST(Voice, BreathKeepsItsLevelAtEveryRate) {
-    VoiceSettings s = test::steady_settings();
-    s.formant_db = {-100, -100, -100, -100, -100};
-    s.breath = 1.0f;
-    const auto level_db = [&s](float rate) {
-        Voice v = test::started_voice(57);
-        const auto frames = static_cast<std::size_t>(2.0f * rate);
-        double energy = 0.0;
-        for (float y : test::render(v, s, VoiceModulation{}, rate, frames)) energy += double(y) * y;
-        return 10.0 * std::log10(energy / static_cast<double>(frames));
+    struct Vowel {
+        const char* name;
+        std::uint8_t table;
+        float pad_x, pad_y;
     };
-    const double at_48k = level_db(48000.0f);
-    for (const float rate : {44100.0f, 96000.0f, 192000.0f}) {
-        SCOPED_TRACE(rate);
-        EXPECT_NEAR(level_db(rate), at_48k, 0.5);
+    for (const Vowel vowel : {Vowel{"tenor ah", 1, 0.71f, 0.67f}, Vowel{"soprano ee", 3, 0.15f, 0.02f}}) {
+        SCOPED_TRACE(vowel.name);
+        VoiceSettings s = test::steady_settings();
+        s.formant_db = {-100, -100, -100, -100, -100};
+        s.breath = 1.0f;
+        s.table = vowel.table;
+        s.pad_x = vowel.pad_x;
+        s.pad_y = vowel.pad_y;
+        const auto level_db = [&s](float rate) {
+            Voice v = test::started_voice(57);
+            const auto frames = static_cast<std::size_t>(8.0f * rate);
+            double energy = 0.0;
+            for (float y : test::render(v, s, VoiceModulation{}, rate, frames)) energy += double(y) * y;
+            return 10.0 * std::log10(energy / static_cast<double>(frames));
+        };
+        const double at_48k = level_db(48000.0f);
+        for (const float rate : {44100.0f, 96000.0f, 192000.0f}) {
+            SCOPED_TRACE(rate);
+            EXPECT_NEAR(level_db(rate), at_48k, 0.15);
+        }
     }
 }
 
