@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "dorvik/src/params/enums/factory_preset.h"
 #include "dorvik/src/params/enums/lfo_shape.h"
@@ -39,10 +40,13 @@ struct LfoVoicing {
 };
 
 // Only the effect settings a factory sound may change; the mixes come from the table. The voices
-// reach the distortion well below full scale, so the sounds that use it drive it hard.
+// reach the distortion well below full scale, so the sounds that use it drive it hard. Even at
+// full drive a distortion mixed in at 0.1 or 0.15 adds products near -35 dB, which nobody hears:
+// such a sound either mixes its distortion in until it is heard or leaves it off.
 struct FxVoicing {
     struct {
         float drive, tone;
+        std::optional<float> mix{};  // in place of the table's mix
     } distortion;
     struct {
         float rate, depth;  // Hz, ms
@@ -254,14 +258,14 @@ constexpr std::array<float, kFormants> kDarkAir = {0.0f, -500.0f, -1000.0f, 0.0f
 // -1 dBTP. Grain Kick is matched at C2, where a kick is played, as far as its peaks allow.
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
     0.0f,   -9.5f,  -3.5f,  -5.5f,  -9.5f,  -4.0f,  7.5f,   -8.5f,  -8.0f,  -10.0f,  // 0..9
-    -2.0f,  -9.0f,  0.5f,   -7.5f,  1.0f,   -2.0f,  -2.0f,  -13.0f, -13.0f, -10.5f,  // 10..19
+    -2.0f,  -9.0f,  0.5f,   -7.5f,  1.0f,   -2.2f,  -2.0f,  -13.0f, -13.0f, -10.5f,  // 10..19
     -7.5f,  1.0f,   -11.5f, -7.5f,  -8.5f,  -5.0f,  -9.5f,  -4.0f,  -4.0f,  -5.0f,   // 20..29
     -6.0f,  -8.5f,  -7.0f,  3.5f,   -2.0f,  -7.0f,  -4.5f,  -6.0f,  -6.5f,  -3.5f,   // 30..39
     -0.5f,  -4.0f,  -7.5f,  0.5f,   -8.0f,  -7.0f,  -5.0f,  -2.5f,  1.5f,   -3.5f,   // 40..49
     0.0f,   1.5f,   -10.4f, -6.0f,  -3.0f,  -1.8f,  -3.0f,  -6.0f,  -10.5f, -12.0f,  // 50..59
     -10.5f, -13.0f, -10.5f, -10.5f, -10.5f, -8.8f,  -4.5f,  -12.0f, -8.0f,  -5.0f,   // 60..69
-    -14.0f, -7.5f,  -5.0f,  -7.0f,  -10.5f, -2.5f,  -9.5f,  -4.5f,  -4.0f,  -0.6f,   // 70..79
-    1.3f,   -4.0f,  7.5f,   -2.6f,  1.0f,   -6.0f,  -13.5f, -5.0f,  -1.0f,  -1.5f,   // 80..89
+    -14.0f, -7.5f,  -5.0f,  -7.0f,  -10.5f, -2.5f,  -9.5f,  -6.7f,  -4.0f,  -1.2f,   // 70..79
+    1.3f,   -4.0f,  4.0f,   -2.6f,  0.0f,   -6.0f,  -13.5f, -5.0f,  -1.0f,  -1.5f,   // 80..89
     -11.0f, -9.5f,  -11.5f, -7.0f,  -9.5f,  -14.0f, -6.5f,  -5.0f,  -17.0f, 12.0f,   // 90..99
 };
 
@@ -370,6 +374,9 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.grain = {10.0f, 0.8f, 2.0f};
         p.glide = 0.0f;  // with a glide a chord's notes start in unison and come in as one peak
         p.mod_env = {0.001f, 0.3f, 0.0f, 0.2f};
+        // Clean: mixed in far enough to be heard, the shaper's gain at low levels turned the
+        // 2 ms attack of a low chord into a click.
+        p.fx.distortion.mix = 0.0f;
     }
     {  // 20 Formant Sweep: Env 2 sweeps the formants down over a second.
         auto& p = v[20] = kLead;
@@ -576,6 +583,7 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     {  // 60 Wah Lead: LFO 1 works the vowel like a wah pedal.
         auto& p = v[60] = kLead;
         p.lfo1 = {1.8f, LfoShape::Triangle};
+        p.fx.distortion.mix = 0.4f;  // a wah in front of a driven amp
     }
     {  // 61 Screaming VOSIM: driven hard, bright.
         auto& p = v[61] = kLead;
@@ -608,11 +616,13 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         auto& p = v[67] = kBass;
         p.grain = {1.0f, 0.9f, 3.0f};
         p.formant_hz = {-250.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.fx.distortion.mix = 0.45f;  // the edge of a driven bass amp
     }
-    {  // 68 Wah Bass: Env 2 gives each note a "wow".
+    {  // 68 Wah Bass: Env 2 gives each note a "wow"; clean, as the shaper hardly bites its round pulses.
         auto& p = v[68] = kBass;
         p.grain.length = 4.0f;
         p.mod_env = {0.005f, 0.3f, 0.1f, 0.2f};
+        p.fx.distortion.mix = 0.0f;
     }
     {  // 69 Sub Grain Bass
         auto& p = v[69] = kBass;
@@ -625,11 +635,12 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.glide = 0.0f;  // as VOSIM Bass
         p.lfo2 = {6.0f, LfoShape::Triangle};
     }
-    {  // 71 Talking Bass: Env 2 turns the vowel from "ee" to "oo".
+    {  // 71 Talking Bass: Env 2 turns the vowel from "ee" to "oo"; clean, so the vowel speaks.
         auto& p = v[71] = kBass;
         p.grain = {0.5f, 0.9f, 3.5f};
         p.formant_hz = {-60.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.mod_env = {0.01f, 0.35f, 0.2f, 0.3f};
+        p.fx.distortion.mix = 0.0f;
     }
     {  // 72 Pluck Bass
         auto& p = v[72] = kBass;
@@ -654,17 +665,19 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         auto& p = v[76] = kKeys;
         p.grain = {2.0f, 0.9f, 4.0f};
     }
-    {  // 77 Clav Vowel: a percussive, nasal clavinet of narrow pulses, driven.
+    {  // 77 Clav Vowel: a percussive, nasal clavinet of narrow pulses, played clean.
         auto& p = v[77] = kKeys;
         p.grain = {3.0f, 0.8f, 4.0f};
+        p.fx.distortion.mix = 0.0f;
     }
     {  // 78 Celesta Grain
         auto& p = v[78] = kKeys;
         p.grain = {0.4f, 0.25f, 70.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
-    {  // 79 Grain Kick: Env 2 drops the pitch fast; driven for the click.
+    {  // 79 Grain Kick: Env 2 drops the pitch fast. Clean: a shaper finds little to bite in a 50 Hz thump.
         auto& p = v[79] = kPercussion;
+        p.fx.distortion.mix = 0.0f;
         p.grain = {0.3f, 3.0f, 40.0f};
         p.formant_hz = {-260.0f, 0.0f, 0.0f, 0.0f,
                         0.0f};  // F1 at its 50 Hz floor: the thump of a kick, not a tom's ring
@@ -684,6 +697,9 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 82 Beatbox Hat: noise through the high formants; Random moves them per hit.
         auto& p = v[82] = kPercussion;
+        // Wide formants, wide noise bands: a hiss rather than a whistle, and a 60 ms hit whose
+        // level no longer hangs on which few hundred noise samples it happens to draw.
+        p.grain.decay = 3.0f;
         p.breath = 1.0f;
         p.jitter = 0.5f;
     }
@@ -691,8 +707,9 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         auto& p = v[83] = kPercussion;
         p.grain = {0.3f, 0.5f, 10.0f};
     }
-    {  // 84 Cowbell Grain: ringing narrow formants, driven for the clank.
+    {  // 84 Cowbell Grain: ringing narrow formants; clean, the ring is the clank.
         auto& p = v[84] = kPercussion;
+        p.fx.distortion.mix = 0.0f;
         p.grain = {0.3f, 0.25f, 60.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
@@ -734,9 +751,10 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         auto& p = v[92] = kBrass;
         p.grain = {3.0f, 1.1f, 20.0f};
     }
-    {  // 93 Brass Section: several players, a little driven.
+    {  // 93 Brass Section: several players, blowing hard enough to rasp.
         auto& p = v[93] = kBrass;
         p.grain.length = 4.0f;
+        p.fx.distortion.mix = 0.4f;
     }
     {  // 94 Tuba Grain
         auto& p = v[94] = kBrass;

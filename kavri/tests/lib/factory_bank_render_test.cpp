@@ -50,6 +50,7 @@ constexpr double kMedianBoundLu = 4.0;
 constexpr double kTruePeakBoundDbtp = -1.0;
 constexpr double kBreathHeard = 0.05;  // the share of the energy that goes without it
 constexpr double kFundamentalBoundDb = -12.0;
+constexpr double kDistortionHeardDb = -25.0;
 
 // The renders cross no thread, and under ThreadSanitizer they would take most of its run.
 #if defined(__SANITIZE_THREAD__)
@@ -261,21 +262,19 @@ TEST(FactoryBankRender, BreathPresetsLoseThreeDecibelsWithoutBreath) {
     }
 }
 
-// The distortion's shaper must add harmonics of its own: measured against the same held C4 (C2
-// for the kick) at drive 1, where the shaper stays linear at the levels the voices reach it with,
-// so the difference is what the shaping adds. At full drive a mix of 0.3 or more is plainly heard
-// (the products a 300th of the energy or more); below that the mix itself keeps them down.
+// The distortion's shaper must add harmonics of its own where a sound keeps it on: measured
+// against the same held C4 at drive 1, where the shaper stays linear at the levels the voices
+// reach it with, so the difference is what the shaping adds. A 300th of the energy or more is
+// plainly heard; a sound whose distortion would add less leaves it off.
 class FactoryBankDistortion : public ::testing::TestWithParam<FactoryPreset> {};
 
 TEST_P(FactoryBankDistortion, AddsHarmonics) {
     if (kThreadSanitizer) GTEST_SKIP() << kLeftToOtherBuilds;
     const FactoryPreset preset = GetParam();
-    const std::span<const Note> note = played_low_only(preset) ? std::span<const Note>(kLow) : kMiddle;
-    const Stereo driven = render(preset, note, kHeldSeconds);
+    const Stereo driven = render(preset, kMiddle, kHeldSeconds);
     const Stereo clean =
-        render(preset, note, kHeldSeconds, [](TestHost& host) { host.set_now(host.params().fx.dist.drive, 1.0); });
-    const double added_db = 10.0 * std::log10(kavri_measure::difference_share(view(driven), view(clean)));
-    EXPECT_GE(added_db, dorvik::presets::factory_preset_record(preset).fx.dist_mix >= 0.3f ? -25.0 : -45.0);
+        render(preset, kMiddle, kHeldSeconds, [](TestHost& host) { host.set_now(host.params().fx.dist.drive, 1.0); });
+    EXPECT_GE(10.0 * std::log10(kavri_measure::difference_share(view(driven), view(clean))), kDistortionHeardDb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bank, FactoryBankDistortion, ::testing::ValuesIn(distortion_presets()), preset_id);
