@@ -255,7 +255,7 @@ constexpr std::array<float, kFormants> kDarkAir = {0.0f, -500.0f, -1000.0f, 0.0f
 
 // Output gain in dB per sound (index 0, Init, keeps its own), set with tools/bank-table so that
 // held notes from C2 to C5 sit at the bank's loudness; the chords at full velocity stay below
-// -1 dBTP. Grain Kick is matched at C2, where a kick is played, as far as its peaks allow.
+// -1 dBTP.
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
     0.0f,   -9.5f,  -3.5f,  -5.5f,  -9.5f,  -4.0f,  7.5f,   -8.5f,  -8.0f,  -10.0f,  // 0..9
     -2.0f,  -9.0f,  0.5f,   -7.5f,  1.0f,   -2.2f,  -2.0f,  -13.0f, -13.0f, -10.5f,  // 10..19
@@ -264,7 +264,7 @@ constexpr std::array<float, params::factory_preset_count> kGainDb = {
     -0.5f,  -4.0f,  -7.5f,  0.5f,   -8.0f,  -7.0f,  -5.0f,  -2.5f,  1.5f,   -3.5f,   // 40..49
     0.0f,   1.5f,   -10.4f, -6.0f,  -3.0f,  -1.8f,  -3.0f,  -6.0f,  -10.5f, -12.0f,  // 50..59
     -10.5f, -13.0f, -10.5f, -10.5f, -10.5f, -8.8f,  -4.5f,  -12.0f, -8.0f,  -5.0f,   // 60..69
-    -14.0f, -7.5f,  -5.0f,  -7.0f,  -10.5f, -2.5f,  -9.5f,  -6.7f,  -4.0f,  -1.2f,   // 70..79
+    -14.0f, -7.5f,  -5.0f,  -7.0f,  -10.5f, -2.5f,  -9.5f,  -6.7f,  -4.0f,  0.8f,    // 70..79
     1.3f,   -4.0f,  4.0f,   -2.6f,  0.0f,   -6.0f,  -13.5f, -5.0f,  -1.0f,  -1.5f,   // 80..89
     -11.0f, -9.5f,  -11.5f, -7.0f,  -9.5f,  -14.0f, -6.5f,  -5.0f,  -17.0f, 12.0f,   // 90..99
 };
@@ -675,12 +675,15 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.grain = {0.4f, 0.25f, 70.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
-    {  // 79 Grain Kick: Env 2 drops the pitch fast. Clean: a shaper finds little to bite in a 50 Hz thump.
+    {  // 79 Grain Kick: Env 2 drops the pitch fast. Clean: a shaper finds little to bite in a 60 Hz thump.
         auto& p = v[79] = kPercussion;
         p.fx.distortion.mix = 0.0f;
         p.grain = {0.3f, 3.0f, 40.0f};
-        p.formant_hz = {-260.0f, 0.0f, 0.0f, 0.0f,
-                        0.0f};  // F1 at its 50 Hz floor: the thump of a kick, not a tom's ring
+        // F1 near 60 Hz at C2: the thump of a kick, not a tom's ring. Higher notes have no
+        // harmonic that low, and the loudness weighting hears little there; the key lifts F1 with
+        // them (through the pad's F1 axis and the formant shift) to about 140 Hz at C4 and 300 Hz
+        // at C5, so the kick sounds as loud in every register.
+        p.formant_hz = {-170.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.mod_env = {0.001f, 0.06f, 0.0f, 0.06f};
     }
     {  // 80 Vocal Snare: mostly noise over a short pitch drop.
