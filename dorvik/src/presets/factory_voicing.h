@@ -266,7 +266,7 @@ constexpr std::array<float, params::factory_preset_count> kGainDb = {
     -10.5f, -13.0f, -10.5f, -10.5f, -10.5f, -8.8f,  -4.5f,  -12.0f, -8.0f,  -5.0f,   // 60..69
     -14.0f, -7.5f,  -5.0f,  -7.0f,  -10.5f, -2.5f,  -9.5f,  -6.7f,  -4.0f,  0.8f,    // 70..79
     1.3f,   -4.0f,  4.0f,   -2.6f,  0.0f,   -6.0f,  -13.5f, -5.0f,  -1.0f,  -1.5f,   // 80..89
-    -11.0f, -9.5f,  -11.5f, -7.0f,  -9.5f,  -14.0f, -6.5f,  -5.0f,  -17.0f, 12.0f,   // 90..99
+    -11.0f, -10.5f, -11.5f, -7.0f,  -9.5f,  -14.0f, -6.5f,  -5.0f,  -17.0f, 12.0f,   // 90..99
 };
 
 }  // namespace voicing
@@ -747,7 +747,10 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
     }
     {  // 91 Muted Trumpet: Env 2 opens the mute.
         auto& p = v[91] = kBrass;
-        p.grain.length = 4.0f;
+        // Pulses narrowed by a slow rise: a wide pulse of its low F1 outlasted the pitch period
+        // from E5 up, and the cut pulses aliased within a trumpet's top octave; now it plays
+        // clean to G5.
+        p.grain = {10.0f, 0.9f, 4.0f};
         p.mod_env = {0.03f, 0.25f, 0.2f, 0.2f};
     }
     {  // 92 French Horn: a mellow, rounder onset.
