@@ -49,17 +49,6 @@ concept EditorProgram = requires(const Data& data, const EditorContext& context)
     requires std::constructible_from<App, const Data&, const EditorContext&>;
 };
 
-// A program may want a scope around each pump and the window's end (a gesture outbox of its own),
-// and a word after each.
-template <class App>
-concept HasPumpScope = requires(App& app) {
-    app.pump_scope();
-};
-template <class App>
-concept HasAfterPump = requires(App& app) {
-    app.after_pump();
-};
-
 template <class App, class Data>
 requires EditorProgram<App, Data>
 class ToolkitEditorFactory final : public EditorFactory {
@@ -70,43 +59,19 @@ class ToolkitEditorFactory final : public EditorFactory {
         std::optional<App> app;
         std::unique_ptr<Window> window;
 
-        ~Open() override {
-            if (window) pumped([this] { window.reset(); });
-        }
+        // The window's end hands the program what its widgets still owed.
+        ~Open() override { window.reset(); }
         [[nodiscard]] int fd() const override { return window->fd(); }
-        void on_fd() override {
-            pumped([this] { window->on_fd(); });
-        }
-        void on_timer() override {
-            pumped([this] { window->on_timer(); });
-        }
+        void on_fd() override { window->on_fd(); }
+        void on_timer() override { window->on_timer(); }
         void show() override { window->show(); }
         void hide() override { window->hide(); }
-        void resize(PhysicalSize size) override {
-            pumped([&] { window->resize(size.width, size.height); });
-        }
-        void set_scale(float scale) override {
-            pumped([&] { window->set_scale(scale); });
-        }
+        void resize(PhysicalSize size) override { window->resize(size.width, size.height); }
+        void set_scale(float scale) override { window->set_scale(scale); }
         [[nodiscard]] PhysicalSize size() const override {
             return {window->window().width(), window->window().height()};
         }
-        bool key(const toolkit::core::Event& key) override {
-            bool taken = false;
-            pumped([&] { taken = window->inject(key); });
-            return taken;
-        }
-
-        template <class F>
-        void pumped(F&& f) {
-            if constexpr (HasPumpScope<App>) {
-                [[maybe_unused]] auto scope = app->pump_scope();
-                f();
-            } else {
-                f();
-            }
-            if constexpr (HasAfterPump<App>) app->after_pump();
-        }
+        bool key(const toolkit::core::Event& key) override { return window->inject(key); }
     };
 
 public:

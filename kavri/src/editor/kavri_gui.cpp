@@ -66,20 +66,9 @@ KavriGui::KavriGui(const lib::EditorHandles& h, const framework::gui::EditorCont
     (void)mod_ui.take_live_levels();
 }
 
-KavriGui::~KavriGui() {
-    settle_outbox();
-    lib::release_editor_notes(handles);
-}
-
-void KavriGui::after_pump() { settle_outbox(); }
-
-void KavriGui::settle_outbox() {
-    for (const velmar::widgets::ParamMessage& owed : outbox_->take()) on_param(owed);
-}
+KavriGui::~KavriGui() { lib::release_editor_notes(handles); }
 
 toolkit::app::Task<EditorMessage> KavriGui::update(EditorMessage message) {
-    // Whatever a dropped widget still owed goes out before the next message.
-    settle_outbox();
     return std::visit(
         [&](auto& m) -> toolkit::app::Task<EditorMessage> {
             using M = std::decay_t<decltype(m)>;
@@ -162,11 +151,11 @@ toolkit::app::ViewChange KavriGui::refresh() {
     if (!(std::exchange(display, display_snapshot(*handles.params, *handles.voice_display)) == display))
         needs(View::redraw);
     if (display.active) {
-        const VowelPoint point{display.pad_x, display.pad_y};
+        const displays::VowelPoint point{display.pad_x, display.pad_y};
         const auto points = vowel_trail.points();
         // A full trail of this one point stays as it is.
-        if (points.size() < VowelTrail::capacity ||
-            std::any_of(points.begin(), points.end(), [&](const VowelPoint& p) { return !(p == point); }))
+        if (points.size() < displays::VowelTrail::capacity ||
+            std::any_of(points.begin(), points.end(), [&](const displays::VowelPoint& p) { return !(p == point); }))
             needs(View::redraw);
         vowel_trail.push(point);
     } else if (!vowel_trail.empty()) {

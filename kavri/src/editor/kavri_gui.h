@@ -17,13 +17,12 @@
 #include "kavri/src/editor/display_snapshot.h"
 #include "kavri/src/editor/editor_message.h"
 #include "kavri/src/editor/param_watch.h"
-#include "kavri/src/editor/vowel_trail.h"
+#include "kavri/src/editor/displays/vowel_trail.h"
 #include "kavri/src/lib/editor_handles.h"
 #include "toolkit/src/app/program.h"
 #include "velmar/src/fx_rack/fx_rack.h"
 #include "velmar/src/modulation/modulation_ui.h"
 #include "velmar/src/shell/shell_state.h"
-#include "velmar/src/widgets/gesture_outbox.h"
 
 namespace kavri::editor {
 
@@ -48,8 +47,8 @@ public:
     // The same with the monotonic clock the tests move by hand.
     KavriGui(const lib::EditorHandles& handles, const framework::gui::EditorContext& context,
              velmar::shell::Clock clock);
-    // GUI thread, when the window has closed: the gestures its widgets left open are ended and
-    // the notes played on screen are released.
+    // GUI thread, when the window has closed (its runtime has handed over what the widgets still
+    // owed): the notes played on screen are released.
     ~KavriGui() override;
     KavriGui(const KavriGui&) = delete;
     KavriGui& operator=(const KavriGui&) = delete;
@@ -59,19 +58,12 @@ public:
     [[nodiscard]] toolkit::widget::Element<EditorMessage> view() override;
     [[nodiscard]] toolkit::app::Subscription<EditorMessage> subscription() override;
 
-    // The window adapter's, around each pump and the window's end: gestures that begin meanwhile
-    // leave their debts in this editor's outbox, which is settled after.
-    [[nodiscard]] velmar::widgets::GestureOutbox::Scope pump_scope() const {
-        return velmar::widgets::GestureOutbox::Scope(outbox_);
-    }
-    void after_pump();
-
     std::optional<std::uint8_t> active_formant;  // formant 0..4 whose offset is being dragged
     std::optional<std::size_t> hovered_formant;  // the Main page's formant row under the pointer
     velmar::modulation::ModulationUi mod_ui;
     velmar::fx_rack::FxRack fx_rack;
     velmar::shell::ShellState shell;
-    VowelTrail vowel_trail;
+    displays::VowelTrail vowel_trail;
     DisplaySnapshot display;
     lib::EditorHandles handles;
     EditorTab tab = EditorTab::Main;
@@ -103,14 +95,12 @@ private:
     void paste_arrived(toolkit::core::ClipboardText answer);
     void select_tab(EditorTab tab);
     void set_vowel_table(std::uint8_t table);
-    void settle_outbox();
     // Every change the editor makes leaves through here, so the next tick looks at the edited mark.
     [[nodiscard]] framework::ParamGestures& gestures() {
         sound_touched_ = true;
         return shell.gui_context.gestures;
     }
 
-    std::shared_ptr<velmar::widgets::GestureOutbox> outbox_ = std::make_shared<velmar::widgets::GestureOutbox>();
     // While the editor is open the audio thread publishes the display data; the sequence number of
     // the publication last looked at, and the published values the view was built from.
     lib::DisplayFeed::Watch watch_;

@@ -17,7 +17,7 @@
 #include "kavri/src/editor/current_sound.h"
 #include "kavri/src/lib/kavri_plugin.h"
 #include "kavri/src/params/sound_param_changes.h"
-#include "velmar/src/widgets/gesture_outbox.h"
+#include "velmar/src/widgets/open_gesture.h"
 #include "velmar/tests/support/fake_editor_context.h"
 
 namespace kavri::editor {
@@ -384,16 +384,20 @@ TEST_F(KavriGuiTest, TheTableSelectorAndTheFormantRowsHover) {
 }
 
 TEST_F(KavriGuiTest, ClosingEndsWhatDroppedWidgetsOwedAndReleasesTheNotesPlayedOnScreen) {
+    toolkit::widget::DebtBook<EditorMessage> book;
     {
-        // A knob's open gesture dropped with the widget tree, as a page switch or the window's end drops it.
-        const auto scope = gui_->pump_scope();
+        // A knob's open gesture dropped with the widget tree, as a page switch or the window's end
+        // drops it; the window's runtime then hands the editor what fell due.
+        const std::function<EditorMessage(ParamMessage)> to_editor = editor_param_mapper;
+        toolkit::widget::MappedDebts<ParamMessage, EditorMessage> debts(book, to_editor);
         std::vector<ParamMessage> published;
-        toolkit::widget::Shell<ParamMessage> shell(published);
+        toolkit::widget::Shell<ParamMessage> shell(published, &debts);
         velmar::widgets::OpenGesture gesture;
         gesture.begin(shell, params().width);
     }
     EXPECT_TRUE(window_.gestures.calls.empty());
     send(editor_shell_message(shell_msg::NoteOn{64}));
+    for (EditorMessage& owed : book.take()) (void)gui_->update(std::move(owed));
     gui_.reset();
     EXPECT_EQ(window_.gestures.kinds(), "e");
     EXPECT_EQ(window_.gestures.calls[0].param, &params().width);

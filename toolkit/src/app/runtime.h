@@ -2,7 +2,9 @@
 // new view and layout when an update says the view may have changed; tells the window when
 // to redraw, what widgets asked to repaint, which pointer to show, whether the keyboard is
 // wanted, whether it needs the next tick and what size to ask the host for. A tick that
-// neither the program nor an animation takes up costs no view, layout or frame.
+// neither the program nor an animation takes up costs no view, layout or frame. What the states
+// of discarded widgets owed (see Debt) goes to `update` after the new view that dropped them,
+// and when the runtime ends.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +24,13 @@ public:
         : program_(program), size_(size), clipboard_(clipboard), subscription_(program.subscription()) {
         rebuild();
     }
+    // The program outlives its runtime: it hears what the last widget states owed.
+    ~Runtime() {
+        ui_.reset();
+        for (auto& m : debts_.take()) (void)program_.update(std::move(m));
+    }
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
 
     void queue_event(core::Event e) { events_.push_back(std::move(e)); }
 
@@ -107,7 +116,7 @@ private:
             rebuild_needed = true;
         }
         std::vector<Message> messages;
-        auto result = ui_->update(e, cursor_, clipboard_, messages);
+        auto result = ui_->update(e, cursor_, clipboard_, messages, &debts_);
         last_status_ = result.status;
         damage_.add(result.damage);
         if (result.tick) widgets_tick_ = true;
@@ -133,7 +142,7 @@ private:
         core::Status status = core::Status::Ignored;
         wants_tick_ = false;
         if (widgets_tick_) {
-            auto result = ui_->update(e, cursor_, clipboard_, messages);
+            auto result = ui_->update(e, cursor_, clipboard_, messages, &debts_);
             status = result.status;
             last_status_ = status;
             damage_.add(result.damage);
@@ -175,6 +184,8 @@ private:
             for (auto& on_done : t.clipboard_reads()) reads_.push_back({clipboard_.read(), std::move(on_done)});
             if (t.resize()) size_request_ = t.resize();
         }
+        // A new view may have dropped states that owed messages.
+        if (!debts_.empty()) apply(debts_.take(), all, false);
     }
 
     void finish_reads(std::vector<Message>& all) {
@@ -201,6 +212,7 @@ private:
     core::Size size_;
     core::Clipboard& clipboard_;
     Subscription<Message> subscription_;
+    widget::DebtBook<Message> debts_;
     std::optional<UserInterface<Message>> ui_;
     std::deque<core::Event> events_;
     core::Cursor cursor_;

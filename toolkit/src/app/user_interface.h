@@ -33,9 +33,9 @@ public:
         std::vector<std::shared_ptr<core::PendingRead>> reads;  // clipboard reads widgets watch
     };
 
-    // Called on the GUI thread for each event in turn.
+    // Called on the GUI thread for each event in turn; what widgets come to owe goes to `debts`.
     Result update(const core::Event& event, core::Cursor cursor, core::Clipboard& clipboard,
-                  std::vector<Message>& messages) {
+                  std::vector<Message>& messages, widget::DebtSink<Message>* debts = nullptr) {
         Result result;
         const core::Rectangle viewport = core::Rectangle::with_size(bounds_);
         auto top = overlay_at(cursor);
@@ -47,7 +47,7 @@ public:
             for (const auto& r : shell.watched()) result.reads.push_back(r);
         };
         if (top.overlay) {
-            widget::Shell<Message> shell(messages);
+            widget::Shell<Message> shell(messages, debts);
             (*top.overlay)->update(event, layout::Layout(*top.node), cursor, clipboard, shell);
             take(shell);
             if (shell.is_event_captured()) {
@@ -55,7 +55,7 @@ public:
                 return result;
             }
         }
-        widget::Shell<Message> shell(messages);
+        widget::Shell<Message> shell(messages, debts);
         root_.widget().update(tree_, event, layout::Layout(base_), base_cursor, clipboard, shell, viewport);
         take(shell);
         result.status = shell.event_status();

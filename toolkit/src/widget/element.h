@@ -6,6 +6,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "toolkit/src/widget/widget.h"
@@ -56,7 +57,9 @@ public:
     void update(Tree& tree, const core::Event& e, layout::Layout l, core::Cursor c, core::Clipboard& cb,
                 Shell<B>& shell, const core::Rectangle& v) override {
         std::vector<A> local;
-        Shell<A> inner(local);
+        std::optional<MappedDebts<A, B>> debts;
+        if (DebtSink<B>* outer = shell.debts()) debts.emplace(*outer, f_);
+        Shell<A> inner(local, debts ? &*debts : nullptr);
         inner_.widget().update(tree, e, l, c, cb, inner, v);
         for (auto& m : local) shell.publish(f_(std::move(m)));
         shell.merge(inner);

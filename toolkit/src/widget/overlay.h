@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "toolkit/src/core/clipboard.h"
@@ -93,7 +94,9 @@ public:
     }
     void update(const core::Event& e, layout::Layout l, core::Cursor c, core::Clipboard& cb, Shell<B>& shell) override {
         std::vector<A> local;
-        Shell<A> inner(local);
+        std::optional<MappedDebts<A, B>> debts;
+        if (DebtSink<B>* outer = shell.debts()) debts.emplace(*outer, f_);
+        Shell<A> inner(local, debts ? &*debts : nullptr);
         inner_->update(e, l, c, cb, inner);
         for (auto& m : local) shell.publish(f_(std::move(m)));
         shell.merge(inner);

@@ -10,7 +10,7 @@
 #include "toolkit/src/core/click.h"
 #include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/drag_value.h"
-#include "velmar/src/widgets/gesture_outbox.h"
+#include "velmar/src/widgets/open_gesture.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
 #include "velmar/src/widgets/pointer_lock.h"

@@ -9,7 +9,7 @@
 #include "framework/src/params/float_param.h"
 #include "toolkit/src/core/click.h"
 #include "toolkit/src/widget/widget.h"
-#include "velmar/src/widgets/gesture_outbox.h"
+#include "velmar/src/widgets/open_gesture.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
 

@@ -13,7 +13,7 @@
 #include "toolkit/src/core/cursor.h"
 #include "toolkit/src/core/event.h"
 #include "toolkit/src/core/mouse_interaction.h"
-#include "velmar/src/widgets/gesture_outbox.h"
+#include "velmar/src/widgets/open_gesture.h"
 
 namespace velmar::widgets {
 

@@ -16,7 +16,6 @@
 
 #include "toolkit/src/render/gradient.h"
 #include "toolkit/src/widget/widget.h"
-#include "velmar/src/widgets/message_outbox.h"
 #include "velmar/src/widgets/palette.h"
 
 namespace velmar::widgets {
@@ -60,7 +59,7 @@ template <class Message>
 struct KeyboardState {
     std::optional<std::uint8_t> pressed;
     std::optional<std::uint8_t> hovered;
-    OwedMessage<Message> note_off;  // of the pressed key
+    toolkit::widget::Owed<Message> note_off;  // of the pressed key
 };
 
 template <class Message>

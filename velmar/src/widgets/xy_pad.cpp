@@ -61,7 +61,7 @@ void XyPad::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::
                  const Rectangle& viewport) const {
     const Rectangle b = layout.bounds();
     if (!b.intersects(viewport)) return;
-    const auto& state = tree.state_as<XyPadState>();
+    const PadDrag& state = tree.state_as<XyPadState>().drag;
     const Rectangle p = plot(b);
     panel_background(r, b);
     for (int i = 0; i <= 4; ++i) {
@@ -123,25 +123,9 @@ void XyPad::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::
     }
 }
 
-void XyPad::end_drag(XyPadState& state, Shell& shell) const {
-    for (OpenGesture& g : state.gestures) g.end(shell);
-    state.dragging = false;
-}
-
-void XyPad::press(XyPadState& state, const Rectangle& bounds, Point at, Shell& shell) const {
-    // A press without a release before it ends the drag it left open.
-    end_drag(state, shell);
-    state.last_click = toolkit::core::Click::make(at, toolkit::core::MouseButton::Left, state.last_click);
-    if (state.last_click->kind() == toolkit::core::Click::Kind::Double) {
-        push_reset_float(shell, x_);
-        push_reset_float(shell, y_);
-        return;
-    }
-    state.gestures[0].begin(shell, x_);
-    state.gestures[1].begin(shell, y_);
-    state.dragging = true;
+void XyPad::start(XyPadState& state, const Rectangle& bounds, Point at, Shell& shell) const {
     state.last_cursor = at;
-    if (state.modifiers.shift) {
+    if (state.drag.modifiers.shift) {
         state.start_x = x_.unmodulated_normalized_value();
         state.start_y = y_.unmodulated_normalized_value();
     } else {
@@ -150,7 +134,7 @@ void XyPad::press(XyPadState& state, const Rectangle& bounds, Point at, Shell& s
 }
 
 void XyPad::move_to(XyPadState& state, const Rectangle& p, Point at, Shell& shell) const {
-    if (state.modifiers.shift) {
+    if (state.drag.modifiers.shift) {
         state.start_x = clamp_normalized(state.start_x + fine * (at.x - state.last_cursor.x) / p.width);
         state.start_y = clamp_normalized(state.start_y - fine * (at.y - state.last_cursor.y) / p.height);
     } else {
@@ -166,29 +150,15 @@ void XyPad::update(toolkit::widget::Tree& tree, const toolkit::core::Event& even
                    Cursor cursor, toolkit::core::Clipboard&, Shell& shell, const Rectangle&) {
     auto& state = tree.state_as<XyPadState>();
     const Rectangle b = layout.bounds();
-    if (const bool over = cursor.is_over(b); over != state.hovered) {
-        state.hovered = over;
-        shell.request_redraw(b);
+    switch (state.drag.update(event, cursor, b, shell, x_, y_, false)) {
+    case PadDrag::Step::start: start(state, b, *cursor.position, shell); return;
+    case PadDrag::Step::move: move_to(state, plot(b), *cursor.position, shell); return;
+    case PadDrag::Step::none: break;
+    case PadDrag::Step::reset:
+    case PadDrag::Step::end: return;
     }
-    if (auto* m = std::get_if<toolkit::core::ModifiersChanged>(&event)) {
-        state.modifiers = m->modifiers;
-    } else if (auto* p = std::get_if<toolkit::core::ButtonPressed>(&event)) {
-        if (p->button != toolkit::core::MouseButton::Left || !cursor.is_over(b)) return;
-        press(state, b, *cursor.position, shell);
-        shell.capture_event();
-        shell.request_redraw(b);
-    } else if (std::holds_alternative<toolkit::core::CursorMoved>(event)) {
-        if (!state.dragging || !cursor.position) return;
-        move_to(state, plot(b), *cursor.position, shell);
-        shell.capture_event();
-        shell.request_redraw(b);
-    } else if (auto* rel = std::get_if<toolkit::core::ButtonReleased>(&event)) {
-        if (rel->button != toolkit::core::MouseButton::Left || !state.dragging) return;
-        end_drag(state, shell);
-        shell.capture_event();
-        shell.request_redraw(b);
-    } else if (auto* w = std::get_if<toolkit::core::WheelScrolled>(&event)) {
-        if (!wheel_ || state.dragging || !cursor.is_over(b)) return;
+    if (auto* w = std::get_if<toolkit::core::WheelScrolled>(&event)) {
+        if (!wheel_ || state.drag.dragging || !cursor.is_over(b)) return;
         const float lines = w->unit == toolkit::core::ScrollUnit::Pixels ? w->y / pixels_per_line : w->y;
         if (std::isnan(lines)) return;
         shell.publish(ParamMessage::begin_set(*wheel_));
@@ -200,7 +170,7 @@ void XyPad::update(toolkit::widget::Tree& tree, const toolkit::core::Event& even
 
 MouseInteraction XyPad::mouse_interaction(const toolkit::widget::Tree& tree, toolkit::layout::Layout layout,
                                           Cursor cursor, const Rectangle&) const {
-    if (tree.state_as<XyPadState>().dragging) return MouseInteraction::Grabbing;
+    if (tree.state_as<XyPadState>().drag.dragging) return MouseInteraction::Grabbing;
     return cursor.is_over(layout.bounds()) ? MouseInteraction::Crosshair : MouseInteraction::Idle;
 }
 

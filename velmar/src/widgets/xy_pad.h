@@ -10,23 +10,18 @@
 #include <string>
 
 #include "framework/src/params/float_param.h"
-#include "toolkit/src/core/click.h"
 #include "toolkit/src/widget/widget.h"
-#include "velmar/src/widgets/gesture_outbox.h"
+#include "velmar/src/widgets/pad_drag.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
 
 namespace velmar::widgets {
 
 struct XyPadState {
-    std::optional<toolkit::core::Click> last_click;
-    toolkit::core::Modifiers modifiers;
-    bool dragging = false;
+    PadDrag drag;
     toolkit::core::Point last_cursor;
     float start_x = 0.0f;
     float start_y = 0.0f;  // the values reached at the previous drag step
-    bool hovered = false;
-    std::array<OpenGesture, 2> gestures;  // x, y: open while dragging
 };
 
 class XyPad final : public toolkit::widget::Widget<ParamMessage> {
@@ -81,9 +76,9 @@ private:
     [[nodiscard]] float shown_x() const { return live_x_ ? *live_x_ : x_.unmodulated_normalized_value(); }
     [[nodiscard]] float shown_y() const { return live_y_ ? *live_y_ : y_.unmodulated_normalized_value(); }
     [[nodiscard]] std::array<std::string, 2> tooltip_lines() const;
-    void press(XyPadState& state, const toolkit::core::Rectangle& bounds, toolkit::core::Point at, Shell& shell) const;
+    // A drag starts where it was pressed: there, or (with Shift) from the values as they are.
+    void start(XyPadState& state, const toolkit::core::Rectangle& bounds, toolkit::core::Point at, Shell& shell) const;
     void move_to(XyPadState& state, const toolkit::core::Rectangle& plot, toolkit::core::Point at, Shell& shell) const;
-    void end_drag(XyPadState& state, Shell& shell) const;
 
     framework::params::FloatParam& x_;
     framework::params::FloatParam& y_;

@@ -44,8 +44,7 @@ class ModHarness {
 public:
     using View = std::function<ModEl(ModulationUi&, ModMatrixParams&)>;
 
-    ModHarness(ModMatrixParams initial, View view, toolkit::core::Size size = {600, 300})
-        : slots(std::move(initial)), outbox_(std::make_shared<widgets::GestureOutbox>()), scope_(outbox_) {
+    ModHarness(ModMatrixParams initial, View view, toolkit::core::Size size = {600, 300}) : slots(std::move(initial)) {
         toolkit::testing::load_fonts();
         previous_ = toolkit::core::set_pointer(&pointer);
         program_.view_fn = [this, view = std::move(view)] { return view(ui, this->slots); };
@@ -87,7 +86,6 @@ public:
     ModHarness& event(toolkit::core::Event e) {
         runtime_->queue_event(std::move(e));
         (void)runtime_->process();
-        for (auto& m : outbox_->take()) gui.apply(m);
         return *this;
     }
     ModHarness& move_to(Point p) { return event(toolkit::core::CursorMoved{p}); }
@@ -112,8 +110,6 @@ private:
                 gui.apply(widgets::ParamMessage::set(c.param, c.param->preview_normalized(c.plain)));
     }
 
-    std::shared_ptr<widgets::GestureOutbox> outbox_;
-    widgets::GestureOutbox::Scope scope_;
     toolkit::core::Pointer* previous_ = nullptr;
     toolkit::testing::LambdaProgram<ModulationMessage> program_;
     toolkit::core::MemoryClipboard clipboard_;

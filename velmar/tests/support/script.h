@@ -16,7 +16,6 @@
 
 #include "toolkit/src/core/pointer.h"
 #include "toolkit/tests/support/harness.h"
-#include "velmar/src/widgets/gesture_outbox.h"
 #include "velmar/src/widgets/param_message.h"
 
 namespace velmar::testing {
@@ -112,13 +111,13 @@ inline std::vector<std::string> describe(const std::vector<ParamMessage>& ms) {
 // fake GUI context at once, as the editor would; so are the EndSets that dropped states owe.
 class Script {
 public:
-    explicit Script(std::function<El()> view, toolkit::core::Size size = {200, 200})
-        : outbox_(std::make_shared<widgets::GestureOutbox>()), scope_(outbox_), size_(size) {
+    explicit Script(std::function<El()> view, toolkit::core::Size size = {200, 200}) : size_(size) {
         toolkit::testing::load_fonts();
         previous_ = toolkit::core::set_pointer(&pointer);
         program_.view_fn = std::move(view);
         program_.update_fn = [this](ParamMessage m) {
             gui.apply(m);
+            messages_.push_back(m);
             return toolkit::app::Task<ParamMessage>::none();
         };
         runtime_.emplace(program_, size, clipboard_);
@@ -139,8 +138,7 @@ public:
 
     Script& event(toolkit::core::Event e) {
         runtime_->queue_event(std::move(e));
-        for (auto& m : runtime_->process()) messages_.push_back(m);
-        settle_owed();
+        (void)runtime_->process();
         return *this;
     }
     Script& move_to(Point p) {
@@ -180,11 +178,7 @@ public:
         return event(toolkit::core::WindowResized{size_});
     }
     // The window closes: the widget tree goes, and with it every state.
-    void close() {
-        if (!runtime_) return;
-        runtime_.reset();
-        settle_owed();
-    }
+    void close() { runtime_.reset(); }
 
     [[nodiscard]] toolkit::core::Status last_status() const { return runtime_->last_status(); }
     [[nodiscard]] toolkit::app::Runtime<ParamMessage>& runtime() { return *runtime_; }
@@ -192,15 +186,6 @@ public:
     [[nodiscard]] Point position() const { return position_; }
 
 private:
-    void settle_owed() {
-        for (auto& m : outbox_->take()) {
-            gui.apply(m);
-            messages_.push_back(m);
-        }
-    }
-
-    std::shared_ptr<widgets::GestureOutbox> outbox_;
-    widgets::GestureOutbox::Scope scope_;
     toolkit::core::Size size_;
     toolkit::core::Pointer* previous_ = nullptr;
     toolkit::testing::LambdaProgram<ParamMessage> program_;

@@ -6,7 +6,7 @@
 
 #include "dorvik/src/params/enums/sync_division.h"
 #include "framework/src/params/float_range.h"
-#include "velmar/src/widgets/gesture_outbox.h"
+#include "velmar/src/widgets/open_gesture.h"
 #include "velmar/tests/support/params.h"
 #include "velmar/tests/support/script.h"
 
@@ -76,37 +76,31 @@ TEST(Gestures, SyncIndexTruncatesIntoTheDivisionsAndComparesTheEffectiveChoice) 
     EXPECT_EQ(pushed([&](Messages& m) { push_sync_index(m, sync, 8); }), Strings{});
 }
 
-TEST(OpenGesture, DroppedOpenLeavesItsEndInTheOutboxInForceWhenItBegan) {
+TEST(OpenGesture, ADroppedOpenGestureOwesItsEndToTheShellItBeganThroughOnce) {
     FloatParam gain("Gain", 0.0f, FloatRange::linear(0, 1));
-    auto mine = std::make_shared<GestureOutbox>();
-    auto other = std::make_shared<GestureOutbox>();
+    toolkit::widget::DebtBook<ParamMessage> book;
     std::vector<ParamMessage> out;
-    Messages shell(out);
+    Messages shell(out, &book);
     {
         std::optional<OpenGesture> g;
-        {
-            GestureOutbox::Scope scope(mine);
-            g.emplace();
-            g->begin(shell, gain);
-        }
-        GestureOutbox::Scope scope(other);
+        g.emplace();
+        g->begin(shell, gain);
         OpenGesture moved = std::move(*g);
         g.reset();
-        EXPECT_TRUE(mine->empty()) << "a moved-from gesture owes nothing";
+        EXPECT_TRUE(book.empty()) << "a moved-from gesture owes nothing";
     }
-    EXPECT_TRUE(other->empty());
-    EXPECT_EQ(testing::describe(mine->take()), Strings{"end Gain"});
+    EXPECT_EQ(testing::describe(book.take()), Strings{"end Gain"});
     {
-        GestureOutbox::Scope scope(mine);
         OpenGesture g;
         g.begin(shell, gain);
         g.begin(shell, gain);  // a second press after a lost release
         g.end(shell);
         g.end(shell);
     }
-    // The first begin was dropped (its end went to the outbox); the second pair ends its lost gesture.
+    // The first begin was dropped (its end went to the book); the second pair ends its lost gesture.
     EXPECT_EQ(testing::describe(out), (Strings{"begin Gain", "begin Gain", "end Gain", "begin Gain", "end Gain"}));
-    EXPECT_TRUE(mine->empty());
+    EXPECT_TRUE(book.empty()) << "an ended gesture owes nothing";
+    EXPECT_EQ(book.open_debts(), 0u);
 }
 
 }  // namespace

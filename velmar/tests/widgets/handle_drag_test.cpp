@@ -75,10 +75,9 @@ TEST(HandleDrag, PressesDragAndClickSeriesRunSingleDoubleTripleDouble) {
 TEST(HandleDrag, GesturesOfTheDraggedHandlePairEvenWhenTheReleaseIsLost) {
     framework::params::FloatParam time("Time", 0.1f, framework::params::FloatRange::linear(0, 2));
     framework::params::FloatParam feedback("Feedback", 0.1f, framework::params::FloatRange::linear(0, 1));
-    auto outbox = std::make_shared<GestureOutbox>();
-    GestureOutbox::Scope scope(outbox);
+    toolkit::widget::DebtBook<ParamMessage> owed;
     std::vector<ParamMessage> out;
-    OpenGesture::Shell shell(out);
+    OpenGesture::Shell shell(out, &owed);
     const ParamRef echo[] = {time, feedback};
     const ParamRef one[] = {feedback};
     {
@@ -91,7 +90,7 @@ TEST(HandleDrag, GesturesOfTheDraggedHandlePairEvenWhenTheReleaseIsLost) {
     EXPECT_EQ(testing::describe(out),
               (std::vector<std::string>{"begin Time", "begin Feedback", "end Time", "end Feedback", "begin Feedback",
                                         "end Feedback", "begin Time", "begin Feedback"}));
-    EXPECT_EQ(testing::describe(outbox->take()), (std::vector<std::string>{"end Time", "end Feedback"}));
+    EXPECT_EQ(testing::describe(owed.take()), (std::vector<std::string>{"end Time", "end Feedback"}));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(Keyboard, BlackKeysWinInTheirBandWhiteKeysBelowIt) {
 }
 
 // A keyboard of 280 × 48 at the window's origin, its notes collected; `shown` takes it out of the
-// view. The window's outbox catches the note-offs that dropped states owe.
+// view. The note-offs that dropped states owe come through the runtime like any other note.
 class KeyboardScript : public ::testing::Test {
 protected:
     KeyboardScript() {
@@ -99,9 +99,7 @@ protected:
 
     Notes send(toolkit::core::Event e) {
         runtime_->queue_event(std::move(e));
-        Notes out = runtime_->process();
-        for (Note& n : outbox_->take()) out.push_back(n);
-        return out;
+        return runtime_->process();
     }
     Notes move(float x, float y) { return send(toolkit::core::CursorMoved{{x, y}}); }
     Notes press() { return send(toolkit::testing::press()); }
@@ -113,8 +111,6 @@ protected:
     bool shown = true;
     bool with_functions = true;
     HeldNotes held{};
-    std::shared_ptr<MessageOutbox<Note>> outbox_ = std::make_shared<MessageOutbox<Note>>();
-    MessageOutbox<Note>::Scope scope_{outbox_};
     toolkit::testing::LambdaProgram<Note> program_;
     toolkit::core::MemoryClipboard clipboard_;
     std::optional<toolkit::app::Runtime<Note>> runtime_;
@@ -157,8 +153,9 @@ TEST_F(KeyboardScript, LostReleasesAndDroppedStatesReleaseTheHeldKey) {
     EXPECT_EQ(release(), Notes{});
     move(10, 40);
     press();
+    program_.received.clear();
     runtime_.reset();  // the window closes
-    EXPECT_EQ(outbox_->take(), (Notes{off(60)}));
+    EXPECT_EQ(program_.received, (Notes{off(60)}));
 }
 
 TEST_F(KeyboardScript, APressWithoutFunctionsIsCapturedAndDrawnHeld) {

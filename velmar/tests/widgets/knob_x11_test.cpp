@@ -21,8 +21,6 @@ TEST(KnobX11, LockedDragIsHeldInPlaceAndCountsTravelBeyondTheScreenEdge) {
     if (!x11::testing::own_display_or_rerun()) return;
     if (!x11::testing::tool_or_skip("xdotool")) return;
     toolkit::testing::load_fonts();
-    auto outbox = std::make_shared<GestureOutbox>();
-    GestureOutbox::Scope scope(outbox);
     framework::params::FloatParam rise("Rise", 0.0f, framework::params::FloatRange::linear(0, 1));
     testing::FakeGuiContext gui;
     toolkit::testing::LambdaProgram<ParamMessage> program;
@@ -73,7 +71,8 @@ TEST(KnobX11, LockedDragIsHeldInPlaceAndCountsTravelBeyondTheScreenEdge) {
     EXPECT_EQ(host.cursor_name(), "hand2");
     EXPECT_EQ(gui.begins(rise), 1);
     EXPECT_EQ(gui.ends(rise), 1);
-    EXPECT_TRUE(outbox->empty());
+    std::get<std::unique_ptr<x11::EditorWindow<ParamMessage>>>(made).reset();
+    EXPECT_EQ(gui.ends(rise), 1) << "the window's end found nothing owed";
 }
 
 }  // namespace

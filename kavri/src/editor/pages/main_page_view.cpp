@@ -6,7 +6,7 @@
 
 #include "kavri/src/editor/displays/sound_displays.h"
 #include "kavri/src/editor/kavri_gui.h"
-#include "kavri/src/vowel_pad/vowel_pad.h"
+#include "kavri/src/editor/displays/vowel_pad.h"
 #include "toolkit/src/widgets/mouse_area.h"
 #include "toolkit/src/widgets/pick_list.h"
 #include "velmar/src/builders/card.h"
@@ -146,7 +146,7 @@ E vowel_card(const KavriGui& gui, params::KavriParams& p) {
 
     toolkit::widgets::Column<EditorMessage> body;
     body.spacing(spacing).width(Length::fill()).height(Length::fill());
-    vowel_pad::VowelPad pad(p.vx, p.vy);
+    displays::VowelPad pad(p.vx, p.vy);
     pad.width(Length::fill()).height(px(vowel_pad_height)).trail(gui.vowel_trail).sounding(gui.display).table(table);
     body.push(param(std::move(pad)));
 

@@ -11,25 +11,19 @@
 #include "framework/src/params/float_param.h"
 #include "kavri/src/dsp/formant_table.h"
 #include "kavri/src/editor/display_snapshot.h"
-#include "kavri/src/editor/vowel_trail.h"
-#include "toolkit/src/core/click.h"
+#include "kavri/src/editor/displays/vowel_trail.h"
 #include "toolkit/src/widget/widget.h"
-#include "velmar/src/widgets/gesture_outbox.h"
+#include "velmar/src/widgets/pad_drag.h"
 #include "velmar/src/widgets/param_message.h"
 
-namespace kavri::vowel_pad {
+namespace kavri::editor::displays {
 
 using velmar::widgets::ParamMessage;
 
 using dsp::PadPoint;  // pad units: x grows to the right, y downward, both 0..1
 
-struct VowelPadState {
-    std::optional<toolkit::core::Click> last_click;
-    toolkit::core::Modifiers modifiers;
-    bool dragging = false;
-    bool hovered = false;
-    std::array<velmar::widgets::OpenGesture, 2> gestures;  // x, y: open while dragging
-};
+// The drag it shares with the other pads.
+struct VowelPadState : velmar::widgets::PadDrag {};
 
 // The pad rectangle inside the widget's bounds: 8.75 % of the width off each side, 11.25 % of
 // the height above and below.
@@ -50,8 +44,8 @@ public:
     // Where the sounding voice went and where it is (the snapshot's pad point while it is active):
     // the editor's, borrowed for as long as the view lives and read when the pad draws, so that a
     // tick that moves them needs no new view.
-    VowelPad& trail(const editor::VowelTrail& t) { return set(trail_, &t); }
-    VowelPad& sounding(const editor::DisplaySnapshot& s) { return set(sounding_, &s); }
+    VowelPad& trail(const VowelTrail& t) { return set(trail_, &t); }
+    VowelPad& sounding(const DisplaySnapshot& s) { return set(sounding_, &s); }
     VowelPad& table(std::uint8_t t) { return set(table_, t); }
 
     // GUI thread, as every widget call below.
@@ -81,11 +75,11 @@ private:
 
     framework::params::FloatParam& x_;
     framework::params::FloatParam& y_;
-    const editor::VowelTrail* trail_ = nullptr;
-    const editor::DisplaySnapshot* sounding_ = nullptr;
+    const VowelTrail* trail_ = nullptr;
+    const DisplaySnapshot* sounding_ = nullptr;
     std::uint8_t table_ = 0;
     toolkit::layout::Length width_ = toolkit::layout::Length::fill();
     toolkit::layout::Length height_ = toolkit::layout::px(138);
 };
 
-}  // namespace kavri::vowel_pad
+}  // namespace kavri::editor::displays

@@ -1,7 +1,7 @@
 // The vowel pad: where the table's letters sit, presses and drags clamped into the pad, the
 // resets of Ctrl-click and double click (and not of a triple click), the order of the gestures,
 // and what the trail and the live point draw.
-#include "kavri/src/vowel_pad/vowel_pad.h"
+#include "kavri/src/editor/displays/vowel_pad.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "velmar/tests/support/display_script.h"
 #include "velmar/tests/support/scene.h"
 
-namespace kavri::vowel_pad {
+namespace kavri::editor::displays {
 namespace {
 
 using framework::params::FloatParam;
@@ -54,8 +54,8 @@ class VowelPadScript : public velmar::testing::DisplayScript {
 protected:
     FloatParam x{"Vowel F2", 0.71f, FloatRange::linear(0, 1)};
     FloatParam y{"Vowel F1", 0.67f, FloatRange::linear(0, 1)};
-    editor::VowelTrail trail;
-    editor::DisplaySnapshot sounding;  // no voice sounding
+    VowelTrail trail;
+    DisplaySnapshot sounding;  // no voice sounding
 
     velmar::testing::Script& open_pad() {
         return open(
@@ -206,4 +206,4 @@ TEST_F(VowelPadScript, TheTrailDrawsOneSegmentFewerThanItsPointsAndTheLiveRingNe
 }
 
 }  // namespace
-}  // namespace kavri::vowel_pad
+}  // namespace kavri::editor::displays

@@ -1,4 +1,4 @@
-#include "kavri/src/vowel_pad/vowel_pad.h"
+#include "kavri/src/editor/displays/vowel_pad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "velmar/src/widgets/fonts.h"
 #include "velmar/src/widgets/gestures.h"
 
-namespace kavri::vowel_pad {
+namespace kavri::editor::displays {
 namespace {
 
 using toolkit::core::Color;
@@ -27,11 +27,6 @@ constexpr float letter_size = 13.0f;
 constexpr float axis_size = 9.5f;
 
 float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
-
-void end_drag(VowelPadState& state, toolkit::widget::Shell<ParamMessage>& shell) {
-    for (velmar::widgets::OpenGesture& g : state.gestures) g.end(shell);
-    state.dragging = false;
-}
 
 }  // namespace
 
@@ -92,7 +87,7 @@ void VowelPad::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolki
     if (trail_ != nullptr && trail_->size() >= 2) {
         std::vector<Point> points;
         points.reserve(trail_->size());
-        for (const editor::VowelPoint& p : trail_->points()) points.push_back(pad_to_screen(pad, {p.x, p.y}));
+        for (const VowelPoint& p : trail_->points()) points.push_back(pad_to_screen(pad, {p.x, p.y}));
         draw::stroke_polyline(r, std::move(points), 1.5f, accent.with_alpha(0.45f));
     }
 
@@ -124,41 +119,9 @@ void VowelPad::update(toolkit::widget::Tree& tree, const toolkit::core::Event& e
                       const Rectangle&) {
     auto& state = tree.state_as<VowelPadState>();
     const Rectangle b = layout.bounds();
-    if (auto* m = std::get_if<toolkit::core::ModifiersChanged>(&event)) {
-        state.modifiers = m->modifiers;
-    } else if (auto* p = std::get_if<toolkit::core::ButtonPressed>(&event)) {
-        if (p->button != toolkit::core::MouseButton::Left || !cursor.is_over(b)) return;
-        const Point at = *cursor.position;
-        // A press without a release before it ends the drag it left open.
-        end_drag(state, shell);
-        state.last_click = toolkit::core::Click::make(at, toolkit::core::MouseButton::Left, state.last_click);
-        if (state.modifiers.control || state.last_click->kind() == toolkit::core::Click::Kind::Double) {
-            velmar::widgets::push_reset_float(shell, x_);
-            velmar::widgets::push_reset_float(shell, y_);
-        } else {
-            state.gestures[0].begin(shell, x_);
-            state.gestures[1].begin(shell, y_);
-            vowel_pad_set_from_point(x_, y_, shell, b, at.x, at.y);
-            state.dragging = true;
-        }
-        shell.capture_event();
-        shell.request_redraw(b);
-    } else if (std::holds_alternative<toolkit::core::CursorMoved>(event)) {
-        // The hover ring comes and goes with the pointer.
-        if (const bool over = cursor.is_over(b); over != state.hovered) {
-            state.hovered = over;
-            shell.request_redraw(b);
-        }
-        if (!state.dragging || !cursor.position) return;
+    const auto step = state.update(event, cursor, b, shell, x_, y_, true);
+    if (step == VowelPadState::Step::start || step == VowelPadState::Step::move)
         vowel_pad_set_from_point(x_, y_, shell, b, cursor.position->x, cursor.position->y);
-        shell.capture_event();
-        shell.request_redraw(b);
-    } else if (auto* rel = std::get_if<toolkit::core::ButtonReleased>(&event)) {
-        if (rel->button != toolkit::core::MouseButton::Left || !state.dragging) return;
-        end_drag(state, shell);
-        shell.capture_event();
-        shell.request_redraw(b);
-    }
 }
 
 MouseInteraction VowelPad::mouse_interaction(const toolkit::widget::Tree&, toolkit::layout::Layout layout,
@@ -166,4 +129,4 @@ MouseInteraction VowelPad::mouse_interaction(const toolkit::widget::Tree&, toolk
     return cursor.is_over(layout.bounds()) ? MouseInteraction::Crosshair : MouseInteraction::None;
 }
 
-}  // namespace kavri::vowel_pad
+}  // namespace kavri::editor::displays

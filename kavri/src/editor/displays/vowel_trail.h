@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace kavri::editor {
+namespace kavri::editor::displays {
 
 struct VowelPoint {
     float x = 0.0f;  // vowel pad units, 0..1
@@ -36,4 +36,4 @@ private:
     std::vector<VowelPoint> points_;
 };
 
-}  // namespace kavri::editor
+}  // namespace kavri::editor::displays

@@ -1,19 +1,14 @@
-// Gestures that a widget state still had open when the widget tree dropped it (a page switch,
-// the window closing): the host is owed their EndSet, which the state leaves in the outbox of
-// ParamMessages that was in force when its gesture began. The editor hands what is owed to the
-// GUI context like any other message. GUI thread only.
+// A gesture on one parameter between its BeginSet and its EndSet, kept in a widget's state. The
+// EndSet is owed while the gesture is open: a state the widget tree drops mid-drag (a page
+// switch, the window closing) still ends its gesture, so that begins and ends always pair.
+// GUI thread only.
 #pragma once
 
 #include "toolkit/src/widget/shell.h"
-#include "velmar/src/widgets/message_outbox.h"
 #include "velmar/src/widgets/param_message.h"
 
 namespace velmar::widgets {
 
-using GestureOutbox = MessageOutbox<ParamMessage>;
-
-// One gesture on one parameter between its BeginSet and its EndSet, kept in a widget's state.
-// Destroyed while open, it leaves the EndSet in its outbox, so that begins and ends always pair.
 class OpenGesture {
 public:
     using Shell = toolkit::widget::Shell<ParamMessage>;
@@ -30,7 +25,7 @@ public:
     [[nodiscard]] bool is_open() const { return end_.owed(); }
 
 private:
-    OwedMessage<ParamMessage> end_;
+    toolkit::widget::Owed<ParamMessage> end_;
 };
 
 }  // namespace velmar::widgets
