@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "toolkit/src/widget/wrapper.h"
 #include "toolkit/src/widgets/container.h"
@@ -38,7 +39,7 @@ struct ButtonStyle {
 }
 
 template <class Message>
-class Button final : public widget::BoxWrapper<Message> {
+class Button final : public widget::BoxWrapper<Message>, public widget::Fluent<Button<Message>> {
     using Base = widget::BoxWrapper<Message>;
 
 public:
@@ -126,11 +127,7 @@ private:
         if (tree.state_as<State>().pressed && over) return ButtonStatus::Pressed;
         return over ? ButtonStatus::Hovered : ButtonStatus::Active;
     }
-    template <class T>
-    Button& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
+    using widget::Fluent<Button<Message>>::set;
 
     std::optional<Message> on_press_;
     core::Padding padding_{5, 10};

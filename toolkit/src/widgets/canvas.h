@@ -9,12 +9,13 @@
 #include <optional>
 
 #include "toolkit/src/render/cache.h"
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 
 namespace toolkit::widgets {
 
 template <class Message>
-class Canvas final : public widget::Widget<Message> {
+class Canvas final : public widget::Widget<Message>, public widget::Fluent<Canvas<Message>> {
 public:
     using Draw = std::function<void(render::Frame&)>;
 
@@ -55,11 +56,7 @@ public:
     }
 
 private:
-    template <class T>
-    Canvas& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
+    using widget::Fluent<Canvas<Message>>::set;
 
     Draw draw_;
     layout::Length width_ = layout::Length::fill();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "toolkit/src/widget/wrapper.h"
 
@@ -27,7 +28,7 @@ inline void draw_box(render::Renderer& r, const core::Rectangle& bounds, const C
 }
 
 template <class Message>
-class Container final : public widget::BoxWrapper<Message> {
+class Container final : public widget::BoxWrapper<Message>, public widget::Fluent<Container<Message>> {
     using Base = widget::BoxWrapper<Message>;
 
 public:
@@ -98,11 +99,7 @@ public:
     }
 
 private:
-    template <class T>
-    Container& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
+    using widget::Fluent<Container<Message>>::set;
 
     core::Padding padding_;
     layout::Length width_ = layout::Length::shrink();

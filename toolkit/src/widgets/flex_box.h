@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "toolkit/src/layout/flex.h"
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 
 namespace toolkit::widgets {
 
 template <class Message, layout::Axis axis, class Self>
-class FlexBox : public widget::Widget<Message> {
+class FlexBox : public widget::Widget<Message>, public widget::Fluent<Self> {
 public:
     FlexBox() = default;
     explicit FlexBox(std::vector<widget::Element<Message>> children)
@@ -116,11 +117,7 @@ public:
 
 private:
     Self& self() { return static_cast<Self&>(*this); }
-    template <class T>
-    Self& set(T& field, T value) {
-        field = std::move(value);
-        return self();
-    }
+    using widget::Fluent<Self>::set;
     // A shrinking line takes Fill from a filling child (size inheritance).
     void grow_to(const widget::Element<Message>& child) {
         layout::Sizing hint = child.widget().size_hint();

@@ -6,13 +6,14 @@
 #include <functional>
 #include <optional>
 
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "toolkit/src/widget/wrapper.h"
 
 namespace toolkit::widgets {
 
 template <class Message>
-class MouseArea final : public widget::Wrapper<Message> {
+class MouseArea final : public widget::Wrapper<Message>, public widget::Fluent<MouseArea<Message>> {
     using Base = widget::Wrapper<Message>;
 
 public:
@@ -80,11 +81,7 @@ public:
     }
 
 private:
-    template <class T>
-    MouseArea& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
+    using widget::Fluent<MouseArea<Message>>::set;
 
     std::optional<Message> on_press_, on_release_, on_right_press_, on_middle_press_, on_enter_, on_exit_;
     std::function<Message(core::Point)> on_move_;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "toolkit/src/widget/wrapper.h"
 
@@ -21,7 +22,7 @@ struct ScrollbarStyle {
 };
 
 template <class Message>
-class Scrollable final : public widget::Wrapper<Message> {
+class Scrollable final : public widget::Wrapper<Message>, public widget::Fluent<Scrollable<Message>> {
     using Base = widget::Wrapper<Message>;
 
 public:
@@ -161,11 +162,7 @@ private:
         state.offset = k * max_offset;
     }
 
-    template <class T>
-    Scrollable& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
+    using widget::Fluent<Scrollable<Message>>::set;
 
     layout::Length width_ = layout::Length::fill();
     layout::Length height_ = layout::Length::fill();

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "toolkit/src/text/shaper.h"
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 
 namespace toolkit::widgets {
 
 template <class Message>
-class Text final : public widget::Widget<Message> {
+class Text final : public widget::Widget<Message>, public widget::Fluent<Text<Message>> {
 public:
     explicit Text(std::string content) {
         text_.content = std::move(content);
@@ -47,11 +48,7 @@ public:
     }
 
 private:
-    template <class T>
-    Text& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
+    using widget::Fluent<Text<Message>>::set;
     text::Text text_;
     std::optional<core::Color> color_;
     layout::Length width_ = layout::Length::shrink();

@@ -11,6 +11,7 @@
 
 #include "toolkit/src/core/click.h"
 #include "toolkit/src/text/shaper.h"
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "toolkit/src/widgets/text_editing.h"
 
@@ -36,7 +37,7 @@ struct TextInputStyle {
 }
 
 template <class Message>
-class TextInput final : public widget::Widget<Message> {
+class TextInput final : public widget::Widget<Message>, public widget::Fluent<TextInput<Message>> {
 public:
     using StyleFn = std::function<TextInputStyle(const theme::Theme&, TextInputStatus)>;
 
@@ -284,11 +285,7 @@ private:
         }
         return best;
     }
-    template <class T>
-    TextInput& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
+    using widget::Fluent<TextInput<Message>>::set;
 
     std::string placeholder_;
     std::string value_;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "toolkit/src/widget/wrapper.h"
 #include "toolkit/src/widgets/container.h"
@@ -15,7 +16,7 @@ namespace toolkit::widgets {
 enum class TooltipPosition { Top, Bottom };
 
 template <class Message>
-class Tooltip final : public widget::Wrapper<Message> {
+class Tooltip final : public widget::Wrapper<Message>, public widget::Fluent<Tooltip<Message>> {
     using Base = widget::Wrapper<Message>;
 
 public:
@@ -120,11 +121,7 @@ private:
         core::Rectangle target_;
     };
 
-    template <class T>
-    Tooltip& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
+    using widget::Fluent<Tooltip<Message>>::set;
 
     widget::Element<Message> tip_;
     TooltipPosition position_;

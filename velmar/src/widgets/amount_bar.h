@@ -8,6 +8,7 @@
 
 #include "framework/src/params/float_param.h"
 #include "toolkit/src/core/click.h"
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/drag_value.h"
 #include "velmar/src/widgets/open_gesture.h"
@@ -29,7 +30,7 @@ struct AmountBarState {
     [[nodiscard]] bool dragging() const { return gesture.is_open(); }
 };
 
-class AmountBar final : public toolkit::widget::Widget<ParamMessage> {
+class AmountBar final : public toolkit::widget::Widget<ParamMessage>, public toolkit::widget::Fluent<AmountBar> {
 public:
     static constexpr float default_height = 12.0f;
 
@@ -63,11 +64,6 @@ public:
 private:
     using Shell = toolkit::widget::Shell<ParamMessage>;
 
-    template <class T>
-    AmountBar& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
     void begin_fine(AmountBarState& state, toolkit::core::Point p) const;
     void leave_fine(AmountBarState& state, float t) const;
     void stop(AmountBarState& state, Shell& shell) const;

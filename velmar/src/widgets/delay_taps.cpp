@@ -92,10 +92,6 @@ std::vector<DelayTaps::Handle> DelayTaps::handles(const Geometry& g) const {
     return out;
 }
 
-toolkit::layout::Node DelayTaps::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
-}
-
 float DelayTaps::tap_shade() const {
     if (!low_cut_param_) return 0.12f;
     const float band = std::log(high_cut_param_.value() / at_least(low_cut_param_->value(), 20.0f)) / std::log(1000.0f);
@@ -191,12 +187,11 @@ void DelayTaps::draw_kept_strip(Renderer& r, const DelayTapsState& state, const 
                      });
 }
 
-void DelayTaps::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
-                     const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, toolkit::core::Cursor,
-                     const Rectangle& viewport) const {
-    const Rectangle bounds = layout.bounds();
-    if (!bounds.intersects(viewport)) return;
-    const auto& state = tree.state_as<DelayTapsState>();
+void DelayTaps::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle bounds = ctx.bounds();
+    if (!bounds.intersects(ctx.viewport)) return;
+    const auto& state = ctx.state<DelayTapsState>();
     const HandleDrag& drag = state.drag;
     const Geometry g = geometry(bounds);
     panel_background(r, bounds);
@@ -208,11 +203,9 @@ void DelayTaps::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolk
     for (std::size_t i = 0; i < list.size(); ++i) draw_ringed_handle(r, list[i].at, any_active && active == i, accent_);
 }
 
-void DelayTaps::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                       toolkit::core::Cursor cursor, toolkit::core::Clipboard&,
-                       toolkit::widget::Shell<ParamMessage>& shell, const Rectangle&) {
-    auto& drag = tree.state_as<DelayTapsState>().drag;
-    const Rectangle bounds = layout.bounds();
+void DelayTaps::handle(const Input& ctx) {
+    auto& drag = ctx.state<DelayTapsState>().drag;
+    const Rectangle bounds = ctx.bounds();
     const Geometry g = geometry(bounds);
     const std::vector<Handle> list = handles(g);
     std::vector<Point> points;
@@ -221,11 +214,11 @@ void DelayTaps::update(toolkit::widget::Tree& tree, const toolkit::core::Event& 
         points.push_back(h.at);
         params.push_back(h.params);
     }
-    const HandleEvent e = update_handles(drag, event, cursor, bounds, bounds, points, params, shell);
+    const HandleEvent e = update_handles(drag, ctx.event, ctx.cursor, bounds, bounds, points, params, ctx.shell);
     if (e.kind != HandleEvent::Kind::Drag || e.index >= list.size()) return;
     const float u = (e.position.x - g.x0) / g.w;
     const auto publish = [&](framework::params::FloatParam& p, float plain) {
-        push_set_float(shell, p, p.range().normalize(plain));
+        push_set_float(ctx.shell, p, p.range().normalize(plain));
     };
     switch (list[e.index].role) {
     case Role::Echo: {
@@ -239,9 +232,8 @@ void DelayTaps::update(toolkit::widget::Tree& tree, const toolkit::core::Event& 
     }
 }
 
-toolkit::core::MouseInteraction DelayTaps::mouse_interaction(const toolkit::widget::Tree& tree, toolkit::layout::Layout,
-                                                             toolkit::core::Cursor, const Rectangle&) const {
-    return handle_drag_interaction(tree.state_as<DelayTapsState>().drag);
+toolkit::core::MouseInteraction DelayTaps::interaction(const Pointing& ctx) const {
+    return handle_drag_interaction(ctx.state<DelayTapsState>().drag);
 }
 
 }  // namespace velmar::widgets

@@ -9,7 +9,7 @@
 
 #include "framework/src/params/float_param.h"
 #include "toolkit/src/render/command.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/handle_display.h"
 #include "velmar/src/widgets/kept_picture.h"
 #include "velmar/src/widgets/palette.h"
@@ -29,7 +29,7 @@ struct DelayTapsState {
     mutable KeptPicture<StripLook> strip;
 };
 
-class DelayTaps final : public toolkit::widget::Widget<ParamMessage> {
+class DelayTaps final : public LeafWidget<DelayTaps, DelayTapsState> {
 public:
     // `time` and `feedback` are the values drawn: while synced the division's time, else the
     // live time and feedback.
@@ -42,8 +42,6 @@ public:
     // With it the loop filter strip and its two points are shown.
     DelayTaps& low_cut_param(framework::params::FloatParam& p) { return set(low_cut_param_, &p); }
     DelayTaps& accent(Color c) { return set(accent_, c); }
-    DelayTaps& width(toolkit::layout::Length w) { return set(width_, w); }
-    DelayTaps& height(toolkit::layout::Length h) { return set(height_, h); }
 
     // Where things lie inside the bounds.
     struct Geometry {
@@ -78,30 +76,11 @@ public:
     [[nodiscard]] std::vector<Handle> handles(const Geometry& g) const;
 
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<DelayTapsState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<DelayTapsState>();
-    }
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
-                                               const toolkit::layout::Limits& limits) override;
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void handle(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
 private:
-    template <class T>
-    DelayTaps& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
-
     [[nodiscard]] float longest_time() const;  // T: the time parameter's largest value
     [[nodiscard]] float strip_level(const Geometry& g, float hz, float passes) const;
     void draw_echoes(toolkit::render::Renderer& r, const Geometry& g) const;
@@ -117,8 +96,6 @@ private:
     float time_;
     float feedback_;
     Color accent_ = Palette::accent;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
 };
 
 }  // namespace velmar::widgets

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/animation_clock.h"
 #include "velmar/src/widgets/param_message.h"
@@ -14,7 +15,7 @@
 namespace velmar::widgets {
 
 template <class Self>
-class SizedDisplay : public toolkit::widget::Widget<ParamMessage> {
+class SizedDisplay : public toolkit::widget::Widget<ParamMessage>, public toolkit::widget::Fluent<Self> {
 public:
     Self& width(toolkit::layout::Length w) {
         width_ = w;
@@ -34,12 +35,7 @@ public:
 
 protected:
     Self& self() { return static_cast<Self&>(*this); }
-    // For the builder calls of a display.
-    template <class T>
-    Self& set(T& field, T value) {
-        field = std::move(value);
-        return self();
-    }
+    using toolkit::widget::Fluent<Self>::set;
 
 private:
     toolkit::layout::Length width_ = toolkit::layout::Length::fill();

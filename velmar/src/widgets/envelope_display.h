@@ -8,6 +8,7 @@
 
 #include "framework/src/params/float_param.h"
 #include "toolkit/src/core/click.h"
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/open_gesture.h"
 #include "velmar/src/widgets/palette.h"
@@ -30,7 +31,8 @@ struct EnvelopeDisplayState {
     std::array<OpenGesture, 2> gestures;  // of the dragged handle's parameters
 };
 
-class EnvelopeDisplay final : public toolkit::widget::Widget<ParamMessage> {
+class EnvelopeDisplay final : public toolkit::widget::Widget<ParamMessage>,
+                              public toolkit::widget::Fluent<EnvelopeDisplay> {
 public:
     static constexpr float value_row_height = 36.0f;
 
@@ -70,12 +72,6 @@ public:
 
 private:
     using Shell = toolkit::widget::Shell<ParamMessage>;
-
-    template <class T>
-    EnvelopeDisplay& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
 
     [[nodiscard]] float shape_height(float height) const;
     // The handle under `cursor` within reach; where two overlap, the one not dragged last.

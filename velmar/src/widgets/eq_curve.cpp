@@ -61,16 +61,11 @@ bool EqCurve::band_active(std::size_t band) const {
     return v > 0.001f && v < 0.999f;
 }
 
-toolkit::layout::Node EqCurve::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
-}
-
-void EqCurve::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
-                   const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, toolkit::core::Cursor,
-                   const Rectangle& viewport) const {
-    const Rectangle bounds = layout.bounds();
-    if (!bounds.intersects(viewport)) return;
-    const auto& state = tree.state_as<EqCurveState>();
+void EqCurve::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle bounds = ctx.bounds();
+    if (!bounds.intersects(ctx.viewport)) return;
+    const auto& state = ctx.state<EqCurveState>();
     panel_background(r, bounds);
     const dorvik::effects::EqSettings settings{eq_.lcut.value(),  eq_.lfreq.value(), eq_.lgain.value(),
                                                eq_.mfreq.value(), eq_.mgain.value(), eq_.mq.value(),
@@ -115,15 +110,14 @@ void EqCurve::draw_response(Renderer& r, const Rectangle& bounds, const dorvik::
     stroke_polyline(r, std::move(curve), 1.75f, accent_);
 }
 
-void EqCurve::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                     toolkit::core::Cursor cursor, toolkit::core::Clipboard&,
-                     toolkit::widget::Shell<ParamMessage>& shell, const Rectangle&) {
-    auto& drag = tree.state_as<EqCurveState>().drag;
-    const Rectangle bounds = layout.bounds();
+void EqCurve::handle(const Input& ctx) {
+    auto& shell = ctx.shell;
+    auto& drag = ctx.state<EqCurveState>().drag;
+    const Rectangle bounds = ctx.bounds();
     const Rectangle p = plot(bounds);
     const auto points = handles(p);
     const auto params = handle_params();
-    const HandleEvent e = update_handles(drag, event, cursor, bounds, bounds, points, params, shell);
+    const HandleEvent e = update_handles(drag, ctx.event, ctx.cursor, bounds, bounds, points, params, shell);
     if (e.kind != HandleEvent::Kind::Drag || e.index >= bands) return;
     const auto own = params[e.index].params();
     FloatParam& freq = *own[0];
@@ -135,9 +129,8 @@ void EqCurve::update(toolkit::widget::Tree& tree, const toolkit::core::Event& ev
     }
 }
 
-toolkit::core::MouseInteraction EqCurve::mouse_interaction(const toolkit::widget::Tree& tree, toolkit::layout::Layout,
-                                                           toolkit::core::Cursor, const Rectangle&) const {
-    return handle_drag_interaction(tree.state_as<EqCurveState>().drag);
+toolkit::core::MouseInteraction EqCurve::interaction(const Pointing& ctx) const {
+    return handle_drag_interaction(ctx.state<EqCurveState>().drag);
 }
 
 }  // namespace velmar::widgets

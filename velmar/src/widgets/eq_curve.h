@@ -7,7 +7,7 @@
 
 #include "dorvik/src/effects/eq_design.h"
 #include "dorvik/src/params/fx_groups.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/handle_display.h"
 #include "velmar/src/widgets/kept_picture.h"
 #include "velmar/src/widgets/palette.h"
@@ -27,15 +27,13 @@ struct EqCurveState {
     mutable KeptPicture<Look> picture;
 };
 
-class EqCurve final : public toolkit::widget::Widget<ParamMessage> {
+class EqCurve final : public LeafWidget<EqCurve, EqCurveState> {
 public:
     static constexpr std::size_t bands = 5;
 
     explicit EqCurve(dorvik::params::EqParams& eq) : eq_(eq) {}
 
     EqCurve& accent(Color c) { return set(accent_, c); }
-    EqCurve& width(toolkit::layout::Length w) { return set(width_, w); }
-    EqCurve& height(toolkit::layout::Length h) { return set(height_, h); }
 
     // The plot inside the bounds.
     [[nodiscard]] static toolkit::core::Rectangle plot(const toolkit::core::Rectangle& bounds);
@@ -46,36 +44,17 @@ public:
     [[nodiscard]] bool band_active(std::size_t band) const;
 
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<EqCurveState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override { return toolkit::widget::State::make<EqCurveState>(); }
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
-                                               const toolkit::layout::Limits& limits) override;
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void handle(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
 private:
     // In the picture's coordinates, `bounds` its own.
     void draw_response(toolkit::render::Renderer& r, const toolkit::core::Rectangle& bounds,
                        const dorvik::effects::EqSettings& settings) const;
 
-    template <class T>
-    EqCurve& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
-
     dorvik::params::EqParams& eq_;
     Color accent_ = Palette::accent;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
 };
 
 }  // namespace velmar::widgets

@@ -53,16 +53,11 @@ Point FilterCurve::handle(const Rectangle& p) const {
             std::clamp(level_y(p, filter_curve_magnitude(mode_, cutoff_, resonance_, cutoff_)), p.y, p.bottom())};
 }
 
-toolkit::layout::Node FilterCurve::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
-}
-
-void FilterCurve::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
-                       const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, toolkit::core::Cursor,
-                       const Rectangle& viewport) const {
-    const Rectangle bounds = layout.bounds();
-    if (!bounds.intersects(viewport)) return;
-    const auto& state = tree.state_as<FilterCurveState>();
+void FilterCurve::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle bounds = ctx.bounds();
+    if (!bounds.intersects(ctx.viewport)) return;
+    const auto& state = ctx.state<FilterCurveState>();
     panel_background(r, bounds);
     state.picture.draw(r, {cutoff_, resonance_, mode_, accent_}, bounds,
                        [&](Renderer& layer, const Rectangle& at) { draw_response(layer, at); });
@@ -88,16 +83,16 @@ void FilterCurve::draw_response(Renderer& r, const Rectangle& bounds) const {
     stroke_polyline(r, std::move(curve), 1.75f, accent_);
 }
 
-void FilterCurve::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                         toolkit::core::Cursor cursor, toolkit::core::Clipboard&,
-                         toolkit::widget::Shell<ParamMessage>& shell, const Rectangle&) {
+void FilterCurve::handle(const Input& ctx) {
+    auto& cursor = ctx.cursor;
+    auto& shell = ctx.shell;
     if (!cutoff_param_) return;
-    auto& state = tree.state_as<FilterCurveState>();
-    const Rectangle bounds = layout.bounds();
+    auto& state = ctx.state<FilterCurveState>();
+    const Rectangle bounds = ctx.bounds();
     const Rectangle p = plot(bounds);
     const Point points[] = {handle(p)};
     const HandleParams params[] = {HandleParams(*cutoff_param_, resonance_param_)};
-    const HandleEvent e = update_handles(state.drag, event, cursor, p, bounds, points, params, shell);
+    const HandleEvent e = update_handles(state.drag, ctx.event, cursor, p, bounds, points, params, shell);
     if (e.kind == HandleEvent::Kind::Press) {
         state.press_y = cursor.position ? cursor.position->y : 0.0f;
         state.start_resonance = resonance_param_.unmodulated_normalized_value();
@@ -109,10 +104,8 @@ void FilterCurve::update(toolkit::widget::Tree& tree, const toolkit::core::Event
     }
 }
 
-toolkit::core::MouseInteraction FilterCurve::mouse_interaction(const toolkit::widget::Tree& tree,
-                                                               toolkit::layout::Layout, toolkit::core::Cursor,
-                                                               const Rectangle&) const {
-    return handle_drag_interaction(tree.state_as<FilterCurveState>().drag);
+toolkit::core::MouseInteraction FilterCurve::interaction(const Pointing& ctx) const {
+    return handle_drag_interaction(ctx.state<FilterCurveState>().drag);
 }
 
 }  // namespace velmar::widgets

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "framework/src/params/float_param.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/handle_display.h"
 #include "velmar/src/widgets/kept_picture.h"
 #include "velmar/src/widgets/palette.h"
@@ -34,7 +34,7 @@ struct FilterCurveState {
     mutable KeptPicture<Look> picture;
 };
 
-class FilterCurve final : public toolkit::widget::Widget<ParamMessage> {
+class FilterCurve final : public LeafWidget<FilterCurve, FilterCurveState> {
 public:
     // `cutoff_hz` and `resonance` (0..1) are the values drawn.
     FilterCurve(framework::params::FloatParam& resonance_param, float cutoff_hz, float resonance, std::uint8_t mode)
@@ -43,8 +43,6 @@ public:
     // Without it the curve is only a picture.
     FilterCurve& cutoff_param(framework::params::FloatParam& p) { return set(cutoff_param_, &p); }
     FilterCurve& accent(Color c) { return set(accent_, c); }
-    FilterCurve& width(toolkit::layout::Length w) { return set(width_, w); }
-    FilterCurve& height(toolkit::layout::Length h) { return set(height_, h); }
 
     [[nodiscard]] static toolkit::core::Rectangle plot(const toolkit::core::Rectangle& bounds);
     // The height of a magnitude on the plot, not clamped to it: +12 dB at the top, -48 at the bottom.
@@ -54,32 +52,13 @@ public:
     [[nodiscard]] Point handle(const toolkit::core::Rectangle& plot) const;
 
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<FilterCurveState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<FilterCurveState>();
-    }
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
-                                               const toolkit::layout::Limits& limits) override;
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void handle(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
 private:
     // In the picture's coordinates, `bounds` its own.
     void draw_response(toolkit::render::Renderer& r, const toolkit::core::Rectangle& bounds) const;
-
-    template <class T>
-    FilterCurve& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
 
     framework::params::FloatParam& resonance_param_;
     framework::params::FloatParam* cutoff_param_ = nullptr;
@@ -87,8 +66,6 @@ private:
     float resonance_;
     std::uint8_t mode_;
     Color accent_ = Palette::accent;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
 };
 
 }  // namespace velmar::widgets

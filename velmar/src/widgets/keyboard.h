@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "toolkit/src/render/gradient.h"
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/palette.h"
 
@@ -63,7 +64,7 @@ struct KeyboardState {
 };
 
 template <class Message>
-class Keyboard final : public toolkit::widget::Widget<Message> {
+class Keyboard final : public toolkit::widget::Widget<Message>, public toolkit::widget::Fluent<Keyboard<Message>> {
 public:
     using NoteMessage = std::function<Message(std::uint8_t)>;
     using State = KeyboardState<Message>;
@@ -135,11 +136,7 @@ public:
     }
 
 private:
-    template <class T>
-    Keyboard& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
+    using toolkit::widget::Fluent<Keyboard<Message>>::set;
 
     static std::optional<std::uint8_t> hit(const KeyboardGeometry& g, toolkit::core::Cursor cursor) {
         return cursor.position ? keyboard_hit_test(g, *cursor.position) : std::nullopt;

@@ -16,6 +16,7 @@
 #include "framework/src/params/int_param.h"
 #include "toolkit/src/core/click.h"
 #include "toolkit/src/render/cache.h"
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/drag_value.h"
 #include "velmar/src/widgets/open_gesture.h"
@@ -78,7 +79,7 @@ struct KnobState {
     bool hovered = false;
 };
 
-class Knob final : public toolkit::widget::Widget<ParamMessage> {
+class Knob final : public toolkit::widget::Widget<ParamMessage>, public toolkit::widget::Fluent<Knob> {
 public:
     enum class Kind { Float, Int, Sync };
 
@@ -129,12 +130,6 @@ public:
 
 private:
     using Shell = toolkit::widget::Shell<ParamMessage>;
-
-    template <class T>
-    Knob& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
 
     [[nodiscard]] bool has_text() const { return label_ || show_value_; }
     void end_gestures(KnobState& state, Shell& shell) const;

@@ -9,6 +9,7 @@
 #include "framework/src/params/enum_param.h"
 #include "framework/src/params/float_param.h"
 #include "toolkit/src/core/click.h"
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/drag_value.h"
 #include "velmar/src/widgets/open_gesture.h"
@@ -37,7 +38,8 @@ struct LfoShapeDisplayState {
     toolkit::core::Modifiers modifiers;
 };
 
-class LfoShapeDisplay final : public toolkit::widget::Widget<ParamMessage> {
+class LfoShapeDisplay final : public toolkit::widget::Widget<ParamMessage>,
+                              public toolkit::widget::Fluent<LfoShapeDisplay> {
 public:
     // `rate_hz` only chooses how many cycles are drawn.
     LfoShapeDisplay(int shape, float rate_hz) : shape_(shape), rate_hz_(rate_hz) {}
@@ -77,12 +79,6 @@ public:
 
 private:
     using Shell = toolkit::widget::Shell<ParamMessage>;
-
-    template <class T>
-    LfoShapeDisplay& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
 
     void press(LfoShapeDisplayState& state, toolkit::core::Point at, Shell& shell) const;
     void drag_step(LfoShapeDisplayState& state, float dx, Shell& shell) const;

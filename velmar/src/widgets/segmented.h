@@ -15,6 +15,7 @@
 #include "framework/src/params/enum_param.h"
 #include "framework/src/params/int_param.h"
 #include "toolkit/src/text/font.h"
+#include "toolkit/src/widget/fluent.h"
 #include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
@@ -30,7 +31,7 @@ struct SegmentedState {
     std::optional<std::size_t> hovered;
 };
 
-class Segmented final : public toolkit::widget::Widget<ParamMessage> {
+class Segmented final : public toolkit::widget::Widget<ParamMessage>, public toolkit::widget::Fluent<Segmented> {
 public:
     static constexpr float default_height = 28.0f;
 
@@ -73,11 +74,6 @@ public:
     void select(toolkit::widget::Shell<ParamMessage>& shell, std::size_t i) const;
 
 private:
-    template <class T>
-    Segmented& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
     // The number of steps a segment index maps onto: variants − 1, or max − min, at least 1.
     [[nodiscard]] int steps() const;
 

@@ -52,16 +52,11 @@ Rectangle XyPad::tooltip_box(const Rectangle& b, Point at) const {
     return {x, y, w, 42};
 }
 
-toolkit::layout::Node XyPad::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
-}
-
-void XyPad::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
-                 const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
-                 const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
-    const PadDrag& state = tree.state_as<XyPadState>().drag;
+void XyPad::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle b = ctx.bounds();
+    if (!b.intersects(ctx.viewport)) return;
+    const PadDrag& state = ctx.state<XyPadState>().drag;
     const Rectangle p = plot(b);
     panel_background(r, b);
     for (int i = 0; i <= 4; ++i) {
@@ -146,18 +141,19 @@ void XyPad::move_to(XyPadState& state, const Rectangle& p, Point at, Shell& shel
     push_set_float(shell, y_, state.start_y);
 }
 
-void XyPad::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                   Cursor cursor, toolkit::core::Clipboard&, Shell& shell, const Rectangle&) {
-    auto& state = tree.state_as<XyPadState>();
-    const Rectangle b = layout.bounds();
-    switch (state.drag.update(event, cursor, b, shell, x_, y_, false)) {
+void XyPad::handle(const Input& ctx) {
+    auto& cursor = ctx.cursor;
+    auto& shell = ctx.shell;
+    auto& state = ctx.state<XyPadState>();
+    const Rectangle b = ctx.bounds();
+    switch (state.drag.update(ctx.event, cursor, b, shell, x_, y_, false)) {
     case PadDrag::Step::start: start(state, b, *cursor.position, shell); return;
     case PadDrag::Step::move: move_to(state, plot(b), *cursor.position, shell); return;
     case PadDrag::Step::none: break;
     case PadDrag::Step::reset:
     case PadDrag::Step::end: return;
     }
-    if (auto* w = std::get_if<toolkit::core::WheelScrolled>(&event)) {
+    if (auto* w = std::get_if<toolkit::core::WheelScrolled>(&ctx.event)) {
         if (!wheel_ || state.drag.dragging || !cursor.is_over(b)) return;
         const float lines = w->unit == toolkit::core::ScrollUnit::Pixels ? w->y / pixels_per_line : w->y;
         if (std::isnan(lines)) return;
@@ -168,10 +164,9 @@ void XyPad::update(toolkit::widget::Tree& tree, const toolkit::core::Event& even
     }
 }
 
-MouseInteraction XyPad::mouse_interaction(const toolkit::widget::Tree& tree, toolkit::layout::Layout layout,
-                                          Cursor cursor, const Rectangle&) const {
-    if (tree.state_as<XyPadState>().drag.dragging) return MouseInteraction::Grabbing;
-    return cursor.is_over(layout.bounds()) ? MouseInteraction::Crosshair : MouseInteraction::Idle;
+toolkit::core::MouseInteraction XyPad::interaction(const Pointing& ctx) const {
+    if (ctx.state<XyPadState>().drag.dragging) return MouseInteraction::Grabbing;
+    return ctx.cursor.is_over(ctx.bounds()) ? MouseInteraction::Crosshair : MouseInteraction::Idle;
 }
 
 }  // namespace velmar::widgets

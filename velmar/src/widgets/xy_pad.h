@@ -10,7 +10,7 @@
 #include <string>
 
 #include "framework/src/params/float_param.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/pad_drag.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
@@ -24,7 +24,7 @@ struct XyPadState {
     float start_y = 0.0f;  // the values reached at the previous drag step
 };
 
-class XyPad final : public toolkit::widget::Widget<ParamMessage> {
+class XyPad final : public LeafWidget<XyPad, XyPadState> {
 public:
     static constexpr float margin = 16.0f;
 
@@ -36,8 +36,6 @@ public:
     XyPad& live_y(float v) { return set(live_y_, std::optional<float>(v)); }
     XyPad& wheel_param(framework::params::FloatParam& p) { return set(wheel_, &p); }
     XyPad& accent(Color c) { return set(accent_, c); }
-    XyPad& width(toolkit::layout::Length w) { return set(width_, w); }
-    XyPad& height(toolkit::layout::Length h) { return set(height_, h); }
 
     // The plot: the bounds inset by the margin, at least 1 px each way.
     [[nodiscard]] static toolkit::core::Rectangle plot(const toolkit::core::Rectangle& bounds);
@@ -49,30 +47,11 @@ public:
                                                        toolkit::core::Point at) const;
 
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<XyPadState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override { return toolkit::widget::State::make<XyPadState>(); }
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
-                                               const toolkit::layout::Limits& limits) override;
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void handle(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
 private:
-    using Shell = toolkit::widget::Shell<ParamMessage>;
-
-    template <class T>
-    XyPad& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
-
     [[nodiscard]] float shown_x() const { return live_x_ ? *live_x_ : x_.unmodulated_normalized_value(); }
     [[nodiscard]] float shown_y() const { return live_y_ ? *live_y_ : y_.unmodulated_normalized_value(); }
     [[nodiscard]] std::array<std::string, 2> tooltip_lines() const;
@@ -88,8 +67,6 @@ private:
     std::optional<float> live_y_;
     framework::params::FloatParam* wheel_ = nullptr;
     Color accent_ = Palette::accent;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
 };
 
 }  // namespace velmar::widgets

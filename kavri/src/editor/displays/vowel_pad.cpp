@@ -48,16 +48,11 @@ void vowel_pad_set_from_point(framework::params::FloatParam& x, framework::param
     velmar::widgets::push_set_float(out, y, v);
 }
 
-toolkit::layout::Node VowelPad::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
-}
-
-void VowelPad::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
-                    const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor cursor,
-                    const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
-    const auto& state = tree.state_as<VowelPadState>();
+void VowelPad::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle b = ctx.bounds();
+    if (!b.intersects(ctx.viewport)) return;
+    const auto& state = ctx.state<VowelPadState>();
     const Rectangle pad = pad_rect(b);
     const Color accent = Palette::accent;
     draw::panel_background(r, b);
@@ -103,7 +98,7 @@ void VowelPad::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolki
         }
     }
 
-    if (state.dragging || cursor.is_over(b))
+    if (state.dragging || ctx.cursor.is_over(b))
         draw::stroke_arc(r, set_point.x, set_point.y, 13.5f, 0, 2 * std::numbers::pi_v<float>, 1.5f,
                          accent.with_alpha(state.dragging ? 0.85f : 0.5f));
     draw::fill_dot(r, set_point.x, set_point.y, state.dragging ? 7.5f : 6.0f, accent);
@@ -114,19 +109,17 @@ void VowelPad::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolki
                     Palette::text_dim, b);
 }
 
-void VowelPad::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                      Cursor cursor, toolkit::core::Clipboard&, toolkit::widget::Shell<ParamMessage>& shell,
-                      const Rectangle&) {
-    auto& state = tree.state_as<VowelPadState>();
-    const Rectangle b = layout.bounds();
-    const auto step = state.update(event, cursor, b, shell, x_, y_, true);
+void VowelPad::handle(const Input& ctx) {
+    auto& cursor = ctx.cursor;
+    auto& state = ctx.state<VowelPadState>();
+    const Rectangle b = ctx.bounds();
+    const auto step = state.update(ctx.event, cursor, b, ctx.shell, x_, y_, true);
     if (step == VowelPadState::Step::start || step == VowelPadState::Step::move)
-        vowel_pad_set_from_point(x_, y_, shell, b, cursor.position->x, cursor.position->y);
+        vowel_pad_set_from_point(x_, y_, ctx.shell, b, cursor.position->x, cursor.position->y);
 }
 
-MouseInteraction VowelPad::mouse_interaction(const toolkit::widget::Tree&, toolkit::layout::Layout layout,
-                                             Cursor cursor, const Rectangle&) const {
-    return cursor.is_over(layout.bounds()) ? MouseInteraction::Crosshair : MouseInteraction::None;
+toolkit::core::MouseInteraction VowelPad::interaction(const Pointing& ctx) const {
+    return ctx.cursor.is_over(ctx.bounds()) ? MouseInteraction::Crosshair : MouseInteraction::None;
 }
 
 }  // namespace kavri::editor::displays

@@ -12,7 +12,7 @@
 #include "kavri/src/dsp/formant_table.h"
 #include "kavri/src/editor/display_snapshot.h"
 #include "kavri/src/editor/displays/vowel_trail.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/pad_drag.h"
 #include "velmar/src/widgets/param_message.h"
 
@@ -35,12 +35,11 @@ void vowel_pad_set_from_point(framework::params::FloatParam& x, framework::param
                               toolkit::widget::Shell<ParamMessage>& out, const toolkit::core::Rectangle& bounds,
                               float px, float py);
 
-class VowelPad final : public toolkit::widget::Widget<ParamMessage> {
+class VowelPad final : public velmar::widgets::LeafWidget<VowelPad, VowelPadState> {
 public:
-    VowelPad(framework::params::FloatParam& x, framework::params::FloatParam& y) : x_(x), y_(y) {}
+    VowelPad(framework::params::FloatParam& x, framework::params::FloatParam& y)
+        : LeafWidget(toolkit::layout::Length::fill(), toolkit::layout::px(138)), x_(x), y_(y) {}
 
-    VowelPad& width(toolkit::layout::Length w) { return set(width_, w); }
-    VowelPad& height(toolkit::layout::Length h) { return set(height_, h); }
     // Where the sounding voice went and where it is (the snapshot's pad point while it is active):
     // the editor's, borrowed for as long as the view lives and read when the pad draws, so that a
     // tick that moves them needs no new view.
@@ -49,37 +48,16 @@ public:
     VowelPad& table(std::uint8_t t) { return set(table_, t); }
 
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<VowelPadState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<VowelPadState>();
-    }
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
-                                               const toolkit::layout::Limits& limits) override;
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void handle(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
 private:
-    template <class T>
-    VowelPad& set(T& field, T value) {
-        field = std::move(value);
-        return *this;
-    }
-
     framework::params::FloatParam& x_;
     framework::params::FloatParam& y_;
     const VowelTrail* trail_ = nullptr;
     const DisplaySnapshot* sounding_ = nullptr;
     std::uint8_t table_ = 0;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::px(138);
 };
 
 }  // namespace kavri::editor::displays
