@@ -33,8 +33,8 @@ Axis axis_of(const Rectangle& b) { return {b.x + margin, std::max(b.width - 2 * 
 }  // namespace
 
 toolkit::layout::Node AmountBar::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    const float h = height_.kind == toolkit::layout::Length::Kind::Fixed ? height_.value : default_height;
-    const toolkit::core::Size size = limits.resolve(width_, toolkit::layout::px(h), {0, 0});
+    const float h = height_value().kind == toolkit::layout::Length::Kind::Fixed ? height_value().value : default_height;
+    const toolkit::core::Size size = limits.resolve(width_value(), toolkit::layout::px(h), {0, 0});
     return toolkit::layout::Node({size.width, std::min(h, limits.max().height)});
 }
 
@@ -81,14 +81,15 @@ void AmountBar::drag_step(AmountBarState& state, Point p, float t, float length,
     push_set_float(shell, param_, value);
 }
 
-void AmountBar::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                       Cursor cursor, toolkit::core::Clipboard&, Shell& shell, const Rectangle&) {
-    auto& state = tree.state_as<AmountBarState>();
-    const Rectangle bounds = layout.bounds();
+void AmountBar::on_event(const Input& ctx) {
+    auto& event = ctx.event;
+    auto& shell = ctx.shell;
+    auto& state = ctx.state<AmountBarState>();
+    const Rectangle bounds = ctx.bounds();
     const Axis axis = axis_of(bounds);
-    const Point p = cursor.position.value_or(Point{});
+    const Point p = ctx.cursor.position.value_or(Point{});
     const float t = axis.of(p.x);
-    const bool over = cursor.is_over(bounds);
+    const bool over = ctx.cursor.is_over(bounds);
     if (disabled_) {
         if (state.dragging()) stop(state, shell);
         if (std::exchange(state.hovered, false)) shell.request_redraw(bounds);
@@ -135,26 +136,24 @@ void AmountBar::update(toolkit::widget::Tree& tree, const toolkit::core::Event& 
     }
 }
 
-MouseInteraction AmountBar::mouse_interaction(const toolkit::widget::Tree& tree, toolkit::layout::Layout layout,
-                                              Cursor cursor, const Rectangle&) const {
-    const auto& state = tree.state_as<AmountBarState>();
+toolkit::core::MouseInteraction AmountBar::interaction(const Pointing& ctx) const {
+    const auto& state = ctx.state<AmountBarState>();
     if (disabled_) return MouseInteraction::Idle;
     if (state.fine && state.fine->locked()) return MouseInteraction::Hidden;
-    if (state.dragging() || cursor.is_over(layout.bounds())) return MouseInteraction::Pointer;
+    if (state.dragging() || ctx.cursor.is_over(ctx.bounds())) return MouseInteraction::Pointer;
     return MouseInteraction::Idle;
 }
 
-void AmountBar::draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme&,
-                     const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor cursor,
-                     const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
-    const auto& state = tree.state_as<AmountBarState>();
+void AmountBar::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle b = ctx.bounds();
+    if (!b.intersects(ctx.viewport)) return;
+    const auto& state = ctx.state<AmountBarState>();
     const Axis axis = axis_of(b);
     const float v = clamp_normalized(param_.normalized_value());
     const float e = axis.at(v);
     const float s = bipolar_ ? axis.at(0.5f) : axis.start;
-    const bool hovered = cursor.is_over(b);
+    const bool hovered = ctx.cursor.is_over(b);
     const bool enabled = !disabled_;
     const bool dragging = state.dragging();
     const bool active = enabled && (hovered || dragging);

@@ -8,8 +8,7 @@
 
 #include "framework/src/params/float_param.h"
 #include "toolkit/src/core/click.h"
-#include "toolkit/src/widget/fluent.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/drag_value.h"
 #include "velmar/src/widgets/open_gesture.h"
 #include "velmar/src/widgets/palette.h"
@@ -30,40 +29,26 @@ struct AmountBarState {
     [[nodiscard]] bool dragging() const { return gesture.is_open(); }
 };
 
-class AmountBar final : public toolkit::widget::Widget<ParamMessage>, public toolkit::widget::Fluent<AmountBar> {
+class AmountBar final : public LeafWidget<AmountBar, AmountBarState> {
 public:
     static constexpr float default_height = 12.0f;
 
-    explicit AmountBar(framework::params::FloatParam& param) : param_(param) {}
-
     // Anything but a fixed height means 12.
-    AmountBar& height(toolkit::layout::Length h) { return set(height_, h); }
-    AmountBar& width(toolkit::layout::Length w) { return set(width_, w); }
+    explicit AmountBar(framework::params::FloatParam& param)
+        : LeafWidget(toolkit::layout::Length::fill(), toolkit::layout::Length::shrink()), param_(param) {}
+
     AmountBar& color(Color c) { return set(color_, c); }
     AmountBar& bipolar(bool on) { return set(bipolar_, on); }
     AmountBar& disabled(bool on) { return set(disabled_, on); }
 
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<AmountBarState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<AmountBarState>();
-    }
     [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
                                                const toolkit::layout::Limits& limits) override;
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void on_event(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
 private:
-    using Shell = toolkit::widget::Shell<ParamMessage>;
-
     void begin_fine(AmountBarState& state, toolkit::core::Point p) const;
     void leave_fine(AmountBarState& state, float t) const;
     void stop(AmountBarState& state, Shell& shell) const;
@@ -73,8 +58,6 @@ private:
                    std::optional<toolkit::core::Vector> raw, Shell& shell) const;
 
     framework::params::FloatParam& param_;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::Length::shrink();
     Color color_ = Palette::accent;
     bool bipolar_ = false;
     bool disabled_ = false;

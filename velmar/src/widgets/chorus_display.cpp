@@ -67,11 +67,10 @@ float chorus_voice_offset(int voices, int index, float spread) {
 
 Color chorus_voice_color(float offset, Color a, Color b) { return lerp_color(a, b, (offset + 1) / 2); }
 
-void ChorusDisplay::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
-                         const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
-                         const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
+void ChorusDisplay::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle b = ctx.bounds();
+    if (!b.intersects(ctx.viewport)) return;
     const ChorusSettings& s = settings_;
     const Plot p = plot_of(b);
     panel_background(r, b);
@@ -86,7 +85,7 @@ void ChorusDisplay::draw(const toolkit::widget::Tree& tree, Renderer& r, const t
     }
     fill_hline(r, p.x, p.at(s.delay), p.w, Palette::line);
 
-    const float now = running(tree);
+    const float now = running(ctx.tree);
     const int voices = std::clamp<int>(s.voices, 1, 4);
     const int last = static_cast<int>(std::floor(p.w)) / point_step;
     const float blend = s.triangle ? 1.0f : 0.0f;

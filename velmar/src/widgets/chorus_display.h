@@ -47,9 +47,7 @@ public:
     }
 
     // GUI thread.
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
 
 private:
     ChorusSettings settings_;

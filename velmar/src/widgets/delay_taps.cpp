@@ -203,7 +203,7 @@ void DelayTaps::paint(const Drawing& ctx) const {
     for (std::size_t i = 0; i < list.size(); ++i) draw_ringed_handle(r, list[i].at, any_active && active == i, accent_);
 }
 
-void DelayTaps::handle(const Input& ctx) {
+void DelayTaps::on_event(const Input& ctx) {
     auto& drag = ctx.state<DelayTapsState>().drag;
     const Rectangle bounds = ctx.bounds();
     const Geometry g = geometry(bounds);

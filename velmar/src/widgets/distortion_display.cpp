@@ -211,20 +211,18 @@ std::array<float, shown_harmonics> distortion_harmonics(const DistortionSettings
 
 bool shows_even_harmonics(float bias) { return std::fabs(bias) > 0.01f; }
 
-void DistortionDisplay::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
-                             const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
-                             const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
-    panel_background(r, b);
-    tree.state_as<DistortionDisplayState>().picture.draw(
-        r, {settings_, accent_}, b, [&](Renderer& layer, const Rectangle& at) {
-            const Areas a = areas_of(at);
-            draw_transfer(layer, settings_, a, accent_, at);
-            draw_in_and_out(layer, settings_, a, accent_, at);
-            draw_harmonics(layer, settings_, a, accent_, at);
-            draw_filters(layer, settings_, a, accent_, at);
-        });
+void DistortionDisplay::paint(const Drawing& ctx) const {
+    const Rectangle b = ctx.bounds();
+    if (!b.intersects(ctx.viewport)) return;
+    panel_background(ctx.r, b);
+    ctx.state<DistortionDisplayState>().picture.draw(ctx.r, {settings_, accent_}, b,
+                                                     [&](Renderer& layer, const Rectangle& at) {
+                                                         const Areas a = areas_of(at);
+                                                         draw_transfer(layer, settings_, a, accent_, at);
+                                                         draw_in_and_out(layer, settings_, a, accent_, at);
+                                                         draw_harmonics(layer, settings_, a, accent_, at);
+                                                         draw_filters(layer, settings_, a, accent_, at);
+                                                     });
 }
 
 }  // namespace velmar::widgets

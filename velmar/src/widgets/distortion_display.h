@@ -47,20 +47,14 @@ struct DistortionDisplayState {
     mutable KeptPicture<Look> picture;
 };
 
-class DistortionDisplay final : public SizedDisplay<DistortionDisplay> {
+class DistortionDisplay final : public SizedDisplay<DistortionDisplay, DistortionDisplayState> {
 public:
     explicit DistortionDisplay(DistortionSettings settings) : settings_(settings) {}
 
     DistortionDisplay& accent(Color c) { return set(accent_, c); }
 
     // GUI thread.
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<DistortionDisplayState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<DistortionDisplayState>();
-    }
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
 
 private:
     DistortionSettings settings_;

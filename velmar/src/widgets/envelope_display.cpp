@@ -45,13 +45,13 @@ void envelope_end_gesture(EnvelopeDisplayState& state, toolkit::widget::Shell<Pa
 }
 
 toolkit::layout::Sizing EnvelopeDisplay::size() const {
-    toolkit::layout::Length h = height_;
+    toolkit::layout::Length h = height_value();
     if (show_values_ && h.kind == toolkit::layout::Length::Kind::Fixed) h.value += value_row_height;
-    return {width_, h};
+    return {width_value(), h};
 }
 
 toolkit::layout::Node EnvelopeDisplay::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    toolkit::core::Size s = limits.resolve(width_, height_, {0, 0});
+    toolkit::core::Size s = limits.resolve(width_value(), height_value(), {0, 0});
     if (show_values_) s.height += value_row_height;
     return toolkit::layout::Node(s);
 }
@@ -153,11 +153,12 @@ void EnvelopeDisplay::drag_to(EnvelopeDisplayState& state, const Rectangle& plot
     }
 }
 
-void EnvelopeDisplay::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event,
-                             toolkit::layout::Layout layout, Cursor cursor, toolkit::core::Clipboard&, Shell& shell,
-                             const Rectangle&) {
-    auto& state = tree.state_as<EnvelopeDisplayState>();
-    const Rectangle p = plot(layout.bounds());
+void EnvelopeDisplay::on_event(const Input& ctx) {
+    auto& event = ctx.event;
+    auto& cursor = ctx.cursor;
+    auto& shell = ctx.shell;
+    auto& state = ctx.state<EnvelopeDisplayState>();
+    const Rectangle p = plot(ctx.bounds());
     if (auto* m = std::get_if<toolkit::core::ModifiersChanged>(&event)) {
         state.modifiers = m->modifiers;
     } else if (std::holds_alternative<toolkit::core::CursorMoved>(event)) {
@@ -182,11 +183,10 @@ void EnvelopeDisplay::update(toolkit::widget::Tree& tree, const toolkit::core::E
     }
 }
 
-MouseInteraction EnvelopeDisplay::mouse_interaction(const toolkit::widget::Tree& tree, toolkit::layout::Layout layout,
-                                                    Cursor cursor, const Rectangle&) const {
-    const auto& state = tree.state_as<EnvelopeDisplayState>();
+toolkit::core::MouseInteraction EnvelopeDisplay::interaction(const Pointing& ctx) const {
+    const auto& state = ctx.state<EnvelopeDisplayState>();
     if (state.dragged) return MouseInteraction::Grabbing;
-    const auto h = hit_test(state, plot(layout.bounds()), cursor);
+    const auto h = hit_test(state, plot(ctx.bounds()), ctx.cursor);
     if (!h) return MouseInteraction::Idle;
     return *h == EnvelopeHandle::DecayCorner ? MouseInteraction::Crosshair : MouseInteraction::ResizingHorizontally;
 }
@@ -205,12 +205,11 @@ void EnvelopeDisplay::draw_values(Renderer& r, const Rectangle& b, float shape_h
     }
 }
 
-void EnvelopeDisplay::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
-                           const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor cursor,
-                           const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
-    const auto& state = tree.state_as<EnvelopeDisplayState>();
+void EnvelopeDisplay::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle b = ctx.bounds();
+    if (!b.intersects(ctx.viewport)) return;
+    const auto& state = ctx.state<EnvelopeDisplayState>();
     const float shape_h = shape_height(b.height);
     const Rectangle p = plot(b);
     panel_background(r, {b.x, b.y, b.width, shape_h});
@@ -233,7 +232,7 @@ void EnvelopeDisplay::draw(const toolkit::widget::Tree& tree, Renderer& r, const
     }
     stroke_polyline(r, {points.begin(), points.end()}, 2, accent_);
 
-    const auto lit = state.dragged ? state.dragged : hit_test(state, p, cursor);
+    const auto lit = state.dragged ? state.dragged : hit_test(state, p, ctx.cursor);
     for (EnvelopeHandle h : {EnvelopeHandle::AttackPeak, EnvelopeHandle::DecayCorner, EnvelopeHandle::ReleaseEnd}) {
         const Point at = points[point_of(h)];
         const float radius = lit == h ? 6.0f : 4.5f;

@@ -8,8 +8,7 @@
 
 #include "framework/src/params/float_param.h"
 #include "toolkit/src/core/click.h"
-#include "toolkit/src/widget/fluent.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/open_gesture.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
@@ -31,20 +30,17 @@ struct EnvelopeDisplayState {
     std::array<OpenGesture, 2> gestures;  // of the dragged handle's parameters
 };
 
-class EnvelopeDisplay final : public toolkit::widget::Widget<ParamMessage>,
-                              public toolkit::widget::Fluent<EnvelopeDisplay> {
+class EnvelopeDisplay final : public LeafWidget<EnvelopeDisplay, EnvelopeDisplayState> {
 public:
     static constexpr float value_row_height = 36.0f;
 
+    // Its width and height are of the shape area, without the value row.
     EnvelopeDisplay(framework::params::FloatParam& attack, framework::params::FloatParam& decay,
                     framework::params::FloatParam& sustain, framework::params::FloatParam& release)
         : params_{&attack, &decay, &sustain, &release} {}
 
     EnvelopeDisplay& accent(Color c) { return set(accent_, c); }
     EnvelopeDisplay& show_values(bool on) { return set(show_values_, on); }
-    // Of the shape area, without the value row.
-    EnvelopeDisplay& width(toolkit::layout::Length w) { return set(width_, w); }
-    EnvelopeDisplay& height(toolkit::layout::Length h) { return set(height_, h); }
 
     // The shape's five points (start, attack peak, decay corner, sustain end, release end) for
     // the plot, from the values with host modulation.
@@ -54,25 +50,13 @@ public:
 
     // GUI thread, as every widget call below.
     [[nodiscard]] toolkit::layout::Sizing size() const override;
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<EnvelopeDisplayState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<EnvelopeDisplayState>();
-    }
     [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
                                                const toolkit::layout::Limits& limits) override;
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void on_event(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
 private:
-    using Shell = toolkit::widget::Shell<ParamMessage>;
-
     [[nodiscard]] float shape_height(float height) const;
     // The handle under `cursor` within reach; where two overlap, the one not dragged last.
     [[nodiscard]] std::optional<EnvelopeHandle> hit_test(const EnvelopeDisplayState& state,
@@ -87,8 +71,6 @@ private:
     std::array<framework::params::FloatParam*, 4> params_;  // attack, decay, sustain, release
     Color accent_ = Palette::accent;
     bool show_values_ = false;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::Length::fill();
 };
 
 // EndSet for the parameters the handle's gestures hold (attack; decay then sustain; release).

@@ -110,7 +110,7 @@ void EqCurve::draw_response(Renderer& r, const Rectangle& bounds, const dorvik::
     stroke_polyline(r, std::move(curve), 1.75f, accent_);
 }
 
-void EqCurve::handle(const Input& ctx) {
+void EqCurve::on_event(const Input& ctx) {
     auto& shell = ctx.shell;
     auto& drag = ctx.state<EqCurveState>().drag;
     const Rectangle bounds = ctx.bounds();

@@ -83,7 +83,7 @@ void FilterCurve::draw_response(Renderer& r, const Rectangle& bounds) const {
     stroke_polyline(r, std::move(curve), 1.75f, accent_);
 }
 
-void FilterCurve::handle(const Input& ctx) {
+void FilterCurve::on_event(const Input& ctx) {
     auto& cursor = ctx.cursor;
     auto& shell = ctx.shell;
     if (!cutoff_param_) return;

@@ -100,16 +100,15 @@ std::string flanger_notch_text(const FlangerSettings& s, float left_delay) {
     return text;
 }
 
-void FlangerDisplay::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
-                          const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
-                          const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
+void FlangerDisplay::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle b = ctx.bounds();
+    if (!b.intersects(ctx.viewport)) return;
     const Plot p = plot_of(b);
     panel_background(r, b);
     draw_axes(r, p, b);
 
-    const float seconds = running(tree);
+    const float seconds = running(ctx.tree);
     const FlangerDelays d = flanger_delays(settings_, seconds);
     stroke_polyline(r, comb_curve(settings_, p, d.shortest), 1, Palette::line);
     stroke_polyline(r, comb_curve(settings_, p, d.longest), 1, Palette::line);

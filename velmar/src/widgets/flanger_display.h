@@ -54,9 +54,7 @@ public:
     FlangerDisplay& right_color(Color c) { return set(right_, c); }
 
     // GUI thread.
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
 
 private:
     FlangerSettings settings_;

@@ -15,8 +15,7 @@
 #include <string_view>
 
 #include "toolkit/src/render/gradient.h"
-#include "toolkit/src/widget/fluent.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/palette.h"
 
 namespace velmar::widgets {
@@ -64,57 +63,47 @@ struct KeyboardState {
 };
 
 template <class Message>
-class Keyboard final : public toolkit::widget::Widget<Message>, public toolkit::widget::Fluent<Keyboard<Message>> {
+class Keyboard final : public LeafWidget<Keyboard<Message>, KeyboardState<Message>, Message> {
+    using Base = LeafWidget<Keyboard<Message>, KeyboardState<Message>, Message>;
+
 public:
     using NoteMessage = std::function<Message(std::uint8_t)>;
     using State = KeyboardState<Message>;
 
-    explicit Keyboard(const HeldNotes& held) : held_(held) {}
+    explicit Keyboard(const HeldNotes& held)
+        : Base(toolkit::layout::Length::fill(), toolkit::layout::px(48)), held_(held) {}
 
-    Keyboard& width(toolkit::layout::Length w) { return set(width_, w); }
-    Keyboard& height(toolkit::layout::Length h) { return set(height_, h); }
     Keyboard& accent(Color c) { return set(accent_, c); }
     Keyboard& on_press(NoteMessage f) { return set(on_press_, std::move(f)); }
     Keyboard& on_release(NoteMessage f) { return set(on_release_, std::move(f)); }
 
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<State>(); }
-    [[nodiscard]] toolkit::widget::State state() const override { return toolkit::widget::State::make<State>(); }
-
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) override {
-        return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
+    void paint(const DrawContext& ctx) const override {
+        const toolkit::core::Rectangle bounds = ctx.bounds();
+        if (!bounds.intersects(ctx.viewport)) return;
+        const KeyboardGeometry g = keyboard_visible_range(bounds);
+        draw_keyboard(ctx.r, g, held_, accent_, ctx.template state<State>().pressed, hit(g, ctx.cursor));
     }
 
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme&,
-              const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override {
-        const toolkit::core::Rectangle bounds = layout.bounds();
-        if (!bounds.intersects(viewport)) return;
+    void on_event(const typename Base::Input& ctx) override {
+        auto& state = ctx.template state<State>();
+        auto& shell = ctx.shell;
+        const toolkit::core::Rectangle bounds = ctx.bounds();
         const KeyboardGeometry g = keyboard_visible_range(bounds);
-        draw_keyboard(r, g, held_, accent_, tree.state_as<State>().pressed, hit(g, cursor));
-    }
-
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard&, toolkit::widget::Shell<Message>& shell,
-                const toolkit::core::Rectangle&) override {
-        auto& state = tree.state_as<State>();
-        const toolkit::core::Rectangle bounds = layout.bounds();
-        const KeyboardGeometry g = keyboard_visible_range(bounds);
-        const auto note = hit(g, cursor);
-        if (auto* p = std::get_if<toolkit::core::ButtonPressed>(&event)) {
+        const auto note = hit(g, ctx.cursor);
+        if (auto* p = std::get_if<toolkit::core::ButtonPressed>(&ctx.event)) {
             if (p->button != toolkit::core::MouseButton::Left || !note) return;
             // A press without a release before it: that key goes up first.
             release(state, shell);
             press(state, *note, shell);
             shell.request_redraw(bounds);
             shell.capture_event();
-        } else if (auto* rel = std::get_if<toolkit::core::ButtonReleased>(&event)) {
+        } else if (auto* rel = std::get_if<toolkit::core::ButtonReleased>(&ctx.event)) {
             if (rel->button != toolkit::core::MouseButton::Left || !state.pressed) return;
             release(state, shell);
             shell.request_redraw(bounds);
             shell.capture_event();
-        } else if (std::holds_alternative<toolkit::core::CursorMoved>(event)) {
+        } else if (std::holds_alternative<toolkit::core::CursorMoved>(ctx.event)) {
             if (state.pressed && note != state.pressed) {
                 release(state, shell);
                 if (note) press(state, *note, shell);
@@ -127,16 +116,13 @@ public:
         }
     }
 
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(const toolkit::widget::Tree&,
-                                                                    toolkit::layout::Layout layout,
-                                                                    toolkit::core::Cursor cursor,
-                                                                    const toolkit::core::Rectangle&) const override {
-        return hit(keyboard_visible_range(layout.bounds()), cursor) ? toolkit::core::MouseInteraction::Pointer
-                                                                    : toolkit::core::MouseInteraction::Idle;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const PointerContext& ctx) const override {
+        return hit(keyboard_visible_range(ctx.bounds()), ctx.cursor) ? toolkit::core::MouseInteraction::Pointer
+                                                                     : toolkit::core::MouseInteraction::Idle;
     }
 
 private:
-    using toolkit::widget::Fluent<Keyboard<Message>>::set;
+    using Base::set;
 
     static std::optional<std::uint8_t> hit(const KeyboardGeometry& g, toolkit::core::Cursor cursor) {
         return cursor.position ? keyboard_hit_test(g, *cursor.position) : std::nullopt;
@@ -154,8 +140,6 @@ private:
     }
 
     HeldNotes held_;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::px(48);
     Color accent_ = Palette::accent;
     NoteMessage on_press_;
     NoteMessage on_release_;

@@ -1,7 +1,7 @@
 // What a control or display without children shares: its width and height (filling unless the
 // panel says otherwise) laid out as one node, the tag and fresh state of its `State` type (none
 // for `void`), the builder calls, and the toolkit's calls handed on with their arguments in one
-// context each, so that a widget writes `paint`, `handle` and `interaction` on one parameter.
+// context each, so that a widget writes `paint`, `on_event` and `interaction` on one parameter.
 #pragma once
 
 #include <type_traits>
@@ -97,7 +97,7 @@ public:
     void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
                 toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard, Shell& shell,
                 const toolkit::core::Rectangle& viewport) final {
-        handle(Input{tree, event, layout, cursor, clipboard, shell, viewport});
+        on_event(Input{tree, event, layout, cursor, clipboard, shell, viewport});
     }
     [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
         const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
@@ -110,7 +110,7 @@ protected:
     LeafWidget(toolkit::layout::Length w, toolkit::layout::Length h) : width_(w), height_(h) {}
 
     virtual void paint(const Drawing&) const = 0;
-    virtual void handle(const Input&) {}
+    virtual void on_event(const Input&) {}
     [[nodiscard]] virtual toolkit::core::MouseInteraction interaction(const Pointing&) const {
         return toolkit::core::MouseInteraction::None;
     }

@@ -59,15 +59,10 @@ float lfo_preview_cycles(float rate_hz) {
 
 bool LfoShapeDisplay::synced() const { return sync_param_ && sync_choice(sync_param_->index()) != 0; }
 
-toolkit::layout::Node LfoShapeDisplay::layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) {
-    return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
-}
-
-void LfoShapeDisplay::draw(const toolkit::widget::Tree&, toolkit::render::Renderer& r, const toolkit::theme::Theme&,
-                           const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
-                           const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
+void LfoShapeDisplay::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle b = ctx.bounds();
+    if (!b.intersects(ctx.viewport)) return;
     panel_background(r, b);
     const float half = std::max(b.height - 16, 1.0f) / 2;
     const float cy = b.y + 8 + half;
@@ -135,12 +130,13 @@ void LfoShapeDisplay::wheel(const toolkit::core::WheelScrolled& w, Shell& shell)
     shell.publish(ParamMessage::end_set(*rate_param_));
 }
 
-void LfoShapeDisplay::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event,
-                             toolkit::layout::Layout layout, Cursor cursor, toolkit::core::Clipboard&, Shell& shell,
-                             const Rectangle&) {
+void LfoShapeDisplay::on_event(const Input& ctx) {
+    auto& event = ctx.event;
+    auto& cursor = ctx.cursor;
+    auto& shell = ctx.shell;
     if (!rate_param_) return;
-    auto& state = tree.state_as<LfoShapeDisplayState>();
-    const Rectangle bounds = layout.bounds();
+    auto& state = ctx.state<LfoShapeDisplayState>();
+    const Rectangle bounds = ctx.bounds();
     if (auto* m = std::get_if<toolkit::core::ModifiersChanged>(&event)) {
         state.modifiers = m->modifiers;
     } else if (std::holds_alternative<toolkit::core::CursorMoved>(event)) {
@@ -172,13 +168,12 @@ void LfoShapeDisplay::update(toolkit::widget::Tree& tree, const toolkit::core::E
     }
 }
 
-MouseInteraction LfoShapeDisplay::mouse_interaction(const toolkit::widget::Tree& tree, toolkit::layout::Layout layout,
-                                                    Cursor cursor, const Rectangle&) const {
+toolkit::core::MouseInteraction LfoShapeDisplay::interaction(const Pointing& ctx) const {
     if (!rate_param_) return MouseInteraction::Idle;
-    const auto& state = tree.state_as<LfoShapeDisplayState>();
+    const auto& state = ctx.state<LfoShapeDisplayState>();
     if (state.drag)
         return state.drag->lock.locked() ? MouseInteraction::Hidden : MouseInteraction::ResizingHorizontally;
-    return cursor.is_over(layout.bounds()) ? MouseInteraction::ResizingHorizontally : MouseInteraction::Idle;
+    return ctx.cursor.is_over(ctx.bounds()) ? MouseInteraction::ResizingHorizontally : MouseInteraction::Idle;
 }
 
 }  // namespace velmar::widgets

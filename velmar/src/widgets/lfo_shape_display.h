@@ -9,8 +9,7 @@
 #include "framework/src/params/enum_param.h"
 #include "framework/src/params/float_param.h"
 #include "toolkit/src/core/click.h"
-#include "toolkit/src/widget/fluent.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/drag_value.h"
 #include "velmar/src/widgets/open_gesture.h"
 #include "velmar/src/widgets/palette.h"
@@ -38,11 +37,11 @@ struct LfoShapeDisplayState {
     toolkit::core::Modifiers modifiers;
 };
 
-class LfoShapeDisplay final : public toolkit::widget::Widget<ParamMessage>,
-                              public toolkit::widget::Fluent<LfoShapeDisplay> {
+class LfoShapeDisplay final : public LeafWidget<LfoShapeDisplay, LfoShapeDisplayState> {
 public:
     // `rate_hz` only chooses how many cycles are drawn.
-    LfoShapeDisplay(int shape, float rate_hz) : shape_(shape), rate_hz_(rate_hz) {}
+    LfoShapeDisplay(int shape, float rate_hz)
+        : LeafWidget(toolkit::layout::Length::fill(), toolkit::layout::px(64)), shape_(shape), rate_hz_(rate_hz) {}
 
     // Without a rate parameter the display is only a picture.
     LfoShapeDisplay& rate_param(framework::params::FloatParam& p) { return set(rate_param_, &p); }
@@ -53,33 +52,16 @@ public:
     LfoShapeDisplay& amount(float a) { return set(amount_, a); }
     // Negative draws the shape upside down.
     LfoShapeDisplay& polarity(float p) { return set(polarity_, p); }
-    LfoShapeDisplay& width(toolkit::layout::Length w) { return set(width_, w); }
-    LfoShapeDisplay& height(toolkit::layout::Length h) { return set(height_, h); }
 
     // Whether the sync parameter names one of the twelve divisions.
     [[nodiscard]] bool synced() const;
 
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<LfoShapeDisplayState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<LfoShapeDisplayState>();
-    }
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
-                                               const toolkit::layout::Limits& limits) override;
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void on_event(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
 private:
-    using Shell = toolkit::widget::Shell<ParamMessage>;
-
     void press(LfoShapeDisplayState& state, toolkit::core::Point at, Shell& shell) const;
     void drag_step(LfoShapeDisplayState& state, float dx, Shell& shell) const;
     void wheel(const toolkit::core::WheelScrolled& w, Shell& shell) const;
@@ -91,8 +73,6 @@ private:
     Color accent_ = Palette::accent;
     float amount_ = 1.0f;
     float polarity_ = 0.0f;
-    toolkit::layout::Length width_ = toolkit::layout::Length::fill();
-    toolkit::layout::Length height_ = toolkit::layout::px(64);
 };
 
 }  // namespace velmar::widgets

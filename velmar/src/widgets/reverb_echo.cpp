@@ -77,12 +77,11 @@ ReverbEchoKey ReverbEcho::key() const {
     return reverb_echo_key(s.size, s.damp, s.width, s.predelay, s.type);
 }
 
-void ReverbEcho::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
-                      const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
-                      const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
-    const auto& state = tree.state_as<ReverbEchoState>();
+void ReverbEcho::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle b = ctx.bounds();
+    if (!b.intersects(ctx.viewport)) return;
+    const auto& state = ctx.state<ReverbEchoState>();
     const Rectangle inner = inner_of(b);
     panel_background(r, b);
     draw_axis(r, b, inner);
@@ -105,12 +104,11 @@ void ReverbEcho::draw(const toolkit::widget::Tree& tree, Renderer& r, const tool
     }
 }
 
-void ReverbEcho::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                        Cursor cursor, toolkit::core::Clipboard&, toolkit::widget::Shell<ParamMessage>& shell,
-                        const Rectangle&) {
-    auto& state = tree.state_as<ReverbEchoState>();
-    const Rectangle b = layout.bounds();
-    // A picture out of date is drawn again by the first event after the simulations' interval,
+void ReverbEcho::on_event(const Input& ctx) {
+    auto& shell = ctx.shell;
+    auto& state = ctx.state<ReverbEchoState>();
+    const Rectangle b = ctx.bounds();
+    // A picture out of date is drawn again by the first ctx.event after the simulations' interval,
     // and waits for ticks until then.
     if (state.cache.due(key(), clock_->now()))
         shell.request_redraw(b);
@@ -119,7 +117,7 @@ void ReverbEcho::update(toolkit::widget::Tree& tree, const toolkit::core::Event&
     if (!predelay_) return;
     const Rectangle inner = inner_of(b);
     const Point handles[] = {handle_of(inner, settings_.predelay)};
-    const HandleEvent e = handle_drag_event(state.drag, event, cursor, b, handles);
+    const HandleEvent e = handle_drag_event(state.drag, ctx.event, ctx.cursor, b, handles);
     switch (e.kind) {
     case Kind::None: return;
     case Kind::Press: {
@@ -147,10 +145,9 @@ void ReverbEcho::update(toolkit::widget::Tree& tree, const toolkit::core::Event&
     shell.request_redraw(b);
 }
 
-toolkit::core::MouseInteraction ReverbEcho::mouse_interaction(const toolkit::widget::Tree& tree,
-                                                              toolkit::layout::Layout, Cursor, const Rectangle&) const {
+toolkit::core::MouseInteraction ReverbEcho::interaction(const Pointing& ctx) const {
     if (!predelay_) return toolkit::core::MouseInteraction::None;
-    return handle_drag_interaction(tree.state_as<ReverbEchoState>().drag);
+    return handle_drag_interaction(ctx.state<ReverbEchoState>().drag);
 }
 
 }  // namespace velmar::widgets

@@ -32,7 +32,7 @@ struct ReverbEchoState {
     mutable ReverbEchoCache cache;
 };
 
-class ReverbEcho final : public SizedDisplay<ReverbEcho> {
+class ReverbEcho final : public SizedDisplay<ReverbEcho, ReverbEchoState> {
 public:
     explicit ReverbEcho(ReverbEchoSettings settings) : settings_(settings) {}
 
@@ -44,19 +44,9 @@ public:
     ReverbEcho& right_color(Color c) { return set(right_, c); }
 
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<ReverbEchoState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<ReverbEchoState>();
-    }
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void on_event(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
 private:
     [[nodiscard]] ReverbEchoKey key() const;

@@ -57,12 +57,11 @@ RotaryPlacement rotary_placement(const RotaryLayout& l, Point pointer) {
     return {std::hypot(u, v), clamp_to(degrees, 0.0f, 180.0f)};
 }
 
-void RotaryMics::draw(const toolkit::widget::Tree& tree, Renderer& r, const toolkit::theme::Theme&,
-                      const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
-                      const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
-    const auto& state = tree.state_as<RotaryMicsState>();
+void RotaryMics::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle b = ctx.bounds();
+    if (!b.intersects(ctx.viewport)) return;
+    const auto& state = ctx.state<RotaryMicsState>();
     const RotaryLayout l = layout_in(state, b);
     const float s = l.scale;
     panel_background(r, b);
@@ -97,15 +96,14 @@ void RotaryMics::draw(const toolkit::widget::Tree& tree, Renderer& r, const tool
     fill_dot(r, l.cx, l.cy, 2, accent_);
 }
 
-void RotaryMics::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                        Cursor cursor, toolkit::core::Clipboard&, toolkit::widget::Shell<ParamMessage>& shell,
-                        const Rectangle&) {
+void RotaryMics::on_event(const Input& ctx) {
+    auto& shell = ctx.shell;
     if (!draggable()) return;
-    auto& state = tree.state_as<RotaryMicsState>();
-    const Rectangle b = layout.bounds();
+    auto& state = ctx.state<RotaryMicsState>();
+    const Rectangle b = ctx.bounds();
     const RotaryLayout l = layout_in(state, b);
     const auto mics = rotary_mic_points(l, distance_, spread_);
-    const HandleEvent e = handle_drag_event(state.drag, event, cursor, b, mics);
+    const HandleEvent e = handle_drag_event(state.drag, ctx.event, ctx.cursor, b, mics);
     switch (e.kind) {
     case Kind::None: return;
     case Kind::Press: {
@@ -137,10 +135,9 @@ void RotaryMics::update(toolkit::widget::Tree& tree, const toolkit::core::Event&
     shell.request_redraw(b);
 }
 
-toolkit::core::MouseInteraction RotaryMics::mouse_interaction(const toolkit::widget::Tree& tree,
-                                                              toolkit::layout::Layout, Cursor, const Rectangle&) const {
+toolkit::core::MouseInteraction RotaryMics::interaction(const Pointing& ctx) const {
     if (!draggable()) return toolkit::core::MouseInteraction::None;
-    return handle_drag_interaction(tree.state_as<RotaryMicsState>().drag);
+    return handle_drag_interaction(ctx.state<RotaryMicsState>().drag);
 }
 
 }  // namespace velmar::widgets

@@ -49,7 +49,7 @@ struct RotaryMicsState {
     std::optional<RotaryLayout> frozen;  // from a press until its release
 };
 
-class RotaryMics final : public SizedDisplay<RotaryMics> {
+class RotaryMics final : public SizedDisplay<RotaryMics, RotaryMicsState> {
 public:
     // Plain values: distance in metres, spread in degrees.
     RotaryMics(float distance, float spread) : distance_(distance), spread_(spread) {}
@@ -64,19 +64,9 @@ public:
     RotaryMics& accent(Color c) { return set(accent_, c); }
 
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<RotaryMicsState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<RotaryMicsState>();
-    }
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void on_event(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
 private:
     [[nodiscard]] bool draggable() const { return distance_param_ && spread_param_; }

@@ -141,7 +141,7 @@ void XyPad::move_to(XyPadState& state, const Rectangle& p, Point at, Shell& shel
     push_set_float(shell, y_, state.start_y);
 }
 
-void XyPad::handle(const Input& ctx) {
+void XyPad::on_event(const Input& ctx) {
     auto& cursor = ctx.cursor;
     auto& shell = ctx.shell;
     auto& state = ctx.state<XyPadState>();

@@ -65,17 +65,18 @@ bool operator==(const FormantPlotLook& a, const FormantPlotLook& b) {
 }
 
 void GrainShapeView::draw_picture(Renderer& r, const GrainState& state, const Rectangle& b) const {
-    state.picture.draw(r, GrainLook::of(*snapshot_), b, [&](Renderer& layer, const Rectangle& at) { paint(layer, at); });
+    state.picture.draw(r, GrainLook::of(*snapshot_), b,
+                       [&](Renderer& layer, const Rectangle& at) { draw_layer(layer, at); });
     paint_texts(r, b);
 }
 
 void WaveformView::draw_picture(Renderer& r, const WaveformState& state, const Rectangle& b) const {
-    state.picture.draw(r, *snapshot_, b, [&](Renderer& layer, const Rectangle& at) { paint(layer, at); });
+    state.picture.draw(r, *snapshot_, b, [&](Renderer& layer, const Rectangle& at) { draw_layer(layer, at); });
 }
 
 void FormantPlot::draw_picture(Renderer& r, const FormantPlotState& state, const Rectangle& b) const {
     state.picture.draw(r, FormantPlotLook{*formant_, highlighted_}, b,
-                       [&](Renderer& layer, const Rectangle& at) { paint(layer, at); });
+                       [&](Renderer& layer, const Rectangle& at) { draw_layer(layer, at); });
     paint_texts(r, b);
 }
 
@@ -92,7 +93,7 @@ void SpectrumView::draw_picture(Renderer& r, const SpectrumState& state, const R
     paint_texts(r, b, state.peak);
 }
 
-void GrainShapeView::paint(Renderer& r, const Rectangle& b) const {
+void GrainShapeView::draw_layer(Renderer& r, const Rectangle& b) const {
     const DisplaySnapshot& s = *snapshot_;
     const dsp::Formant& f1 = s.formants[0];
     const float yc = b.y + 0.5f * b.height;
@@ -162,7 +163,7 @@ void GrainShapeView::paint_texts(Renderer& r, const Rectangle& b) const {
     draw::draw_text(r, right, fonts::mono, 10, b.x + b.width - 8, caption_y, Horizontal::Right, Palette::text_muted, b);
 }
 
-void WaveformView::paint(Renderer& r, const Rectangle& b) const {
+void WaveformView::draw_layer(Renderer& r, const Rectangle& b) const {
     const DisplaySnapshot& s = *snapshot_;
     const PreviewSetup setup = preview_setup(s);
     const std::uint32_t lines =
@@ -236,7 +237,7 @@ void SpectrumView::paint_texts(Renderer& r, const Rectangle& b, float peak) cons
     }
 }
 
-void FormantPlot::paint(Renderer& r, const Rectangle& b) const {
+void FormantPlot::draw_layer(Renderer& r, const Rectangle& b) const {
     const Color line = highlighted_ ? Palette::accent : Palette::text_secondary;
     const Color fill = highlighted_ ? Palette::accent.with_alpha(0.18f) : Palette::text_secondary.with_alpha(0.08f);
     const dsp::Formant& formant = *formant_;

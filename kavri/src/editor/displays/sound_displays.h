@@ -23,18 +23,14 @@ using velmar::widgets::ParamMessage;
 // What the four share: the sizes the page gives, the common background under each picture, and
 // the state (of the display's own `State` type) that keeps the picture.
 template <class Self, class State>
-class SoundDisplay : public velmar::widgets::SizedDisplay<Self> {
-public:
+class SoundDisplay : public velmar::widgets::SizedDisplay<Self, State> {
+protected:
     // GUI thread.
-    [[nodiscard]] toolkit::widget::Tag tag() const final { return toolkit::widget::Tag::of<State>(); }
-    [[nodiscard]] toolkit::widget::State state() const final { return toolkit::widget::State::make<State>(); }
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme&,
-              const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, toolkit::core::Cursor,
-              const toolkit::core::Rectangle& viewport) const final {
-        const toolkit::core::Rectangle b = layout.bounds();
-        if (!b.intersects(viewport)) return;
-        velmar::widgets::panel_background(r, b);
-        static_cast<const Self&>(*this).draw_picture(r, tree.state_as<State>(), b);
+    void paint(const velmar::widgets::DrawContext& ctx) const final {
+        const toolkit::core::Rectangle b = ctx.bounds();
+        if (!b.intersects(ctx.viewport)) return;
+        velmar::widgets::panel_background(ctx.r, b);
+        static_cast<const Self&>(*this).draw_picture(ctx.r, ctx.template state<State>(), b);
     }
 };
 
@@ -63,7 +59,7 @@ public:
 
 private:
     // In the picture's coordinates.
-    void paint(toolkit::render::Renderer& r, const toolkit::core::Rectangle& b) const;
+    void draw_layer(toolkit::render::Renderer& r, const toolkit::core::Rectangle& b) const;
     // The texts, drawn over the kept picture rather than into it, so that they sit on the window's
     // pixel grid as every other text does.
     void paint_texts(toolkit::render::Renderer& r, const toolkit::core::Rectangle& b) const;
@@ -83,7 +79,7 @@ public:
                       const toolkit::core::Rectangle& b) const;
 
 private:
-    void paint(toolkit::render::Renderer& r, const toolkit::core::Rectangle& b) const;
+    void draw_layer(toolkit::render::Renderer& r, const toolkit::core::Rectangle& b) const;
 
     const DisplaySnapshot* snapshot_;
 };
@@ -140,7 +136,7 @@ public:
                       const toolkit::core::Rectangle& b) const;
 
 private:
-    void paint(toolkit::render::Renderer& r, const toolkit::core::Rectangle& b) const;
+    void draw_layer(toolkit::render::Renderer& r, const toolkit::core::Rectangle& b) const;
     // The texts, drawn over the kept picture rather than into it, so that they sit on the window's
     // pixel grid as every other text does.
     void paint_texts(toolkit::render::Renderer& r, const toolkit::core::Rectangle& b) const;

@@ -109,7 +109,7 @@ void VowelPad::paint(const Drawing& ctx) const {
                     Palette::text_dim, b);
 }
 
-void VowelPad::handle(const Input& ctx) {
+void VowelPad::on_event(const Input& ctx) {
     auto& cursor = ctx.cursor;
     auto& state = ctx.state<VowelPadState>();
     const Rectangle b = ctx.bounds();

@@ -49,7 +49,7 @@ public:
 
     // GUI thread, as every widget call below.
     void paint(const Drawing& ctx) const override;
-    void handle(const Input& ctx) override;
+    void on_event(const Input& ctx) override;
     [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
 private:
