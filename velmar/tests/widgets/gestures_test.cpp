@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
+#include <memory>
 
 #include "dorvik/src/params/enums/sync_division.h"
 #include "framework/src/params/float_range.h"
+#include "framework/tests/support/allocation_counter.h"
 #include "velmar/src/widgets/open_gesture.h"
 #include "velmar/tests/support/params.h"
 #include "velmar/tests/support/script.h"
@@ -101,6 +104,28 @@ TEST(OpenGesture, ADroppedOpenGestureOwesItsEndToTheShellItBeganThroughOnce) {
     EXPECT_EQ(testing::describe(out), (Strings{"begin Gain", "begin Gain", "end Gain", "begin Gain", "end Gain"}));
     EXPECT_TRUE(book.empty()) << "an ended gesture owes nothing";
     EXPECT_EQ(book.open_debts(), 0u);
+}
+
+// A drop runs in a destructor, where a failed allocation would end the host: the room for the
+// end is taken when the gesture begins.
+TEST(OpenGesture, DroppingOpenGesturesAllocatesNothing) {
+    FloatParam gain("Gain", 0.0f, FloatRange::linear(0, 1));
+    FloatParam pan("Pan", 0.5f, FloatRange::linear(0, 1));
+    toolkit::widget::DebtBook<ParamMessage> book;
+    std::vector<ParamMessage> out;
+    out.reserve(8);
+    Messages shell(out, &book);
+    auto gestures = std::make_unique<std::array<OpenGesture, 3>>();
+    (*gestures)[0].begin(shell, gain);
+    (*gestures)[1].begin(shell, pan);
+    (*gestures)[2].begin(shell, gain);
+    {
+        framework::testing::CountingWindow counting;
+        (*gestures)[1].end(shell);  // one ends the ordinary way, the others are dropped open
+        gestures.reset();
+        EXPECT_EQ(framework::testing::counted_allocations(), 0u);
+    }
+    EXPECT_EQ(testing::describe(book.take()), (Strings{"end Gain", "end Gain"}));
 }
 
 }  // namespace
