@@ -229,10 +229,12 @@ void Knob::wheel(KnobState& state, const toolkit::core::WheelScrolled& w, Shell&
     state.wheel = 0.0f;
 }
 
-void Knob::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                  Cursor cursor, toolkit::core::Clipboard&, Shell& shell, const Rectangle&) {
-    auto& state = tree.state_as<KnobState>();
-    const Rectangle bounds = layout.bounds();
+void Knob::on_event(const Input& ctx) {
+    auto& event = ctx.event;
+    auto& cursor = ctx.cursor;
+    auto& shell = ctx.shell;
+    auto& state = ctx.state<KnobState>();
+    const Rectangle bounds = ctx.bounds();
     if (disabled_) {
         end_gestures(state, shell);
         if (std::exchange(state.hovered, false)) shell.request_redraw(bounds);
@@ -283,10 +285,10 @@ void Knob::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event
     }
 }
 
-MouseInteraction Knob::mouse_interaction(const toolkit::widget::Tree& tree, toolkit::layout::Layout layout,
-                                         Cursor cursor, const Rectangle&) const {
-    const auto& state = tree.state_as<KnobState>();
-    const Rectangle bounds = layout.bounds();
+toolkit::core::MouseInteraction Knob::interaction(const Pointing& ctx) const {
+    auto& cursor = ctx.cursor;
+    const auto& state = ctx.state<KnobState>();
+    const Rectangle bounds = ctx.bounds();
     if (disabled_) return MouseInteraction::Idle;
     if (state.ring_drag)
         return state.ring_drag->lock.locked() ? MouseInteraction::Hidden : MouseInteraction::ResizingVertically;
@@ -359,12 +361,11 @@ void Knob::draw_overlay(Frame& frame, const KnobState& state) const {
     }
 }
 
-void Knob::draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme&,
-                const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
-                const Rectangle& viewport) const {
-    const auto& state = tree.state_as<KnobState>();
-    const Rectangle bounds = layout.bounds();
-    if (!bounds.intersects(viewport)) return;
+void Knob::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const auto& state = ctx.state<KnobState>();
+    const Rectangle bounds = ctx.bounds();
+    if (!bounds.intersects(ctx.viewport)) return;
     const Geometry g = geometry_of(bounds, diameter_);
     const bool dragging = state.value_drag.has_value() && !disabled_;
     const bool highlighted = (state.hovered || dragging) && !disabled_;

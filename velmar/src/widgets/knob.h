@@ -16,9 +16,8 @@
 #include "framework/src/params/int_param.h"
 #include "toolkit/src/core/click.h"
 #include "toolkit/src/render/cache.h"
-#include "toolkit/src/widget/fluent.h"
-#include "toolkit/src/widget/widget.h"
 #include "velmar/src/widgets/drag_value.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/open_gesture.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
@@ -79,7 +78,7 @@ struct KnobState {
     bool hovered = false;
 };
 
-class Knob final : public toolkit::widget::Widget<ParamMessage>, public toolkit::widget::Fluent<Knob> {
+class Knob final : public LeafBase<Knob, KnobState> {
 public:
     enum class Kind { Float, Int, Sync };
 
@@ -110,27 +109,17 @@ public:
 
     // GUI thread, as every widget call below.
     [[nodiscard]] toolkit::layout::Sizing size() const override;
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<KnobState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override { return toolkit::widget::State::make<KnobState>(); }
     [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
                                                const toolkit::layout::Limits& limits) override;
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void on_event(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
     // Whether the cursor is on the modulation ring (within 1.5 px of its radius) of a knob that lets
     // the ring be dragged.
     [[nodiscard]] bool ring_hit(const toolkit::core::Rectangle& bounds, toolkit::core::Cursor cursor) const;
 
 private:
-    using Shell = toolkit::widget::Shell<ParamMessage>;
-
     [[nodiscard]] bool has_text() const { return label_ || show_value_; }
     void end_gestures(KnobState& state, Shell& shell) const;
     void drag_step(KnobState& state, toolkit::core::Vector d, Shell& shell) const;

@@ -1,7 +1,7 @@
-// What a control or display without children shares: its width and height (filling unless the
-// panel says otherwise) laid out as one node, the tag and fresh state of its `State` type (none
-// for `void`), the builder calls, and the toolkit's calls handed on with their arguments in one
-// context each, so that a widget writes `paint`, `on_event` and `interaction` on one parameter.
+// What a control or display without children shares: the tag and fresh state of its `State` type
+// (none for `void`), the builder calls, the toolkit's calls handed on with their arguments in one
+// context each, so that a widget writes `paint`, `on_event` and `interaction` on one parameter,
+// and (for most) its width and height, filling unless the panel says otherwise, as one node.
 #pragma once
 
 #include <type_traits>
@@ -61,19 +61,16 @@ struct PointerContext {
     }
 };
 
+// The base of a leaf that sizes itself (a knob, a toggle).
 template <class Self, class State = void, class Message = ParamMessage>
-class LeafWidget : public toolkit::widget::Widget<Message>, public toolkit::widget::Fluent<Self> {
+class LeafBase : public toolkit::widget::Widget<Message>, public toolkit::widget::Fluent<Self> {
 public:
     using Drawing = DrawContext;
     using Input = EventContext<Message>;
     using Pointing = PointerContext;
     using Shell = toolkit::widget::Shell<Message>;
 
-    Self& width(toolkit::layout::Length w) { return this->set(width_, w); }
-    Self& height(toolkit::layout::Length h) { return this->set(height_, h); }
-
     // GUI thread, as every widget call below.
-    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
     [[nodiscard]] toolkit::widget::Tag tag() const override {
         if constexpr (std::is_void_v<State>)
             return {};
@@ -85,9 +82,6 @@ public:
             return {};
         else
             return toolkit::widget::State::make<State>();
-    }
-    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) override {
-        return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
     }
     void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
               const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
@@ -106,14 +100,30 @@ public:
     }
 
 protected:
-    LeafWidget() = default;
-    LeafWidget(toolkit::layout::Length w, toolkit::layout::Length h) : width_(w), height_(h) {}
-
     virtual void paint(const Drawing&) const = 0;
     virtual void on_event(const Input&) {}
     [[nodiscard]] virtual toolkit::core::MouseInteraction interaction(const Pointing&) const {
         return toolkit::core::MouseInteraction::None;
     }
+};
+
+// The base of a leaf that takes the lengths its panel gives.
+template <class Self, class State = void, class Message = ParamMessage>
+class LeafWidget : public LeafBase<Self, State, Message> {
+public:
+    Self& width(toolkit::layout::Length w) { return this->set(width_, w); }
+    Self& height(toolkit::layout::Length h) { return this->set(height_, h); }
+
+    // GUI thread.
+    [[nodiscard]] toolkit::layout::Sizing size() const override { return {width_, height_}; }
+    // GUI thread.
+    [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree&, const toolkit::layout::Limits& limits) override {
+        return toolkit::layout::Node(limits.resolve(width_, height_, {0, 0}));
+    }
+
+protected:
+    LeafWidget() = default;
+    LeafWidget(toolkit::layout::Length w, toolkit::layout::Length h) : width_(w), height_(h) {}
 
     [[nodiscard]] toolkit::layout::Length width_value() const { return width_; }
     [[nodiscard]] toolkit::layout::Length height_value() const { return height_; }

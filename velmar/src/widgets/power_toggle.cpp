@@ -25,12 +25,12 @@ toolkit::layout::Node PowerToggle::layout(toolkit::widget::Tree&, const toolkit:
     return toolkit::layout::Node(extent());
 }
 
-void PowerToggle::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                         Cursor cursor, toolkit::core::Clipboard&, toolkit::widget::Shell<ParamMessage>& shell,
-                         const Rectangle&) {
-    auto& state = tree.state_as<PowerToggleState>();
-    const Rectangle bounds = layout.bounds();
-    const bool over = cursor.is_over(bounds);
+void PowerToggle::on_event(const Input& ctx) {
+    auto& event = ctx.event;
+    auto& shell = ctx.shell;
+    auto& state = ctx.state<PowerToggleState>();
+    const Rectangle bounds = ctx.bounds();
+    const bool over = ctx.cursor.is_over(bounds);
     if (std::holds_alternative<toolkit::core::CursorMoved>(event) ||
         std::holds_alternative<toolkit::core::CursorLeft>(event)) {
         if (std::exchange(state.hovered, over) != over) shell.request_redraw(bounds);
@@ -49,19 +49,16 @@ void PowerToggle::update(toolkit::widget::Tree& tree, const toolkit::core::Event
     }
 }
 
-toolkit::core::MouseInteraction PowerToggle::mouse_interaction(const toolkit::widget::Tree&,
-                                                               toolkit::layout::Layout layout, Cursor cursor,
-                                                               const Rectangle&) const {
-    return cursor.is_over(layout.bounds()) ? toolkit::core::MouseInteraction::Pointer
-                                           : toolkit::core::MouseInteraction::Idle;
+toolkit::core::MouseInteraction PowerToggle::interaction(const Pointing& ctx) const {
+    return ctx.cursor.is_over(ctx.bounds()) ? toolkit::core::MouseInteraction::Pointer
+                                            : toolkit::core::MouseInteraction::Idle;
 }
 
-void PowerToggle::draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme&,
-                       const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
-                       const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
-    const auto& state = tree.state_as<PowerToggleState>();
+void PowerToggle::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle b = ctx.bounds();
+    if (!b.intersects(ctx.viewport)) return;
+    const auto& state = ctx.state<PowerToggleState>();
     const bool on = param_.normalized_value() > 0.5f;
     const bool lit = on || state.pressed;
     const float k = state.hovered ? 0.08f : 0.0f;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/src/params/bool_param.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
 
@@ -14,36 +14,20 @@ struct PowerToggleState {
     bool pressed = false;
 };
 
-class PowerToggle final : public toolkit::widget::Widget<ParamMessage> {
+class PowerToggle final : public LeafBase<PowerToggle, PowerToggleState> {
 public:
     explicit PowerToggle(framework::params::BoolParam& param) : param_(param) {}
 
-    PowerToggle& color(Color c) {
-        color_ = c;
-        return *this;
-    }
-    PowerToggle& compact(bool on) {
-        compact_ = on;
-        return *this;
-    }
+    PowerToggle& color(Color c) { return set(color_, c); }
+    PowerToggle& compact(bool on) { return set(compact_, on); }
 
     // GUI thread, as every widget call below.
     [[nodiscard]] toolkit::layout::Sizing size() const override;
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<PowerToggleState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<PowerToggleState>();
-    }
     [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
                                                const toolkit::layout::Limits& limits) override;
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void on_event(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
 private:
     [[nodiscard]] toolkit::core::Size extent() const {

@@ -12,11 +12,10 @@ toolkit::layout::Node ScopeDisplay::layout(toolkit::widget::Tree&, const toolkit
         limits.resolve(toolkit::layout::px(display_width), toolkit::layout::px(display_height), {0, 0}));
 }
 
-void ScopeDisplay::draw(const toolkit::widget::Tree&, Renderer& r, const toolkit::theme::Theme&,
-                        const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, toolkit::core::Cursor,
-                        const Rectangle& viewport) const {
-    const Rectangle b = layout.bounds();
-    if (!b.intersects(viewport)) return;
+void ScopeDisplay::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle b = ctx.bounds();
+    if (!b.intersects(ctx.viewport)) return;
     panel_background(r, b);
     const float w = std::max(b.width - 16, 1.0f);
     const float h = std::max(b.height - 16, 1.0f);

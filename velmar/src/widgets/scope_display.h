@@ -10,7 +10,7 @@
 #include <span>
 
 #include "dorvik/src/osc_buffer/osc_buffer.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
 
@@ -30,17 +30,14 @@ template <class Column>
 void for_each_scope_column(std::span<const float> samples, std::size_t columns, float centre, float height,
                            Column column);
 
-class ScopeDisplay final : public toolkit::widget::Widget<ParamMessage> {
+class ScopeDisplay final : public LeafBase<ScopeDisplay, void> {
 public:
     static constexpr float display_width = 112.0f;
     static constexpr float display_height = 32.0f;
 
     explicit ScopeDisplay(std::shared_ptr<const dorvik::osc_buffer::OscBuffer> ring) : ring_(std::move(ring)) {}
 
-    ScopeDisplay& color(Color c) {
-        color_ = c;
-        return *this;
-    }
+    ScopeDisplay& color(Color c) { return set(color_, c); }
 
     // GUI thread, as every widget call below.
     [[nodiscard]] toolkit::layout::Sizing size() const override {
@@ -48,9 +45,7 @@ public:
     }
     [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
                                                const toolkit::layout::Limits& limits) override;
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
 
 private:
     std::shared_ptr<const dorvik::osc_buffer::OscBuffer> ring_;

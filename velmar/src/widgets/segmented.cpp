@@ -81,14 +81,14 @@ void Segmented::select(toolkit::widget::Shell<ParamMessage>& shell, std::size_t 
     shell.publish(ParamMessage::end_set(param_));
 }
 
-void Segmented::update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                       Cursor cursor, toolkit::core::Clipboard&, toolkit::widget::Shell<ParamMessage>& shell,
-                       const Rectangle&) {
-    auto& state = tree.state_as<SegmentedState>();
-    const Rectangle bounds = layout.bounds();
+void Segmented::on_event(const Input& ctx) {
+    auto& event = ctx.event;
+    auto& shell = ctx.shell;
+    auto& state = ctx.state<SegmentedState>();
+    const Rectangle bounds = ctx.bounds();
     const bool moved = std::holds_alternative<toolkit::core::CursorMoved>(event) ||
                        std::holds_alternative<toolkit::core::CursorLeft>(event);
-    const std::optional<std::size_t> hit = cursor.position ? hit_test(bounds, *cursor.position) : std::nullopt;
+    const std::optional<std::size_t> hit = ctx.cursor.position ? hit_test(bounds, *ctx.cursor.position) : std::nullopt;
     if (moved) {
         if (hit != state.hovered && (hit || state.hovered)) {
             state.hovered = hit;
@@ -103,19 +103,16 @@ void Segmented::update(toolkit::widget::Tree& tree, const toolkit::core::Event& 
     }
 }
 
-toolkit::core::MouseInteraction Segmented::mouse_interaction(const toolkit::widget::Tree&,
-                                                             toolkit::layout::Layout layout, Cursor cursor,
-                                                             const Rectangle&) const {
-    const bool over = cursor.position && hit_test(layout.bounds(), *cursor.position);
+toolkit::core::MouseInteraction Segmented::interaction(const Pointing& ctx) const {
+    const bool over = ctx.cursor.position && hit_test(ctx.bounds(), *ctx.cursor.position);
     return over ? toolkit::core::MouseInteraction::Pointer : toolkit::core::MouseInteraction::Idle;
 }
 
-void Segmented::draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme&,
-                     const toolkit::theme::InheritedStyle&, toolkit::layout::Layout layout, Cursor,
-                     const Rectangle& viewport) const {
-    const Rectangle bounds = layout.bounds();
-    if (!bounds.intersects(viewport)) return;
-    const auto& state = tree.state_as<SegmentedState>();
+void Segmented::paint(const Drawing& ctx) const {
+    auto& r = ctx.r;
+    const Rectangle bounds = ctx.bounds();
+    if (!bounds.intersects(ctx.viewport)) return;
+    const auto& state = ctx.state<SegmentedState>();
     const std::size_t selected = current();
     fill_track(r, bounds, 8, 1);
     for (std::size_t i = 0; i < options_.size(); ++i) {

@@ -15,8 +15,7 @@
 #include "framework/src/params/enum_param.h"
 #include "framework/src/params/int_param.h"
 #include "toolkit/src/text/font.h"
-#include "toolkit/src/widget/fluent.h"
-#include "toolkit/src/widget/widget.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/src/widgets/param_message.h"
 
@@ -31,7 +30,7 @@ struct SegmentedState {
     std::optional<std::size_t> hovered;
 };
 
-class Segmented final : public toolkit::widget::Widget<ParamMessage>, public toolkit::widget::Fluent<Segmented> {
+class Segmented final : public LeafBase<Segmented, SegmentedState> {
 public:
     static constexpr float default_height = 28.0f;
 
@@ -47,21 +46,11 @@ public:
 
     // GUI thread, as every widget call below.
     [[nodiscard]] toolkit::layout::Sizing size() const override;
-    [[nodiscard]] toolkit::widget::Tag tag() const override { return toolkit::widget::Tag::of<SegmentedState>(); }
-    [[nodiscard]] toolkit::widget::State state() const override {
-        return toolkit::widget::State::make<SegmentedState>();
-    }
     [[nodiscard]] toolkit::layout::Node layout(toolkit::widget::Tree& tree,
                                                const toolkit::layout::Limits& limits) override;
-    void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
-              const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-              const toolkit::core::Rectangle& viewport) const override;
-    void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
-                toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard,
-                toolkit::widget::Shell<ParamMessage>& shell, const toolkit::core::Rectangle& viewport) override;
-    [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
-        const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
-        const toolkit::core::Rectangle& viewport) const override;
+    void paint(const Drawing& ctx) const override;
+    void on_event(const Input& ctx) override;
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override;
 
     // Segment i of bounds: 2 px inside the bounds on every side and 2 px apart.
     [[nodiscard]] toolkit::core::Rectangle segment(const toolkit::core::Rectangle& bounds, std::size_t i) const;
