@@ -277,35 +277,67 @@ std::optional<TimedParam> parse_raw_set(const std::vector<ParamName>& params, co
     return TimedParam{std::llround(point->seconds * rate), *id, value};
 }
 
-int command_render(const std::string& path, const Options& options) {
+// What render takes from the command line before any plug-in is loaded.
+struct RenderSettings {
+    std::string out_path;
+    double rate = 48000.0;
+    std::uint32_t block = 256;
+    std::optional<double> tempo;
+};
+
+// Everything the blocks send, in time order; the raw events in the order given.
+struct RenderScore {
+    std::vector<ScoreEvent> notes;
+    std::vector<TimedParam> automation;
+    std::vector<RawNote> raw_notes;
+};
+
+// How far the blocks have got through the notes and the automation.
+struct ScoreCursor {
+    std::size_t next_note = 0;
+    std::size_t next_param = 0;
+};
+
+struct RenderedAudio {
+    std::vector<float> left;
+    std::vector<float> right;
+    std::size_t bad_samples = 0;
+};
+
+// --out, --rate, --block and --tempo; false once it has said what is wrong.
+bool read_render_settings(const Options& options, RenderSettings& out) {
     const auto out_path = options.one("--out");
     if (!out_path) {
         std::fprintf(stderr, "render needs --out FILE.wav\n");
-        return exit_usage;
+        return false;
     }
+    out.out_path = *out_path;
     const double rate = number(options.one("--rate").value_or("48000")).value_or(-1);
     const double block_option = number(options.one("--block").value_or("256")).value_or(-1);
     if (rate < 8000 || rate > 768000 || block_option < 1 || block_option > 65536) {
         std::fprintf(stderr, "--rate takes 8000..768000 and --block 1..65536\n");
-        return exit_usage;
+        return false;
     }
-    const auto block = static_cast<std::uint32_t>(block_option);
-    std::optional<double> tempo;
+    out.rate = rate;
+    out.block = static_cast<std::uint32_t>(block_option);
     if (const auto t = options.one("--tempo")) {
-        tempo = number(*t);
-        if (!tempo || *tempo <= 0) {
+        out.tempo = number(*t);
+        if (!out.tempo || *out.tempo <= 0) {
             std::fprintf(stderr, "--tempo takes a positive number\n");
-            return exit_usage;
+            return false;
         }
     }
+    return true;
+}
 
+// The --note and --midi events merged into one time-ordered score.
+bool read_score(const Options& options, std::vector<ScoreEvent>& score) {
     std::string error;
-    std::vector<ScoreEvent> score;
     for (const std::string& note : options.all("--note")) {
         const auto events = parse_note(note, error);
         if (!events) {
             std::fprintf(stderr, "%s\n", error.c_str());
-            return exit_usage;
+            return false;
         }
         score.insert(score.end(), events->begin(), events->end());
     }
@@ -313,30 +345,28 @@ int command_render(const std::string& path, const Options& options) {
         const auto events = read_midi_file(*midi, error);
         if (!events) {
             std::fprintf(stderr, "%s\n", error.c_str());
-            return exit_usage;
+            return false;
         }
         score.insert(score.end(), events->begin(), events->end());
     }
     std::stable_sort(score.begin(), score.end(),
                      [](const ScoreEvent& a, const ScoreEvent& b) { return a.seconds < b.seconds; });
+    return true;
+}
 
-    auto loaded = load(path, options, error);
-    if (!loaded) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return exit_plugin;
-    }
-    PluginInstance& instance = *loaded;
+// The thread the blocks run on, --state, then the settings, as a host prepares an instance
+// before activation. False after a usage error; a refused state only sets `status`.
+bool prepare_instance(PluginInstance& instance, const Options& options, int& status) {
     // Offline there is no deadline, so the blocks need no thread of their own; --audio-thread keeps
     // the hand-off a real-time host makes, whose thread rules the host then checks.
     if (!options.flag("--audio-thread")) instance.process_on_main_thread();
     // A refused state fails the run, but the instance renders on as it was: that is what a host
     // relies on when a project's state is damaged.
-    int status = exit_ok;
     if (const auto state = options.one("--state")) {
         const auto bytes = read_file(*state);
         if (!bytes) {
             std::fprintf(stderr, "cannot read %s\n", state->c_str());
-            return report(instance, exit_usage);
+            return false;
         }
         std::string why;
         if (!instance.load_state(*bytes, 0, why)) {
@@ -344,20 +374,26 @@ int command_render(const std::string& path, const Options& options) {
             status = exit_plugin;
         }
     }
+    std::string error;
     if (!apply_settings(instance, options, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return report(instance, exit_usage);
+        return false;
     }
+    return true;
+}
 
+// --automate through the plug-in's own text parsing and --raw-set as given, in time order.
+bool read_automation(PluginInstance& instance, const Options& options, double rate,
+                     std::vector<TimedParam>& automation) {
     const auto params = instance.param_names();
-    std::vector<TimedParam> automation;
+    std::string error;
     for (const std::string& text : options.all("--automate")) {
         const auto point = parse_automation(text, error);
         const auto id = point ? find_param(params, point->param) : std::nullopt;
         const auto value = id ? instance.text_value(*id, point->value) : std::nullopt;
         if (!value) {
             std::fprintf(stderr, "bad automation \"%s\"%s%s\n", text.c_str(), error.empty() ? "" : ": ", error.c_str());
-            return report(instance, exit_usage);
+            return false;
         }
         automation.push_back({std::llround(point->seconds * rate), *id, *value});
     }
@@ -365,139 +401,199 @@ int command_render(const std::string& path, const Options& options) {
         const auto point = parse_raw_set(params, text, rate);
         if (!point) {
             std::fprintf(stderr, "bad --raw-set \"%s\"\n", text.c_str());
-            return report(instance, exit_usage);
+            return false;
         }
         automation.push_back(*point);
     }
     std::stable_sort(automation.begin(), automation.end(),
                      [](const TimedParam& a, const TimedParam& b) { return a.frame < b.frame; });
-    std::vector<RawNote> raw_notes;
+    return true;
+}
+
+bool read_raw_notes(const PluginInstance& instance, const Options& options, double rate,
+                    std::vector<RawNote>& raw_notes) {
     for (const std::string& text : options.all("--event")) {
         const auto note = parse_raw_note(text, rate);
         if (!note) {
             std::fprintf(stderr, "bad --event \"%s\": on|off|choke@SECONDS:KEY:VELOCITY\n", text.c_str());
-            return report(instance, exit_usage);
+            return false;
         }
         if (note->type == HostEvent::Kind::note_choke && !instance.has_choke()) {
             std::fprintf(stderr, "--event \"%s\": this plug-in standard has no choke event\n", text.c_str());
-            return report(instance, exit_usage);
+            return false;
         }
         raw_notes.push_back(*note);
     }
+    return true;
+}
 
+// In frames: two seconds past the last score event and one past the last raw event, unless
+// --seconds says otherwise.
+std::optional<std::int64_t> render_length(const Options& options, const RenderScore& score, double rate) {
     double seconds = 2.0;
-    if (!score.empty()) seconds = score.back().seconds + 2.0;
-    for (const RawNote& raw : raw_notes) seconds = std::max(seconds, static_cast<double>(raw.frame) / rate + 1.0);
+    if (!score.notes.empty()) seconds = score.notes.back().seconds + 2.0;
+    for (const RawNote& raw : score.raw_notes) seconds = std::max(seconds, static_cast<double>(raw.frame) / rate + 1.0);
     if (const auto s = options.one("--seconds")) {
         const auto value = number(*s);
         if (!value || *value <= 0 || *value > 3600) {
             std::fprintf(stderr, "--seconds takes 0..3600\n");
-            return report(instance, exit_usage);
+            return std::nullopt;
         }
         seconds = *value;
     }
-    const auto total = static_cast<std::int64_t>(std::llround(seconds * rate));
+    return static_cast<std::int64_t>(std::llround(seconds * rate));
+}
 
-    if (!instance.activate(rate, block)) {
-        std::fprintf(stderr, "activate failed\n");
-        return report(instance, exit_plugin);
+HostEvent param_event(const TimedParam& p, std::int64_t start) {
+    HostEvent event;
+    event.kind = HostEvent::Kind::param;
+    event.time = static_cast<std::uint32_t>(std::max<std::int64_t>(p.frame - start, 0));
+    event.param = p.id;
+    event.value = p.value;
+    return event;
+}
+
+// Note on and off as the standard's notes, any other channel message as MIDI.
+HostEvent score_event(const ScoreEvent& e, std::int64_t frame, std::int64_t start) {
+    HostEvent event;
+    event.time = static_cast<std::uint32_t>(std::max<std::int64_t>(frame - start, 0));
+    const std::uint8_t kind = e.status & 0xF0;
+    if (kind == 0x80 || kind == 0x90) {
+        event.kind = kind == 0x90 && e.data2 > 0 ? HostEvent::Kind::note_on : HostEvent::Kind::note_off;
+        event.key = e.data1;
+        event.velocity = e.data2 / 127.0;
+        event.channel = static_cast<std::int16_t>(e.status & 0x0F);
+    } else {
+        event.kind = HostEvent::Kind::midi;
+        event.status = e.status;
+        event.data1 = e.data1;
+        event.data2 = e.data2;
     }
+    return event;
+}
+
+HostEvent raw_event(const RawNote& raw, std::int64_t start) {
+    HostEvent event;
+    event.kind = raw.type;
+    event.time = static_cast<std::uint32_t>(raw.frame - start);
+    event.key = raw.key;
+    event.velocity = raw.velocity;
+    event.channel = -1;
+    return event;
+}
+
+// The events that fall in the block [start, end), the raw ones last.
+void block_events(const RenderScore& score, ScoreCursor& cursor, double rate, std::int64_t start, std::int64_t end,
+                  std::vector<HostEvent>& events) {
+    const auto& automation = score.automation;
+    const auto& notes = score.notes;
+    events.clear();
+    // Events go in time order, parameter changes before notes at one time.
+    while (true) {
+        const bool have_param = cursor.next_param < automation.size() && automation[cursor.next_param].frame < end;
+        const bool have_note =
+            cursor.next_note < notes.size() && std::llround(notes[cursor.next_note].seconds * rate) < end;
+        if (!have_param && !have_note) break;
+        const std::int64_t param_frame = have_param ? automation[cursor.next_param].frame : end;
+        const std::int64_t note_frame = have_note ? std::llround(notes[cursor.next_note].seconds * rate) : end;
+        if (have_param && param_frame <= note_frame) {
+            events.push_back(param_event(automation[cursor.next_param++], start));
+        } else {
+            events.push_back(score_event(notes[cursor.next_note++], note_frame, start));
+        }
+    }
+    for (const RawNote& raw : score.raw_notes) {
+        if (raw.frame >= start && raw.frame < end) events.push_back(raw_event(raw, start));
+    }
+}
+
+// Every block of the activated instance, counting damaged samples and following latency
+// restarts between blocks; false when a re-activation fails.
+bool render_blocks(PluginInstance& instance, const RenderSettings& settings, const RenderScore& score,
+                   std::int64_t total, RenderedAudio& out) {
     std::uint32_t latency = instance.latency();
     std::printf("latency %u\n", latency);
-
-    std::vector<float> left_out;
-    std::vector<float> right_out;
-    left_out.reserve(static_cast<std::size_t>(total));
-    right_out.reserve(static_cast<std::size_t>(total));
+    out.left.reserve(static_cast<std::size_t>(total));
+    out.right.reserve(static_cast<std::size_t>(total));
     std::vector<float> left;
     std::vector<float> right;
-    std::size_t next_note = 0;
-    std::size_t next_param = 0;
+    ScoreCursor cursor;
     std::vector<HostEvent> events;
-    std::size_t bad_samples = 0;
-    for (std::int64_t start = 0; start < total; start += block) {
-        const auto frames = static_cast<std::uint32_t>(std::min<std::int64_t>(block, total - start));
+    for (std::int64_t start = 0; start < total; start += settings.block) {
+        const auto frames = static_cast<std::uint32_t>(std::min<std::int64_t>(settings.block, total - start));
         const std::int64_t end = start + frames;
-        events.clear();
-        // Events go in time order, parameter changes before notes at one time.
-        while (true) {
-            const bool have_param = next_param < automation.size() && automation[next_param].frame < end;
-            const bool have_note = next_note < score.size() && std::llround(score[next_note].seconds * rate) < end;
-            if (!have_param && !have_note) break;
-            const std::int64_t param_frame = have_param ? automation[next_param].frame : end;
-            const std::int64_t note_frame = have_note ? std::llround(score[next_note].seconds * rate) : end;
-            if (have_param && param_frame <= note_frame) {
-                const TimedParam& p = automation[next_param++];
-                HostEvent event;
-                event.kind = HostEvent::Kind::param;
-                event.time = static_cast<std::uint32_t>(std::max<std::int64_t>(p.frame - start, 0));
-                event.param = p.id;
-                event.value = p.value;
-                events.push_back(event);
-            } else {
-                const ScoreEvent& e = score[next_note++];
-                HostEvent event;
-                event.time = static_cast<std::uint32_t>(std::max<std::int64_t>(note_frame - start, 0));
-                const std::uint8_t kind = e.status & 0xF0;
-                if (kind == 0x80 || kind == 0x90) {
-                    event.kind = kind == 0x90 && e.data2 > 0 ? HostEvent::Kind::note_on : HostEvent::Kind::note_off;
-                    event.key = e.data1;
-                    event.velocity = e.data2 / 127.0;
-                    event.channel = static_cast<std::int16_t>(e.status & 0x0F);
-                } else {
-                    event.kind = HostEvent::Kind::midi;
-                    event.status = e.status;
-                    event.data1 = e.data1;
-                    event.data2 = e.data2;
-                }
-                events.push_back(event);
-            }
-        }
-        for (const RawNote& raw : raw_notes) {
-            if (raw.frame >= start && raw.frame < end) {
-                HostEvent event;
-                event.kind = raw.type;
-                event.time = static_cast<std::uint32_t>(raw.frame - start);
-                event.key = raw.key;
-                event.velocity = raw.velocity;
-                event.channel = -1;
-                events.push_back(event);
-            }
-        }
-        if (!instance.process(events, frames, tempo, left, right)) instance.problem("process returned an error");
+        block_events(score, cursor, settings.rate, start, end, events);
+        if (!instance.process(events, frames, settings.tempo, left, right))
+            instance.problem("process returned an error");
         for (std::uint32_t i = 0; i < frames; ++i) {
             for (const float x : {left[i], right[i]}) {
-                if (!std::isfinite(x) || std::fabs(x) > 4.0F) ++bad_samples;
+                if (!std::isfinite(x) || std::fabs(x) > 4.0F) ++out.bad_samples;
             }
         }
-        left_out.insert(left_out.end(), left.begin(), left.end());
-        right_out.insert(right_out.end(), right.begin(), right.end());
+        out.left.insert(out.left.end(), left.begin(), left.end());
+        out.right.insert(out.right.end(), right.begin(), right.end());
         bool failed = false;
         if (const auto change = instance.between_blocks(failed)) {
-            std::printf("restart at %.6f s: latency %u -> %u%s%s\n", static_cast<double>(end) / rate, latency,
+            std::printf("restart at %.6f s: latency %u -> %u%s%s\n", static_cast<double>(end) / settings.rate, latency,
                         change->to, change->via.empty() ? "" : ", told by ", change->via.c_str());
             latency = change->to;
         }
-        if (failed) {
-            std::fprintf(stderr, "re-activation failed\n");
-            return report(instance, exit_plugin);
-        }
+        if (failed) return false;
     }
-    if (bad_samples != 0) {
-        instance.problem(std::to_string(bad_samples) + " output samples not finite or beyond 4");
+    return true;
+}
+
+// Writes the file and says what was rendered; the run's exit status.
+int write_render(PluginInstance& instance, const RenderSettings& settings, const RenderedAudio& audio,
+                 std::int64_t total, int status) {
+    if (audio.bad_samples != 0) {
+        instance.problem(std::to_string(audio.bad_samples) + " output samples not finite or beyond 4");
     }
     float peak = 0.0F;
-    for (std::size_t i = 0; i < left_out.size(); ++i) {
-        peak = std::max({peak, std::fabs(left_out[i]), std::fabs(right_out[i])});
+    for (std::size_t i = 0; i < audio.left.size(); ++i) {
+        peak = std::max({peak, std::fabs(audio.left[i]), std::fabs(audio.right[i])});
     }
-    const std::string written = write_wav(*out_path, static_cast<int>(rate), left_out, right_out);
+    const std::string written = write_wav(settings.out_path, static_cast<int>(settings.rate), audio.left, audio.right);
     if (!written.empty()) {
         std::fprintf(stderr, "%s\n", written.c_str());
         return report(instance, exit_usage);
     }
-    std::printf("rendered %lld frames at %g Hz, peak %.6f\n", static_cast<long long>(total), rate,
+    std::printf("rendered %lld frames at %g Hz, peak %.6f\n", static_cast<long long>(total), settings.rate,
                 static_cast<double>(peak));
     return report(instance, status);
+}
+
+int command_render(const std::string& path, const Options& options) {
+    RenderSettings settings;
+    RenderScore score;
+    if (!read_render_settings(options, settings) || !read_score(options, score.notes)) return exit_usage;
+
+    std::string error;
+    auto loaded = load(path, options, error);
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return exit_plugin;
+    }
+    PluginInstance& instance = *loaded;
+    int status = exit_ok;
+    if (!prepare_instance(instance, options, status) ||
+        !read_automation(instance, options, settings.rate, score.automation) ||
+        !read_raw_notes(instance, options, settings.rate, score.raw_notes)) {
+        return report(instance, exit_usage);
+    }
+    const auto total = render_length(options, score, settings.rate);
+    if (!total) return report(instance, exit_usage);
+
+    if (!instance.activate(settings.rate, settings.block)) {
+        std::fprintf(stderr, "activate failed\n");
+        return report(instance, exit_plugin);
+    }
+    RenderedAudio audio;
+    if (!render_blocks(instance, settings, score, *total, audio)) {
+        std::fprintf(stderr, "re-activation failed\n");
+        return report(instance, exit_plugin);
+    }
+    return write_render(instance, settings, audio, *total, status);
 }
 
 // ---- state ---------------------------------------------------------------------------------

@@ -176,6 +176,19 @@ std::optional<ParamID> Vst3Instance::midi_param(int channel, int control) const 
 
 nlohmann::ordered_json Vst3Instance::describe() {
     nlohmann::ordered_json out;
+    describe_class(out);
+    out["buses"] = describe_buses();
+    out["latency"] = latency();
+    out["tail"] = processor_->getTailSamples();
+    out["sample_sizes"] = {{"32", processor_->canProcessSampleSize(kSample32) == kResultOk},
+                           {"64", processor_->canProcessSampleSize(kSample64) == kResultOk}};
+    out["params"] = describe_params();
+    out["units"] = describe_units();
+    out["midi_mapping"] = describe_midi_mapping();
+    return out;
+}
+
+void Vst3Instance::describe_class(nlohmann::ordered_json& out) {
     PFactoryInfo factory_info;
     if (module_->factory()->getFactoryInfo(&factory_info) == kResultOk) {
         out["factory"] = {{"vendor", cut(factory_info.vendor, sizeof factory_info.vendor)},
@@ -195,7 +208,9 @@ nlohmann::ordered_json Vst3Instance::describe() {
                     {"sdk_version", cut(c.sdkVersion, sizeof c.sdkVersion)},
                     {"cardinality", c.cardinality},
                     {"flags", c.classFlags}};
+}
 
+nlohmann::json Vst3Instance::describe_buses() {
     nlohmann::json buses = nlohmann::json::array();
     for (const MediaType media : {kAudio, kEvent}) {
         for (const BusDirection direction : {kInput, kOutput}) {
@@ -216,12 +231,11 @@ nlohmann::ordered_json Vst3Instance::describe() {
             }
         }
     }
-    out["buses"] = buses;
-    out["latency"] = latency();
-    out["tail"] = processor_->getTailSamples();
-    out["sample_sizes"] = {{"32", processor_->canProcessSampleSize(kSample32) == kResultOk},
-                           {"64", processor_->canProcessSampleSize(kSample64) == kResultOk}};
+    return buses;
+}
 
+// Each parameter with its current value, that value's text, and the text parsed back.
+nlohmann::json Vst3Instance::describe_params() {
     nlohmann::json params = nlohmann::json::array();
     const int32 count = controller_->getParameterCount();
     for (int32 i = 0; i < count; ++i) {
@@ -255,8 +269,10 @@ nlohmann::ordered_json Vst3Instance::describe() {
                           {"text", shown},
                           {"text_value", read_back}});
     }
-    out["params"] = params;
+    return params;
+}
 
+nlohmann::json Vst3Instance::describe_units() {
     nlohmann::json units = nlohmann::json::array();
     if (units_ != nullptr) {
         for (int32 i = 0; i < units_->getUnitCount(); ++i) {
@@ -271,8 +287,10 @@ nlohmann::ordered_json Vst3Instance::describe() {
                              {"program_list", u.programListId}});
         }
     }
-    out["units"] = units;
+    return units;
+}
 
+nlohmann::json Vst3Instance::describe_midi_mapping() const {
     nlohmann::json mapping = nlohmann::json::array();
     for (int channel = 0; channel < midi_channels; ++channel) {
         for (int control = 0; control < midi_controls; ++control) {
@@ -281,8 +299,7 @@ nlohmann::ordered_json Vst3Instance::describe() {
             }
         }
     }
-    out["midi_mapping"] = mapping;
-    return out;
+    return mapping;
 }
 
 void Vst3Instance::print_description(const nlohmann::ordered_json& d) {

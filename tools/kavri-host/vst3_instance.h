@@ -80,6 +80,12 @@ private:
     // The restarts the plug-in asked for since the last call; re-activates for a new latency.
     std::optional<LatencyChange> take_restarts(bool& failed);
     [[nodiscard]] bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+    // The parts of describe(), in the order it lists them.
+    void describe_class(nlohmann::ordered_json& out);
+    [[nodiscard]] nlohmann::json describe_buses();
+    [[nodiscard]] nlohmann::json describe_params();
+    [[nodiscard]] nlohmann::json describe_units();
+    [[nodiscard]] nlohmann::json describe_midi_mapping() const;
     // The hidden parameter the plug-in maps a controller (0..129) of a channel to, if any.
     [[nodiscard]] std::optional<Steinberg::Vst::ParamID> midi_param(int channel, int control) const;
 
