@@ -269,13 +269,10 @@ constexpr std::array<float, params::factory_preset_count> kGainDb = {
     -11.0f, -10.5f, -11.5f, -7.0f,  -9.5f,  -14.0f, -6.5f,  -5.0f,  -17.0f, 12.0f,   // 90..99
 };
 
-}  // namespace voicing
+using Voicings = std::array<Voicing, params::factory_preset_count>;
 
-// Index 0 (Init) is unused: Init keeps its own record.
-inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoicings = [] {
-    using namespace voicing;
-    std::array<Voicing, params::factory_preset_count> v{};
-
+// Presets 1..12.
+constexpr void voice_voices_and_drones(Voicings& v) {
     {  // 1 Tenor Drone: a held tenor "ah"; the vibrato all but gone.
         auto& p = v[1] = kDrone;
         p.vibrato = {4.0f, 5.0f};
@@ -337,6 +334,10 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.grain = {4.0f, 0.6f, 40.0f};
         p.jitter = 0.1f;
     }
+}
+
+// Presets 13..21.
+constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
     {  // 13 FOF Bell
         auto& p = v[13] = kBell;
         p.grain = {0.5f, 0.5f, 27.0f};
@@ -392,6 +393,10 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.fx.delay.time = 0.55f;
         p.fx.delay.feedback = 0.5f;
     }
+}
+
+// Presets 22..31.
+constexpr void voice_vocals(Voicings& v) {
     v[22] = kSolo;  // 22 Tenor Solo
     {               // 23 Bass Profundo: a deep, slow vibrato.
         auto& p = v[23] = kSolo;
@@ -438,6 +443,10 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.vibrato = {6.0f, 45.0f};
         p.glide = 0.05f;
     }
+}
+
+// Presets 32..40.
+constexpr void voice_pads(Voicings& v) {
     v[32] = kPad;  // 32 Choir Pad
     {              // 33 Frozen Breath: breath through the drifting vowel, the voice faint below it.
         auto& p = v[33] = kPad;
@@ -484,6 +493,10 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.lfo1.rate = 0.08f;
         p.lfo2 = {0.13f, LfoShape::Sine};
     }
+}
+
+// Presets 41..57.
+constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     {  // 41 Tibetan Kavri: an octave below, sharper formants, a throaty chant.
         auto& p = v[41] = kDrone;
         p.grain = {4.0f, 0.6f, 40.0f};
@@ -570,6 +583,10 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         auto& p = v[57] = kPluck;
         p.mod_env = {0.001f, 0.15f, 0.0f, 0.15f};
     }
+}
+
+// Presets 58..72.
+constexpr void voice_leads_and_basses(Voicings& v) {
     v[58] = kLead;  // 58 Sung Lead
     {               // 59 Theremin Voice: a slow glide and a wide, quick vibrato; no roughness.
         auto& p = v[59] = kLead;
@@ -647,6 +664,10 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.grain = {0.5f, 0.9f, 3.0f};
         p.formant_hz = {-100.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
+}
+
+// Presets 73..84.
+constexpr void voice_keys_and_percussion(Voicings& v) {
     {  // 73 Vowel Piano: a struck vowel that rings.
         auto& p = v[73] = kKeys;
         p.grain = {0.6f, 0.5f, 45.0f};
@@ -716,6 +737,10 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.grain = {0.3f, 0.25f, 60.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
+}
+
+// Presets 85..94.
+constexpr void voice_strings_and_brass(Voicings& v) {
     {  // 85 Vowel Strings
         auto& p = v[85] = kStrings;
         p.grain.length = 4.0f;
@@ -766,6 +791,10 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         auto& p = v[94] = kBrass;
         p.grain.length = 4.0f;
     }
+}
+
+// Presets 95..99.
+constexpr void voice_fx(Voicings& v) {
     {  // 95 Babble: two stepped LFOs pick random vowels: chatter.
         auto& p = v[95] = kFx;
         p.lfo1 = {7.0f, LfoShape::SampleAndHold};
@@ -809,6 +838,24 @@ inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoici
         p.fx.delay.time = 0.6f;
         p.fx.delay.feedback = 0.5f;
     }
+}
+
+}  // namespace voicing
+
+// Index 0 (Init) is unused: Init keeps its own record.
+inline constexpr std::array<Voicing, params::factory_preset_count> kFactoryVoicings = [] {
+    using namespace voicing;
+    std::array<Voicing, params::factory_preset_count> v{};
+
+    voice_voices_and_drones(v);
+    voice_bells_plucks_and_vosim(v);
+    voice_vocals(v);
+    voice_pads(v);
+    voice_drones_bells_and_plucks(v);
+    voice_leads_and_basses(v);
+    voice_keys_and_percussion(v);
+    voice_strings_and_brass(v);
+    voice_fx(v);
     return v;
 }();
 
