@@ -68,20 +68,99 @@ void effect_reset_by_type(FxChain& chain, EffectKind kind) noexcept {
     }
 }
 
+namespace {
+
+// The mix of one effect, the kind known where the slot loop is compiled.
+template <EffectKind K>
+[[gnu::always_inline]] inline float mix_of(const FxSettings& s) noexcept {
+    if constexpr (K == EffectKind::Filter) return s.fxfilter_mix;
+    if constexpr (K == EffectKind::Distortion) return s.dist_mix;
+    if constexpr (K == EffectKind::Chorus) return s.chorus_mix;
+    if constexpr (K == EffectKind::Flanger) return s.flanger_mix;
+    if constexpr (K == EffectKind::Delay) return s.delay_mix;
+    if constexpr (K == EffectKind::Reverb) return s.reverb_mix;
+    if constexpr (K == EffectKind::EQ) return s.eq_mix;
+    if constexpr (K == EffectKind::Rotary) return s.rotary_mix;
+}
+
+template <EffectKind K>
+[[gnu::always_inline]] inline std::pair<float, float> run_effect(FxChain& c, float in_l, float in_r,
+                                                                 const FxSettings& s) noexcept {
+    if constexpr (K == EffectKind::Filter) return c.filter.process(s, c.sample_rate, in_l, in_r);
+    if constexpr (K == EffectKind::Distortion) {
+        const DistortionControls d = distortion_controls(distortion_settings(s), c.sample_rate);
+        return {distortion_process(c.distortion[0], in_l, d), distortion_process(c.distortion[1], in_r, d)};
+    }
+    if constexpr (K == EffectKind::Chorus) return c.chorus.process(s, c.sample_rate, in_l, in_r);
+    if constexpr (K == EffectKind::Flanger) return c.flanger.process(s, c.sample_rate, in_l, in_r);
+    if constexpr (K == EffectKind::Delay) return c.delay.process(s, in_l, in_r);
+    if constexpr (K == EffectKind::Reverb) return c.reverb.process(in_l, in_r, s);
+    if constexpr (K == EffectKind::EQ) return c.eq.process(in_l, in_r, s);
+    if constexpr (K == EffectKind::Rotary) return c.rotary.process(s, in_l, in_r);
+}
+
+// One position of the chain for a slot that is switched on or still running.
+template <EffectKind K>
+[[gnu::always_inline]] inline void run_slot(FxChain& c, float& l, float& r, const FxSettings& s, float step) noexcept {
+    constexpr std::size_t k = effect_index(K);
+    // An ordered test: a mix that is not a number counts as above 0.
+    if (K != EffectKind::Distortion && mix_of<K>(s) <= 0.0f) {
+        c.running[k] = false;
+        c.level[k] = 0.0f;
+        return;
+    }
+
+    float target;
+    if (c.running[k]) {
+        c.just_enabled[k] = false;
+        target = c.enabled[k] ? 1.0f : 0.0f;
+    } else {
+        if (!c.enabled[k]) return;
+        effect_reset_by_type(c, K);
+        c.running[k] = true;
+        // A start from level 1 takes the effect's output at once; feeding it a ramped input
+        // then would make the whole signal through the slot drop out and come back, so it
+        // gets the full input. Only the starts that fade in from the dry signal ramp their input.
+        const bool fade_in = K == EffectKind::Distortion || c.just_enabled[k];
+        c.level[k] = fade_in ? 0.0f : 1.0f;
+        c.input_ramp[k] = fade_in ? 0.0f : 1.0f;
+        c.just_enabled[k] = false;
+        target = 1.0f;
+    }
+
+    const float level = ramp_toward(c.level[k], target, step);
+    c.level[k] = level;
+    if (level == 0.0f) {
+        c.running[k] = false;
+        return;
+    }
+
+    float feed_l = l;
+    float feed_r = r;
+    if (c.input_ramp[k] < 1.0f) [[unlikely]] {
+        const float ramp = c.input_ramp[k];
+        feed_l = l * ramp;
+        feed_r = r * ramp;
+        c.input_ramp[k] = std::min(ramp + step, 1.0f);
+    }
+
+    const auto [wet_l, wet_r] = run_effect<K>(c, feed_l, feed_r, s);
+    l = l + level * (wet_l - l);
+    r = r + level * (wet_r - r);
+}
+
+}  // namespace
+
 std::pair<float, float> FxChain::process_slot(EffectKind kind, float in_l, float in_r, const FxSettings& s) noexcept {
     switch (kind) {
-    case EffectKind::Filter: return filter.process(s, sample_rate, in_l, in_r);
-    case EffectKind::Distortion: {
-        const DistortionSettings d = distortion_settings(s);
-        return {distortion_process(distortion[0], in_l, d, sample_rate),
-                distortion_process(distortion[1], in_r, d, sample_rate)};
-    }
-    case EffectKind::Chorus: return chorus.process(s, sample_rate, in_l, in_r);
-    case EffectKind::Flanger: return flanger.process(s, sample_rate, in_l, in_r);
-    case EffectKind::Delay: return delay.process(s, in_l, in_r);
-    case EffectKind::Reverb: return reverb.process(in_l, in_r, s);
-    case EffectKind::EQ: return eq.process(in_l, in_r, s);
-    case EffectKind::Rotary: return rotary.process(s, in_l, in_r);
+    case EffectKind::Filter: return run_effect<EffectKind::Filter>(*this, in_l, in_r, s);
+    case EffectKind::Distortion: return run_effect<EffectKind::Distortion>(*this, in_l, in_r, s);
+    case EffectKind::Chorus: return run_effect<EffectKind::Chorus>(*this, in_l, in_r, s);
+    case EffectKind::Flanger: return run_effect<EffectKind::Flanger>(*this, in_l, in_r, s);
+    case EffectKind::Delay: return run_effect<EffectKind::Delay>(*this, in_l, in_r, s);
+    case EffectKind::Reverb: return run_effect<EffectKind::Reverb>(*this, in_l, in_r, s);
+    case EffectKind::EQ: return run_effect<EffectKind::EQ>(*this, in_l, in_r, s);
+    case EffectKind::Rotary: return run_effect<EffectKind::Rotary>(*this, in_l, in_r, s);
     }
     return {in_l, in_r};
 }
@@ -93,51 +172,18 @@ std::pair<float, float> FxChain::process(float in_l, float in_r, const FxSetting
     const float step = crossfade_step();
     for (const EffectKind kind : order) {
         const std::size_t k = effect_index(kind);
-        if (k >= effect_count) continue;  // unreachable while order stays a permutation
-
-        // An ordered test: a mix that is not a number counts as above 0.
-        if (kind != EffectKind::Distortion && effect_mix(kind, s) <= 0.0f) {
-            running[k] = false;
-            level[k] = 0.0f;
-            continue;
+        // A slot that is off and stopped passes its input and changes nothing.
+        if (k >= effect_count || !(enabled[k] || running[k])) continue;
+        switch (kind) {
+        case EffectKind::Filter: run_slot<EffectKind::Filter>(*this, l, r, s, step); break;
+        case EffectKind::Distortion: run_slot<EffectKind::Distortion>(*this, l, r, s, step); break;
+        case EffectKind::Chorus: run_slot<EffectKind::Chorus>(*this, l, r, s, step); break;
+        case EffectKind::Flanger: run_slot<EffectKind::Flanger>(*this, l, r, s, step); break;
+        case EffectKind::Delay: run_slot<EffectKind::Delay>(*this, l, r, s, step); break;
+        case EffectKind::Reverb: run_slot<EffectKind::Reverb>(*this, l, r, s, step); break;
+        case EffectKind::EQ: run_slot<EffectKind::EQ>(*this, l, r, s, step); break;
+        case EffectKind::Rotary: run_slot<EffectKind::Rotary>(*this, l, r, s, step); break;
         }
-
-        float target;
-        if (running[k]) {
-            just_enabled[k] = false;
-            target = enabled[k] ? 1.0f : 0.0f;
-        } else {
-            if (!enabled[k]) continue;
-            effect_reset_by_type(*this, kind);
-            running[k] = true;
-            // A start from level 1 takes the effect's output at once; feeding it a ramped input
-            // then would make the whole signal through the slot drop out and come back, so it
-            // gets the full input. Only the starts that fade in from the dry signal ramp their input.
-            const bool fade_in = kind == EffectKind::Distortion || just_enabled[k];
-            level[k] = fade_in ? 0.0f : 1.0f;
-            input_ramp[k] = fade_in ? 0.0f : 1.0f;
-            just_enabled[k] = false;
-            target = 1.0f;
-        }
-
-        level[k] = ramp_toward(level[k], target, step);
-        if (level[k] == 0.0f) {
-            running[k] = false;
-            continue;
-        }
-
-        float feed_l = l;
-        float feed_r = r;
-        if (input_ramp[k] < 1.0f) {
-            const float ramp = input_ramp[k];
-            feed_l = l * ramp;
-            feed_r = r * ramp;
-            input_ramp[k] = std::min(ramp + step, 1.0f);
-        }
-
-        const auto [wet_l, wet_r] = process_slot(kind, feed_l, feed_r, s);
-        l = l + level[k] * (wet_l - l);
-        r = r + level[k] * (wet_r - r);
     }
     return {l, r};
 }

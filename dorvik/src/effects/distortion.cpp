@@ -25,7 +25,7 @@ float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallbac
 
 // One step of the shared recurrence with the fixed Butterworth damping; states that have
 // decayed below the flush threshold are cleared so silence settles to exact zero.
-SvfOutputs svf_butterworth(Svf& f, float x, float cutoff, float rate) {
+[[gnu::always_inline]] inline SvfOutputs svf_butterworth(Svf& f, float x, float cutoff, float rate) {
     const SvfOutputs o = f.step(x, cutoff, kSqrt2, rate);
     if (std::fabs(f.s1) < kFlush && std::fabs(f.s2) < kFlush) f.reset();
     return o;
@@ -188,25 +188,45 @@ float presence_shelf(DistortionFx& st, float t, float presence, float sample_rat
 
 }  // namespace
 
+DistortionControls distortion_controls(const DistortionSettings& settings, float sample_rate) {
+    DistortionControls c;
+    c.sample_rate = sample_rate;
+    c.sr = sample_rate > 1.0f ? sample_rate : 1.0f;
+    const float top = 0.45f * c.sr;
+    c.drive = std::max(finite_or(settings.dist_drive, 1.0f), 1.0f);
+    c.tone = std::clamp(finite_or(settings.dist_tone, 0.5f), 0.0f, 1.0f);
+    c.mix = std::clamp(finite_or(settings.dist_mix, 0.0f), 0.0f, 1.0f);
+    c.bias = std::clamp(finite_or(settings.dist_bias, 0.0f), -1.0f, 1.0f);
+    c.low_cut = clamp_ordered(finite_or(settings.dist_low_cut, 20.0f), 20.0f, top);
+    c.presence = std::round(std::clamp(finite_or(settings.dist_presence, 0.0f), -12.0f, 12.0f) * 20.0f) / 20.0f;
+    c.xover = clamp_ordered(finite_or(settings.dist_xover, 150.0f), 20.0f, top);
+    c.keep = std::clamp(finite_or(settings.dist_keep, 0.0f), 0.0f, 1.0f);
+    c.shape = static_cast<std::uint8_t>(shaper_from_byte(settings.dist_shape));
+    return c;
+}
+
 float distortion_process(DistortionFx& st, float x, const DistortionSettings& settings, float sample_rate) {
+    return distortion_process(st, x, distortion_controls(settings, sample_rate));
+}
+
+float distortion_process(DistortionFx& st, float x, const DistortionControls& c) {
+    const float sample_rate = c.sample_rate;
     if (sample_rate != st.cached_rate) update_rate_constants(st, sample_rate);
 
-    const float sr = sample_rate > 1.0f ? sample_rate : 1.0f;
-    const float top = 0.45f * sr;
-    const float drive = std::max(finite_or(settings.dist_drive, 1.0f), 1.0f);
-    const float tone = std::clamp(finite_or(settings.dist_tone, 0.5f), 0.0f, 1.0f);
-    const float mix = std::clamp(finite_or(settings.dist_mix, 0.0f), 0.0f, 1.0f);
-    const float bias = std::clamp(finite_or(settings.dist_bias, 0.0f), -1.0f, 1.0f);
-    const float low_cut = clamp_ordered(finite_or(settings.dist_low_cut, 20.0f), 20.0f, top);
-    const float presence =
-        std::round(std::clamp(finite_or(settings.dist_presence, 0.0f), -12.0f, 12.0f) * 20.0f) / 20.0f;
-    const float xover = clamp_ordered(finite_or(settings.dist_xover, 150.0f), 20.0f, top);
-    const float keep = std::clamp(finite_or(settings.dist_keep, 0.0f), 0.0f, 1.0f);
+    const float sr = c.sr;
+    const float drive = c.drive;
+    const float tone = c.tone;
+    const float mix = c.mix;
+    const float bias = c.bias;
+    const float low_cut = c.low_cut;
+    const float presence = c.presence;
+    const float xover = c.xover;
+    const float keep = c.keep;
 
     const float in = std::isfinite(x) ? std::clamp(x, -100.0f, 100.0f) : 0.0f;
 
     // A shape change restarts the crossfade from the shape in use, one step in already.
-    const std::uint8_t shape_byte = static_cast<std::uint8_t>(shaper_from_byte(settings.dist_shape));
+    const std::uint8_t shape_byte = c.shape;
     if (shape_byte != st.shape_now) {
         st.old_shape = st.shape_now;
         st.shape_now = shape_byte;

@@ -97,8 +97,27 @@ struct DistortionFx {
     void reset() { *this = DistortionFx{}; }
 };
 
+// The settings as a sample reads them: held to their ranges, NaN at its default, presence on its
+// 0.05 dB grid. Both channels read the same, so a stereo caller makes them once.
+struct DistortionControls {
+    float sample_rate = 0.0f;
+    float sr = 1.0f;  // the rate, at least 1 Hz
+    float drive = 1.0f;
+    float tone = 0.5f;
+    float mix = 0.0f;
+    float bias = 0.0f;
+    float low_cut = 20.0f;
+    float presence = 0.0f;
+    float xover = 150.0f;
+    float keep = 0.0f;
+    std::uint8_t shape = distortion_shape::soft;
+};
+
+[[nodiscard]] DistortionControls distortion_controls(const DistortionSettings& settings, float sample_rate);
+
 // One sample of one channel; returns the channel's output, already mixed.
 [[nodiscard]] float distortion_process(DistortionFx& state, float x, const DistortionSettings& settings,
                                        float sample_rate);
+[[nodiscard]] float distortion_process(DistortionFx& state, float x, const DistortionControls& controls);
 
 }  // namespace dorvik::effects

@@ -36,6 +36,23 @@ inline constexpr float kPlateReferenceRate = 29761.0f;
     return line.stored(idx);
 }
 
+// One step of a line read at a fixed age: the sample `age` writes back (below the line's length),
+// then `next(z)` written as the newest, as line_at_age followed by write, with the ring's sizes
+// and positions loaded once.
+template <class Next>
+[[gnu::always_inline]] inline float line_step(DelayLine& line, std::uint64_t age, Next next) noexcept {
+    const std::uint64_t n = line.samples.size();
+    const std::uint64_t w = line.write_pos;
+    std::uint64_t idx = w + n - 1 - age;
+    if (idx >= n) idx -= n;
+    float* const data = line.samples.data();
+    const float z = idx < line.written ? data[idx] : 0.0f;
+    data[w] = next(z);
+    if (w >= line.written) line.written = w + 1;
+    line.write_pos = w + 1 >= n ? 0 : w + 1;
+    return z;
+}
+
 struct LineCoeffs {
     float gain = 0.0f;           // loop gain g
     float high_gain = 0.0f;      // high band relative to the low band
@@ -72,15 +89,16 @@ struct ReverbAllpass {
 
 // Schroeder allpass with its own gain.
 [[nodiscard]] inline float reverb_allpass_step(ReverbAllpass& ap, float y) noexcept {
-    const float z = line_at_age(ap.line, ap.length - 1);
-    const float w = y + z * ap.gain;
-    ap.line.write(normal_or_zero(w));
+    float w = 0.0f;
+    const float z = line_step(ap.line, ap.length - 1, [&](float v) {
+        w = y + v * ap.gain;
+        return normal_or_zero(w);
+    });
     return z - ap.gain * w;
 }
 
 [[nodiscard]] inline float room_allpass_step(RoomAllpass& ap, float y) noexcept {
-    const float z = line_at_age(ap.line, ap.length - 1);
-    ap.line.write(normal_or_zero(y + z * 0.5f));
+    const float z = line_step(ap.line, ap.length - 1, [y](float v) { return normal_or_zero(y + v * 0.5f); });
     return z - y;
 }
 

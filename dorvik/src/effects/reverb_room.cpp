@@ -39,13 +39,14 @@ void ReverbRoom::tune(float size, float damp, float sample_rate) noexcept {
 std::pair<float, float> ReverbRoom::process(float x) noexcept {
     float left = 0.0f;
     float right = 0.0f;
-    for (std::size_t c = 0; c < combs.size(); ++c) {
+    const auto comb_step = [this, x](std::size_t c) {
         ReverbComb& comb = combs[c];
-        const float z = line_at_age(comb.line, comb.length - 1);
-        const float v = damped_loop_gain(z, coeffs[c], comb.damping);
-        comb.line.write(normal_or_zero(v + x));
-        (c < 8 ? left : right) += z;
-    }
+        const LineCoeffs& k = coeffs[c];
+        return line_step(comb.line, comb.length - 1,
+                         [&](float z) { return normal_or_zero(damped_loop_gain(z, k, comb.damping) + x); });
+    };
+    for (std::size_t c = 0; c < 8; ++c) left += comb_step(c);
+    for (std::size_t c = 8; c < 16; ++c) right += comb_step(c);
     for (std::size_t a = 0; a < 4; ++a) left = room_allpass_step(allpasses[a], left);
     for (std::size_t a = 4; a < 8; ++a) right = room_allpass_step(allpasses[a], right);
     return {left * wet_gain, right * wet_gain};
