@@ -11,8 +11,9 @@ namespace dorvik::effects {
 [[nodiscard]] inline float normal_or_zero(float x) noexcept {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &x, sizeof bits);
-    const std::uint32_t exponent = (bits >> 23) & 0xffu;
-    return (exponent != 0u && exponent != 0xffu) ? x : 0.0f;
+    // The exponent field less one lies below 254 only for normal numbers (0 wraps around).
+    const std::uint32_t exponent = bits & 0x7f800000u;
+    return exponent - 0x00800000u < 0x7f000000u ? x : 0.0f;
 }
 
 }  // namespace dorvik::effects

@@ -1,6 +1,7 @@
 #include "dorvik/src/effects/reverb_room.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "dorvik/src/effects/reverb_array.h"
 #include "dorvik/src/effects/flush.h"
@@ -31,22 +32,68 @@ void ReverbRoom::tune(float size, float damp, float sample_rate) noexcept {
         const float g = reverb_loop_gain(combs[c].length, rt60, sample_rate);
         const float g2 = g * g;
         coeffs[c] = LineCoeffs{g, g2 * g2, r};
+        comb_gain[c] = g;
+        comb_high_gain[c] = g2 * g2;
+        comb_damping_coeff[c] = r;
     }
     const float level = reverb_band_level(std::span<const LineCoeffs, 8>(coeffs.data(), 8), sample_rate, true);
     wet_gain = 0.0637f / std::sqrt(level);
 }
 
+namespace {
+
+using f32x4 = float __attribute__((vector_size(16)));
+using u32x4 = std::uint32_t __attribute__((vector_size(16)));
+
+f32x4 load4(const float* p) noexcept {
+    f32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// normal_or_zero lane by lane.
+f32x4 normal_or_zero4(f32x4 x) noexcept {
+    const u32x4 bits = reinterpret_cast<u32x4>(x);
+    const u32x4 exponent = bits & 0x7f800000u;
+    const auto keep = reinterpret_cast<u32x4>((exponent - 0x00800000u) < 0x7f000000u);
+    return reinterpret_cast<f32x4>(bits & keep);
+}
+
+// The sample of `age` in a line read before it is written (line_at_age).
+[[gnu::always_inline]] inline float read_age(const DelayLine& line, std::uint64_t age) noexcept {
+    const std::uint64_t n = line.samples.size();
+    std::uint64_t idx = line.write_pos + n - 1 - age;
+    if (idx >= n) idx -= n;
+    return idx < line.written ? line.samples[idx] : 0.0f;
+}
+
+}  // namespace
+
 std::pair<float, float> ReverbRoom::process(float x) noexcept {
-    float left = 0.0f;
-    float right = 0.0f;
-    const auto comb_step = [this, x](std::size_t c) {
-        ReverbComb& comb = combs[c];
-        const LineCoeffs& k = coeffs[c];
-        return line_step(comb.line, comb.length - 1,
-                         [&](float z) { return normal_or_zero(damped_loop_gain(z, k, comb.damping) + x); });
-    };
-    for (std::size_t c = 0; c < 8; ++c) left += comb_step(c);
-    for (std::size_t c = 8; c < 16; ++c) right += comb_step(c);
+    // Four combs at a time: the oldest samples read one by one, the damped loop gain of all four
+    // in one step (the same operations lane by lane as one comb's), each written back as its line's
+    // newest, and the banks' sums added in comb order.
+    float sums[2] = {0.0f, 0.0f};
+    const f32x4 input = {x, x, x, x};
+    for (std::size_t c = 0; c < combs.size(); c += 4) {
+        const f32x4 z = {
+            read_age(combs[c].line, combs[c].length - 1), read_age(combs[c + 1].line, combs[c + 1].length - 1),
+            read_age(combs[c + 2].line, combs[c + 2].length - 1), read_age(combs[c + 3].line, combs[c + 3].length - 1)};
+        const f32x4 r = load4(comb_damping_coeff.data() + c);
+        const f32x4 h = load4(comb_high_gain.data() + c);
+        const f32x4 g = load4(comb_gain.data() + c);
+        const f32x4 lp_before = {combs[c].damping, combs[c + 1].damping, combs[c + 2].damping, combs[c + 3].damping};
+        const f32x4 lp = normal_or_zero4((1.0f - r) * z + lp_before * r);
+        const f32x4 next = normal_or_zero4(((1.0f - h) * lp + z * h) * g + input);
+        float& sum = sums[c / 8];
+        for (std::size_t j = 0; j < 4; ++j) {
+            combs[c + j].damping = lp[j];
+            combs[c + j].line.write(next[j]);
+            sum += z[j];
+        }
+    }
+    float left = sums[0];
+    float right = sums[1];
     for (std::size_t a = 0; a < 4; ++a) left = room_allpass_step(allpasses[a], left);
     for (std::size_t a = 4; a < 8; ++a) right = room_allpass_step(allpasses[a], right);
     return {left * wet_gain, right * wet_gain};

@@ -23,6 +23,10 @@ struct ReverbRoom {
     std::array<ReverbComb, 16> combs;      // 0..7 left bank, 8..15 right bank
     std::array<RoomAllpass, 8> allpasses;  // 0..3 left chain, 4..7 right chain
     std::array<LineCoeffs, 16> coeffs{};   // one per comb
+    // The same coefficients by field, so that four combs step side by side.
+    std::array<float, 16> comb_gain{};
+    std::array<float, 16> comb_high_gain{};
+    std::array<float, 16> comb_damping_coeff{};
     float wet_gain = 0.0f;
 };
 
