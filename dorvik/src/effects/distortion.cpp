@@ -95,6 +95,12 @@ float shape_segment(Shaper shape, float x, float x1, ShapeMemo& memo) {
     return shape_antialiased(shape, x, x1);
 }
 
+// Soft's segment from its antiderivatives fx at x and fx1 at x1 (shape_segment's Soft case).
+float soft_segment(float x, float x1, float fx, float fx1) {
+    if (std::fabs(x - x1) > 0.001f) return (fx - fx1) / (x - x1);
+    return std::tanh((x + x1) / 2.0f);
+}
+
 float shape_at_bias(Shaper shape, float bias, ShapeMemo& memo) {
     return memoised(memo, bias, [shape](float v) { return shape_static(shape, v); });
 }
@@ -137,8 +143,20 @@ float shape_oversampled(DistortionFx& st, float u, float drive, float bias) {
         st.prev_in_old = za;
     }
 
-    float ya = shape_segment(shape, za, st.prev_in, st.memo_now) - f0;
-    float yb = shape_segment(shape, zb, za, st.memo_now) - f0;
+    float ya;
+    float yb;
+    if (shape == Shaper::Soft) {
+        // Both new arguments' antiderivatives in one step; the memo then holds them, as the
+        // segments one by one would have left it.
+        const auto [fa, fb] = soft_antiderivative2(za, zb);
+        const float fp = memoised(st.memo_now, st.prev_in, soft_antiderivative);
+        st.memo_now = ShapeMemo{{za, zb}, {fa, fb}, 0};
+        ya = soft_segment(za, st.prev_in, fa, fp) - f0;
+        yb = soft_segment(zb, za, fb, fa) - f0;
+    } else {
+        ya = shape_segment(shape, za, st.prev_in, st.memo_now) - f0;
+        yb = shape_segment(shape, zb, za, st.memo_now) - f0;
+    }
     if (st.fade < 1.0f) {
         const Shaper old = static_cast<Shaper>(st.old_shape);
         const float d_old = shape_drive(old, drive);

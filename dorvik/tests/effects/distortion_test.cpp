@@ -3,6 +3,7 @@
 #include "dorvik/src/effects/chain.h"
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -174,6 +175,26 @@ TEST(DistortionShapes, SoftAntiderivativeIsTheFloatOfTheExactValue) {
     EXPECT_EQ(soft_antiderivative(-1e30f), 1e30f);
     EXPECT_EQ(soft_antiderivative(INFINITY), INFINITY);
     EXPECT_TRUE(std::isnan(soft_antiderivative(NAN)));
+}
+
+// The two-lane antiderivative is the scalar one bit for bit, lane by lane, over the shaper's
+// range, past the end of its series, at zero, the extremes and NaN.
+TEST(DistortionShapes, TwoLaneSoftAntiderivativeIsTheScalarOneBitForBit) {
+    const auto same = [](float a, float b) {
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> wide(-60.0f, 60.0f);
+    std::vector<float> values{0.0f,  -0.0f, 1e-30f, 1e-45f,   43.0f,     -43.6f,
+                              44.0f, 1e30f, -1e30f, INFINITY, -INFINITY, NAN};
+    for (int i = 0; i < 200000; ++i) values.push_back(i % 2 ? wide(rng) : wide(rng) * 0.01f);
+    for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+        const float a = values[i];
+        const float b = values[values.size() - 1 - i];
+        const std::array<float, 2> both = soft_antiderivative2(a, b);
+        ASSERT_TRUE(same(both[0], soft_antiderivative(a))) << a;
+        ASSERT_TRUE(same(both[1], soft_antiderivative(b))) << b;
+    }
 }
 
 TEST(DistortionDisplay, TransferIsZeroAtTheOriginForEveryShapeAndBias) {
