@@ -7,13 +7,16 @@ namespace dorvik::effects {
 float DelayLine::read_cubic(float delay) const noexcept {
     const std::size_t n = samples.size();
     if (n == 0) return 0.0f;
-    const float max_delay = n > 4 ? static_cast<float>(n - 3) : 1.0f;
+    // Lengths stay far below 2^63, where the signed conversion gives the unsigned one's value in
+    // one instruction.
+    const float max_delay = n > 4 ? static_cast<float>(static_cast<std::int64_t>(n - 3)) : 1.0f;
     // Ordered comparisons, as fmax and fmin: a NaN delay drops to the lower bound.
     float d = delay > 1.0f ? delay : 1.0f;
     d = d < max_delay ? d : max_delay;
     // d lies in 1 .. 2^28, where the signed conversion is exact and a single instruction.
-    const auto i = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
-    const float f = d - static_cast<float>(i);
+    const auto whole = static_cast<std::int64_t>(d);
+    const auto i = static_cast<std::uint64_t>(whole);
+    const float f = d - static_cast<float>(whole);
 
     float sm1, s0, s1, s2;
     if (n >= 4) {

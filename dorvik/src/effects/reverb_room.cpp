@@ -1,5 +1,6 @@
 #include "dorvik/src/effects/reverb_room.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -59,26 +60,52 @@ f32x4 normal_or_zero4(f32x4 x) noexcept {
     return reinterpret_cast<f32x4>(bits & keep);
 }
 
-// The sample of `age` in a line read before it is written (line_at_age).
+// The sample of `age` in a line read before it is written (line_at_age). A full line (every slot
+// written since the clear) needs no check against `written`.
+template <bool Full>
 [[gnu::always_inline]] inline float read_age(const DelayLine& line, std::uint64_t age) noexcept {
     const std::uint64_t n = line.samples.size();
     std::uint64_t idx = line.write_pos + n - 1 - age;
     if (idx >= n) idx -= n;
+    if constexpr (Full) return line.samples[idx];
     return idx < line.written ? line.samples[idx] : 0.0f;
 }
 
+// DelayLine::write; a full line stays full, so its count of written slots stays as it is.
+template <bool Full>
+[[gnu::always_inline]] inline void write_newest(DelayLine& line, float x) noexcept {
+    if constexpr (Full) {
+        const std::uint64_t w = line.write_pos;
+        line.samples[w] = x;
+        line.write_pos = w + 1 >= line.samples.size() ? 0 : w + 1;
+    } else {
+        line.write(x);
+    }
+}
+
+template <bool Full>
+[[gnu::always_inline]] inline float allpass_step(RoomAllpass& ap, float y) noexcept {
+    const float z = read_age<Full>(ap.line, ap.length - 1);
+    write_newest<Full>(ap.line, normal_or_zero(y + z * 0.5f));
+    return z - y;
+}
+
+bool is_full(const DelayLine& line) noexcept { return line.written == line.samples.size(); }
+
 }  // namespace
 
-std::pair<float, float> ReverbRoom::process(float x) noexcept {
+template <bool Full>
+std::pair<float, float> ReverbRoom::step(float x) noexcept {
     // Four combs at a time: the oldest samples read one by one, the damped loop gain of all four
     // in one step (the same operations lane by lane as one comb's), each written back as its line's
     // newest, and the banks' sums added in comb order.
     float sums[2] = {0.0f, 0.0f};
     const f32x4 input = {x, x, x, x};
     for (std::size_t c = 0; c < combs.size(); c += 4) {
-        const f32x4 z = {
-            read_age(combs[c].line, combs[c].length - 1), read_age(combs[c + 1].line, combs[c + 1].length - 1),
-            read_age(combs[c + 2].line, combs[c + 2].length - 1), read_age(combs[c + 3].line, combs[c + 3].length - 1)};
+        const f32x4 z = {read_age<Full>(combs[c].line, combs[c].length - 1),
+                         read_age<Full>(combs[c + 1].line, combs[c + 1].length - 1),
+                         read_age<Full>(combs[c + 2].line, combs[c + 2].length - 1),
+                         read_age<Full>(combs[c + 3].line, combs[c + 3].length - 1)};
         const f32x4 r = load4(comb_damping_coeff.data() + c);
         const f32x4 h = load4(comb_high_gain.data() + c);
         const f32x4 g = load4(comb_gain.data() + c);
@@ -88,18 +115,28 @@ std::pair<float, float> ReverbRoom::process(float x) noexcept {
         float& sum = sums[c / 8];
         for (std::size_t j = 0; j < 4; ++j) {
             combs[c + j].damping = lp[j];
-            combs[c + j].line.write(next[j]);
+            write_newest<Full>(combs[c + j].line, next[j]);
             sum += z[j];
         }
     }
     float left = sums[0];
     float right = sums[1];
-    for (std::size_t a = 0; a < 4; ++a) left = room_allpass_step(allpasses[a], left);
-    for (std::size_t a = 4; a < 8; ++a) right = room_allpass_step(allpasses[a], right);
+    for (std::size_t a = 0; a < 4; ++a) left = allpass_step<Full>(allpasses[a], left);
+    for (std::size_t a = 4; a < 8; ++a) right = allpass_step<Full>(allpasses[a], right);
     return {left * wet_gain, right * wet_gain};
 }
 
+std::pair<float, float> ReverbRoom::process(float x) noexcept {
+    if (lines_full) [[likely]]
+        return step<true>(x);
+    const std::pair<float, float> out = step<false>(x);
+    lines_full = std::all_of(combs.begin(), combs.end(), [](const ReverbComb& c) { return is_full(c.line); }) &&
+                 std::all_of(allpasses.begin(), allpasses.end(), [](const RoomAllpass& a) { return is_full(a.line); });
+    return out;
+}
+
 void reverb_part_reset(ReverbRoom& room) noexcept {
+    room.lines_full = false;
     for (ReverbComb& comb : room.combs) {
         comb.line.clear();
         comb.damping = 0.0f;

@@ -28,6 +28,12 @@ struct ReverbRoom {
     std::array<float, 16> comb_high_gain{};
     std::array<float, 16> comb_damping_coeff{};
     float wet_gain = 0.0f;
+    // Every line has been written through since the clear, so every slot holds a written sample.
+    bool lines_full = false;
+
+private:
+    template <bool Full>
+    std::pair<float, float> step(float x) noexcept;
 };
 
 // Clears buffers and comb damping states; lengths and coefficients stay.

@@ -75,14 +75,17 @@ double rotary_approach_coeff(double seconds, float sample_rate) {
 float rotary_read_linear(const DelayLine& line, float delay) noexcept {
     const std::uint64_t n = line.samples.size();
     if (n == 0) return 0.0f;
-    const float d = clamp_or_low(delay, 0.0f, static_cast<float>(n - 1));
-    const auto i = static_cast<std::uint64_t>(d);
+    // The line is far shorter than 2^63 and d lies in 0 .. n - 1, so the signed conversions give
+    // the unsigned ones' values in one instruction each.
+    const float d = clamp_or_low(delay, 0.0f, static_cast<float>(static_cast<std::int64_t>(n - 1)));
+    const auto whole = static_cast<std::int64_t>(d);
+    const auto i = static_cast<std::uint64_t>(whole);
     // Ages i and i + 1 (the latter wraps to age 0 only at the clamped end, where its weight is 0).
     std::uint64_t idx = line.write_pos + n - 1 - i;
     if (idx >= n) idx -= n;
     const float s0 = line.stored(idx);
     const float s1 = line.stored(idx == 0 ? n - 1 : idx - 1);
-    return s0 + (s1 - s0) * (d - static_cast<float>(i));
+    return s0 + (s1 - s0) * (d - static_cast<float>(whole));
 }
 
 std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_rate, const RotaryTable& gain_table,
@@ -106,8 +109,10 @@ std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_ra
             const float dist = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
             const float u = clamp_or_low((dx * facings[k].x + dy * facings[k].y) / dist, -1.0f, 1.0f);
             const float x = clamp_or_low((1.0f - u) * 0.5f, 0.0f, 1.0f) * 64.0f;
-            const std::size_t i = std::min(static_cast<std::size_t>(x), std::size_t{63});
-            const float f = x - static_cast<float>(i);
+            // x lies in 0 .. 64: the signed conversions are exact and cheaper.
+            const auto whole = std::min(static_cast<std::int64_t>(x), std::int64_t{63});
+            const auto i = static_cast<std::size_t>(whole);
+            const float f = x - static_cast<float>(whole);
             const float gain = table_at(gain_table, i, f);
             const float coeff = table_at(coeff_table, i, f);
 
