@@ -1,6 +1,7 @@
 #include "dorvik/src/effects/chain.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "dorvik/src/effects/ramp.h"
@@ -70,6 +71,16 @@ void effect_reset_by_type(FxChain& chain, EffectKind kind) noexcept {
 
 namespace {
 
+bool same_bits(float a, float b) noexcept { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// The controls are a function of the settings alone, so settings equal bit for bit make the same.
+bool same_bits(const DistortionSettings& a, const DistortionSettings& b) noexcept {
+    return same_bits(a.dist_drive, b.dist_drive) && same_bits(a.dist_tone, b.dist_tone) &&
+           same_bits(a.dist_mix, b.dist_mix) && same_bits(a.dist_bias, b.dist_bias) &&
+           same_bits(a.dist_low_cut, b.dist_low_cut) && same_bits(a.dist_presence, b.dist_presence) &&
+           same_bits(a.dist_xover, b.dist_xover) && same_bits(a.dist_keep, b.dist_keep) && a.dist_shape == b.dist_shape;
+}
+
 // The mix of one effect, the kind known where the slot loop is compiled.
 template <EffectKind K>
 [[gnu::always_inline]] inline float mix_of(const FxSettings& s) noexcept {
@@ -88,8 +99,16 @@ template <EffectKind K>
                                                                  const FxSettings& s) noexcept {
     if constexpr (K == EffectKind::Filter) return c.filter.process(s, c.sample_rate, in_l, in_r);
     if constexpr (K == EffectKind::Distortion) {
-        const DistortionControls d = distortion_controls(distortion_settings(s), c.sample_rate);
-        return {distortion_process(c.distortion[0], in_l, d), distortion_process(c.distortion[1], in_r, d)};
+        const DistortionSettings d = distortion_settings(s);
+        if (!c.distortion_controls_valid || !same_bits(d, c.distortion_made_from) ||
+            !same_bits(c.sample_rate, c.distortion_controls_now.sample_rate)) [[unlikely]] {
+            c.distortion_controls_now = distortion_controls(d, c.sample_rate);
+            c.distortion_made_from = d;
+            c.distortion_controls_valid = true;
+        }
+        const DistortionControls& controls = c.distortion_controls_now;
+        return {distortion_process(c.distortion[0], in_l, controls),
+                distortion_process(c.distortion[1], in_r, controls)};
     }
     if constexpr (K == EffectKind::Chorus) return c.chorus.process(s, c.sample_rate, in_l, in_r);
     if constexpr (K == EffectKind::Flanger) return c.flanger.process(s, c.sample_rate, in_l, in_r);
@@ -113,6 +132,13 @@ template <EffectKind K>
     float target;
     if (c.running[k]) {
         c.just_enabled[k] = false;
+        if (c.enabled[k] && c.level[k] == 1.0f && c.input_ramp[k] >= 1.0f) [[likely]] {
+            // Faded in and staying: the ramp would hold the level at 1 and the input full.
+            const auto [wet_l, wet_r] = run_effect<K>(c, l, r, s);
+            l = l + 1.0f * (wet_l - l);
+            r = r + 1.0f * (wet_r - r);
+            return;
+        }
         target = c.enabled[k] ? 1.0f : 0.0f;
     } else {
         if (!c.enabled[k]) return;

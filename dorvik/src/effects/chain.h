@@ -44,6 +44,10 @@ struct FxChain {
     FxSwitches running{};                      // the slot is started; false implies level 0
     FxSwitches just_enabled{};                 // switched off->on and the slot loop has not taken note yet
     std::array<DistortionFx, 2> distortion{};  // left, right
+    // Both channels' distortion controls, and the settings and rate they were made from.
+    DistortionControls distortion_controls_now{};
+    DistortionSettings distortion_made_from{};
+    bool distortion_controls_valid = false;
     FilterFx filter;
     std::array<float, effect_count> level{};       // output crossfade, 0..1
     std::array<float, effect_count> input_ramp{};  // input gain while fading in, 0..1
