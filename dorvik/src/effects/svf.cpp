@@ -6,11 +6,6 @@
 
 namespace dorvik::effects {
 
-float Svf::damping(float resonance) noexcept {
-    const float r = std::isfinite(resonance) ? std::min(std::max(resonance, 0.0f), 0.99f) : 0.0f;
-    return 2.0f * (1.0f - r);
-}
-
 void Svf::prepare_coefficients(float cutoff_hz, float damping_k, float sample_rate) noexcept {
     prepared_cutoff = cutoff_hz;
     prepared_rate = sample_rate;
@@ -30,16 +25,6 @@ void Svf::prepare_coefficients(float cutoff_hz, float damping_k, float sample_ra
         c1 = 1.0f / ((k + g) * g + 1.0f);
         c2 = g * c1;
         c3 = g * c2;
-    }
-}
-
-float Svf::process(float x, float cutoff_hz, float resonance, float sample_rate) noexcept {
-    const SvfOutputs o = step(x, cutoff_hz, damping(resonance), sample_rate);
-    switch (out_mode) {
-    case svf_mode::highpass: return o.high;
-    case svf_mode::bandpass: return o.band;
-    case svf_mode::notch: return o.notch;
-    default: return o.low;
     }
 }
 

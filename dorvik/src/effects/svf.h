@@ -3,6 +3,7 @@
 // damping, so a steady filter costs one tangent and one division for its life.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -95,5 +96,21 @@ public:
     // Damping for a resonance: non-finite reads 0, clamped to 0..0.99.
     [[nodiscard]] static float damping(float resonance) noexcept;
 };
+
+// Inline: several filters run every sample.
+inline float Svf::damping(float resonance) noexcept {
+    const float r = std::isfinite(resonance) ? std::min(std::max(resonance, 0.0f), 0.99f) : 0.0f;
+    return 2.0f * (1.0f - r);
+}
+
+inline float Svf::process(float x, float cutoff_hz, float resonance, float sample_rate) noexcept {
+    const SvfOutputs o = step(x, cutoff_hz, damping(resonance), sample_rate);
+    switch (out_mode) {
+    case svf_mode::highpass: return o.high;
+    case svf_mode::bandpass: return o.band;
+    case svf_mode::notch: return o.notch;
+    default: return o.low;
+    }
+}
 
 }  // namespace dorvik::effects
