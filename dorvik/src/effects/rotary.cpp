@@ -72,7 +72,10 @@ double rotary_approach_coeff(double seconds, float sample_rate) {
     return 1.0 - std::exp(kLn005 / (seconds * static_cast<double>(effective_rate(sample_rate))));
 }
 
-float rotary_read_linear(const DelayLine& line, float delay) noexcept {
+namespace {
+
+// rotary_read_linear, inline where the rotors read every sample.
+[[gnu::always_inline]] inline float read_linear(const DelayLine& line, float delay) noexcept {
     const std::uint64_t n = line.samples.size();
     if (n == 0) return 0.0f;
     // The line is far shorter than 2^63 and d lies in 0 .. n - 1, so the signed conversions give
@@ -87,6 +90,10 @@ float rotary_read_linear(const DelayLine& line, float delay) noexcept {
     const float s1 = line.stored(idx == 0 ? n - 1 : idx - 1);
     return s0 + (s1 - s0) * (d - static_cast<float>(whole));
 }
+
+}  // namespace
+
+float rotary_read_linear(const DelayLine& line, float delay) noexcept { return read_linear(line, delay); }
 
 std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_rate, const RotaryTable& gain_table,
                                        const RotaryTable& coeff_table, std::array<float, 4>& lobe_state,
@@ -117,7 +124,7 @@ std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_ra
             const float coeff = table_at(coeff_table, i, f);
 
             const float delay = dist * sample_rate / kSpeedOfSound;
-            const float v = rotor.four_point ? rotor.line.read_cubic(delay) : rotary_read_linear(rotor.line, delay);
+            const float v = rotor.four_point ? rotor.line.read_cubic(delay) : read_linear(rotor.line, delay);
             float& state = lobe_state[j * 2 + k];
             state += (v - state) * coeff;
             if (std::fabs(state) < kTiny) state = 0.0f;
@@ -152,9 +159,12 @@ RotaryFx::RotaryFx(float rate)
                    static_cast<float>(peak.a1), static_cast<float>(peak.a2)};
 }
 
-RotaryBands RotaryFx::split_bands(float mono) noexcept {
-    // Resonance-0 splits whose low minus high form first-order all-passes, so the three bands
-    // sum to an all-pass of the input.
+namespace {
+
+// RotaryFx::split_bands, inline where the speaker splits every sample. Resonance-0 splits whose
+// low minus high form first-order all-passes, so the three bands sum to an all-pass of the input.
+[[gnu::always_inline]] inline RotaryBands split(Svf& split_high, Svf& split_low, Svf& split_top, float mono,
+                                                float sample_rate) noexcept {
     const float m = std::isfinite(mono) ? mono : 0.0f;
     const float high_fc = std::min(800.0f, 0.45f * sample_rate);
     const float low_fc = std::min(200.0f, 0.45f * sample_rate);
@@ -165,6 +175,12 @@ RotaryBands RotaryFx::split_bands(float mono) noexcept {
     const SvfOutputs top = split_top.step(-first.high, low_fc, 2.0f, sample_rate);
     flush_states(split_top);
     return RotaryBands{low.low, -low.high, top.low - top.high};
+}
+
+}  // namespace
+
+RotaryBands RotaryFx::split_bands(float mono) noexcept {
+    return split(split_high, split_low, split_top, mono, sample_rate);
 }
 
 void RotaryFx::reset() noexcept {
@@ -196,7 +212,7 @@ std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l
     horn_phase = advance_phase(horn_phase, horn_speed, sample_rate);
     drum_phase = advance_phase(drum_phase, drum_speed, sample_rate);
 
-    const auto [bass, middle, treble_in] = split_bands((in_l + in_r) * 0.5f);
+    const auto [bass, middle, treble_in] = split(split_high, split_low, split_top, (in_l + in_r) * 0.5f, sample_rate);
 
     // Horn shaping: a +5 dB presence peak at 2 kHz, then a Butterworth low-pass at 5.5 kHz.
     const auto& [b0, b1, b2, a1, a2] = peak_coeffs;
@@ -225,7 +241,7 @@ std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l
                                            sample_rate, gain_table, coeff_table, horn_lobe_state, mics, d);
     const auto [d_l, d_r] = rotary_doppler(RotorSource{drum_line, drum_phase, kDrumRadius, 0.0f, false}, sample_rate,
                                            gain_table, coeff_table, drum_lobe_state, mics, d);
-    const float b = rotary_read_linear(bass_line, d * sample_rate / kSpeedOfSound);
+    const float b = read_linear(bass_line, d * sample_rate / kSpeedOfSound);
 
     const float mix = clamp_or_low(settings.rotary_mix, 0.0f, 1.0f);
     const float bal = clamp_or_low(settings.rotary_balance, -1.0f, 1.0f);
