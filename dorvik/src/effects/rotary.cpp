@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "dorvik/src/effects/biquad.h"
 
@@ -135,6 +136,169 @@ std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_ra
     return {out[0], out[1]};
 }
 
+namespace {
+
+// rotary_doppler with its microphone-and-image pairs side by side, lane 2 * mic + image: every
+// lane runs the scalar's operations in its order, so the values are the scalar ones bit for bit.
+using f32x4 = float __attribute__((vector_size(16)));
+using i32x4 = std::int32_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline f32x4 splat(float v) noexcept { return f32x4{v, v, v, v}; }
+
+// Lane by lane, `mask ? a : b`.
+[[gnu::always_inline]] inline f32x4 pick(i32x4 mask, f32x4 a, f32x4 b) noexcept {
+    return reinterpret_cast<f32x4>((mask & reinterpret_cast<i32x4>(a)) | (~mask & reinterpret_cast<i32x4>(b)));
+}
+
+[[gnu::always_inline]] inline f32x4 clamp_or_low4(f32x4 v, float lo, float hi) noexcept {
+    return pick(v > splat(lo), pick(v < splat(hi), v, splat(hi)), splat(lo));
+}
+
+// The geometry of four pairs: each lane's directivity gain and lowpass coefficient, its
+// distance and the delay that distance makes.
+struct PairLanes {
+    f32x4 gain;
+    f32x4 coeff;
+    f32x4 dist;
+    f32x4 delay;
+};
+
+[[gnu::always_inline]] inline PairLanes pair_lanes(f32x4 dx, f32x4 dy, f32x4 face_x, f32x4 face_y, float sample_rate,
+                                                   const RotaryTable& gain_table,
+                                                   const RotaryTable& coeff_table) noexcept {
+    const f32x4 q = dx * dx + dy * dy;
+    f32x4 root{};
+    for (int l = 0; l < 4; ++l) root[l] = std::sqrt(q[l]);
+    // std::max(root, 0.001f) keeps its first argument unless it is below the second.
+    const f32x4 dist = pick(root < splat(0.001f), splat(0.001f), root);
+    const f32x4 u = clamp_or_low4((dx * face_x + dy * face_y) / dist, -1.0f, 1.0f);
+    const f32x4 x = clamp_or_low4((splat(1.0f) - u) * 0.5f, 0.0f, 1.0f) * 64.0f;
+    // x lies in 0 .. 64: the conversions are exact.
+    i32x4 whole = __builtin_convertvector(x, i32x4);
+    const i32x4 over = whole > 63;
+    whole = (over & 63) | (~over & whole);
+    const f32x4 f = x - __builtin_convertvector(whole, f32x4);
+    f32x4 g0{}, g1{}, c0{}, c1{};
+    for (int l = 0; l < 4; ++l) {
+        const auto i = static_cast<std::size_t>(whole[l]);
+        g0[l] = gain_table[i];
+        g1[l] = gain_table[i + 1];
+        c0[l] = coeff_table[i];
+        c1[l] = coeff_table[i + 1];
+    }
+    return {g0 + (g1 - g0) * f, c0 + (c1 - c0) * f, dist, dist * sample_rate / kSpeedOfSound};
+}
+
+// DelayLine::read_cubic of four delays.
+[[gnu::always_inline]] inline f32x4 read_cubic4(const DelayLine& line, f32x4 delay) noexcept {
+    const std::size_t n = line.samples.size();
+    if (n == 0) return splat(0.0f);
+    const float max_delay = n > 4 ? static_cast<float>(static_cast<std::int64_t>(n - 3)) : 1.0f;
+    f32x4 d = pick(delay > splat(1.0f), delay, splat(1.0f));
+    d = pick(d < splat(max_delay), d, splat(max_delay));
+    // d lies in 1 .. 2^28, where the conversion is exact.
+    const i32x4 whole = __builtin_convertvector(d, i32x4);
+    const f32x4 f = d - __builtin_convertvector(whole, f32x4);
+    f32x4 sm1{}, s0{}, s1{}, s2{};
+    for (int l = 0; l < 4; ++l) {
+        const auto i = static_cast<std::uint64_t>(whole[l]);
+        if (n >= 4) {
+            std::uint64_t idx = line.write_pos + n - i;  // age i - 1
+            if (idx >= n) idx -= n;
+            if (idx >= 3 && idx < line.written) [[likely]] {
+                const float* p = line.samples.data() + idx;
+                sm1[l] = p[0];
+                s0[l] = p[-1];
+                s1[l] = p[-2];
+                s2[l] = p[-3];
+            } else {
+                sm1[l] = line.stored(idx);
+                idx = idx == 0 ? n - 1 : idx - 1;
+                s0[l] = line.stored(idx);
+                idx = idx == 0 ? n - 1 : idx - 1;
+                s1[l] = line.stored(idx);
+                idx = idx == 0 ? n - 1 : idx - 1;
+                s2[l] = line.stored(idx);
+            }
+        } else {
+            sm1[l] = line.at_age(i - 1);
+            s0[l] = line.at_age(i);
+            s1[l] = line.at_age(i + 1);
+            s2[l] = line.at_age(i + 2);
+        }
+    }
+    constexpr float sixth = 0.16666667f;
+    constexpr float half = 0.5f;
+    const f32x4 wm1 = -f * (f - 1.0f) * (f - 2.0f) * sixth;
+    const f32x4 w0 = (f + 1.0f) * (f - 1.0f) * (f - 2.0f) * half;
+    const f32x4 w1 = -(f + 1.0f) * f * (f - 2.0f) * half;
+    const f32x4 w2 = (f + 1.0f) * f * (f - 1.0f) * sixth;
+    return ((wm1 * sm1 + w0 * s0) + w1 * s1) + w2 * s2;
+}
+
+// The lobe lowpass and level of the pairs; with all_lanes false only lanes 0 and 1 are kept, in
+// memories 0 and 2.
+[[gnu::always_inline]] inline f32x4 lobe_levels(std::array<float, 4>& lobe_state, f32x4 v, const PairLanes& p,
+                                                float mic_distance, bool all_lanes) noexcept {
+    f32x4 state;
+    if (all_lanes) {
+        std::memcpy(&state, lobe_state.data(), sizeof state);
+    } else {
+        state = f32x4{lobe_state[0], lobe_state[2], 0.0f, 0.0f};
+    }
+    state += (v - state) * p.coeff;
+    state = pick((state < splat(kTiny)) & (state > splat(-kTiny)), splat(0.0f), state);
+    if (all_lanes) {
+        std::memcpy(lobe_state.data(), &state, sizeof state);
+    } else {
+        lobe_state[0] = state[0];
+        lobe_state[2] = state[1];
+    }
+    return (splat(mic_distance) / p.dist) * p.gain * state;
+}
+
+// The horn as rotary_doppler hears it: four-point reads and a rear image at kHornRearWeight.
+[[gnu::always_inline]] inline std::pair<float, float> horn_doppler(const DelayLine& line, double phase,
+                                                                   float sample_rate, const RotaryTable& gain_table,
+                                                                   const RotaryTable& coeff_table,
+                                                                   std::array<float, 4>& lobe_state,
+                                                                   const std::array<RotaryMic, 2>& mics,
+                                                                   float mic_distance) noexcept {
+    const float theta = 6.2831855f * static_cast<float>(phase);
+    const float c = std::cos(theta);
+    const float s = std::sin(theta);
+    const float r = kHornRadius;
+    const float front_x = r * c;
+    const float rear_x = -0.52f - r * c;
+    const f32x4 dx = f32x4{mics[0].x, mics[0].x, mics[1].x, mics[1].x} - f32x4{front_x, rear_x, front_x, rear_x};
+    const f32x4 dy = f32x4{mics[0].y, mics[0].y, mics[1].y, mics[1].y} - splat(r * s);
+    const PairLanes p = pair_lanes(dx, dy, f32x4{c, -c, c, -c}, splat(s), sample_rate, gain_table, coeff_table);
+    const f32x4 level = lobe_levels(lobe_state, read_cubic4(line, p.delay), p, mic_distance, true);
+    return {(0.0f + level[0]) + level[1] * kHornRearWeight, (0.0f + level[2]) + level[3] * kHornRearWeight};
+}
+
+// The drum as rotary_doppler hears it: linear reads and no rear image; lanes 0 and 1 are the
+// microphones (the other two repeat them and are dropped).
+[[gnu::always_inline]] inline std::pair<float, float> drum_doppler(const DelayLine& line, double phase,
+                                                                   float sample_rate, const RotaryTable& gain_table,
+                                                                   const RotaryTable& coeff_table,
+                                                                   std::array<float, 4>& lobe_state,
+                                                                   const std::array<RotaryMic, 2>& mics,
+                                                                   float mic_distance) noexcept {
+    const float theta = 6.2831855f * static_cast<float>(phase);
+    const float c = std::cos(theta);
+    const float s = std::sin(theta);
+    const float r = kDrumRadius;
+    const f32x4 dx = f32x4{mics[0].x, mics[1].x, mics[0].x, mics[1].x} - splat(r * c);
+    const f32x4 dy = f32x4{mics[0].y, mics[1].y, mics[0].y, mics[1].y} - splat(r * s);
+    const PairLanes p = pair_lanes(dx, dy, splat(c), splat(s), sample_rate, gain_table, coeff_table);
+    const f32x4 v{read_linear(line, p.delay[0]), read_linear(line, p.delay[1]), 0.0f, 0.0f};
+    const f32x4 level = lobe_levels(lobe_state, v, p, mic_distance, false);
+    return {0.0f + level[0], 0.0f + level[1]};
+}
+
+}  // namespace
+
 RotaryFx::RotaryFx(float rate)
     : horn_line(rotary_line_length(rate)),
       drum_line(rotary_line_length(rate)),
@@ -237,10 +401,10 @@ std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l
     }
     const std::array<RotaryMic, 2>& mics = cache.mics;
 
-    const auto [h_l, h_r] = rotary_doppler(RotorSource{horn_line, horn_phase, kHornRadius, kHornRearWeight, true},
-                                           sample_rate, gain_table, coeff_table, horn_lobe_state, mics, d);
-    const auto [d_l, d_r] = rotary_doppler(RotorSource{drum_line, drum_phase, kDrumRadius, 0.0f, false}, sample_rate,
-                                           gain_table, coeff_table, drum_lobe_state, mics, d);
+    const auto [h_l, h_r] =
+        horn_doppler(horn_line, horn_phase, sample_rate, gain_table, coeff_table, horn_lobe_state, mics, d);
+    const auto [d_l, d_r] =
+        drum_doppler(drum_line, drum_phase, sample_rate, gain_table, coeff_table, drum_lobe_state, mics, d);
     const float b = read_linear(bass_line, d * sample_rate / kSpeedOfSound);
 
     const float mix = clamp_or_low(settings.rotary_mix, 0.0f, 1.0f);
