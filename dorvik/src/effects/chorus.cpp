@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dorvik/src/effects/delay_fx_cut.h"
+#include "dorvik/src/effects/fminmax.h"
 #include "dorvik/src/effects/ramp.h"
 
 namespace dorvik::effects {
@@ -35,7 +36,7 @@ float drift_step(DriftWalk& w, std::uint32_t interval, float coeff, float amount
     }
     w.smooth1 += (w.target - w.smooth1) * coeff;
     w.smooth2 += (w.smooth1 - w.smooth2) * coeff;
-    return std::fmin(std::fmax(w.smooth2 * amount, -room), room);
+    return fmin_inline(fmax_inline(w.smooth2 * amount, -room), room);
 }
 
 }  // namespace
@@ -130,8 +131,8 @@ std::pair<float, float> ChorusFx::process(const FxSettings& s, float sample_rate
     const auto ph = static_cast<float>(lfo_phase);
 
     const float delay_s = sr * s.chorus_delay / 1000.0f;
-    const float max_depth = std::fmax(delay_s - 1.0f, 0.0f);
-    const float depth_s = std::fmin(sr * s.chorus_depth / 1000.0f, max_depth);
+    const float max_depth = fmax_inline(delay_s - 1.0f, 0.0f);
+    const float depth_s = fmin_inline(sr * s.chorus_depth / 1000.0f, max_depth);
 
     float off_l = 0.0f;
     float off_r = 0.0f;

@@ -4,6 +4,7 @@
 
 #include "dorvik/src/effects/chorus.h"
 #include "dorvik/src/effects/delay_fx_cut.h"
+#include "dorvik/src/effects/fminmax.h"
 
 namespace dorvik::effects {
 
@@ -34,8 +35,8 @@ std::pair<float, float> FlangerFx::process(const FxSettings& s, float sample_rat
 
     const float depth_s = sr * s.flanger_depth / 1000.0f;
     const float delay_s = sr * s.flanger_delay / 1000.0f;
-    const float d_l = std::fmax(lfo_l * depth_s + delay_s, 1.0f);
-    const float d_r = std::fmax(lfo_r * depth_s + delay_s, 1.0f);
+    const float d_l = fmax_inline(lfo_l * depth_s + delay_s, 1.0f);
+    const float d_r = fmax_inline(lfo_r * depth_s + delay_s, 1.0f);
 
     // Reads come before this sample's writes.
     const float wet_l = lines[0].read_cubic(d_l);
@@ -60,7 +61,7 @@ std::pair<float, float> FlangerFx::process(const FxSettings& s, float sample_rat
     const auto feed = [&](float in, float fb) {
         float x = in + fb * s.flanger_feedback;
         if (!std::isnormal(x)) x = 0.0f;
-        return std::fmin(std::fmax(x, -flanger_write_limit), flanger_write_limit);
+        return fmin_inline(fmax_inline(x, -flanger_write_limit), flanger_write_limit);
     };
     lines[0].write(feed(in_l, fb_l));
     lines[1].write(feed(in_r, fb_r));
