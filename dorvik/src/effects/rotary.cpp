@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "dorvik/src/effects/biquad.h"
 
@@ -154,6 +157,16 @@ using i32x4 = std::int32_t __attribute__((vector_size(16)));
     return pick(v > splat(lo), pick(v < splat(hi), v, splat(hi)), splat(lo));
 }
 
+// Rows of four lanes' values to one vector per position in the rows.
+[[gnu::always_inline]] inline std::array<f32x4, 4> transpose(const std::array<f32x4, 4>& r) noexcept {
+    const f32x4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+    const f32x4 t1 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+    const f32x4 t2 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+    const f32x4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+    return {__builtin_shufflevector(t0, t1, 0, 1, 4, 5), __builtin_shufflevector(t0, t1, 2, 3, 6, 7),
+            __builtin_shufflevector(t2, t3, 0, 1, 4, 5), __builtin_shufflevector(t2, t3, 2, 3, 6, 7)};
+}
+
 // The geometry of four pairs: each lane's directivity gain and lowpass coefficient, its
 // distance and the delay that distance makes.
 struct PairLanes {
@@ -164,11 +177,15 @@ struct PairLanes {
 };
 
 [[gnu::always_inline]] inline PairLanes pair_lanes(f32x4 dx, f32x4 dy, f32x4 face_x, f32x4 face_y, float sample_rate,
-                                                   const RotaryTable& gain_table,
-                                                   const RotaryTable& coeff_table) noexcept {
+                                                   const RotaryLobeTable& lobe_table) noexcept {
     const f32x4 q = dx * dx + dy * dy;
+#if defined(__SSE__)
+    // The vector root rounds as the scalar one does.
+    const f32x4 root = _mm_sqrt_ps(q);
+#else
     f32x4 root{};
     for (int l = 0; l < 4; ++l) root[l] = std::sqrt(q[l]);
+#endif
     // std::max(root, 0.001f) keeps its first argument unless it is below the second.
     const f32x4 dist = pick(root < splat(0.001f), splat(0.001f), root);
     const f32x4 u = clamp_or_low4((dx * face_x + dy * face_y) / dist, -1.0f, 1.0f);
@@ -178,14 +195,11 @@ struct PairLanes {
     const i32x4 over = whole > 63;
     whole = (over & 63) | (~over & whole);
     const f32x4 f = x - __builtin_convertvector(whole, f32x4);
-    f32x4 g0{}, g1{}, c0{}, c1{};
-    for (int l = 0; l < 4; ++l) {
-        const auto i = static_cast<std::size_t>(whole[l]);
-        g0[l] = gain_table[i];
-        g1[l] = gain_table[i + 1];
-        c0[l] = coeff_table[i];
-        c1[l] = coeff_table[i + 1];
+    std::array<f32x4, 4> rows{};
+    for (std::size_t l = 0; l < 4; ++l) {
+        std::memcpy(&rows[l], lobe_table[static_cast<std::size_t>(whole[l])].data(), sizeof(f32x4));
     }
+    const auto [g0, g1, c0, c1] = transpose(rows);
     return {g0 + (g1 - g0) * f, c0 + (c1 - c0) * f, dist, dist * sample_rate / kSpeedOfSound};
 }
 
@@ -199,34 +213,29 @@ struct PairLanes {
     // d lies in 1 .. 2^28, where the conversion is exact.
     const i32x4 whole = __builtin_convertvector(d, i32x4);
     const f32x4 f = d - __builtin_convertvector(whole, f32x4);
-    f32x4 sm1{}, s0{}, s1{}, s2{};
-    for (int l = 0; l < 4; ++l) {
+    // Each lane's row holds the samples of ages i + 2, i + 1, i and i - 1, as they lie in the ring.
+    std::array<f32x4, 4> rows{};
+    for (std::size_t l = 0; l < 4; ++l) {
         const auto i = static_cast<std::uint64_t>(whole[l]);
         if (n >= 4) {
             std::uint64_t idx = line.write_pos + n - i;  // age i - 1
             if (idx >= n) idx -= n;
             if (idx >= 3 && idx < line.written) [[likely]] {
-                const float* p = line.samples.data() + idx;
-                sm1[l] = p[0];
-                s0[l] = p[-1];
-                s1[l] = p[-2];
-                s2[l] = p[-3];
+                std::memcpy(&rows[l], line.samples.data() + idx - 3, sizeof(f32x4));
             } else {
-                sm1[l] = line.stored(idx);
+                rows[l][3] = line.stored(idx);
                 idx = idx == 0 ? n - 1 : idx - 1;
-                s0[l] = line.stored(idx);
+                rows[l][2] = line.stored(idx);
                 idx = idx == 0 ? n - 1 : idx - 1;
-                s1[l] = line.stored(idx);
+                rows[l][1] = line.stored(idx);
                 idx = idx == 0 ? n - 1 : idx - 1;
-                s2[l] = line.stored(idx);
+                rows[l][0] = line.stored(idx);
             }
         } else {
-            sm1[l] = line.at_age(i - 1);
-            s0[l] = line.at_age(i);
-            s1[l] = line.at_age(i + 1);
-            s2[l] = line.at_age(i + 2);
+            rows[l] = f32x4{line.at_age(i + 2), line.at_age(i + 1), line.at_age(i), line.at_age(i - 1)};
         }
     }
+    const auto [s2, s1, s0, sm1] = transpose(rows);
     constexpr float sixth = 0.16666667f;
     constexpr float half = 0.5f;
     const f32x4 wm1 = -f * (f - 1.0f) * (f - 2.0f) * sixth;
@@ -259,8 +268,7 @@ struct PairLanes {
 
 // The horn as rotary_doppler hears it: four-point reads and a rear image at kHornRearWeight.
 [[gnu::always_inline]] inline std::pair<float, float> horn_doppler(const DelayLine& line, double phase,
-                                                                   float sample_rate, const RotaryTable& gain_table,
-                                                                   const RotaryTable& coeff_table,
+                                                                   float sample_rate, const RotaryLobeTable& lobe_table,
                                                                    std::array<float, 4>& lobe_state,
                                                                    const std::array<RotaryMic, 2>& mics,
                                                                    float mic_distance) noexcept {
@@ -272,7 +280,7 @@ struct PairLanes {
     const float rear_x = -0.52f - r * c;
     const f32x4 dx = f32x4{mics[0].x, mics[0].x, mics[1].x, mics[1].x} - f32x4{front_x, rear_x, front_x, rear_x};
     const f32x4 dy = f32x4{mics[0].y, mics[0].y, mics[1].y, mics[1].y} - splat(r * s);
-    const PairLanes p = pair_lanes(dx, dy, f32x4{c, -c, c, -c}, splat(s), sample_rate, gain_table, coeff_table);
+    const PairLanes p = pair_lanes(dx, dy, f32x4{c, -c, c, -c}, splat(s), sample_rate, lobe_table);
     const f32x4 level = lobe_levels(lobe_state, read_cubic4(line, p.delay), p, mic_distance, true);
     return {(0.0f + level[0]) + level[1] * kHornRearWeight, (0.0f + level[2]) + level[3] * kHornRearWeight};
 }
@@ -280,8 +288,7 @@ struct PairLanes {
 // The drum as rotary_doppler hears it: linear reads and no rear image; lanes 0 and 1 are the
 // microphones (the other two repeat them and are dropped).
 [[gnu::always_inline]] inline std::pair<float, float> drum_doppler(const DelayLine& line, double phase,
-                                                                   float sample_rate, const RotaryTable& gain_table,
-                                                                   const RotaryTable& coeff_table,
+                                                                   float sample_rate, const RotaryLobeTable& lobe_table,
                                                                    std::array<float, 4>& lobe_state,
                                                                    const std::array<RotaryMic, 2>& mics,
                                                                    float mic_distance) noexcept {
@@ -291,7 +298,7 @@ struct PairLanes {
     const float r = kDrumRadius;
     const f32x4 dx = f32x4{mics[0].x, mics[1].x, mics[0].x, mics[1].x} - splat(r * c);
     const f32x4 dy = f32x4{mics[0].y, mics[1].y, mics[0].y, mics[1].y} - splat(r * s);
-    const PairLanes p = pair_lanes(dx, dy, splat(c), splat(s), sample_rate, gain_table, coeff_table);
+    const PairLanes p = pair_lanes(dx, dy, splat(c), splat(s), sample_rate, lobe_table);
     const f32x4 v{read_linear(line, p.delay[0]), read_linear(line, p.delay[1]), 0.0f, 0.0f};
     const f32x4 level = lobe_levels(lobe_state, v, p, mic_distance, false);
     return {0.0f + level[0], 0.0f + level[1]};
@@ -317,6 +324,9 @@ RotaryFx::RotaryFx(float rate)
         gain_table[i] = static_cast<float>(std::pow(10.0, -8.0 * x / 20.0));
         const double fc = std::fmin(16000.0 * std::pow(2.0, -2.4 * x), 0.45 * sr);
         coeff_table[i] = static_cast<float>(1.0 - std::exp(-2.0 * 3.141592653589793 * fc / sr));
+    }
+    for (std::size_t i = 0; i + 1 < kRotaryTableSize; ++i) {
+        lobe_table[i] = {gain_table[i], gain_table[i + 1], coeff_table[i], coeff_table[i + 1]};
     }
     const BiquadCoeffs peak = biquad_design(BiquadSpec{BiquadType::Peak, 2000.0f, 5.0f, 1.0f}, sample_rate);
     peak_coeffs = {static_cast<float>(peak.b0), static_cast<float>(peak.b1), static_cast<float>(peak.b2),
@@ -401,10 +411,8 @@ std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l
     }
     const std::array<RotaryMic, 2>& mics = cache.mics;
 
-    const auto [h_l, h_r] =
-        horn_doppler(horn_line, horn_phase, sample_rate, gain_table, coeff_table, horn_lobe_state, mics, d);
-    const auto [d_l, d_r] =
-        drum_doppler(drum_line, drum_phase, sample_rate, gain_table, coeff_table, drum_lobe_state, mics, d);
+    const auto [h_l, h_r] = horn_doppler(horn_line, horn_phase, sample_rate, lobe_table, horn_lobe_state, mics, d);
+    const auto [d_l, d_r] = drum_doppler(drum_line, drum_phase, sample_rate, lobe_table, drum_lobe_state, mics, d);
     const float b = read_linear(bass_line, d * sample_rate / kSpeedOfSound);
 
     const float mix = clamp_or_low(settings.rotary_mix, 0.0f, 1.0f);

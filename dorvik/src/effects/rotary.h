@@ -17,6 +17,8 @@ namespace dorvik::effects {
 
 inline constexpr std::size_t kRotaryTableSize = 65;
 using RotaryTable = std::array<float, kRotaryTableSize>;
+// Entry i holds the gain and coefficient tables' entries i and i + 1, for one load a lookup.
+using RotaryLobeTable = std::array<std::array<float, 4>, kRotaryTableSize - 1>;
 
 struct RotaryMic {
     float x = 0.0f;  // m, along the axis towards the microphones
@@ -75,6 +77,7 @@ struct RotaryFx {
     DelayLine bass_line;
     RotaryTable gain_table{};
     RotaryTable coeff_table{};
+    RotaryLobeTable lobe_table{};
     double horn_phase = 0.0;
     double horn_speed = 0.0;
     double horn_accel;
