@@ -13,7 +13,7 @@ namespace {
 constexpr float two_pi = 6.2831855f;
 
 float triangle(float p) noexcept {
-    const float t = p - std::floor(p);
+    const float t = fraction_of(p);
     if (t < 0.25f) return 4.0f * t;
     if (t < 0.75f) return 2.0f - 4.0f * t;
     return 4.0f * t - 4.0f;
@@ -127,7 +127,7 @@ std::pair<float, float> ChorusFx::process(const FxSettings& s, float sample_rate
 
     const double increment = static_cast<double>(s.chorus_rate) / static_cast<double>(sr);
     if (std::isfinite(increment)) lfo_phase += increment;
-    lfo_phase -= std::floor(lfo_phase);
+    lfo_phase = fraction_of(lfo_phase);
     const auto ph = static_cast<float>(lfo_phase);
 
     const float delay_s = sr * s.chorus_delay / 1000.0f;

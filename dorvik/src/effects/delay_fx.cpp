@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "dorvik/src/effects/flush.h"
+#include "dorvik/src/effects/fminmax.h"
 #include "dorvik/src/effects/ramp.h"
 
 namespace dorvik::effects {
@@ -15,7 +16,7 @@ constexpr float kTwoPi = 6.2831855f;
 // How far the tape's wow and flutter can reach beyond the longest time, in seconds.
 constexpr float kTapeReach = 0.00165f;
 
-float fraction(float phase) { return phase - std::floor(phase); }
+float fraction(float phase) { return fraction_of(phase); }
 
 }  // namespace
 

@@ -25,7 +25,7 @@ std::pair<float, float> FlangerFx::process(const FxSettings& s, float sample_rat
     const float sr = sample_rate;
     const double increment = static_cast<double>(s.flanger_rate) / static_cast<double>(sr);
     if (std::isfinite(increment)) lfo_phase += increment;
-    lfo_phase -= std::floor(lfo_phase);
+    lfo_phase = fraction_of(lfo_phase);
     const auto ph = static_cast<float>(lfo_phase);
 
     // The shape switches at once; a blend of exactly 0 or 1 selects one pure shape.

@@ -9,6 +9,7 @@
 #endif
 
 #include "dorvik/src/effects/biquad.h"
+#include "dorvik/src/effects/fminmax.h"
 
 namespace dorvik::effects {
 namespace {
@@ -55,7 +56,7 @@ double approach(double speed, double target, double coeff) {
 
 double advance_phase(double phase, double speed, float rate) {
     double p = phase + speed / static_cast<double>(rate);
-    p -= std::floor(p);
+    p = fraction_of(p);
     // A tiny negative phase can round up to exactly 1.
     return p >= 1.0 ? 0.0 : p;
 }
@@ -153,8 +154,27 @@ using i32x4 = std::int32_t __attribute__((vector_size(16)));
     return reinterpret_cast<f32x4>((mask & reinterpret_cast<i32x4>(a)) | (~mask & reinterpret_cast<i32x4>(b)));
 }
 
+// Lane by lane, `a > b ? a : b` and `a < b ? a : b` (a NaN a gives b), as the vector maximum and
+// minimum select.
+[[gnu::always_inline]] inline f32x4 above_or(f32x4 a, f32x4 b) noexcept {
+#if defined(__SSE__)
+    return _mm_max_ps(a, b);
+#else
+    return pick(a > b, a, b);
+#endif
+}
+
+[[gnu::always_inline]] inline f32x4 below_or(f32x4 a, f32x4 b) noexcept {
+#if defined(__SSE__)
+    return _mm_min_ps(a, b);
+#else
+    return pick(a < b, a, b);
+#endif
+}
+
+// clamp_or_low lane by lane (lo below hi).
 [[gnu::always_inline]] inline f32x4 clamp_or_low4(f32x4 v, float lo, float hi) noexcept {
-    return pick(v > splat(lo), pick(v < splat(hi), v, splat(hi)), splat(lo));
+    return below_or(above_or(v, splat(lo)), splat(hi));
 }
 
 // Rows of four lanes' values to one vector per position in the rows.
@@ -187,7 +207,7 @@ struct PairLanes {
     for (int l = 0; l < 4; ++l) root[l] = std::sqrt(q[l]);
 #endif
     // std::max(root, 0.001f) keeps its first argument unless it is below the second.
-    const f32x4 dist = pick(root < splat(0.001f), splat(0.001f), root);
+    const f32x4 dist = above_or(splat(0.001f), root);
     const f32x4 u = clamp_or_low4((dx * face_x + dy * face_y) / dist, -1.0f, 1.0f);
     const f32x4 x = clamp_or_low4((splat(1.0f) - u) * 0.5f, 0.0f, 1.0f) * 64.0f;
     // x lies in 0 .. 64: the conversions are exact.
@@ -208,8 +228,7 @@ struct PairLanes {
     const std::size_t n = line.samples.size();
     if (n == 0) return splat(0.0f);
     const float max_delay = n > 4 ? static_cast<float>(static_cast<std::int64_t>(n - 3)) : 1.0f;
-    f32x4 d = pick(delay > splat(1.0f), delay, splat(1.0f));
-    d = pick(d < splat(max_delay), d, splat(max_delay));
+    const f32x4 d = below_or(above_or(delay, splat(1.0f)), splat(max_delay));
     // d lies in 1 .. 2^28, where the conversion is exact.
     const i32x4 whole = __builtin_convertvector(d, i32x4);
     const f32x4 f = d - __builtin_convertvector(whole, f32x4);
@@ -256,7 +275,8 @@ struct PairLanes {
         state = f32x4{lobe_state[0], lobe_state[2], 0.0f, 0.0f};
     }
     state += (v - state) * p.coeff;
-    state = pick((state < splat(kTiny)) & (state > splat(-kTiny)), splat(0.0f), state);
+    const i32x4 tiny = (state < splat(kTiny)) & (state > splat(-kTiny));
+    state = reinterpret_cast<f32x4>(~tiny & reinterpret_cast<i32x4>(state));
     if (all_lanes) {
         std::memcpy(lobe_state.data(), &state, sizeof state);
     } else {
