@@ -31,6 +31,7 @@ FxChain::FxChain(float rate)
 void FxChain::reset() noexcept {
     for (EffectKind kind : all_effect_kinds) effect_reset_by_type(*this, kind);
     running.fill(false);
+    steady.fill(false);
     level.fill(0.0f);
     input_ramp.fill(0.0f);
 }
@@ -125,20 +126,23 @@ template <EffectKind K>
     // An ordered test: a mix that is not a number counts as above 0.
     if (K != EffectKind::Distortion && mix_of<K>(s) <= 0.0f) {
         c.running[k] = false;
+        c.steady[k] = false;
         c.level[k] = 0.0f;
         return;
     }
 
     float target;
+    if (c.steady[k]) [[likely]] {
+        // Faded in and staying: the ramp would hold the level at 1 and the input full. The step
+        // that made the slot steady took note of just_enabled, and only an off-to-on switch marks
+        // it again, after the switch-off that cleared steady: it is already false.
+        const auto [wet_l, wet_r] = run_effect<K>(c, l, r, s);
+        l = l + 1.0f * (wet_l - l);
+        r = r + 1.0f * (wet_r - r);
+        return;
+    }
     if (c.running[k]) {
         c.just_enabled[k] = false;
-        if (c.enabled[k] && c.level[k] == 1.0f && c.input_ramp[k] >= 1.0f) [[likely]] {
-            // Faded in and staying: the ramp would hold the level at 1 and the input full.
-            const auto [wet_l, wet_r] = run_effect<K>(c, l, r, s);
-            l = l + 1.0f * (wet_l - l);
-            r = r + 1.0f * (wet_r - r);
-            return;
-        }
         target = c.enabled[k] ? 1.0f : 0.0f;
     } else {
         if (!c.enabled[k]) return;
@@ -158,6 +162,7 @@ template <EffectKind K>
     c.level[k] = level;
     if (level == 0.0f) {
         c.running[k] = false;
+        c.steady[k] = false;
         return;
     }
 
@@ -173,6 +178,7 @@ template <EffectKind K>
     const auto [wet_l, wet_r] = run_effect<K>(c, feed_l, feed_r, s);
     l = l + level * (wet_l - l);
     r = r + level * (wet_r - r);
+    c.steady[k] = c.enabled[k] && c.level[k] == 1.0f && c.input_ramp[k] >= 1.0f;
 }
 
 }  // namespace
@@ -236,6 +242,7 @@ void fx_order_apply(FxChain& chain, const FxSwitches& switches, const FxOrder& o
         chain.just_enabled[k] = switches[k] && (chain.just_enabled[k] || !chain.enabled[k]);
     }
     chain.enabled = switches;
+    for (std::size_t k = 0; k < effect_count; ++k) chain.steady[k] = chain.steady[k] && switches[k];
     std::array<std::int32_t, effect_count> slots{};
     for (std::size_t p = 0; p < effect_count; ++p) slots[p] = static_cast<std::int32_t>(order[p]) + 1;
     chain.order = fx_order_from_slots(slots);

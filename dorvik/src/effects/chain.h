@@ -43,6 +43,9 @@ struct FxChain {
     FxOrder order{};                           // always each kind exactly once
     FxSwitches running{};                      // the slot is started; false implies level 0
     FxSwitches just_enabled{};                 // switched off->on and the slot loop has not taken note yet
+    // Running, on, at level 1 and with its input full: the slot runs its effect and mixes at once.
+    // Kept wherever those change, so the slot loop tests one flag.
+    FxSwitches steady{};
     std::array<DistortionFx, 2> distortion{};  // left, right
     // Both channels' distortion controls, and the settings and rate they were made from.
     DistortionControls distortion_controls_now{};
