@@ -149,10 +149,12 @@ using i32x4 = std::int32_t __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline f32x4 splat(float v) noexcept { return f32x4{v, v, v, v}; }
 
+#if !defined(__SSE__)
 // Lane by lane, `mask ? a : b`.
 [[gnu::always_inline]] inline f32x4 pick(i32x4 mask, f32x4 a, f32x4 b) noexcept {
     return reinterpret_cast<f32x4>((mask & reinterpret_cast<i32x4>(a)) | (~mask & reinterpret_cast<i32x4>(b)));
 }
+#endif
 
 // Lane by lane, `a > b ? a : b` and `a < b ? a : b` (a NaN a gives b), as the vector maximum and
 // minimum select.
