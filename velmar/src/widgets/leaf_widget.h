@@ -12,9 +12,23 @@
 
 namespace velmar::widgets {
 
+// What every context below answers: the widget's bounds, and its state (as mutable as the tree
+// the context was given).
+template <class Context>
+struct ContextQueries {
+    [[nodiscard]] toolkit::core::Rectangle bounds() const { return self().layout.bounds(); }
+    template <class State>
+    [[nodiscard]] decltype(auto) state() const {
+        return self().tree.template state_as<State>();
+    }
+
+private:
+    [[nodiscard]] const Context& self() const { return static_cast<const Context&>(*this); }
+};
+
 // The arguments of one event.
 template <class Message>
-struct EventContext {
+struct EventContext : ContextQueries<EventContext<Message>> {
     toolkit::widget::Tree& tree;
     const toolkit::core::Event& event;
     toolkit::layout::Layout layout;
@@ -22,16 +36,10 @@ struct EventContext {
     toolkit::core::Clipboard& clipboard;
     toolkit::widget::Shell<Message>& shell;
     const toolkit::core::Rectangle& viewport;
-
-    [[nodiscard]] toolkit::core::Rectangle bounds() const { return layout.bounds(); }
-    template <class State>
-    [[nodiscard]] State& state() const {
-        return tree.state_as<State>();
-    }
 };
 
 // The arguments of one drawing.
-struct DrawContext {
+struct DrawContext : ContextQueries<DrawContext> {
     const toolkit::widget::Tree& tree;
     toolkit::render::Renderer& r;
     const toolkit::theme::Theme& theme;
@@ -39,26 +47,14 @@ struct DrawContext {
     toolkit::layout::Layout layout;
     toolkit::core::Cursor cursor;
     const toolkit::core::Rectangle& viewport;
-
-    [[nodiscard]] toolkit::core::Rectangle bounds() const { return layout.bounds(); }
-    template <class State>
-    [[nodiscard]] const State& state() const {
-        return tree.state_as<State>();
-    }
 };
 
 // The arguments of one question for the pointer's look.
-struct PointerContext {
+struct PointerContext : ContextQueries<PointerContext> {
     const toolkit::widget::Tree& tree;
     toolkit::layout::Layout layout;
     toolkit::core::Cursor cursor;
     const toolkit::core::Rectangle& viewport;
-
-    [[nodiscard]] toolkit::core::Rectangle bounds() const { return layout.bounds(); }
-    template <class State>
-    [[nodiscard]] const State& state() const {
-        return tree.state_as<State>();
-    }
 };
 
 // The base of a leaf that sizes itself (a knob, a toggle).
@@ -86,17 +82,17 @@ public:
     void draw(const toolkit::widget::Tree& tree, toolkit::render::Renderer& r, const toolkit::theme::Theme& theme,
               const toolkit::theme::InheritedStyle& style, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
               const toolkit::core::Rectangle& viewport) const final {
-        paint(Drawing{tree, r, theme, style, layout, cursor, viewport});
+        paint(Drawing{{}, tree, r, theme, style, layout, cursor, viewport});
     }
     void update(toolkit::widget::Tree& tree, const toolkit::core::Event& event, toolkit::layout::Layout layout,
                 toolkit::core::Cursor cursor, toolkit::core::Clipboard& clipboard, Shell& shell,
                 const toolkit::core::Rectangle& viewport) final {
-        on_event(Input{tree, event, layout, cursor, clipboard, shell, viewport});
+        on_event(Input{{}, tree, event, layout, cursor, clipboard, shell, viewport});
     }
     [[nodiscard]] toolkit::core::MouseInteraction mouse_interaction(
         const toolkit::widget::Tree& tree, toolkit::layout::Layout layout, toolkit::core::Cursor cursor,
         const toolkit::core::Rectangle& viewport) const final {
-        return interaction(Pointing{tree, layout, cursor, viewport});
+        return interaction(Pointing{{}, tree, layout, cursor, viewport});
     }
 
 protected:
