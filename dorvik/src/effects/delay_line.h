@@ -61,6 +61,19 @@ struct DelayLine {
 };
 
 // Inline: the effects read their lines several times a sample.
+// Cubic Lagrange interpolation between s0 and s1 at fraction f, sm1 and s2 their outer neighbours;
+// the same operations for one value or for vector lanes of them, so both read the same samples.
+template <class T>
+[[nodiscard, gnu::always_inline]] inline T cubic_lagrange(T f, T sm1, T s0, T s1, T s2) noexcept {
+    constexpr float sixth = 0.16666667f;
+    constexpr float half = 0.5f;
+    const T wm1 = -f * (f - 1.0f) * (f - 2.0f) * sixth;
+    const T w0 = (f + 1.0f) * (f - 1.0f) * (f - 2.0f) * half;
+    const T w1 = -(f + 1.0f) * f * (f - 2.0f) * half;
+    const T w2 = (f + 1.0f) * f * (f - 1.0f) * sixth;
+    return ((wm1 * sm1 + w0 * s0) + w1 * s1) + w2 * s2;
+}
+
 inline float DelayLine::read_cubic(float delay) const noexcept {
     const std::size_t n = samples.size();
     if (n == 0) return 0.0f;
@@ -103,13 +116,7 @@ inline float DelayLine::read_cubic(float delay) const noexcept {
         s2 = at_age(i + 2);
     }
 
-    constexpr float sixth = 0.16666667f;
-    constexpr float half = 0.5f;
-    const float wm1 = -f * (f - 1.0f) * (f - 2.0f) * sixth;
-    const float w0 = (f + 1.0f) * (f - 1.0f) * (f - 2.0f) * half;
-    const float w1 = -(f + 1.0f) * f * (f - 2.0f) * half;
-    const float w2 = (f + 1.0f) * f * (f - 1.0f) * sixth;
-    return ((wm1 * sm1 + w0 * s0) + w1 * s1) + w2 * s2;
+    return cubic_lagrange(f, sm1, s0, s1, s2);
 }
 
 // A sample count for a ring from a length in samples given as a float: floored, with NaN and

@@ -257,13 +257,7 @@ struct PairLanes {
         }
     }
     const auto [s2, s1, s0, sm1] = transpose(rows);
-    constexpr float sixth = 0.16666667f;
-    constexpr float half = 0.5f;
-    const f32x4 wm1 = -f * (f - 1.0f) * (f - 2.0f) * sixth;
-    const f32x4 w0 = (f + 1.0f) * (f - 1.0f) * (f - 2.0f) * half;
-    const f32x4 w1 = -(f + 1.0f) * f * (f - 2.0f) * half;
-    const f32x4 w2 = (f + 1.0f) * f * (f - 1.0f) * sixth;
-    return ((wm1 * sm1 + w0 * s0) + w1 * s1) + w2 * s2;
+    return cubic_lagrange(f, sm1, s0, s1, s2);
 }
 
 // The lobe lowpass and level of the pairs; with all_lanes false only lanes 0 and 1 are kept, in
