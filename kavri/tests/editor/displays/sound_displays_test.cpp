@@ -251,6 +251,8 @@ Pictures kept_pictures(toolkit::app::UserInterface<ParamMessage>& ui) {
 // moved: vibrato (the pitch alone) moves the preview and the spectrum's harmonics, and leaves the
 // FOF grain, the envelope and the formant plots as they were.
 TEST(SoundDisplays, APictureIsDrawnAgainOnlyWhenWhatItShowsMoved) {
+    // Text shaped before the fonts are loaded stays shaped in the fallback face for the program.
+    toolkit::testing::load_fonts();
     DisplaySnapshot s = tenor_a();
     toolkit::app::UserInterface<ParamMessage> ui(displays_column(s), {248, 320}, toolkit::widget::Tree{});
     const Pictures first = kept_pictures(ui);
