@@ -6,7 +6,9 @@
 // no voice sounding and every effect off. Arguments: block size, sample rate.
 // preset_change: the blocks around a sound change (the block that silences the voices and clears
 // the effects, and the 15 after it), each time after 2.6 s of playing has filled the longest
-// delay lines; its time is the worst of those blocks.
+// delay lines; its time is the worst of those blocks, and first_block_pct is the median over the
+// iterations of the first block (the one that silences and clears), which a machine's passing
+// interruptions move less than the worst of all.
 // change_block_cost: for bench/frame-cost, the instructions of the first of those blocks (changed)
 // and of a block just before the change (steady), at 192 kHz / 64 frames with every effect on.
 // Counters: pct_realtime (per cent of one core the road takes in real time), ns_per_voice_sample
@@ -212,6 +214,7 @@ void preset_change(benchmark::State& state, Sound sound) {
     const RealtimeScheduling realtime;
     double worst = 0.0;
     double worst_cpu = 0.0;
+    std::vector<double> first_blocks;
     for (auto _ : state) {
         rig.play_notes();
         rig.run_for(2.6);
@@ -219,12 +222,16 @@ void preset_change(benchmark::State& state, Sound sound) {
         double iteration_worst = 0.0;
         for (int b = 0; b < 16; ++b) {
             const Timed t = time_call([&] { rig.process(); });
+            if (b == 0) first_blocks.push_back(t.seconds);
             iteration_worst = std::max(iteration_worst, t.seconds);
             worst_cpu = std::max(worst_cpu, t.cpu_seconds);
         }
         worst = std::max(worst, iteration_worst);
         state.SetIterationTime(iteration_worst);
     }
+    std::sort(first_blocks.begin(), first_blocks.end());
+    const double first_median = first_blocks.empty() ? 0.0 : first_blocks[first_blocks.size() / 2];
+    state.counters["first_block_pct"] = 100.0 * first_median / rig.block_seconds();
     state.counters["worst_block_pct"] = 100.0 * worst / rig.block_seconds();
     state.counters["worst_block_cpu_pct"] = 100.0 * worst_cpu / rig.block_seconds();
 }
