@@ -108,8 +108,7 @@ template <EffectKind K>
             c.distortion_controls_valid = true;
         }
         const DistortionControls& controls = c.distortion_controls_now;
-        return {distortion_process(c.distortion[0], in_l, controls),
-                distortion_process(c.distortion[1], in_r, controls)};
+        return distortion_process(c.distortion, in_l, in_r, controls);
     }
     if constexpr (K == EffectKind::Chorus) return c.chorus.process(s, c.sample_rate, in_l, in_r);
     if constexpr (K == EffectKind::Flanger) return c.flanger.process(s, c.sample_rate, in_l, in_r);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "dorvik/src/effects/biquad.h"
 #include "dorvik/src/effects/fx_settings.h"
@@ -119,5 +120,10 @@ struct DistortionControls {
 [[nodiscard]] float distortion_process(DistortionFx& state, float x, const DistortionSettings& settings,
                                        float sample_rate);
 [[nodiscard]] float distortion_process(DistortionFx& state, float x, const DistortionControls& controls);
+
+// One sample of both channels (left, right), each exactly as the single-channel call gives it:
+// the steady path runs the two channels side by side, everything else channel by channel.
+[[nodiscard]] std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, float left, float right,
+                                                         const DistortionControls& controls);
 
 }  // namespace dorvik::effects

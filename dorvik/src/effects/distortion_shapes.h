@@ -83,13 +83,13 @@ inline constexpr float kHalfPi = 1.5707964f;
     return static_cast<float>(a + 2.0 * s * series);
 }
 
+using f64x2 = double __attribute__((vector_size(16)));
+
 // soft_antiderivative at two arguments at once, each lane by the same double operations in the
-// same order, so each result is the scalar one bit for bit; a lane past the series' range (or
-// NaN) takes the scalar's early answer.
-[[nodiscard]] inline std::array<float, 2> soft_antiderivative2(float v0, float v1) {
-    using f64x2 = double __attribute__((vector_size(16)));
+// same order, so each result rounds to the scalar one bit for bit; a lane past the series' range
+// (or NaN) takes the scalar's early answer. The result is still in double.
+[[nodiscard]] inline f64x2 soft_antiderivative_lanes(f64x2 v) {
     using i64x2 = std::int64_t __attribute__((vector_size(16)));
-    const f64x2 v = {static_cast<double>(v0), static_cast<double>(v1)};
     const f64x2 a = std::bit_cast<f64x2>(std::bit_cast<i64x2>(v) & INT64_MAX);
     const f64x2 y_all = -2.8853900817779268 * a;
     const i64x2 in_range = y_all >= -126.0;
@@ -106,9 +106,10 @@ inline constexpr float kHalfPi = 1.5707964f;
                              r * (1.0 / 24 +
                                   r * (1.0 / 120 +
                                        r * (1.0 / 720 + r * (1.0 / 5040 + r * (1.0 / 40320 + r * (1.0 / 362880)))))))));
-    // n is a whole number in -126 ... 0 in every lane here, so the conversions are exact.
-    const i64x2 exponent = {static_cast<std::int64_t>(n[0]) + 1023, static_cast<std::int64_t>(n[1]) + 1023};
-    const f64x2 t = er * std::bit_cast<f64x2>(exponent << 52);
+    // n is a whole number in -126 ... 0 and sits in the low mantissa bits of `shifted`, whose
+    // exponent and upper mantissa bits the shift pushes out: the sum is n + 1023 in the exponent.
+    const i64x2 scale = (std::bit_cast<i64x2>(shifted) + 1023) << 52;
+    const f64x2 t = er * std::bit_cast<f64x2>(scale);
     const f64x2 s = t / (2.0 + t);
     const f64x2 q = s * s;
     const f64x2 series =
@@ -117,7 +118,12 @@ inline constexpr float kHalfPi = 1.5707964f;
              q * (1.0 / 5 +
                   q * (1.0 / 7 + q * (1.0 / 9 + q * (1.0 / 11 + q * (1.0 / 13 + q * (1.0 / 15 + q * (1.0 / 17))))))));
     const f64x2 out = a + 2.0 * s * series;
-    return {static_cast<float>(in_range[0] ? out[0] : a[0]), static_cast<float>(in_range[1] ? out[1] : a[1])};
+    return std::bit_cast<f64x2>((std::bit_cast<i64x2>(out) & in_range) | (std::bit_cast<i64x2>(a) & ~in_range));
+}
+
+[[nodiscard]] inline std::array<float, 2> soft_antiderivative2(float v0, float v1) {
+    const f64x2 out = soft_antiderivative_lanes(f64x2{static_cast<double>(v0), static_cast<double>(v1)});
+    return {static_cast<float>(out[0]), static_cast<float>(out[1])};
 }
 
 [[nodiscard]] inline float hard_antiderivative(float v) {

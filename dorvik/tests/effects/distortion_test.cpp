@@ -197,6 +197,70 @@ TEST(DistortionShapes, TwoLaneSoftAntiderivativeIsTheScalarOneBitForBit) {
     }
 }
 
+// The two-channel call is the single-channel one on each channel, bit for bit, through every
+// path: shape changes and their crossfades, presence on and off, a rate change, non-finite and
+// out-of-range input, loud input decaying into flushed silence, and channels that differ.
+TEST(Distortion, StereoCallIsTheSingleChannelOneOnEachChannel) {
+    struct Step {
+        int at;  // sample from which the settings below apply
+        DistortionSettings s;
+        float rate;
+    };
+    DistortionSettings plain;
+    plain.dist_mix = 1.0f;
+    DistortionSettings hot = plain;
+    hot.dist_drive = 20.0f;
+    hot.dist_bias = 0.4f;
+    hot.dist_presence = 7.5f;
+    hot.dist_keep = 0.6f;
+    hot.dist_tone = 0.1f;
+    hot.dist_low_cut = 120.0f;
+    hot.dist_xover = 400.0f;
+    DistortionSettings hard = hot;
+    hard.dist_shape = distortion_shape::hard;
+    DistortionSettings fold = hot;
+    fold.dist_shape = distortion_shape::fold;
+    fold.dist_presence = -3.0f;
+    DistortionSettings huge = plain;
+    huge.dist_drive = 1e30f;
+    const std::vector<Step> steps = {
+        {0, plain, kRate},  {3000, hot, kRate},     {6000, hard, kRate},     {6200, fold, kRate},
+        {9000, hot, kRate}, {12000, hot, 96000.0f}, {15000, huge, 96000.0f}, {17000, plain, 96000.0f},
+    };
+    const std::vector<float> left = noise(20000, 2.0f, 11);
+    const std::vector<float> right = noise(20000, 0.5f, 12);
+    const std::size_t length = left.size() + 5 * 96000;
+    const auto input = [&](const std::vector<float>& v, std::size_t n, float sign) {
+        if (n >= v.size()) return 0.0f;  // into silence: every state flushes to zero
+        if (n % 331 == 7) return NAN;
+        if (n % 509 == 3) return sign * INFINITY;
+        if (n % 97 == 1) return sign * 1e6f;
+        return v[n];
+    };
+    const auto same = [](float a, float b) {
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    std::array<DistortionFx, 2> pair{};
+    DistortionFx mono_l;
+    DistortionFx mono_r;
+    std::size_t step = 0;
+    float last = 1.0f;
+    for (std::size_t n = 0; n < length; ++n) {
+        if (step + 1 < steps.size() && static_cast<int>(n) == steps[step + 1].at) ++step;
+        const DistortionControls c = distortion_controls(steps[step].s, steps[step].rate);
+        const float l = input(left, n, 1.0f);
+        const float r = n % 2000 < 1000 ? input(right, n, -1.0f) : l;
+        const auto [yl, yr] = distortion_process(pair, l, r, c);
+        ASSERT_TRUE(same(yl, distortion_process(mono_l, l, c))) << n;
+        ASSERT_TRUE(same(yr, distortion_process(mono_r, r, c))) << n;
+        last = yl;
+    }
+    EXPECT_EQ(last, 0.0f);
+    for (const DistortionFx& st : pair) {
+        for (float v : {st.dc_y1, st.tone_lp, st.low_cut.s1, st.xover2.s2, st.env_slow_out}) EXPECT_EQ(v, 0.0f);
+    }
+}
+
 TEST(DistortionDisplay, TransferIsZeroAtTheOriginForEveryShapeAndBias) {
     for (std::uint8_t shape = 0; shape < 3; ++shape) {
         for (float bias : {-1.0f, -0.3f, 0.0f, 0.5f, 1.0f}) {
