@@ -1,7 +1,9 @@
 #include "dorvik/src/effects/distortion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -323,13 +325,42 @@ float distortion_process(DistortionFx& st, float x, const DistortionControls& c)
 
 namespace {
 
-// Both channels side by side: lane 0 left, lane 1 right, in every float vector below (lanes 2
-// and 3 carry zeros or copies and are never stored). Each lane takes the scalar's operations in
-// the scalar's order.
+// Both channels side by side: lane 0 left, lane 1 right in every float vector below; lanes 2
+// and 3 hold a second such pair where a comment says so, else values that are never stored.
+// Each lane takes the single-channel operations in their order.
 using i32x4 = std::int32_t __attribute__((vector_size(16)));
 using f32x2 = float __attribute__((vector_size(8)));
 
-f32x4 lanes(float left, float right) { return f32x4{left, right, 0.0f, 0.0f}; }
+f32x4 from_m128(__m128 v) { return std::bit_cast<f32x4>(v); }
+__m128 to_m128(f32x4 v) { return std::bit_cast<__m128>(v); }
+
+// {*l, *r, 0, 0}
+f32x4 load_pair(const float* l, const float* r) { return from_m128(_mm_unpacklo_ps(_mm_load_ss(l), _mm_load_ss(r))); }
+
+// Two neighbouring fields of each channel as {l[0], r[0], l[1], r[1]}.
+f32x4 load_two_pairs(const float* l, const float* r) {
+    f32x4 lv{};
+    f32x4 rv{};
+    std::memcpy(&lv, l, 2 * sizeof(float));
+    std::memcpy(&rv, r, 2 * sizeof(float));
+    return __builtin_shufflevector(lv, rv, 0, 4, 1, 5);
+}
+
+void store_two_pairs(float* l, float* r, f32x4 v) {
+    const f32x4 t = __builtin_shufflevector(v, v, 0, 2, 1, 3);
+    std::memcpy(l, &t, 2 * sizeof(float));
+    std::memcpy(r, reinterpret_cast<const char*>(&t) + 2 * sizeof(float), 2 * sizeof(float));
+}
+
+void store_pair(float& l, float& r, f32x4 v) {
+    l = v[0];
+    r = v[1];
+}
+
+// Lanes 0 and 1 of a, then lanes 0 and 1 of b.
+f32x4 join(f32x4 a, f32x4 b) { return __builtin_shufflevector(a, b, 0, 1, 4, 5); }
+
+f32x4 upper(f32x4 v) { return __builtin_shufflevector(v, v, 2, 3, 2, 3); }
 
 i32x4 bits(f32x4 v) { return std::bit_cast<i32x4>(v); }
 
@@ -338,14 +369,17 @@ f32x4 keep_where(i32x4 mask, f32x4 v) { return std::bit_cast<f32x4>(mask & bits(
 
 f32x4 select(i32x4 mask, f32x4 a, f32x4 b) { return std::bit_cast<f32x4>((mask & bits(a)) | (~mask & bits(b))); }
 
+// For two pairs: each channel's mask set where it is set for both of its values.
+i32x4 both_of_pair(i32x4 m) { return m & __builtin_shufflevector(m, m, 2, 3, 0, 1); }
+
 f32x4 abs_lanes(f32x4 v) { return std::bit_cast<f32x4>(bits(v) & 0x7fffffff); }
 
 i32x4 finite_lanes(f32x4 v) { return abs_lanes(v) <= std::numeric_limits<float>::max(); }
 
-// std::clamp's comparisons: a NaN lane stays NaN.
+// std::clamp(v, lo, hi): maxps and minps return their second operand unless the first is
+// greater or less, which is std::clamp's choice, a NaN included.
 f32x4 clamp_lanes(f32x4 v, float lo, float hi) {
-    v = select(v < lo, f32x4{} + lo, v);
-    return select(hi < v, f32x4{} + hi, v);
+    return from_m128(_mm_min_ps(_mm_set1_ps(hi), _mm_max_ps(_mm_set1_ps(lo), to_m128(v))));
 }
 
 // normal_or_zero: a normal number has a magnitude from the least normal to the largest float.
@@ -360,30 +394,73 @@ struct SvfLanes {
     f32x4 high;
 };
 
+// The cutoff and rate a stage was last prepared for, as one key.
+static_assert(offsetof(Svf, prepared_rate) == offsetof(Svf, prepared_cutoff) + sizeof(float));
+static_assert(offsetof(Svf, s2) == offsetof(Svf, s1) + sizeof(float));
+static_assert(offsetof(Svf, c1) == offsetof(Svf, k) + sizeof(float));
+static_assert(offsetof(Svf, c3) == offsetof(Svf, k) + 3 * sizeof(float));
+
+std::uint64_t prepare_key(float cutoff, float rate) {
+    return std::bit_cast<std::uint32_t>(cutoff) | std::uint64_t{std::bit_cast<std::uint32_t>(rate)} << 32;
+}
+
+// Keys equal bit for bit (and not NaN, which the caller excludes) are keys prepare() would
+// find equal, so it would leave the stage as it is.
+bool prepared_for(const Svf& f, std::uint64_t key) {
+    std::uint64_t now = 0;
+    std::memcpy(&now, &f.prepared_cutoff, sizeof now);
+    return now == key && std::bit_cast<std::uint32_t>(f.k) == std::bit_cast<std::uint32_t>(kSqrt2);
+}
+
 // svf_butterworth on both channels' stages. The coefficients are a function of the prepared
-// cutoff, damping and rate alone, so after the same prepare the left stage's serve both.
-[[gnu::always_inline]] inline SvfLanes svf_butterworth_lanes(Svf& l, Svf& r, f32x4 x, float cutoff, float rate) {
-    l.prepare(cutoff, kSqrt2, rate);
-    r.prepare(cutoff, kSqrt2, rate);
-    f32x4 s1 = lanes(l.s1, r.s1);
-    f32x4 s2 = lanes(l.s2, r.s2);
-    const i32x4 finite = finite_lanes(s1) & finite_lanes(s2);
-    s1 = keep_where(finite, s1);
-    s2 = keep_where(finite, s2);
+// cutoff, damping and rate alone, so after the same prepare the left stage's serve both; the
+// damping is then kSqrt2 itself.
+[[gnu::always_inline]] inline SvfLanes svf_butterworth_lanes(Svf& l, Svf& r, f32x4 x, float cutoff, float rate,
+                                                             std::uint64_t key) {
+    if (!prepared_for(l, key)) [[unlikely]]
+        l.prepare(cutoff, kSqrt2, rate);
+    if (!prepared_for(r, key)) [[unlikely]]
+        r.prepare(cutoff, kSqrt2, rate);
+    f32x4 s = load_two_pairs(&l.s1, &r.s1);  // s1 in lanes 0 and 1, s2 in 2 and 3
+    s = keep_where(both_of_pair(finite_lanes(s)), s);
+    const f32x4 s1 = s;
+    const f32x4 s2 = upper(s);
+    f32x4 kc;
+    std::memcpy(&kc, &l.k, sizeof kc);
+    const f32x4 c1 = __builtin_shufflevector(kc, kc, 1, 1, 1, 1);
+    const f32x4 c2 = __builtin_shufflevector(kc, kc, 2, 2, 2, 2);
+    const f32x4 c3 = __builtin_shufflevector(kc, kc, 3, 3, 3, 3);
     const f32x4 d = x - s2;
-    const f32x4 band = l.c2 * d + l.c1 * s1;
-    const f32x4 low = l.c3 * d + (l.c2 * s1 + s2);
-    s1 = 2.0f * band - s1;
-    s2 = 2.0f * low - s2;
-    const f32x4 high = x - l.k * band - low;
-    const i32x4 live = ~((abs_lanes(s1) < kFlush) & (abs_lanes(s2) < kFlush));
-    s1 = keep_where(live, s1);
-    s2 = keep_where(live, s2);
-    l.s1 = s1[0];
-    r.s1 = s1[1];
-    l.s2 = s2[0];
-    r.s2 = s2[1];
+    const f32x4 band = c2 * d + c1 * s1;
+    const f32x4 low = c3 * d + (c2 * s1 + s2);
+    f32x4 next = join(2.0f * band - s1, 2.0f * low - s2);
+    const f32x4 high = x - kSqrt2 * band - low;
+    next = keep_where(~both_of_pair(abs_lanes(next) < kFlush), next);
+    store_two_pairs(&l.s1, &r.s1, next);
     return {low, band, high};
+}
+
+// dot_taps' four partial sums.
+f32x4 dot_partials(const DistortionFx::MirrorRing& ring, std::uint64_t pos) {
+    const float* oldest = ring.data() + pos + 1;
+    f32x4 acc{};
+    for (std::size_t j = 0; j < 16; j += 4) {
+        const f32x4 young = load4(oldest + 28 - j);
+        const f32x4 old = load4(oldest + j);
+        const f32x4 pair = __builtin_shufflevector(young, young, 3, 2, 1, 0) + old;
+        acc += load4(kHalfBandTaps.data() + j) * pair;
+    }
+    return acc;
+}
+
+// dot_taps of both channels, the partial sums added as dot_taps adds them.
+f32x4 dot_taps_lanes(const DistortionFx::MirrorRing& l, std::uint64_t pl, const DistortionFx::MirrorRing& r,
+                     std::uint64_t pr) {
+    const f32x4 al = dot_partials(l, pl);
+    const f32x4 ar = dot_partials(r, pr);
+    const f32x4 lo = __builtin_shufflevector(al, ar, 0, 4, 1, 5);
+    const f32x4 hi = __builtin_shufflevector(al, ar, 2, 6, 3, 7);
+    return (lo + upper(lo)) + (hi + upper(hi));
 }
 
 // Soft's antiderivative in the four lanes, by two double-precision passes of two.
@@ -395,11 +472,17 @@ f32x4 soft_antiderivative4(f32x4 v) {
     return __builtin_shufflevector(flo, fhi, 0, 1, 2, 3);
 }
 
+static_assert(offsetof(ShapeMemo, value) == offsetof(ShapeMemo, arg) + 2 * sizeof(float));
+static_assert(offsetof(DistortionFx, dc_y1) == offsetof(DistortionFx, dc_x1) + sizeof(float));
+static_assert(offsetof(DistortionFx, pres_s2) == offsetof(DistortionFx, pres_s1) + sizeof(float));
+static_assert(offsetof(DistortionFx, pres_a1) == offsetof(DistortionFx, pres_b0) + 3 * sizeof(float));
+static_assert(offsetof(DistortionFx, env_fast_out) == offsetof(DistortionFx, env_slow_in) + 3 * sizeof(float));
+static_assert(offsetof(DistortionFx, fall_coef) == offsetof(DistortionFx, tone_pole) + 3 * sizeof(float));
+
 // A channel the side-by-side path can take: its constants made for this rate, no crossfade
 // running or starting, and past its first sample.
 bool steady_soft(const DistortionFx& st, const DistortionControls& c) {
-    return c.shape == static_cast<std::uint8_t>(Shaper::Soft) && st.shape_now == c.shape &&
-           st.cached_rate == c.sample_rate && !(st.fade < 1.0f) && !st.first;
+    return st.shape_now == c.shape && st.cached_rate == c.sample_rate && !(st.fade < 1.0f) && !st.first;
 }
 
 }  // namespace
@@ -408,71 +491,78 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
                                            const DistortionControls& c) {
     DistortionFx& a = states[0];
     DistortionFx& b = states[1];
-    if (!steady_soft(a, c) || !steady_soft(b, c)) [[unlikely]]
+    // The filters' keys are compared bit for bit, which NaN cutoffs would defeat.
+    if (c.shape != static_cast<std::uint8_t>(Shaper::Soft) || !steady_soft(a, c) || !steady_soft(b, c) ||
+        std::isnan(c.low_cut) || std::isnan(c.xover)) [[unlikely]]
         return {distortion_process(a, left, c), distortion_process(b, right, c)};
     // The rate constants, like the filters' coefficients, are functions of the rate alone: the
     // left channel's serve both.
     const float sr = c.sr;
 
-    const f32x4 x = lanes(left, right);
+    const f32x4 x = f32x4{left, right, 0.0f, 0.0f};
     const f32x4 in = keep_where(finite_lanes(x), clamp_lanes(x, -100.0f, 100.0f));
 
-    const f32x4 hp = svf_butterworth_lanes(a.low_cut, b.low_cut, in, c.low_cut, sr).high;
-    const SvfLanes x1 = svf_butterworth_lanes(a.xover1, b.xover1, hp, c.xover, sr);
-    const SvfLanes x2 = svf_butterworth_lanes(a.xover2, b.xover2, x1.low, c.xover, sr);
+    const f32x4 hp =
+        svf_butterworth_lanes(a.low_cut, b.low_cut, in, c.low_cut, sr, prepare_key(c.low_cut, sr)).high;
+    const std::uint64_t xover_key = prepare_key(c.xover, sr);
+    const SvfLanes x1 = svf_butterworth_lanes(a.xover1, b.xover1, hp, c.xover, sr, xover_key);
+    const SvfLanes x2 = svf_butterworth_lanes(a.xover2, b.xover2, x1.low, c.xover, sr, xover_key);
     const f32x4 low = x2.low;
     const f32x4 dry = hp - kTwoSqrt2 * x1.band;
     const f32x4 high = dry - low;
     const f32x4 u = high + (1.0f - c.keep) * low;
 
-    // The oversampler: lanes 0 and 1 the interpolated points, 2 and 3 the base-rate points.
-    f32x4 points{};
-    for (std::size_t i = 0; i < 2; ++i) {
-        DistortionFx& st = states[i];
-        st.up_pos = (st.up_pos + 1) & kRingMask;
-        mirror_write(st.up_ring, st.up_pos, u[i]);
-        points[i] = 2.0f * dot_taps(st.up_ring, st.up_pos);
-        points[i + 2] = st.up_ring[(st.up_pos - 15) & kRingMask];
-    }
-    const f32x4 z = c.drive * points + c.bias;
+    // The oversampler's points: the interpolated ones in lanes 0 and 1, the base-rate ones in
+    // lanes 2 and 3.
+    a.up_pos = (a.up_pos + 1) & kRingMask;
+    b.up_pos = (b.up_pos + 1) & kRingMask;
+    mirror_write(a.up_ring, a.up_pos, u[0]);
+    mirror_write(b.up_ring, b.up_pos, u[1]);
+    const f32x4 mid = 2.0f * dot_taps_lanes(a.up_ring, a.up_pos, b.up_ring, b.up_pos);
+    const f32x4 centre = load_pair(&a.up_ring[(a.up_pos - 15) & kRingMask], &b.up_ring[(b.up_pos - 15) & kRingMask]);
+    const f32x4 z = c.drive * join(mid, centre) + c.bias;
     const f32x4 fz = soft_antiderivative4(z);
-    float f0[2];
-    float fp[2];
-    for (std::size_t i = 0; i < 2; ++i) {
-        DistortionFx& st = states[i];
-        f0[i] = shape_at_bias(Shaper::Soft, c.bias, st.bias_now);
-        fp[i] = memoised(st.memo_now, st.prev_in, soft_antiderivative);
-    }
+    const float f0_l = shape_at_bias(Shaper::Soft, c.bias, a.bias_now);
+    const float f0_r = shape_at_bias(Shaper::Soft, c.bias, b.bias_now);
+    const float fp_l = memoised(a.memo_now, a.prev_in, soft_antiderivative);
+    const float fp_r = memoised(b.memo_now, b.prev_in, soft_antiderivative);
     // Each segment from the previous argument: the interpolated point's from the last sample's
     // base-rate point, the base-rate point's from the interpolated one.
-    const f32x4 z1 = __builtin_shufflevector(lanes(a.prev_in, b.prev_in), z, 0, 1, 4, 5);
-    const f32x4 fz1 = __builtin_shufflevector(lanes(fp[0], fp[1]), fz, 0, 1, 4, 5);
+    const f32x4 z1 = join(load_pair(&a.prev_in, &b.prev_in), z);
+    const f32x4 fz1 = join(f32x4{fp_l, fp_r, 0.0f, 0.0f}, fz);
     const f32x4 dz = z - z1;
     f32x4 seg = (fz - fz1) / dz;
     const i32x4 wide = abs_lanes(dz) > 0.001f;
-    if (!(wide[0] & wide[1] & wide[2] & wide[3])) [[unlikely]] {
+    if (_mm_movemask_ps(std::bit_cast<__m128>(wide)) != 15) [[unlikely]] {
         for (std::size_t l = 0; l < 4; ++l) {
             if (!wide[l]) seg[l] = std::tanh((z[l] + z1[l]) / 2.0f);
         }
     }
-    const f32x4 y = seg - f32x4{f0[0], f0[1], f0[0], f0[1]};
+    const f32x4 y = seg - f32x4{f0_l, f0_r, f0_l, f0_r};
 
-    float shaped[2];
-    for (std::size_t i = 0; i < 2; ++i) {
-        DistortionFx& st = states[i];
-        st.memo_now = ShapeMemo{{z[i], z[i + 2]}, {fz[i], fz[i + 2]}, 0};
-        st.prev_in = z[i + 2];
-        st.down_pos = (st.down_pos + 1) & kRingMask;
-        mirror_write(st.down_odd, st.down_pos, y[i]);
-        st.down_even[st.down_pos] = y[i + 2];
-        shaped[i] = 0.5f * st.down_even[(st.down_pos - 16) & kRingMask] + dot_taps(st.down_odd, st.down_pos);
-    }
-    const f32x4 s = lanes(shaped[0], shaped[1]);
+    // The memos then hold both new arguments' values, as the single channel leaves them.
+    const f32x4 memo_l = __builtin_shufflevector(z, fz, 0, 2, 4, 6);
+    const f32x4 memo_r = __builtin_shufflevector(z, fz, 1, 3, 5, 7);
+    std::memcpy(a.memo_now.arg.data(), &memo_l, sizeof memo_l);
+    std::memcpy(b.memo_now.arg.data(), &memo_r, sizeof memo_r);
+    a.memo_now.next = 0;
+    b.memo_now.next = 0;
+    a.prev_in = z[2];
+    b.prev_in = z[3];
+
+    a.down_pos = (a.down_pos + 1) & kRingMask;
+    b.down_pos = (b.down_pos + 1) & kRingMask;
+    mirror_write(a.down_odd, a.down_pos, y[0]);
+    mirror_write(b.down_odd, b.down_pos, y[1]);
+    a.down_even[a.down_pos] = y[2];
+    b.down_even[b.down_pos] = y[3];
+    const f32x4 even =
+        load_pair(&a.down_even[(a.down_pos - 16) & kRingMask], &b.down_even[(b.down_pos - 16) & kRingMask]);
+    const f32x4 s = 0.5f * even + dot_taps_lanes(a.down_odd, a.down_pos, b.down_odd, b.down_pos);
 
     const float pole = a.tone_pole;
-    const f32x4 lp = normal_or_zero_lanes((1.0f - pole) * s + pole * lanes(a.tone_lp, b.tone_lp));
-    a.tone_lp = lp[0];
-    b.tone_lp = lp[1];
+    const f32x4 lp = normal_or_zero_lanes((1.0f - pole) * s + pole * load_pair(&a.tone_lp, &b.tone_lp));
+    store_pair(a.tone_lp, b.tone_lp, lp);
     const f32x4 t = lp + c.tone * (s - lp);
 
     f32x4 p_out = t;
@@ -485,83 +575,70 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
         prepare_presence(a, c.presence, c.sample_rate);
         prepare_presence(b, c.presence, c.sample_rate);
         // Made from the same gain and rate: the left's coefficients serve both.
-        p_out = a.pres_b0 * t + lanes(a.pres_s1, b.pres_s1);
-        f32x4 s1 = a.pres_b1 * t - a.pres_a1 * p_out + lanes(a.pres_s2, b.pres_s2);
-        f32x4 s2 = a.pres_b2 * t - a.pres_a2 * p_out;
-        const i32x4 live = ~((abs_lanes(s1) < kFlush) & (abs_lanes(s2) < kFlush));
-        s1 = keep_where(live, s1);
-        s2 = keep_where(live, s2);
-        a.pres_s1 = s1[0];
-        b.pres_s1 = s1[1];
-        a.pres_s2 = s2[0];
-        b.pres_s2 = s2[1];
+        const f32x4 state = load_two_pairs(&a.pres_s1, &b.pres_s1);  // s1 in lanes 0 and 1, s2 in 2 and 3
+        p_out = a.pres_b0 * t + state;
+        f32x4 next = join(a.pres_b1 * t - a.pres_a1 * p_out + upper(state), a.pres_b2 * t - a.pres_a2 * p_out);
+        next = keep_where(~both_of_pair(abs_lanes(next) < kFlush), next);
+        store_two_pairs(&a.pres_s1, &b.pres_s1, next);
     }
 
-    f32x4 dc_x1 = lanes(a.dc_x1, b.dc_x1);
-    f32x4 dc_y1 = lanes(a.dc_y1, b.dc_y1);
-    const i32x4 dc_finite = finite_lanes(dc_x1) & finite_lanes(dc_y1);
-    dc_x1 = keep_where(dc_finite, dc_x1);
-    dc_y1 = keep_where(dc_finite, dc_y1);
-    const f32x4 w = p_out - dc_x1 + a.dc_pole * dc_y1;
-    const f32x4 dc_x1_new = normal_or_zero_lanes(p_out);
-    const f32x4 dc_y1_new = normal_or_zero_lanes(w);
-    a.dc_x1 = dc_x1_new[0];
-    b.dc_x1 = dc_x1_new[1];
-    a.dc_y1 = dc_y1_new[0];
-    b.dc_y1 = dc_y1_new[1];
+    f32x4 dc = load_two_pairs(&a.dc_x1, &b.dc_x1);  // x1 in lanes 0 and 1, y1 in 2 and 3
+    dc = keep_where(both_of_pair(finite_lanes(dc)), dc);
+    const f32x4 w = p_out - dc + a.dc_pole * upper(dc);
+    store_two_pairs(&a.dc_x1, &b.dc_x1, normal_or_zero_lanes(join(p_out, w)));
 
-    f32x4 low31{};
-    f32x4 dry31{};
-    f32x4 u31{};
-    for (std::size_t i = 0; i < 2; ++i) {
-        DistortionFx& st = states[i];
-        st.align_pos = (st.align_pos + 1) & kRingMask;
-        st.align_low[st.align_pos] = low[i];
-        st.align_dry[st.align_pos] = dry[i];
-        st.align_in[st.align_pos] = u[i];
-        const std::uint64_t oldest = (st.align_pos - kDistortionLatency) & kRingMask;
-        low31[i] = st.align_low[oldest];
-        dry31[i] = st.align_dry[oldest];
-        u31[i] = st.align_in[oldest];
-    }
+    a.align_pos = (a.align_pos + 1) & kRingMask;
+    b.align_pos = (b.align_pos + 1) & kRingMask;
+    a.align_low[a.align_pos] = low[0];
+    b.align_low[b.align_pos] = low[1];
+    a.align_dry[a.align_pos] = dry[0];
+    b.align_dry[b.align_pos] = dry[1];
+    a.align_in[a.align_pos] = u[0];
+    b.align_in[b.align_pos] = u[1];
+    const std::uint64_t oldest_l = (a.align_pos - kDistortionLatency) & kRingMask;
+    const std::uint64_t oldest_r = (b.align_pos - kDistortionLatency) & kRingMask;
+    const f32x4 low31 = load_pair(&a.align_low[oldest_l], &b.align_low[oldest_r]);
+    const f32x4 dry31 = load_pair(&a.align_dry[oldest_l], &b.align_dry[oldest_r]);
+    const f32x4 u31 = load_pair(&a.align_in[oldest_l], &b.align_in[oldest_r]);
 
-    const float slow = a.slow_coef;
-    const float fast = a.fast_coef;
+    // Each channel's four envelopes (slow in, slow out, fast in, fast out) in one vector.
+    f32x4 rate_consts;
+    std::memcpy(&rate_consts, &a.tone_pole, sizeof rate_consts);  // tone, slow, fast, fall
+    const f32x4 env_coef = __builtin_shufflevector(rate_consts, rate_consts, 1, 1, 2, 2);
     const f32x4 in_sq = u31 * u31;
     const f32x4 out_sq = w * w;
-    f32x4 slow_in = lanes(a.env_slow_in, b.env_slow_in);
-    f32x4 slow_out = lanes(a.env_slow_out, b.env_slow_out);
-    f32x4 fast_in = lanes(a.env_fast_in, b.env_fast_in);
-    f32x4 fast_out = lanes(a.env_fast_out, b.env_fast_out);
-    slow_in = normal_or_zero_lanes(slow_in + slow * (in_sq - slow_in));
-    slow_out = normal_or_zero_lanes(slow_out + slow * (out_sq - slow_out));
-    fast_in = normal_or_zero_lanes(fast_in + fast * (in_sq - fast_in));
-    fast_out = normal_or_zero_lanes(fast_out + fast * (out_sq - fast_out));
-    const i32x4 fell = 0.25f * slow_in > fast_in;
-    slow_in = select(fell, fast_in, slow_in);
-    slow_out = select(fell, fast_out, slow_out);
-    a.env_slow_in = slow_in[0];
-    b.env_slow_in = slow_in[1];
-    a.env_slow_out = slow_out[0];
-    b.env_slow_out = slow_out[1];
-    a.env_fast_in = fast_in[0];
-    b.env_fast_in = fast_in[1];
-    a.env_fast_out = fast_out[0];
-    b.env_fast_out = fast_out[1];
+    f32x4 env_l;
+    f32x4 env_r;
+    std::memcpy(&env_l, &a.env_slow_in, sizeof env_l);
+    std::memcpy(&env_r, &b.env_slow_in, sizeof env_r);
+    env_l = normal_or_zero_lanes(env_l + env_coef * (__builtin_shufflevector(in_sq, out_sq, 0, 4, 0, 4) - env_l));
+    env_r = normal_or_zero_lanes(env_r + env_coef * (__builtin_shufflevector(in_sq, out_sq, 1, 5, 1, 5) - env_r));
+    // The input fell by more than 6 dB: the slow envelopes take the fast ones.
+    const i32x4 none{};
+    const f32x4 fast_l = upper(env_l);
+    const f32x4 fast_r = upper(env_r);
+    const i32x4 fell_l = 0.25f * env_l > fast_l;
+    const i32x4 fell_r = 0.25f * env_r > fast_r;
+    env_l = select(__builtin_shufflevector(fell_l, none, 0, 0, 4, 4), fast_l, env_l);
+    env_r = select(__builtin_shufflevector(fell_r, none, 0, 0, 4, 4), fast_r, env_r);
+    std::memcpy(&a.env_slow_in, &env_l, sizeof env_l);
+    std::memcpy(&b.env_slow_in, &env_r, sizeof env_r);
+    const f32x4 slow = __builtin_shufflevector(env_l, env_r, 0, 4, 1, 5);  // in in lanes 0 and 1, out in 2 and 3
 
-    f32x4 log_gain = lanes(a.log_gain, b.log_gain);
-    const i32x4 heard = (slow_in > 1e-10f) & (slow_out > 1e-10f);
-    if (heard[0] | heard[1]) [[likely]] {
-        const f32x4 r = clamp_lanes(_mm_sqrt_ps(slow_in / slow_out), 0.02f, 16.0f);
-        const f32x4 target = lanes(heard[0] ? std::log(r[0]) : 0.0f, heard[1] ? std::log(r[1]) : 0.0f);
+    f32x4 log_gain = load_pair(&a.log_gain, &b.log_gain);
+    const i32x4 heard = both_of_pair(slow > 1e-10f);
+    const int heard_bits = _mm_movemask_ps(std::bit_cast<__m128>(heard)) & 3;
+    if (heard_bits != 0) [[likely]] {
+        const f32x4 r = clamp_lanes(from_m128(_mm_sqrt_ps(to_m128(slow / upper(slow)))), 0.02f, 16.0f);
+        const f32x4 target = f32x4{(heard_bits & 1) != 0 ? std::log(r[0]) : 0.0f,
+                                   (heard_bits & 2) != 0 ? std::log(r[1]) : 0.0f, 0.0f, 0.0f};
         const f32x4 coef = select(target >= log_gain, f32x4{} + a.rise_coef, f32x4{} + a.fall_coef);
         const f32x4 moved = log_gain + clamp_lanes((target - log_gain) * coef, -0.0575f, 0.0575f);
         log_gain = select(heard, moved, log_gain);
-        a.log_gain = log_gain[0];
-        b.log_gain = log_gain[1];
+        store_pair(a.log_gain, b.log_gain, log_gain);
     }
 
-    const f32x4 gain = lanes(std::exp(log_gain[0]), std::exp(log_gain[1]));
+    const f32x4 gain = f32x4{std::exp(log_gain[0]), std::exp(log_gain[1]), 0.0f, 0.0f};
     const f32x4 out = dry31 + c.mix * (gain * w + c.keep * low31 - dry31);
     return {out[0], out[1]};
 }
