@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include "dorvik/src/effects/distortion_shapes.h"
 #include "dorvik/src/effects/flush.h"
@@ -329,7 +329,6 @@ namespace {
 // and 3 hold a second such pair where a comment says so, else values that are never stored.
 // Each lane takes the single-channel operations in their order.
 using i32x4 = std::int32_t __attribute__((vector_size(16)));
-using f32x2 = float __attribute__((vector_size(8)));
 
 f32x4 from_m128(__m128 v) { return std::bit_cast<f32x4>(v); }
 __m128 to_m128(f32x4 v) { return std::bit_cast<__m128>(v); }
@@ -339,11 +338,11 @@ f32x4 load_pair(const float* l, const float* r) { return from_m128(_mm_unpacklo_
 
 // Two neighbouring fields of each channel as {l[0], r[0], l[1], r[1]}.
 f32x4 load_two_pairs(const float* l, const float* r) {
-    f32x4 lv{};
-    f32x4 rv{};
-    std::memcpy(&lv, l, 2 * sizeof(float));
-    std::memcpy(&rv, r, 2 * sizeof(float));
-    return __builtin_shufflevector(lv, rv, 0, 4, 1, 5);
+    double lv = 0.0;
+    double rv = 0.0;
+    std::memcpy(&lv, l, sizeof lv);
+    std::memcpy(&rv, r, sizeof rv);
+    return from_m128(_mm_unpacklo_ps(_mm_castpd_ps(_mm_set_sd(lv)), _mm_castpd_ps(_mm_set_sd(rv))));
 }
 
 void store_two_pairs(float* l, float* r, f32x4 v) {
@@ -454,8 +453,8 @@ f32x4 dot_partials(const DistortionFx::MirrorRing& ring, std::uint64_t pos) {
 }
 
 // dot_taps of both channels, the partial sums added as dot_taps adds them.
-f32x4 dot_taps_lanes(const DistortionFx::MirrorRing& l, std::uint64_t pl, const DistortionFx::MirrorRing& r,
-                     std::uint64_t pr) {
+[[gnu::always_inline]] inline f32x4 dot_taps_lanes(const DistortionFx::MirrorRing& l, std::uint64_t pl,
+                                                   const DistortionFx::MirrorRing& r, std::uint64_t pr) {
     const f32x4 al = dot_partials(l, pl);
     const f32x4 ar = dot_partials(r, pr);
     const f32x4 lo = __builtin_shufflevector(al, ar, 0, 4, 1, 5);
@@ -465,6 +464,7 @@ f32x4 dot_taps_lanes(const DistortionFx::MirrorRing& l, std::uint64_t pl, const 
 
 // Soft's antiderivative in the four lanes, by two double-precision passes of two.
 f32x4 soft_antiderivative4(f32x4 v) {
+    using f32x2 = float __attribute__((vector_size(8)));
     const f64x2 lo = __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1), f64x2);
     const f64x2 hi = __builtin_convertvector(__builtin_shufflevector(v, v, 2, 3), f64x2);
     const f32x2 flo = __builtin_convertvector(soft_antiderivative_lanes(lo), f32x2);
