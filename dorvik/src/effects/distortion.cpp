@@ -411,21 +411,29 @@ bool prepared_for(const Svf& f, std::uint64_t key) {
     return now == key && std::bit_cast<std::uint32_t>(f.k) == std::bit_cast<std::uint32_t>(kSqrt2);
 }
 
-// svf_butterworth on both channels' stages. The coefficients are a function of the prepared
-// cutoff, damping and rate alone, so after the same prepare the left stage's serve both; the
-// damping is then kSqrt2 itself.
-[[gnu::always_inline]] inline SvfLanes svf_butterworth_lanes(Svf& l, Svf& r, f32x4 x, float cutoff, float rate,
-                                                             std::uint64_t key) {
+// Readies both channels' stage for the cutoff and rate as svf_butterworth would.
+void prepare_lanes(Svf& l, Svf& r, float cutoff, float rate, std::uint64_t key) {
     if (!prepared_for(l, key)) [[unlikely]]
         l.prepare(cutoff, kSqrt2, rate);
     if (!prepared_for(r, key)) [[unlikely]]
         r.prepare(cutoff, kSqrt2, rate);
+}
+
+// The coefficients of a prepared stage (k, c1, c2, c3). They are a function of the prepared
+// cutoff, damping and rate alone, so one stage's serve every stage prepared alike, in either
+// channel; the damping is then kSqrt2 itself.
+f32x4 coefficients(const Svf& f) {
+    f32x4 kc;
+    std::memcpy(&kc, &f.k, sizeof kc);
+    return kc;
+}
+
+// svf_butterworth's step on both channels' prepared stages.
+[[gnu::always_inline]] inline SvfLanes svf_butterworth_lanes(Svf& l, Svf& r, f32x4 x, f32x4 kc) {
     f32x4 s = load_two_pairs(&l.s1, &r.s1);  // s1 in lanes 0 and 1, s2 in 2 and 3
     s = keep_where(both_of_pair(finite_lanes(s)), s);
     const f32x4 s1 = s;
     const f32x4 s2 = upper(s);
-    f32x4 kc;
-    std::memcpy(&kc, &l.k, sizeof kc);
     const f32x4 c1 = __builtin_shufflevector(kc, kc, 1, 1, 1, 1);
     const f32x4 c2 = __builtin_shufflevector(kc, kc, 2, 2, 2, 2);
     const f32x4 c3 = __builtin_shufflevector(kc, kc, 3, 3, 3, 3);
@@ -502,11 +510,14 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
     const f32x4 x = f32x4{left, right, 0.0f, 0.0f};
     const f32x4 in = keep_where(finite_lanes(x), clamp_lanes(x, -100.0f, 100.0f));
 
-    const f32x4 hp =
-        svf_butterworth_lanes(a.low_cut, b.low_cut, in, c.low_cut, sr, prepare_key(c.low_cut, sr)).high;
+    prepare_lanes(a.low_cut, b.low_cut, c.low_cut, sr, prepare_key(c.low_cut, sr));
     const std::uint64_t xover_key = prepare_key(c.xover, sr);
-    const SvfLanes x1 = svf_butterworth_lanes(a.xover1, b.xover1, hp, c.xover, sr, xover_key);
-    const SvfLanes x2 = svf_butterworth_lanes(a.xover2, b.xover2, x1.low, c.xover, sr, xover_key);
+    prepare_lanes(a.xover1, b.xover1, c.xover, sr, xover_key);
+    prepare_lanes(a.xover2, b.xover2, c.xover, sr, xover_key);
+    const f32x4 hp = svf_butterworth_lanes(a.low_cut, b.low_cut, in, coefficients(a.low_cut)).high;
+    const f32x4 xover_coefficients = coefficients(a.xover1);
+    const SvfLanes x1 = svf_butterworth_lanes(a.xover1, b.xover1, hp, xover_coefficients);
+    const SvfLanes x2 = svf_butterworth_lanes(a.xover2, b.xover2, x1.low, xover_coefficients);
     const f32x4 low = x2.low;
     const f32x4 dry = hp - kTwoSqrt2 * x1.band;
     const f32x4 high = dry - low;
@@ -640,7 +651,10 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
 
     const f32x4 gain = f32x4{std::exp(log_gain[0]), std::exp(log_gain[1]), 0.0f, 0.0f};
     const f32x4 out = dry31 + c.mix * (gain * w + c.keep * low31 - dry31);
-    return {out[0], out[1]};
+    std::pair<float, float> both;
+    std::memcpy(&both.first, &out, sizeof(float));
+    std::memcpy(&both.second, reinterpret_cast<const char*>(&out) + sizeof(float), sizeof(float));
+    return both;
 }
 
 }  // namespace dorvik::effects
