@@ -487,6 +487,16 @@ static_assert(offsetof(DistortionFx, pres_a1) == offsetof(DistortionFx, pres_b0)
 static_assert(offsetof(DistortionFx, env_fast_out) == offsetof(DistortionFx, env_slow_in) + 3 * sizeof(float));
 static_assert(offsetof(DistortionFx, fall_coef) == offsetof(DistortionFx, tone_pole) + 3 * sizeof(float));
 
+// The memo's value for the previous argument, which the last sample left in its second slot.
+// A memo holds the function's value for every argument that is a number, and arguments equal
+// as numbers (the two zeros) have the same value, so the slot the single channel would find
+// first holds the same.
+float previous_antiderivative(DistortionFx& st) {
+    if (st.prev_in == st.memo_now.arg[1]) [[likely]]
+        return st.memo_now.value[1];
+    return memoised(st.memo_now, st.prev_in, soft_antiderivative);
+}
+
 // A channel the side-by-side path can take: its constants made for this rate, no crossfade
 // running or starting, and past its first sample.
 bool steady_soft(const DistortionFx& st, const DistortionControls& c) {
@@ -535,8 +545,8 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
     const f32x4 fz = soft_antiderivative4(z);
     const float f0_l = shape_at_bias(Shaper::Soft, c.bias, a.bias_now);
     const float f0_r = shape_at_bias(Shaper::Soft, c.bias, b.bias_now);
-    const float fp_l = memoised(a.memo_now, a.prev_in, soft_antiderivative);
-    const float fp_r = memoised(b.memo_now, b.prev_in, soft_antiderivative);
+    const float fp_l = previous_antiderivative(a);
+    const float fp_r = previous_antiderivative(b);
     // Each segment from the previous argument: the interpolated point's from the last sample's
     // base-rate point, the base-rate point's from the interpolated one.
     const f32x4 z1 = join(load_pair(&a.prev_in, &b.prev_in), z);
