@@ -1,12 +1,19 @@
 #include "dorvik/src/effects/eq.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dorvik::effects {
 namespace {
-
-double input_sample(float x) { return std::isfinite(x) ? std::clamp(static_cast<double>(x), -100.0, 100.0) : 0.0; }
 
 // The fields a type designs from: frequency for the cuts, plus gain for the shelves, plus q
 // for the peak.
@@ -20,6 +27,63 @@ bool same_design(const BiquadSpec& a, const BiquadSpec& b) {
     }
 }
 
+using f64x2 = EqLanes;
+// The lane masks that comparing two f64x2 gives.
+using i64x2 = decltype(f64x2{} < f64x2{});
+
+[[gnu::always_inline]] inline f64x2 splat(double v) { return f64x2{v, v}; }
+
+[[gnu::always_inline]] inline f64x2 magnitude(f64x2 v) {
+    return std::bit_cast<f64x2>(std::bit_cast<i64x2>(v) & INT64_MAX);
+}
+
+// Lane by lane, `a > b ? a : b` and `a < b ? a : b`, as the vector maximum and minimum select.
+[[gnu::always_inline]] inline f64x2 above_or(f64x2 a, f64x2 b) {
+#if defined(__SSE2__)
+    return reinterpret_cast<f64x2>(_mm_max_pd(a, b));
+#else
+    const i64x2 m = a > b;
+    return std::bit_cast<f64x2>((m & std::bit_cast<i64x2>(a)) | (~m & std::bit_cast<i64x2>(b)));
+#endif
+}
+
+[[gnu::always_inline]] inline f64x2 below_or(f64x2 a, f64x2 b) {
+#if defined(__SSE2__)
+    return reinterpret_cast<f64x2>(_mm_min_pd(a, b));
+#else
+    const i64x2 m = a < b;
+    return std::bit_cast<f64x2>((m & std::bit_cast<i64x2>(a)) | (~m & std::bit_cast<i64x2>(b)));
+#endif
+}
+
+// Whether both lanes' values are finite and their states are not both below the flush
+// threshold, so that each keeps the states as computed, which is what settle does with them.
+// The sum is not a finite number when one of the magnitudes is not (or, harmlessly, when it
+// overflows: settle decides); the maximum then sees numbers only.
+[[gnu::always_inline]] inline bool plain_lanes(f64x2 y, f64x2 s1, f64x2 s2) {
+    const f64x2 m1 = magnitude(s1);
+    const f64x2 m2 = magnitude(s2);
+    const f64x2 sum = (magnitude(y) + m1) + m2;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+#if defined(__SSE2__)
+    const __m128d ok =
+        _mm_and_pd(_mm_cmplt_pd(sum, _mm_set1_pd(inf)), _mm_cmpge_pd(_mm_max_pd(m1, m2), _mm_set1_pd(1e-30)));
+    return _mm_movemask_pd(ok) == 3;
+#else
+    const i64x2 ok = (sum < inf) & (above_or(m1, m2) >= 1e-30);
+    return (ok[0] & ok[1]) != 0;
+#endif
+}
+
+// A non-finite input reads 0, the rest is held to -100 .. 100; for a number, max then min is
+// std::clamp, signed zeros included.
+[[gnu::always_inline]] inline f64x2 input_samples(float l, float r) {
+    const f64x2 x = {static_cast<double>(l), static_cast<double>(r)};
+    const i64x2 finite = magnitude(x) < std::numeric_limits<double>::infinity();
+    const f64x2 held = below_or(above_or(x, splat(-100.0)), splat(100.0));
+    return std::bit_cast<f64x2>(std::bit_cast<i64x2>(held) & finite);
+}
+
 void set_coeffs(EqBiquad& bq, const BiquadCoeffs& c) {
     bq.b0 = c.b0;
     bq.b1 = c.b1;
@@ -28,11 +92,17 @@ void set_coeffs(EqBiquad& bq, const BiquadCoeffs& c) {
     bq.a2 = c.a2;
 }
 
-// A section that blows up passes its input for this sample and restarts from zero state.
-double run_biquad(EqBiquad& bq, double x) {
-    const double y = bq.b0 * x + bq.s1;
-    const double s1 = bq.b1 * x - bq.a1 * y + bq.s2;
-    const double s2 = bq.b2 * x - bq.a2 * y;
+void set_lanes(EqLaneCoeffs& lanes, const BiquadCoeffs& c) {
+    lanes.b0 = splat(c.b0);
+    lanes.b1 = splat(c.b1);
+    lanes.b2 = splat(c.b2);
+    lanes.a1 = splat(c.a1);
+    lanes.a2 = splat(c.a2);
+}
+
+// Takes one channel's step: a section that blows up passes its input for this sample and
+// restarts from zero state, and states that both fall below 1e-30 restart from zero.
+double settle(EqBiquad& bq, double x, double y, double s1, double s2) {
     if (!std::isfinite(y) || !std::isfinite(s1) || !std::isfinite(s2)) {
         bq.s1 = 0.0;
         bq.s2 = 0.0;
@@ -46,6 +116,41 @@ double run_biquad(EqBiquad& bq, double x) {
         bq.s2 = s2;
     }
     return y;
+}
+
+// One section on both channels, each lane by the scalar operations in their order.
+[[gnu::always_inline]] inline f64x2 run_section(EqSection& sec, f64x2 x) {
+    const EqLaneCoeffs& c = sec.lanes;
+    const f64x2 y = c.b0 * x + f64x2{sec.left.s1, sec.right.s1};
+    const f64x2 s1 = c.b1 * x - c.a1 * y + f64x2{sec.left.s2, sec.right.s2};
+    const f64x2 s2 = c.b2 * x - c.a2 * y;
+    if (plain_lanes(y, s1, s2)) [[likely]] {
+        sec.left.s1 = s1[0];
+        sec.right.s1 = s1[1];
+        sec.left.s2 = s2[0];
+        sec.right.s2 = s2[1];
+        return y;
+    }
+    return f64x2{settle(sec.left, x[0], y[0], s1[0], s2[0]), settle(sec.right, x[1], y[1], s1[1], s2[1])};
+}
+
+// The nine settings lie in FxSettings as in EqSettings, so the copy is compared with them where
+// they lie.
+constexpr std::size_t kEqFirst = offsetof(FxSettings, eq_low_cut);
+static_assert(offsetof(FxSettings, eq_low_freq) == kEqFirst + offsetof(EqSettings, eq_low_freq) &&
+              offsetof(FxSettings, eq_low_gain) == kEqFirst + offsetof(EqSettings, eq_low_gain) &&
+              offsetof(FxSettings, eq_mid_freq) == kEqFirst + offsetof(EqSettings, eq_mid_freq) &&
+              offsetof(FxSettings, eq_mid_gain) == kEqFirst + offsetof(EqSettings, eq_mid_gain) &&
+              offsetof(FxSettings, eq_mid_q) == kEqFirst + offsetof(EqSettings, eq_mid_q) &&
+              offsetof(FxSettings, eq_high_freq) == kEqFirst + offsetof(EqSettings, eq_high_freq) &&
+              offsetof(FxSettings, eq_high_gain) == kEqFirst + offsetof(EqSettings, eq_high_gain) &&
+              offsetof(FxSettings, eq_high_cut) == kEqFirst + offsetof(EqSettings, eq_high_cut) &&
+              sizeof(EqSettings) == 9 * sizeof(float));
+
+// Equal bit for bit: sections brought up to date with either are the same (a NaN setting
+// switches its section off, so it never reaches a design).
+bool same_bits(const FxSettings& fx, const EqSettings& copy) {
+    return std::memcmp(reinterpret_cast<const unsigned char*>(&fx) + kEqFirst, &copy, sizeof(EqSettings)) == 0;
 }
 
 }  // namespace
@@ -72,20 +177,19 @@ void EqFx::update_sections(const EqSettings& settings) {
         const BiquadCoeffs c = eq_section_design(spec, design_rate_, sec.corner);
         set_coeffs(sec.left, c);
         set_coeffs(sec.right, c);
+        set_lanes(sec.lanes, c);
         sec.spec = spec;
     }
 }
 
 std::pair<float, float> EqFx::process(float in_l, float in_r, const FxSettings& fx) {
-    const double dry_l = input_sample(in_l);
-    const double dry_r = input_sample(in_r);
+    const f64x2 dry = input_samples(in_l, in_r);
     const double mix = std::isfinite(fx.eq_mix) ? std::clamp(static_cast<double>(fx.eq_mix), 0.0, 1.0) : 0.0;
 
-    const EqSettings settings = eq_settings(fx);
-    if (has_settings_ != 1 || !(settings == settings_copy_)) update_sections(settings);
+    if (has_settings_ != 1 || !same_bits(fx, settings_copy_)) [[unlikely]]
+        update_sections(eq_settings(fx));
 
-    double l = dry_l;
-    double r = dry_r;
+    f64x2 v = dry;
     for (EqSection& sec : sections_) {
         if (sec.spec.filter_type == BiquadType::Off) continue;
         if (sec.fading_out) {
@@ -94,14 +198,14 @@ std::pair<float, float> EqFx::process(float in_l, float in_r, const FxSettings& 
                 sec = EqSection{};
                 continue;
             }
-        } else {
+        } else if (sec.fade < 1.0) [[unlikely]] {
             sec.fade = std::min(sec.fade + fade_step_, 1.0);
         }
-        l += (run_biquad(sec.left, l) - l) * sec.fade;
-        r += (run_biquad(sec.right, r) - r) * sec.fade;
+        v += (run_section(sec, v) - v) * splat(sec.fade);
     }
 
-    return {static_cast<float>(dry_l + (l - dry_l) * mix), static_cast<float>(dry_r + (r - dry_r) * mix)};
+    const f64x2 out = dry + (v - dry) * splat(mix);
+    return {static_cast<float>(out[0]), static_cast<float>(out[1])};
 }
 
 }  // namespace dorvik::effects

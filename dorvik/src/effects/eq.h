@@ -18,6 +18,14 @@ struct EqBiquad {
     double s1 = 0.0, s2 = 0.0;
 };
 
+// Both channels side by side, left in lane 0.
+using EqLanes = double __attribute__((vector_size(16)));
+
+// The section's coefficients once more, each in both lanes, so both channels step as one.
+struct EqLaneCoeffs {
+    EqLanes b0{}, b1{}, b2{}, a1{}, a2{};
+};
+
 struct EqSection {
     BiquadSpec spec{BiquadType::Off, 0.0f, 0.0f, 0.0f};  // BiquadType::Off: idle, passes its input
     EqBiquad left{};
@@ -25,6 +33,7 @@ struct EqSection {
     double fade = 0.0;
     bool fading_out = false;
     ShelfCorner corner{};  // the shelves' corner terms, kept across gain changes
+    EqLaneCoeffs lanes{};  // always left's coefficients
 };
 
 class EqFx {

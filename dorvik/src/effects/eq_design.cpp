@@ -97,11 +97,6 @@ std::optional<BiquadCoeffs> matched_peak(double w, const Phi& phi, float db_gain
 
 }  // namespace
 
-EqSettings eq_settings(const FxSettings& fx) {
-    return {fx.eq_low_cut, fx.eq_low_freq,  fx.eq_low_gain,  fx.eq_mid_freq, fx.eq_mid_gain,
-            fx.eq_mid_q,   fx.eq_high_freq, fx.eq_high_gain, fx.eq_high_cut};
-}
-
 EqSpecs eq_coeffs(const EqSettings& s) {
     const auto on_gain = [](float freq, float gain) {
         return std::isfinite(freq) && std::isfinite(gain) && std::fabs(gain) > 0.01f;

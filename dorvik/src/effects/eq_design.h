@@ -27,7 +27,10 @@ struct EqSettings {
     friend bool operator==(const EqSettings&, const EqSettings&) = default;
 };
 
-[[nodiscard]] EqSettings eq_settings(const FxSettings& fx);
+[[nodiscard]] inline EqSettings eq_settings(const FxSettings& fx) {
+    return {fx.eq_low_cut, fx.eq_low_freq,  fx.eq_low_gain,  fx.eq_mid_freq, fx.eq_mid_gain,
+            fx.eq_mid_q,   fx.eq_high_freq, fx.eq_high_gain, fx.eq_high_cut};
+}
 
 // Sections in processing order: low cut, low shelf, mid peak, high shelf, high cut.
 inline constexpr std::size_t kEqSections = 5;
