@@ -1,17 +1,65 @@
 #include "dorvik/src/effects/filter_fx.h"
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+
 namespace dorvik::effects {
+namespace {
+
+// Left in lane 0, right in lane 1; lanes 2 and 3 carry zeros along.
+using f32x4 = float __attribute__((vector_size(16)));
+using i32x4 = std::int32_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline f32x4 pair(float l, float r) noexcept { return f32x4{l, r, 0.0f, 0.0f}; }
+
+[[gnu::always_inline]] inline f32x4 magnitude(f32x4 v) noexcept {
+    return std::bit_cast<f32x4>(std::bit_cast<i32x4>(v) & INT32_MAX);
+}
+
+}  // namespace
 
 std::pair<float, float> FilterFx::process(const FxSettings& settings, float sample_rate, float in_l,
                                           float in_r) noexcept {
     // The mode is taken afresh each sample, so a mode change is immediate and keeps the
     // integrator states.
-    left.out_mode = settings.fxfilter_mode;
-    right.out_mode = settings.fxfilter_mode;
-    const float wet_l = left.process(in_l, settings.fxfilter_cutoff, settings.fxfilter_res, sample_rate);
-    const float wet_r = right.process(in_r, settings.fxfilter_cutoff, settings.fxfilter_res, sample_rate);
-    const float mix = settings.fxfilter_mix;
-    return {in_l + (wet_l - in_l) * mix, in_r + (wet_r - in_r) * mix};
+    const std::uint8_t mode = settings.fxfilter_mode;
+    left.out_mode = mode;
+    right.out_mode = mode;
+    const float k = Svf::damping(settings.fxfilter_res);
+    left.prepare(settings.fxfilter_cutoff, k, sample_rate);
+    right.prepare(settings.fxfilter_cutoff, k, sample_rate);
+
+    // Svf::run on both channels at once, each lane by its operations in their order.
+    f32x4 s1 = pair(left.s1, right.s1);
+    f32x4 s2 = pair(left.s2, right.s2);
+    constexpr float max = std::numeric_limits<float>::max();
+    const i32x4 finite = (magnitude(s1) <= max) & (magnitude(s2) <= max);
+    s1 = std::bit_cast<f32x4>(std::bit_cast<i32x4>(s1) & finite);
+    s2 = std::bit_cast<f32x4>(std::bit_cast<i32x4>(s2) & finite);
+    const f32x4 x = pair(in_l, in_r);
+    const f32x4 c1 = pair(left.c1, right.c1);
+    const f32x4 c2 = pair(left.c2, right.c2);
+    const f32x4 c3 = pair(left.c3, right.c3);
+    const f32x4 d = x - s2;
+    const f32x4 band = c2 * d + c1 * s1;
+    const f32x4 low = c3 * d + (c2 * s1 + s2);
+    const f32x4 new_s1 = 2.0f * band - s1;
+    const f32x4 new_s2 = 2.0f * low - s2;
+    left.s1 = new_s1[0];
+    right.s1 = new_s1[1];
+    left.s2 = new_s2[0];
+    right.s2 = new_s2[1];
+
+    f32x4 wet;
+    switch (mode) {
+    case svf_mode::highpass: wet = x - pair(left.k, right.k) * band - low; break;
+    case svf_mode::bandpass: wet = band; break;
+    case svf_mode::notch: wet = low + (x - pair(left.k, right.k) * band - low); break;
+    default: wet = low; break;
+    }
+    const f32x4 out = x + (wet - x) * settings.fxfilter_mix;
+    return {out[0], out[1]};
 }
 
 }  // namespace dorvik::effects
