@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "dorvik/src/effects/ramp.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dorvik::effects {
 namespace {
@@ -118,33 +123,49 @@ template <EffectKind K>
     if constexpr (K == EffectKind::Rotary) return c.rotary.process(s, in_l, in_r);
 }
 
-// One position of the chain for a slot that is switched on or still running.
+// Stops the slot when its mix is at or below 0, and says so. An ordered test: a mix that is not a
+// number counts as above 0.
 template <EffectKind K>
-[[gnu::always_inline]] inline void run_slot(FxChain& c, float& l, float& r, const FxSettings& s, float step) noexcept {
+[[gnu::always_inline]] inline bool stops_on_mix(FxChain& c, const FxSettings& s) noexcept {
     constexpr std::size_t k = effect_index(K);
-    // An ordered test: a mix that is not a number counts as above 0.
-    if (K != EffectKind::Distortion && mix_of<K>(s) <= 0.0f) {
-        c.running[k] = false;
-        c.steady[k] = false;
-        c.level[k] = 0.0f;
-        return;
-    }
+    if (K == EffectKind::Distortion || !(mix_of<K>(s) <= 0.0f)) return false;
+    c.running[k] = false;
+    c.steady[k] = false;
+    c.level[k] = 0.0f;
+    return true;
+}
 
+// The chain's signal between slots: left in lane 0, right in lane 1; lanes 2 and 3 carry zeros
+// along. Lane by lane the mixes are the scalar ones.
+using f32x4 = float __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline f32x4 lanes_of(std::pair<float, float> p) noexcept {
+#if defined(__SSE2__)
+    // The pair comes back in the low half of a vector register already; this keeps it there.
+    static_assert(sizeof p == sizeof(double));
+    double both;
+    std::memcpy(&both, &p, sizeof both);
+    return reinterpret_cast<f32x4>(_mm_set_sd(both));
+#else
+    return f32x4{p.first, p.second, 0.0f, 0.0f};
+#endif
+}
+
+// One position of the chain for a slot that is switched on or still running, but not steady.
+template <EffectKind K>
+[[gnu::noinline]] f32x4 run_slot(FxChain& c, f32x4 lr, const FxSettings& s) noexcept {
+    constexpr std::size_t k = effect_index(K);
+    if (stops_on_mix<K>(c, s)) return lr;
+    float l = lr[0];
+    float r = lr[1];
+
+    const float step = c.crossfade_step();
     float target;
-    if (c.steady[k]) [[likely]] {
-        // Faded in and staying: the ramp would hold the level at 1 and the input full. The step
-        // that made the slot steady took note of just_enabled, and only an off-to-on switch marks
-        // it again, after the switch-off that cleared steady: it is already false.
-        const auto [wet_l, wet_r] = run_effect<K>(c, l, r, s);
-        l = l + 1.0f * (wet_l - l);
-        r = r + 1.0f * (wet_r - r);
-        return;
-    }
     if (c.running[k]) {
         c.just_enabled[k] = false;
         target = c.enabled[k] ? 1.0f : 0.0f;
     } else {
-        if (!c.enabled[k]) return;
+        if (!c.enabled[k]) return lr;
         effect_reset_by_type(c, K);
         c.running[k] = true;
         // A start from level 1 takes the effect's output at once; feeding it a ramped input
@@ -162,7 +183,7 @@ template <EffectKind K>
     if (level == 0.0f) {
         c.running[k] = false;
         c.steady[k] = false;
-        return;
+        return lr;
     }
 
     float feed_l = l;
@@ -178,6 +199,26 @@ template <EffectKind K>
     l = l + level * (wet_l - l);
     r = r + level * (wet_r - r);
     c.steady[k] = c.enabled[k] && c.level[k] == 1.0f && c.input_ramp[k] >= 1.0f;
+    return f32x4{l, r, 0.0f, 0.0f};
+}
+
+// One position of the chain. Steady (running, on, at level 1 with its input full), the slot runs
+// its effect and mixes at once: the ramp would hold the level at 1 and the input full, and the
+// step that made it steady took note of just_enabled, which only an off-to-on switch marks again,
+// after the switch-off that cleared steady. Only a running slot is steady, so the test of the flag
+// comes before the one of the switch.
+template <EffectKind K>
+[[gnu::always_inline]] inline void run_position(FxChain& c, f32x4& lr, const FxSettings& s) noexcept {
+    constexpr std::size_t k = effect_index(K);
+    if (c.steady[k]) [[likely]] {
+        if (stops_on_mix<K>(c, s)) [[unlikely]]
+            return;
+        const f32x4 wet = lanes_of(run_effect<K>(c, lr[0], lr[1], s));
+        lr = lr + 1.0f * (wet - lr);
+        return;
+    }
+    // A slot that is off and stopped passes its input and changes nothing.
+    if (c.enabled[k] || c.running[k]) lr = run_slot<K>(c, lr, s);
 }
 
 }  // namespace
@@ -198,25 +239,21 @@ std::pair<float, float> FxChain::process_slot(EffectKind kind, float in_l, float
 
 std::pair<float, float> FxChain::process(float in_l, float in_r, const FxSettings& s) noexcept {
     if (idle()) return {in_l, in_r};
-    float l = in_l;
-    float r = in_r;
-    const float step = crossfade_step();
+    f32x4 lr = {in_l, in_r, 0.0f, 0.0f};
     for (const EffectKind kind : order) {
-        const std::size_t k = effect_index(kind);
-        // A slot that is off and stopped passes its input and changes nothing.
-        if (k >= effect_count || !(enabled[k] || running[k])) continue;
+        // A value that names no kind passes its input.
         switch (kind) {
-        case EffectKind::Filter: run_slot<EffectKind::Filter>(*this, l, r, s, step); break;
-        case EffectKind::Distortion: run_slot<EffectKind::Distortion>(*this, l, r, s, step); break;
-        case EffectKind::Chorus: run_slot<EffectKind::Chorus>(*this, l, r, s, step); break;
-        case EffectKind::Flanger: run_slot<EffectKind::Flanger>(*this, l, r, s, step); break;
-        case EffectKind::Delay: run_slot<EffectKind::Delay>(*this, l, r, s, step); break;
-        case EffectKind::Reverb: run_slot<EffectKind::Reverb>(*this, l, r, s, step); break;
-        case EffectKind::EQ: run_slot<EffectKind::EQ>(*this, l, r, s, step); break;
-        case EffectKind::Rotary: run_slot<EffectKind::Rotary>(*this, l, r, s, step); break;
+        case EffectKind::Filter: run_position<EffectKind::Filter>(*this, lr, s); break;
+        case EffectKind::Distortion: run_position<EffectKind::Distortion>(*this, lr, s); break;
+        case EffectKind::Chorus: run_position<EffectKind::Chorus>(*this, lr, s); break;
+        case EffectKind::Flanger: run_position<EffectKind::Flanger>(*this, lr, s); break;
+        case EffectKind::Delay: run_position<EffectKind::Delay>(*this, lr, s); break;
+        case EffectKind::Reverb: run_position<EffectKind::Reverb>(*this, lr, s); break;
+        case EffectKind::EQ: run_position<EffectKind::EQ>(*this, lr, s); break;
+        case EffectKind::Rotary: run_position<EffectKind::Rotary>(*this, lr, s); break;
         }
     }
-    return {l, r};
+    return {lr[0], lr[1]};
 }
 
 FxOrder fx_order_from_slots(std::span<const std::int32_t> slots) noexcept {
