@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "dorvik/src/effects/ramp.h"
@@ -80,11 +81,21 @@ namespace {
 bool same_bits(float a, float b) noexcept { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 // The controls are a function of the settings alone, so settings equal bit for bit make the same.
-bool same_bits(const DistortionSettings& a, const DistortionSettings& b) noexcept {
-    return same_bits(a.dist_drive, b.dist_drive) && same_bits(a.dist_tone, b.dist_tone) &&
-           same_bits(a.dist_mix, b.dist_mix) && same_bits(a.dist_bias, b.dist_bias) &&
-           same_bits(a.dist_low_cut, b.dist_low_cut) && same_bits(a.dist_presence, b.dist_presence) &&
-           same_bits(a.dist_xover, b.dist_xover) && same_bits(a.dist_keep, b.dist_keep) && a.dist_shape == b.dist_shape;
+// distortion_settings copies its fields from FxSettings, where the eight floats lead as they lead
+// DistortionSettings, so the copy is compared with them where they lie.
+static_assert(offsetof(FxSettings, dist_drive) == 0 && offsetof(DistortionSettings, dist_drive) == 0 &&
+              offsetof(FxSettings, dist_tone) == 4 && offsetof(DistortionSettings, dist_tone) == 4 &&
+              offsetof(FxSettings, dist_mix) == 8 && offsetof(DistortionSettings, dist_mix) == 8 &&
+              offsetof(FxSettings, dist_bias) == 12 && offsetof(DistortionSettings, dist_bias) == 12 &&
+              offsetof(FxSettings, dist_low_cut) == 16 && offsetof(DistortionSettings, dist_low_cut) == 16 &&
+              offsetof(FxSettings, dist_presence) == 20 && offsetof(DistortionSettings, dist_presence) == 20 &&
+              offsetof(FxSettings, dist_xover) == 24 && offsetof(DistortionSettings, dist_xover) == 24 &&
+              offsetof(FxSettings, dist_keep) == 28 && offsetof(DistortionSettings, dist_keep) == 28 &&
+              offsetof(DistortionSettings, dist_shape) == 32 && sizeof(float) == 4);
+
+bool same_bits(const FxSettings& s, const DistortionSettings& made_from) noexcept {
+    return std::memcmp(&s, &made_from, offsetof(DistortionSettings, dist_shape)) == 0 &&
+           s.dist_shape == made_from.dist_shape;
 }
 
 // The mix of one effect, the kind known where the slot loop is compiled.
@@ -105,9 +116,9 @@ template <EffectKind K>
                                                                  const FxSettings& s) noexcept {
     if constexpr (K == EffectKind::Filter) return c.filter.process(s, c.sample_rate, in_l, in_r);
     if constexpr (K == EffectKind::Distortion) {
-        const DistortionSettings d = distortion_settings(s);
-        if (!c.distortion_controls_valid || !same_bits(d, c.distortion_made_from) ||
+        if (!c.distortion_controls_valid || !same_bits(s, c.distortion_made_from) ||
             !same_bits(c.sample_rate, c.distortion_controls_now.sample_rate)) [[unlikely]] {
+            const DistortionSettings d = distortion_settings(s);
             c.distortion_controls_now = distortion_controls(d, c.sample_rate);
             c.distortion_made_from = d;
             c.distortion_controls_valid = true;
