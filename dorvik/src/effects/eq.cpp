@@ -47,15 +47,6 @@ using i64x2 = decltype(f64x2{} < f64x2{});
 #endif
 }
 
-[[gnu::always_inline]] inline f64x2 below_or(f64x2 a, f64x2 b) {
-#if defined(__SSE2__)
-    return reinterpret_cast<f64x2>(_mm_min_pd(a, b));
-#else
-    const i64x2 m = a < b;
-    return std::bit_cast<f64x2>((m & std::bit_cast<i64x2>(a)) | (~m & std::bit_cast<i64x2>(b)));
-#endif
-}
-
 // Whether both lanes' values are finite and their states are not both below the flush
 // threshold, so that each keeps the states as computed, which is what settle does with them.
 // The sum is not a finite number when one of the magnitudes is not (or, harmlessly, when it
@@ -66,22 +57,49 @@ using i64x2 = decltype(f64x2{} < f64x2{});
     const f64x2 sum = (magnitude(y) + m1) + m2;
     constexpr double inf = std::numeric_limits<double>::infinity();
 #if defined(__SSE2__)
-    const __m128d ok =
-        _mm_and_pd(_mm_cmplt_pd(sum, _mm_set1_pd(inf)), _mm_cmpge_pd(_mm_max_pd(m1, m2), _mm_set1_pd(1e-30)));
-    return _mm_movemask_pd(ok) == 3;
+    // As the lanes that fail, so that each test overwrites a value it has finished with.
+    const __m128d fail =
+        _mm_or_pd(_mm_cmpnlt_pd(sum, _mm_set1_pd(inf)), _mm_cmplt_pd(_mm_max_pd(m1, m2), _mm_set1_pd(1e-30)));
+    return _mm_movemask_pd(fail) == 0;
 #else
     const i64x2 ok = (sum < inf) & (above_or(m1, m2) >= 1e-30);
     return (ok[0] & ok[1]) != 0;
 #endif
 }
 
-// A non-finite input reads 0, the rest is held to -100 .. 100; for a number, max then min is
-// std::clamp, signed zeros included.
-[[gnu::always_inline]] inline f64x2 input_samples(float l, float r) {
-    const f64x2 x = {static_cast<double>(l), static_cast<double>(r)};
-    const i64x2 finite = magnitude(x) < std::numeric_limits<double>::infinity();
-    const f64x2 held = below_or(above_or(x, splat(-100.0)), splat(100.0));
-    return std::bit_cast<f64x2>(std::bit_cast<i64x2>(held) & finite);
+// The two inputs and the mix side by side, in single precision.
+using f32x4 = float __attribute__((vector_size(16)));
+using i32x4 = decltype(f32x4{} < f32x4{});
+
+// std::clamp lane by lane: `v < lo ? lo : v`, then `hi < v ? hi : v`, so that signed zeros and NaN
+// come out as std::clamp gives them.
+[[gnu::always_inline]] inline f32x4 clamp_lanes(f32x4 v, f32x4 lo, f32x4 hi) {
+#if defined(__SSE2__)
+    return reinterpret_cast<f32x4>(_mm_min_ps(hi, _mm_max_ps(lo, v)));
+#else
+    const i32x4 below = v < lo;
+    const f32x4 t = std::bit_cast<f32x4>((below & std::bit_cast<i32x4>(lo)) | (~below & std::bit_cast<i32x4>(v)));
+    const i32x4 above = hi < t;
+    return std::bit_cast<f32x4>((above & std::bit_cast<i32x4>(hi)) | (~above & std::bit_cast<i32x4>(t)));
+#endif
+}
+
+struct EqInputs {
+    f64x2 dry;
+    double mix;
+};
+
+// The inputs held to -100 .. 100 and the mix to 0 .. 1, a non-finite one read as 0. The float
+// bounds convert to double exactly, so holding before the conversion gives what holding after it
+// would.
+[[gnu::always_inline]] inline EqInputs eq_inputs(float in_l, float in_r, float mix) {
+    const f32x4 raw = {in_l, in_r, mix, 0.0f};
+    const i32x4 finite =
+        std::bit_cast<f32x4>(std::bit_cast<i32x4>(raw) & INT32_MAX) <= std::numeric_limits<float>::max();
+    const f32x4 held = std::bit_cast<f32x4>(
+        std::bit_cast<i32x4>(clamp_lanes(raw, f32x4{-100.0f, -100.0f, 0.0f, 0.0f}, f32x4{100.0f, 100.0f, 1.0f, 1.0f})) &
+        finite);
+    return {f64x2{static_cast<double>(held[0]), static_cast<double>(held[1])}, static_cast<double>(held[2])};
 }
 
 void set_coeffs(EqBiquad& bq, const BiquadCoeffs& c) {
@@ -172,6 +190,7 @@ void EqFx::update_sections(const EqSettings& settings) {
         EqSection& sec = sections_[i];
         const BiquadSpec& spec = specs[i];
         sec.fading_out = spec.filter_type == BiquadType::Off;
+        sec.settled = sec.settled && !sec.fading_out;
         // A switched-off section keeps its last coefficients while it fades out.
         if (sec.fading_out || same_design(spec, sec.spec)) continue;
         const BiquadCoeffs c = eq_section_design(spec, design_rate_, sec.corner);
@@ -183,14 +202,18 @@ void EqFx::update_sections(const EqSettings& settings) {
 }
 
 std::pair<float, float> EqFx::process(float in_l, float in_r, const FxSettings& fx) {
-    const f64x2 dry = input_samples(in_l, in_r);
-    const double mix = std::isfinite(fx.eq_mix) ? std::clamp(static_cast<double>(fx.eq_mix), 0.0, 1.0) : 0.0;
+    const auto [dry, mix] = eq_inputs(in_l, in_r, fx.eq_mix);
 
     if (has_settings_ != 1 || !same_bits(fx, settings_copy_)) [[unlikely]]
         update_sections(eq_settings(fx));
 
     f64x2 v = dry;
     for (EqSection& sec : sections_) {
+        if (sec.settled) [[likely]] {
+            // At a fade of 1 the product below is its other factor exactly.
+            v += run_section(sec, v) - v;
+            continue;
+        }
         if (sec.spec.filter_type == BiquadType::Off) continue;
         if (sec.fading_out) {
             sec.fade = std::max(sec.fade - fade_step_, 0.0);
@@ -198,8 +221,9 @@ std::pair<float, float> EqFx::process(float in_l, float in_r, const FxSettings& 
                 sec = EqSection{};
                 continue;
             }
-        } else if (sec.fade < 1.0) [[unlikely]] {
+        } else {
             sec.fade = std::min(sec.fade + fade_step_, 1.0);
+            sec.settled = sec.fade == 1.0;
         }
         v += (run_section(sec, v) - v) * splat(sec.fade);
     }

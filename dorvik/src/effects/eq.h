@@ -32,6 +32,7 @@ struct EqSection {
     EqBiquad right{};  // always the left channel's coefficients
     double fade = 0.0;
     bool fading_out = false;
+    bool settled = false;  // on, not fading out and faded in: fade is 1 and stays
     ShelfCorner corner{};  // the shelves' corner terms, kept across gain changes
     EqLaneCoeffs lanes{};  // always left's coefficients
 };
