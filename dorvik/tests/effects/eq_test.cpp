@@ -203,6 +203,54 @@ TEST_F(EqRun, LoudInputThenSilenceSettlesToExactZero) {
     }
 }
 
+// Both channels share each step's operations but none of its outcomes: whatever one channel
+// meets (silence that flushes its states, held and non-finite inputs), the other comes out as it
+// does beside a plain signal.
+TEST_F(EqRun, EachChannelRunsAsIfAlone) {
+    fx.eq_mix = 0.7f;
+    fx.eq_low_cut = 40.0f;
+    fx.eq_low_gain = 6.0f;
+    fx.eq_mid_gain = -6.0f;
+    fx.eq_high_gain = 4.0f;
+    fx.eq_high_cut = 12000.0f;
+    constexpr int kLoud = 5000;
+    constexpr int kSilent = 40000;
+    for (const bool other_is_left : {false, true}) {
+        EqFx eq_odd{44100.0f};
+        EqFx eq_plain{44100.0f};
+        std::mt19937 gen(3);
+        std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+        for (int n = 0; n < kLoud + kSilent + 2000; ++n) {
+            const float x = dist(gen);
+            const float noise = dist(gen);
+            float other = noise;
+            if (n >= kLoud + kSilent) {
+                other = n % 7 == 0 ? NAN : n % 11 == 0 ? -INFINITY : 500.0f * noise;
+            } else if (n >= kLoud) {
+                other = 0.0f;
+            }
+            if (other_is_left) {
+                const float got = eq_odd.process(other, x, fx).second;
+                ASSERT_EQ(got, eq_plain.process(noise, x, fx).second) << n;
+            } else {
+                const float got = eq_odd.process(x, other, fx).first;
+                ASSERT_EQ(got, eq_plain.process(x, noise, fx).first) << n;
+            }
+            if (n == kLoud + kSilent - 1) {
+                // The silent channel has flushed its states; the other has not.
+                for (const EqSection& sec : eq_odd.sections()) {
+                    if (sec.spec.filter_type == BiquadType::Off) continue;
+                    const EqBiquad& silent = other_is_left ? sec.left : sec.right;
+                    const EqBiquad& busy = other_is_left ? sec.right : sec.left;
+                    EXPECT_EQ(silent.s1, 0.0);
+                    EXPECT_EQ(silent.s2, 0.0);
+                    EXPECT_NE(busy.s1, 0.0);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(EqRun, ResetIdlesEverySectionAndFadesInAgain) {
     fx.eq_mix = 1.0f;
     fx.eq_high_gain = 6.0f;

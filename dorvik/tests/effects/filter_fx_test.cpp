@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace dorvik::effects {
 namespace {
@@ -37,6 +39,34 @@ TEST(FilterFx, EachModeIsItsChannelFilterBlendedByTheMix) {
             const auto got = fx.process(s, 48000.0f, l, r);
             ASSERT_EQ(got.first, l + (wl - l) * 0.6f);
             ASSERT_EQ(got.second, r + (wr - r) * 0.6f);
+        }
+    }
+}
+
+// A channel whose states stop being finite restarts from zero on its own; the other goes on, each
+// as its own filter would.
+TEST(FilterFx, EachChannelRestartsAlone) {
+    for (const bool blow_left : {false, true}) {
+        FilterFx fx;
+        Svf ref_l, ref_r;
+        FxSettings s;
+        s.fxfilter_mix = 1.0f;
+        s.fxfilter_res = 0.9f;
+        for (int n = 0; n < 300; ++n) {
+            const float x = std::sin(0.1f * static_cast<float>(n));
+            const float odd = n % 50 == 20 ? (n % 100 == 20 ? INFINITY : NAN) : x;
+            const float l = blow_left ? odd : x;
+            const float r = blow_left ? x : odd;
+            const float wl = ref_l.process(l, s.fxfilter_cutoff, s.fxfilter_res, 44100.0f);
+            const float wr = ref_r.process(r, s.fxfilter_cutoff, s.fxfilter_res, 44100.0f);
+            const auto got = fx.process(s, 44100.0f, l, r);
+            // NaN never equals itself, so compare the bits.
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got.first), std::bit_cast<std::uint32_t>(l + (wl - l) * 1.0f)) << n;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got.second), std::bit_cast<std::uint32_t>(r + (wr - r) * 1.0f)) << n;
+            if (n % 50 == 21) {
+                // The step after the blow-up restarted that channel only.
+                ASSERT_TRUE(std::isfinite(blow_left ? fx.left.s1 : fx.right.s1)) << n;
+            }
         }
     }
 }
