@@ -168,7 +168,18 @@ static_assert(offsetof(FxSettings, eq_low_freq) == kEqFirst + offsetof(EqSetting
 // Equal bit for bit: sections brought up to date with either are the same (a NaN setting
 // switches its section off, so it never reaches a design).
 bool same_bits(const FxSettings& fx, const EqSettings& copy) {
-    return std::memcmp(reinterpret_cast<const unsigned char*>(&fx) + kEqFirst, &copy, sizeof(EqSettings)) == 0;
+    const unsigned char* const now = reinterpret_cast<const unsigned char*>(&fx) + kEqFirst;
+#if defined(__SSE2__)
+    // Two vectors and the last float; the copy is aligned, so it is read as it stands.
+    const unsigned char* const then = reinterpret_cast<const unsigned char*>(&copy);
+    const __m128i equal = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(now)),
+                                                        _mm_load_si128(reinterpret_cast<const __m128i*>(then))),
+                                        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 16)),
+                                                        _mm_load_si128(reinterpret_cast<const __m128i*>(then + 16))));
+    return _mm_movemask_epi8(equal) == 0xffff && std::memcmp(now + 32, then + 32, 4) == 0;
+#else
+    return std::memcmp(now, &copy, sizeof(EqSettings)) == 0;
+#endif
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ private:
     void update_sections(const EqSettings& settings);
 
     std::uint32_t has_settings_ = 0;
-    EqSettings settings_copy_{};
+    alignas(16) EqSettings settings_copy_{};
     std::array<EqSection, kEqSections> sections_{};
     double fade_step_ = 1.0;
     float design_rate_ = 44100.0f;
