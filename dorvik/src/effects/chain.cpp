@@ -264,7 +264,9 @@ std::pair<float, float> FxChain::process(float in_l, float in_r, const FxSetting
         case EffectKind::Rotary: run_position<EffectKind::Rotary>(*this, lr, s); break;
         }
     }
-    return {lr[0], lr[1]};
+    const float l = lr[0];
+    const float r = lr[1];
+    return {l, r};
 }
 
 FxOrder fx_order_from_slots(std::span<const std::int32_t> slots) noexcept {

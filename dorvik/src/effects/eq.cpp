@@ -37,16 +37,6 @@ using i64x2 = decltype(f64x2{} < f64x2{});
     return std::bit_cast<f64x2>(std::bit_cast<i64x2>(v) & INT64_MAX);
 }
 
-// Lane by lane, `a > b ? a : b` and `a < b ? a : b`, as the vector maximum and minimum select.
-[[gnu::always_inline]] inline f64x2 above_or(f64x2 a, f64x2 b) {
-#if defined(__SSE2__)
-    return reinterpret_cast<f64x2>(_mm_max_pd(a, b));
-#else
-    const i64x2 m = a > b;
-    return std::bit_cast<f64x2>((m & std::bit_cast<i64x2>(a)) | (~m & std::bit_cast<i64x2>(b)));
-#endif
-}
-
 // Whether both lanes' values are finite and their states are not both below the flush
 // threshold, so that each keeps the states as computed, which is what settle does with them.
 // The sum is not a finite number when one of the magnitudes is not (or, harmlessly, when it
@@ -62,7 +52,10 @@ using i64x2 = decltype(f64x2{} < f64x2{});
         _mm_or_pd(_mm_cmpnlt_pd(sum, _mm_set1_pd(inf)), _mm_cmplt_pd(_mm_max_pd(m1, m2), _mm_set1_pd(1e-30)));
     return _mm_movemask_pd(fail) == 0;
 #else
-    const i64x2 ok = (sum < inf) & (above_or(m1, m2) >= 1e-30);
+    // The vector maximum's select: a NaN m1 gives m2.
+    const i64x2 greater = m1 > m2;
+    const f64x2 m = std::bit_cast<f64x2>((greater & std::bit_cast<i64x2>(m1)) | (~greater & std::bit_cast<i64x2>(m2)));
+    const i64x2 ok = (sum < inf) & (m >= 1e-30);
     return (ok[0] & ok[1]) != 0;
 #endif
 }

@@ -59,7 +59,9 @@ std::pair<float, float> FilterFx::process(const FxSettings& settings, float samp
     default: wet = low; break;
     }
     const f32x4 out = x + (wet - x) * settings.fxfilter_mix;
-    return {out[0], out[1]};
+    const float out_l = out[0];
+    const float out_r = out[1];
+    return {out_l, out_r};
 }
 
 }  // namespace dorvik::effects
