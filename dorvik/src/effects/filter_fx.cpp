@@ -17,6 +17,17 @@ using i32x4 = std::int32_t __attribute__((vector_size(16)));
     return std::bit_cast<f32x4>(std::bit_cast<i32x4>(v) & INT32_MAX);
 }
 
+// Svf::prepare's test for arguments that leave every coefficient as it is.
+[[gnu::always_inline]] inline bool prepared_for(const Svf& f, float cutoff, float k, float rate) noexcept {
+    return cutoff == f.prepared_cutoff && rate == f.prepared_rate && k == f.k;
+}
+
+// Out of line, so that the step of filters that keep their coefficients saves no registers for it.
+[[gnu::noinline, gnu::cold]] void prepare_both(FilterFx& fx, float cutoff, float k, float rate) noexcept {
+    fx.left.prepare(cutoff, k, rate);
+    fx.right.prepare(cutoff, k, rate);
+}
+
 }  // namespace
 
 std::pair<float, float> FilterFx::process(const FxSettings& settings, float sample_rate, float in_l,
@@ -27,8 +38,9 @@ std::pair<float, float> FilterFx::process(const FxSettings& settings, float samp
     left.out_mode = mode;
     right.out_mode = mode;
     const float k = Svf::damping(settings.fxfilter_res);
-    left.prepare(settings.fxfilter_cutoff, k, sample_rate);
-    right.prepare(settings.fxfilter_cutoff, k, sample_rate);
+    const float cutoff = settings.fxfilter_cutoff;
+    if (!(prepared_for(left, cutoff, k, sample_rate) && prepared_for(right, cutoff, k, sample_rate))) [[unlikely]]
+        prepare_both(*this, cutoff, k, sample_rate);
 
     // Svf::run on both channels at once, each lane by its operations in their order.
     f32x4 s1 = pair(left.s1, right.s1);
