@@ -142,12 +142,34 @@ std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_ra
 
 namespace {
 
-// rotary_doppler with its microphone-and-image pairs side by side, lane 2 * mic + image: every
-// lane runs the scalar's operations in its order, so the values are the scalar ones bit for bit.
+// rotary_doppler with its microphone-and-image pairs side by side, lane 2 * mic + image for the
+// horn and lane mic for the drum: every lane runs the scalar's operations in its order, so the
+// values are the scalar ones bit for bit.
 using f32x4 = float __attribute__((vector_size(16)));
 using i32x4 = std::int32_t __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline f32x4 splat(float v) noexcept { return f32x4{v, v, v, v}; }
+
+[[gnu::always_inline]] inline f32x4 load4(const std::array<float, 4>& a) noexcept {
+    f32x4 v;
+    std::memcpy(&v, a.data(), sizeof v);
+    return v;
+}
+
+// Two floats into lanes 0 and 1, the others 0.
+[[gnu::always_inline]] inline f32x4 load2(const float* p) noexcept {
+    f32x4 v{};
+    std::memcpy(&v, p, 2 * sizeof(float));
+    return v;
+}
+
+[[gnu::always_inline]] inline f32x4 bits_and(i32x4 mask, f32x4 v) noexcept {
+    return reinterpret_cast<f32x4>(mask & reinterpret_cast<i32x4>(v));
+}
+
+[[gnu::always_inline]] inline f32x4 bits_and_not(i32x4 mask, f32x4 v) noexcept {
+    return reinterpret_cast<f32x4>(~mask & reinterpret_cast<i32x4>(v));
+}
 
 #if !defined(__SSE__)
 // Lane by lane, `mask ? a : b`.
@@ -179,6 +201,21 @@ using i32x4 = std::int32_t __attribute__((vector_size(16)));
     return below_or(above_or(v, splat(lo)), splat(hi));
 }
 
+// True when every lane's mask is set.
+[[gnu::always_inline]] inline bool all_lanes(i32x4 mask) noexcept {
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) == 0xf;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+}
+
+// |v| < kTiny lane by lane (a NaN is not tiny).
+[[gnu::always_inline]] inline i32x4 tiny_lanes(f32x4 v) noexcept {
+    const f32x4 magnitude = bits_and(i32x4{} + 0x7fffffff, v);
+    return magnitude < splat(kTiny);
+}
+
 // Rows of four lanes' values to one vector per position in the rows.
 [[gnu::always_inline]] inline std::array<f32x4, 4> transpose(const std::array<f32x4, 4>& r) noexcept {
     const f32x4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
@@ -189,17 +226,28 @@ using i32x4 = std::int32_t __attribute__((vector_size(16)));
             __builtin_shufflevector(t2, t3, 0, 1, 4, 5), __builtin_shufflevector(t2, t3, 2, 3, 6, 7)};
 }
 
-// The geometry of four pairs: each lane's directivity gain and lowpass coefficient, its
-// distance and the delay that distance makes.
-struct PairLanes {
-    f32x4 gain;
-    f32x4 coeff;
-    f32x4 dist;
-    f32x4 delay;
+// One rotor's angle as rotary_doppler takes it.
+struct Turn {
+    float c;
+    float s;
 };
 
-[[gnu::always_inline]] inline PairLanes pair_lanes(f32x4 dx, f32x4 dy, f32x4 face_x, f32x4 face_y, float sample_rate,
-                                                   const RotaryLobeTable& lobe_table) noexcept {
+[[gnu::always_inline]] inline Turn turn_of(double phase) noexcept {
+    const float theta = 6.2831855f * static_cast<float>(phase);
+    return {std::cos(theta), std::sin(theta)};
+}
+
+// The geometry of the pairs: each lane's distance, the delay that distance makes, and the
+// lobe table position of its directivity, as the row's byte offset and the fraction past it.
+struct PairLanes {
+    f32x4 dist;
+    f32x4 delay;
+    i32x4 row_offset;
+    f32x4 f;
+};
+
+[[gnu::always_inline]] inline PairLanes pair_lanes(f32x4 dx, f32x4 dy, f32x4 face_x, f32x4 face_y,
+                                                   float sample_rate) noexcept {
     const f32x4 q = dx * dx + dy * dy;
 #if defined(__SSE__)
     // The vector root rounds as the scalar one does.
@@ -212,17 +260,42 @@ struct PairLanes {
     const f32x4 dist = above_or(splat(0.001f), root);
     const f32x4 u = clamp_or_low4((dx * face_x + dy * face_y) / dist, -1.0f, 1.0f);
     const f32x4 x = clamp_or_low4((splat(1.0f) - u) * 0.5f, 0.0f, 1.0f) * 64.0f;
-    // x lies in 0 .. 64: the conversions are exact.
-    i32x4 whole = __builtin_convertvector(x, i32x4);
-    const i32x4 over = whole > 63;
-    whole = (over & 63) | (~over & whole);
+    // x lies in 0 .. 64: the conversion is exact, and only 64 itself steps back to row 63
+    // (the comparison's true is -1).
+    const i32x4 whole = __builtin_convertvector(x, i32x4) + (x >= splat(64.0f));
     const f32x4 f = x - __builtin_convertvector(whole, f32x4);
-    std::array<f32x4, 4> rows{};
-    for (std::size_t l = 0; l < 4; ++l) {
-        std::memcpy(&rows[l], lobe_table[static_cast<std::size_t>(whole[l])].data(), sizeof(f32x4));
-    }
-    const auto [g0, g1, c0, c1] = transpose(rows);
-    return {g0 + (g1 - g0) * f, c0 + (c1 - c0) * f, dist, dist * sample_rate / kSpeedOfSound};
+    return {dist, dist * sample_rate / kSpeedOfSound,
+            whole * static_cast<std::int32_t>(sizeof(RotaryLobeTable::value_type)), f};
+}
+
+[[gnu::always_inline]] inline f32x4 lobe_row(const RotaryLobeTable& table, i32x4 offsets, int lane) noexcept {
+    f32x4 row;
+    std::memcpy(&row, reinterpret_cast<const unsigned char*>(table.data()) + static_cast<std::uint32_t>(offsets[lane]),
+                sizeof row);
+    return row;
+}
+
+// Each lane's directivity gain and lobe lowpass coefficient.
+struct Lobes {
+    f32x4 gain;
+    f32x4 coeff;
+};
+
+[[gnu::always_inline]] inline Lobes lobes4(const RotaryLobeTable& table, const PairLanes& p) noexcept {
+    const auto [g0, g1, c0, c1] = transpose({lobe_row(table, p.row_offset, 0), lobe_row(table, p.row_offset, 1),
+                                             lobe_row(table, p.row_offset, 2), lobe_row(table, p.row_offset, 3)});
+    return {g0 + (g1 - g0) * p.f, c0 + (c1 - c0) * p.f};
+}
+
+// Lanes 0 and 1 only.
+[[gnu::always_inline]] inline Lobes lobes2(const RotaryLobeTable& table, const PairLanes& p) noexcept {
+    const f32x4 r0 = lobe_row(table, p.row_offset, 0);
+    const f32x4 r1 = lobe_row(table, p.row_offset, 1);
+    const f32x4 g = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);  // g0 of both, then g1 of both
+    const f32x4 c = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+    const f32x4 g1 = __builtin_shufflevector(g, g, 2, 3, 2, 3);
+    const f32x4 c1 = __builtin_shufflevector(c, c, 2, 3, 2, 3);
+    return {g + (g1 - g) * p.f, c + (c1 - c) * p.f};
 }
 
 // DelayLine::read_cubic of four delays.
@@ -235,24 +308,32 @@ struct PairLanes {
     const i32x4 whole = __builtin_convertvector(d, i32x4);
     const f32x4 f = d - __builtin_convertvector(whole, f32x4);
     // Each lane's row holds the samples of ages i + 2, i + 1, i and i - 1, as they lie in the ring.
-    std::array<f32x4, 4> rows{};
-    for (std::size_t l = 0; l < 4; ++l) {
-        const auto i = static_cast<std::uint64_t>(whole[l]);
-        if (n >= 4) {
-            std::uint64_t idx = line.write_pos + n - i;  // age i - 1
-            if (idx >= n) idx -= n;
-            if (idx >= 3 && idx < line.written) [[likely]] {
-                std::memcpy(&rows[l], line.samples.data() + idx - 3, sizeof(f32x4));
-            } else {
-                rows[l][3] = line.stored(idx);
-                idx = idx == 0 ? n - 1 : idx - 1;
-                rows[l][2] = line.stored(idx);
-                idx = idx == 0 ? n - 1 : idx - 1;
-                rows[l][1] = line.stored(idx);
-                idx = idx == 0 ? n - 1 : idx - 1;
-                rows[l][0] = line.stored(idx);
+    std::array<f32x4, 4> rows;
+    if (n >= 4) {
+        // Lengths, positions and ages all lie below 2^28, so the slot arithmetic fits the lanes.
+        const auto length = static_cast<std::int32_t>(n);
+        i32x4 idx = static_cast<std::int32_t>(line.write_pos) + length - whole;  // age i - 1
+        idx -= (idx > length - 1) & length;
+        const i32x4 side_by_side = (idx > 2) & (static_cast<std::int32_t>(line.written) > idx);
+        if (all_lanes(side_by_side)) [[likely]] {
+            for (int l = 0; l < 4; ++l) {
+                std::memcpy(&rows[l], line.samples.data() + (static_cast<std::uint32_t>(idx[l]) - 3), sizeof(f32x4));
             }
         } else {
+            for (int l = 0; l < 4; ++l) {
+                auto at = static_cast<std::uint64_t>(idx[l]);
+                rows[l][3] = line.stored(at);
+                at = at == 0 ? n - 1 : at - 1;
+                rows[l][2] = line.stored(at);
+                at = at == 0 ? n - 1 : at - 1;
+                rows[l][1] = line.stored(at);
+                at = at == 0 ? n - 1 : at - 1;
+                rows[l][0] = line.stored(at);
+            }
+        }
+    } else {
+        for (int l = 0; l < 4; ++l) {
+            const auto i = static_cast<std::uint64_t>(whole[l]);
             rows[l] = f32x4{line.at_age(i + 2), line.at_age(i + 1), line.at_age(i), line.at_age(i - 1)};
         }
     }
@@ -260,65 +341,82 @@ struct PairLanes {
     return cubic_lagrange(f, sm1, s0, s1, s2);
 }
 
-// The lobe lowpass and level of the pairs; with all_lanes false only lanes 0 and 1 are kept, in
-// memories 0 and 2.
-[[gnu::always_inline]] inline f32x4 lobe_levels(std::array<float, 4>& lobe_state, f32x4 v, const PairLanes& p,
-                                                float mic_distance, bool all_lanes) noexcept {
-    f32x4 state;
-    if (all_lanes) {
-        std::memcpy(&state, lobe_state.data(), sizeof state);
-    } else {
-        state = f32x4{lobe_state[0], lobe_state[2], 0.0f, 0.0f};
-    }
-    state += (v - state) * p.coeff;
-    const i32x4 tiny = (state < splat(kTiny)) & (state > splat(-kTiny));
-    state = reinterpret_cast<f32x4>(~tiny & reinterpret_cast<i32x4>(state));
-    if (all_lanes) {
-        std::memcpy(lobe_state.data(), &state, sizeof state);
-    } else {
-        lobe_state[0] = state[0];
-        lobe_state[2] = state[1];
-    }
-    return (splat(mic_distance) / p.dist) * p.gain * state;
+// The samples of ages i and i + 1 in lanes 1 and 0, as read_linear takes them.
+[[gnu::always_inline]] inline f32x4 linear_pair(const DelayLine& line, std::uint64_t i) noexcept {
+    const std::uint64_t n = line.samples.size();
+    std::uint64_t idx = line.write_pos + n - 1 - i;
+    if (idx >= n) idx -= n;
+    if (idx >= 1 && idx < line.written) [[likely]]
+        return load2(line.samples.data() + idx - 1);
+    return f32x4{line.stored(idx == 0 ? n - 1 : idx - 1), line.stored(idx), 0.0f, 0.0f};
+}
+
+// read_linear of lanes 0 and 1.
+[[gnu::always_inline]] inline f32x4 read_linear2(const DelayLine& line, f32x4 delay) noexcept {
+    const std::uint64_t n = line.samples.size();
+    if (n == 0) return splat(0.0f);
+    const f32x4 d = clamp_or_low4(delay, 0.0f, static_cast<float>(static_cast<std::int64_t>(n - 1)));
+    // d lies in 0 .. L - 1, far below 2^31.
+    const i32x4 whole = __builtin_convertvector(d, i32x4);
+    const f32x4 f = d - __builtin_convertvector(whole, f32x4);
+    const f32x4 a = linear_pair(line, static_cast<std::uint32_t>(whole[0]));
+    const f32x4 b = linear_pair(line, static_cast<std::uint32_t>(whole[1]));
+    const f32x4 s1_s0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const f32x4 s0 = __builtin_shufflevector(s1_s0, s1_s0, 2, 3, 2, 3);
+    return s0 + (s1_s0 - s0) * f;
+}
+
+// The lobe lowpass and level of the pairs: state += (v - state) * coeff, flushed when tiny.
+[[gnu::always_inline]] inline f32x4 lobe_levels(f32x4& state, f32x4 v, const PairLanes& p, const Lobes& lobes,
+                                                float mic_distance) noexcept {
+    state += (v - state) * lobes.coeff;
+    state = bits_and_not(tiny_lanes(state), state);
+    return (splat(mic_distance) / p.dist) * lobes.gain * state;
 }
 
 // The horn as rotary_doppler hears it: four-point reads and a rear image at kHornRearWeight.
-[[gnu::always_inline]] inline std::pair<float, float> horn_doppler(const DelayLine& line, double phase,
-                                                                   float sample_rate, const RotaryLobeTable& lobe_table,
+[[gnu::always_inline]] inline std::pair<float, float> horn_doppler(const DelayLine& line, Turn t, float sample_rate,
+                                                                   const RotaryLobeTable& lobe_table,
                                                                    std::array<float, 4>& lobe_state,
-                                                                   const std::array<RotaryMic, 2>& mics,
+                                                                   const RotaryFx::SettingsCache& cache,
                                                                    float mic_distance) noexcept {
-    const float theta = 6.2831855f * static_cast<float>(phase);
-    const float c = std::cos(theta);
-    const float s = std::sin(theta);
     const float r = kHornRadius;
-    const float front_x = r * c;
-    const float rear_x = -0.52f - r * c;
-    const f32x4 dx = f32x4{mics[0].x, mics[0].x, mics[1].x, mics[1].x} - f32x4{front_x, rear_x, front_x, rear_x};
-    const f32x4 dy = f32x4{mics[0].y, mics[0].y, mics[1].y, mics[1].y} - splat(r * s);
-    const PairLanes p = pair_lanes(dx, dy, f32x4{c, -c, c, -c}, splat(s), sample_rate, lobe_table);
-    const f32x4 level = lobe_levels(lobe_state, read_cubic4(line, p.delay), p, mic_distance, true);
+    const float front_x = r * t.c;
+    const float rear_x = -0.52f - r * t.c;
+    const f32x4 dx = load4(cache.horn_mic_x) - f32x4{front_x, rear_x, front_x, rear_x};
+    const f32x4 dy = load4(cache.horn_mic_y) - splat(r * t.s);
+    const PairLanes p = pair_lanes(dx, dy, f32x4{t.c, -t.c, t.c, -t.c}, splat(t.s), sample_rate);
+    const Lobes lobes = lobes4(lobe_table, p);
+    f32x4 state = load4(lobe_state);
+    const f32x4 level = lobe_levels(state, read_cubic4(line, p.delay), p, lobes, mic_distance);
+    std::memcpy(lobe_state.data(), &state, sizeof state);
     return {(0.0f + level[0]) + level[1] * kHornRearWeight, (0.0f + level[2]) + level[3] * kHornRearWeight};
 }
 
 // The drum as rotary_doppler hears it: linear reads and no rear image; lanes 0 and 1 are the
-// microphones (the other two repeat them and are dropped).
-[[gnu::always_inline]] inline std::pair<float, float> drum_doppler(const DelayLine& line, double phase,
-                                                                   float sample_rate, const RotaryLobeTable& lobe_table,
+// microphones, kept in memories 0 and 2.
+[[gnu::always_inline]] inline std::pair<float, float> drum_doppler(const DelayLine& line, Turn t, float sample_rate,
+                                                                   const RotaryLobeTable& lobe_table,
                                                                    std::array<float, 4>& lobe_state,
-                                                                   const std::array<RotaryMic, 2>& mics,
+                                                                   const RotaryFx::SettingsCache& cache,
                                                                    float mic_distance) noexcept {
-    const float theta = 6.2831855f * static_cast<float>(phase);
-    const float c = std::cos(theta);
-    const float s = std::sin(theta);
     const float r = kDrumRadius;
-    const f32x4 dx = f32x4{mics[0].x, mics[1].x, mics[0].x, mics[1].x} - splat(r * c);
-    const f32x4 dy = f32x4{mics[0].y, mics[1].y, mics[0].y, mics[1].y} - splat(r * s);
-    const PairLanes p = pair_lanes(dx, dy, splat(c), splat(s), sample_rate, lobe_table);
-    const f32x4 v{read_linear(line, p.delay[0]), read_linear(line, p.delay[1]), 0.0f, 0.0f};
-    const f32x4 level = lobe_levels(lobe_state, v, p, mic_distance, false);
+    const f32x4 dx = load4(cache.drum_mic_x) - splat(r * t.c);
+    const f32x4 dy = load4(cache.drum_mic_y) - splat(r * t.s);
+    const PairLanes p = pair_lanes(dx, dy, splat(t.c), splat(t.s), sample_rate);
+    const Lobes lobes = lobes2(lobe_table, p);
+    f32x4 state{lobe_state[0], lobe_state[2], 0.0f, 0.0f};
+    const f32x4 level = lobe_levels(state, read_linear2(line, p.delay), p, lobes, mic_distance);
+    lobe_state[0] = state[0];
+    lobe_state[2] = state[1];
     return {0.0f + level[0], 0.0f + level[1]};
 }
+
+float high_split_cutoff(float sample_rate) { return std::min(800.0f, 0.45f * sample_rate); }
+float low_split_cutoff(float sample_rate) { return std::min(200.0f, 0.45f * sample_rate); }
+
+constexpr float kTrebleCutoff = 5500.0f;
+constexpr float kTrebleResonance = 0.29289323f;  // Butterworth damping
 
 }  // namespace
 
@@ -347,30 +445,59 @@ RotaryFx::RotaryFx(float rate)
     const BiquadCoeffs peak = biquad_design(BiquadSpec{BiquadType::Peak, 2000.0f, 5.0f, 1.0f}, sample_rate);
     peak_coeffs = {static_cast<float>(peak.b0), static_cast<float>(peak.b1), static_cast<float>(peak.b2),
                    static_cast<float>(peak.a1), static_cast<float>(peak.a2)};
+    split_high.prepare(high_split_cutoff(sample_rate), 2.0f, sample_rate);
+    split_low.prepare(low_split_cutoff(sample_rate), 2.0f, sample_rate);
+    split_top.prepare(low_split_cutoff(sample_rate), 2.0f, sample_rate);
+    treble_lowpass.prepare(kTrebleCutoff, Svf::damping(kTrebleResonance), sample_rate);
+    split_pair = {{split_low.c1, split_top.c1},
+                  {split_low.c2, split_top.c2},
+                  {split_low.c3, split_top.c3},
+                  {split_low.k, split_top.k}};
 }
 
 namespace {
 
-// RotaryFx::split_bands, inline where the speaker splits every sample. Resonance-0 splits whose
-// low minus high form first-order all-passes, so the three bands sum to an all-pass of the input.
-[[gnu::always_inline]] inline RotaryBands split(Svf& split_high, Svf& split_low, Svf& split_top, float mono,
-                                                float sample_rate) noexcept {
+// RotaryFx::split_bands, inline where the speaker splits every sample, with the filters as the
+// constructor prepared them. Resonance-0 splits whose low minus high form first-order all-passes,
+// so the three bands sum to an all-pass of the input. The middle and top splits both take the
+// first one's outputs and run side by side, lane 0 and lane 1, through Svf::run's operations.
+[[gnu::always_inline]] inline RotaryBands split(Svf& split_high, Svf& split_low, Svf& split_top,
+                                                const RotaryFx::SplitPair& pair, float mono) noexcept {
     const float m = std::isfinite(mono) ? mono : 0.0f;
-    const float high_fc = std::min(800.0f, 0.45f * sample_rate);
-    const float low_fc = std::min(200.0f, 0.45f * sample_rate);
-    const SvfOutputs first = split_high.step(m, high_fc, 2.0f, sample_rate);
+    const SvfOutputs first = split_high.run(m);
     flush_states(split_high);
-    const SvfOutputs low = split_low.step(first.low, low_fc, 2.0f, sample_rate);
-    flush_states(split_low);
-    const SvfOutputs top = split_top.step(-first.high, low_fc, 2.0f, sample_rate);
-    flush_states(split_top);
-    return RotaryBands{low.low, -low.high, top.low - top.high};
+
+    f32x4 s1{split_low.s1, split_top.s1, 0.0f, 0.0f};
+    f32x4 s2{split_low.s2, split_top.s2, 0.0f, 0.0f};
+    // x - x is 0 exactly when x is finite: a filter with a state that is not clears both.
+    const i32x4 finite = (s1 - s1) + (s2 - s2) == splat(0.0f);
+    s1 = bits_and(finite, s1);
+    s2 = bits_and(finite, s2);
+    const f32x4 x{first.low, -first.high, 0.0f, 0.0f};
+    const f32x4 c1 = load2(pair.c1.data());
+    const f32x4 c2 = load2(pair.c2.data());
+    const f32x4 c3 = load2(pair.c3.data());
+    const f32x4 k = load2(pair.k.data());
+    const f32x4 d = x - s2;
+    const f32x4 band = c2 * d + c1 * s1;
+    const f32x4 low = c3 * d + (c2 * s1 + s2);
+    s1 = 2.0f * band - s1;
+    s2 = 2.0f * low - s2;
+    const f32x4 high = x - k * band - low;
+    const i32x4 tiny = tiny_lanes(s1) & tiny_lanes(s2);
+    s1 = bits_and_not(tiny, s1);
+    s2 = bits_and_not(tiny, s2);
+    split_low.s1 = s1[0];
+    split_low.s2 = s2[0];
+    split_top.s1 = s1[1];
+    split_top.s2 = s2[1];
+    return RotaryBands{low[0], -high[0], low[1] - high[1]};
 }
 
 }  // namespace
 
 RotaryBands RotaryFx::split_bands(float mono) noexcept {
-    return split(split_high, split_low, split_top, mono, sample_rate);
+    return split(split_high, split_low, split_top, split_pair, mono);
 }
 
 void RotaryFx::reset() noexcept {
@@ -401,15 +528,18 @@ std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l
     }
     horn_phase = advance_phase(horn_phase, horn_speed, sample_rate);
     drum_phase = advance_phase(drum_phase, drum_speed, sample_rate);
+    // Both angles before anything else is live across the library calls.
+    const Turn horn_turn = turn_of(horn_phase);
+    const Turn drum_turn = turn_of(drum_phase);
 
-    const auto [bass, middle, treble_in] = split(split_high, split_low, split_top, (in_l + in_r) * 0.5f, sample_rate);
+    const auto [bass, middle, treble_in] = split(split_high, split_low, split_top, split_pair, (in_l + in_r) * 0.5f);
 
     // Horn shaping: a +5 dB presence peak at 2 kHz, then a Butterworth low-pass at 5.5 kHz.
     const auto& [b0, b1, b2, a1, a2] = peak_coeffs;
     const float y = b0 * treble_in + peak_state[0];
     peak_state[0] = b1 * treble_in - a1 * y + peak_state[1];
     peak_state[1] = b2 * treble_in - a2 * y;
-    const float treble = treble_lowpass.process(y, 5500.0f, 0.29289323f, sample_rate);
+    const float treble = treble_lowpass.run(y).low;
     flush_pair(peak_state[0], peak_state[1]);
     flush_states(treble_lowpass);
 
@@ -424,12 +554,27 @@ std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l
         cache.spread = spread;
         const float h = spread * 0.017453292f / 2.0f;
         cache.mics = {{{d * std::cos(h), d * std::sin(h)}, {d * std::cos(h), -d * std::sin(h)}}};
+        const auto& [m0, m1] = cache.mics;
+        cache.horn_mic_x = {m0.x, m0.x, m1.x, m1.x};
+        cache.horn_mic_y = {m0.y, m0.y, m1.y, m1.y};
+        cache.drum_mic_x = {m0.x, m1.x, m0.x, m1.x};
+        cache.drum_mic_y = {m0.y, m1.y, m0.y, m1.y};
+        // read_linear's position at the bass's time of flight, which only the distance moves.
+        const std::uint64_t n = bass_line.samples.size();
+        const float at = clamp_or_low(d * sample_rate / kSpeedOfSound, 0.0f,
+                                      static_cast<float>(static_cast<std::int64_t>(n == 0 ? 0 : n - 1)));
+        const auto whole = static_cast<std::int64_t>(at);
+        cache.bass_age = static_cast<std::uint64_t>(whole);
+        cache.bass_fraction = at - static_cast<float>(whole);
     }
-    const std::array<RotaryMic, 2>& mics = cache.mics;
 
-    const auto [h_l, h_r] = horn_doppler(horn_line, horn_phase, sample_rate, lobe_table, horn_lobe_state, mics, d);
-    const auto [d_l, d_r] = drum_doppler(drum_line, drum_phase, sample_rate, lobe_table, drum_lobe_state, mics, d);
-    const float b = read_linear(bass_line, d * sample_rate / kSpeedOfSound);
+    const auto [h_l, h_r] = horn_doppler(horn_line, horn_turn, sample_rate, lobe_table, horn_lobe_state, cache, d);
+    const auto [d_l, d_r] = drum_doppler(drum_line, drum_turn, sample_rate, lobe_table, drum_lobe_state, cache, d);
+    float b = 0.0f;
+    if (!bass_line.samples.empty()) {
+        const f32x4 s1_s0 = linear_pair(bass_line, cache.bass_age);
+        b = s1_s0[1] + (s1_s0[0] - s1_s0[1]) * cache.bass_fraction;
+    }
 
     const float mix = clamp_or_low(settings.rotary_mix, 0.0f, 1.0f);
     const float bal = clamp_or_low(settings.rotary_balance, -1.0f, 1.0f);

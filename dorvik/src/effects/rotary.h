@@ -106,8 +106,26 @@ struct RotaryFx {
         float distance = -1.0f;  // matches no clamped distance
         float spread = -1.0f;
         std::array<RotaryMic, 2> mics{};
+        // The microphones' coordinates in the horn's lanes (mic 0 front, mic 0 rear, mic 1 front,
+        // mic 1 rear) and the drum's (mic 0, mic 1, repeated).
+        std::array<float, 4> horn_mic_x{};
+        std::array<float, 4> horn_mic_y{};
+        std::array<float, 4> drum_mic_x{};
+        std::array<float, 4> drum_mic_y{};
+        // The bass line's read at the distance's time of flight: whole age and fraction.
+        std::uint64_t bass_age = 0;
+        float bass_fraction = 0.0f;
     };
     SettingsCache cache{};
+    // The middle and top splits' coefficients side by side, as the two filters hold them; their
+    // cutoffs, damping and rate are fixed, so all four filters are prepared once at construction.
+    struct SplitPair {
+        std::array<float, 2> c1{};
+        std::array<float, 2> c2{};
+        std::array<float, 2> c3{};
+        std::array<float, 2> k{};
+    };
+    SplitPair split_pair{};
 };
 
 }  // namespace dorvik::effects
