@@ -4,8 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #if defined(__SSE__)
 #include <xmmintrin.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include "dorvik/src/effects/biquad.h"
@@ -48,18 +52,6 @@ void flush_pair(float& a, float& b) {
 void flush_states(Svf& svf) { flush_pair(svf.s1, svf.s2); }
 
 float effective_rate(float sample_rate) { return std::fmax(sample_rate, kMinRate); }
-
-double approach(double speed, double target, double coeff) {
-    const double next = speed + (target - speed) * coeff;
-    return (target == 0.0 && std::fabs(next) < kStandstill) ? 0.0 : next;
-}
-
-double advance_phase(double phase, double speed, float rate) {
-    double p = phase + speed / static_cast<double>(rate);
-    p = fraction_of(p);
-    // A tiny negative phase can round up to exactly 1.
-    return p >= 1.0 ? 0.0 : p;
-}
 
 // Linear interpolation in a directivity table at position x in 0..64.
 float table_at(const RotaryTable& table, std::size_t i, float f) { return table[i] + (table[i + 1] - table[i]) * f; }
@@ -158,8 +150,15 @@ using i32x4 = std::int32_t __attribute__((vector_size(16)));
 
 // Two floats into lanes 0 and 1, the others 0.
 [[gnu::always_inline]] inline f32x4 load2(const float* p) noexcept {
-    f32x4 v{};
-    std::memcpy(&v, p, 2 * sizeof(float));
+    using u64x2 = std::uint64_t __attribute__((vector_size(16)));
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, p, sizeof bits);
+    return reinterpret_cast<f32x4>(u64x2{bits, 0});
+}
+
+[[gnu::always_inline]] inline f32x4 load4(const float* p) noexcept {
+    f32x4 v;
+    std::memcpy(&v, p, sizeof v);
     return v;
 }
 
@@ -298,6 +297,23 @@ struct Lobes {
     return {g + (g1 - g) * p.f, c + (c1 - c) * p.f};
 }
 
+// One row of read_cubic4 from slot `at` (age i - 1) down, wrapping and checking each slot.
+[[gnu::always_inline]] inline f32x4 ring_row(const DelayLine& line, std::uint64_t at) noexcept {
+    const std::uint64_t n = line.samples.size();
+    const float sm1 = line.stored(at);
+    at = at == 0 ? n - 1 : at - 1;
+    const float s0 = line.stored(at);
+    at = at == 0 ? n - 1 : at - 1;
+    const float s1 = line.stored(at);
+    at = at == 0 ? n - 1 : at - 1;
+    return f32x4{line.stored(at), s1, s0, sm1};
+}
+
+// The same row of a line shorter than four, by whole ages.
+[[gnu::always_inline]] inline f32x4 short_row(const DelayLine& line, std::uint64_t i) noexcept {
+    return f32x4{line.at_age(i + 2), line.at_age(i + 1), line.at_age(i), line.at_age(i - 1)};
+}
+
 // DelayLine::read_cubic of four delays.
 [[gnu::always_inline]] inline f32x4 read_cubic4(const DelayLine& line, f32x4 delay) noexcept {
     const std::size_t n = line.samples.size();
@@ -316,26 +332,21 @@ struct Lobes {
         idx -= (idx > length - 1) & length;
         const i32x4 side_by_side = (idx > 2) & (static_cast<std::int32_t>(line.written) > idx);
         if (all_lanes(side_by_side)) [[likely]] {
-            for (int l = 0; l < 4; ++l) {
-                std::memcpy(&rows[l], line.samples.data() + (static_cast<std::uint32_t>(idx[l]) - 3), sizeof(f32x4));
-            }
+            const float* samples = line.samples.data();
+            rows = {load4(samples + (static_cast<std::uint32_t>(idx[0]) - 3)),
+                    load4(samples + (static_cast<std::uint32_t>(idx[1]) - 3)),
+                    load4(samples + (static_cast<std::uint32_t>(idx[2]) - 3)),
+                    load4(samples + (static_cast<std::uint32_t>(idx[3]) - 3))};
         } else {
-            for (int l = 0; l < 4; ++l) {
-                auto at = static_cast<std::uint64_t>(idx[l]);
-                rows[l][3] = line.stored(at);
-                at = at == 0 ? n - 1 : at - 1;
-                rows[l][2] = line.stored(at);
-                at = at == 0 ? n - 1 : at - 1;
-                rows[l][1] = line.stored(at);
-                at = at == 0 ? n - 1 : at - 1;
-                rows[l][0] = line.stored(at);
-            }
+            rows = {
+                ring_row(line, static_cast<std::uint32_t>(idx[0])), ring_row(line, static_cast<std::uint32_t>(idx[1])),
+                ring_row(line, static_cast<std::uint32_t>(idx[2])), ring_row(line, static_cast<std::uint32_t>(idx[3]))};
         }
     } else {
-        for (int l = 0; l < 4; ++l) {
-            const auto i = static_cast<std::uint64_t>(whole[l]);
-            rows[l] = f32x4{line.at_age(i + 2), line.at_age(i + 1), line.at_age(i), line.at_age(i - 1)};
-        }
+        rows = {short_row(line, static_cast<std::uint32_t>(whole[0])),
+                short_row(line, static_cast<std::uint32_t>(whole[1])),
+                short_row(line, static_cast<std::uint32_t>(whole[2])),
+                short_row(line, static_cast<std::uint32_t>(whole[3]))};
     }
     const auto [s2, s1, s0, sm1] = transpose(rows);
     return cubic_lagrange(f, sm1, s0, s1, s2);
@@ -412,6 +423,100 @@ struct Lobes {
     return {0.0f + level[0], 0.0f + level[1]};
 }
 
+// Both rotors' speed laws and phase steps side by side, lane 0 the horn and lane 1 the drum,
+// each lane with approach's and advance_phase's operations. Masks are all-ones lanes.
+using f64x2 = double __attribute__((vector_size(16)));
+using i64x2 = std::int64_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline f64x2 mask_and(f64x2 a, f64x2 b) noexcept {
+#if defined(__SSE2__)
+    return _mm_and_pd(a, b);
+#else
+    return reinterpret_cast<f64x2>(reinterpret_cast<i64x2>(a) & reinterpret_cast<i64x2>(b));
+#endif
+}
+
+// `~mask & v`.
+[[gnu::always_inline]] inline f64x2 mask_and_not(f64x2 mask, f64x2 v) noexcept {
+#if defined(__SSE2__)
+    return _mm_andnot_pd(mask, v);
+#else
+    return reinterpret_cast<f64x2>(~reinterpret_cast<i64x2>(mask) & reinterpret_cast<i64x2>(v));
+#endif
+}
+
+[[gnu::always_inline]] inline f64x2 mask_or(f64x2 a, f64x2 b) noexcept {
+#if defined(__SSE2__)
+    return _mm_or_pd(a, b);
+#else
+    return reinterpret_cast<f64x2>(reinterpret_cast<i64x2>(a) | reinterpret_cast<i64x2>(b));
+#endif
+}
+
+[[gnu::always_inline]] inline f64x2 less2(f64x2 a, f64x2 b) noexcept {
+#if defined(__SSE2__)
+    return _mm_cmplt_pd(a, b);
+#else
+    return reinterpret_cast<f64x2>(a < b);
+#endif
+}
+
+[[gnu::always_inline]] inline f64x2 equal2(f64x2 a, f64x2 b) noexcept {
+#if defined(__SSE2__)
+    return _mm_cmpeq_pd(a, b);
+#else
+    return reinterpret_cast<f64x2>(a == b);
+#endif
+}
+
+[[gnu::always_inline]] inline bool both_lanes(f64x2 mask) noexcept {
+#if defined(__SSE2__)
+    return _mm_movemask_pd(mask) == 0x3;
+#else
+    return (reinterpret_cast<i64x2>(mask)[0] & reinterpret_cast<i64x2>(mask)[1]) != 0;
+#endif
+}
+
+[[gnu::always_inline]] inline f64x2 splat2(double v) noexcept { return f64x2{v, v}; }
+
+[[gnu::always_inline]] inline f64x2 magnitude2(f64x2 v) noexcept { return mask_and_not(splat2(-0.0), v); }
+
+// The phase's wrap for a step that left (0, 1).
+double settle_phase(double p) noexcept {
+    p = fraction_of(p);
+    // A tiny negative phase can round up to exactly 1.
+    return p >= 1.0 ? 0.0 : p;
+}
+
+[[gnu::always_inline]] inline void turn_rotors(RotaryFx& fx, const FxSettings& settings) noexcept {
+    const f64x2 speed{fx.horn_speed, fx.drum_speed};
+    f64x2 target;
+    f64x2 coeff;
+    if (settings.rotary_brake != 0) {
+        target = splat2(0.0);
+        coeff = f64x2{fx.horn_brake, fx.drum_brake};
+    } else {
+        // A speed the enumeration does not have counts as Stop.
+        const TargetSpeeds t = kTargets[settings.rotary_speed <= 2 ? settings.rotary_speed : 0];
+        target = f64x2{t.horn, t.drum};
+        // The horn's targets are never negative, so comparing magnitudes is its own test too.
+        const f64x2 faster = less2(magnitude2(speed), magnitude2(target));
+        coeff = mask_or(mask_and(faster, f64x2{fx.horn_accel, fx.drum_accel}),
+                        mask_and_not(faster, f64x2{fx.horn_decel, fx.drum_decel}));
+    }
+    f64x2 next = speed + (target - speed) * coeff;
+    next = mask_and_not(mask_and(equal2(target, splat2(0.0)), less2(magnitude2(next), splat2(kStandstill))), next);
+    fx.horn_speed = next[0];
+    fx.drum_speed = next[1];
+
+    f64x2 phase = f64x2{fx.horn_phase, fx.drum_phase} + next / static_cast<double>(fx.sample_rate);
+    if (!both_lanes(mask_and(less2(splat2(0.0), phase), less2(phase, splat2(1.0))))) [[unlikely]] {
+        phase = f64x2{settle_phase(phase[0]), settle_phase(phase[1])};
+    }
+    fx.horn_phase = phase[0];
+    fx.drum_phase = phase[1];
+}
+
 float high_split_cutoff(float sample_rate) { return std::min(800.0f, 0.45f * sample_rate); }
 float low_split_cutoff(float sample_rate) { return std::min(200.0f, 0.45f * sample_rate); }
 
@@ -474,10 +579,10 @@ namespace {
     s1 = bits_and(finite, s1);
     s2 = bits_and(finite, s2);
     const f32x4 x{first.low, -first.high, 0.0f, 0.0f};
-    const f32x4 c1 = load2(pair.c1.data());
-    const f32x4 c2 = load2(pair.c2.data());
-    const f32x4 c3 = load2(pair.c3.data());
-    const f32x4 k = load2(pair.k.data());
+    const f32x4 c1 = load4(pair.c1);
+    const f32x4 c2 = load4(pair.c2);
+    const f32x4 c3 = load4(pair.c3);
+    const f32x4 k = load4(pair.k);
     const f32x4 d = x - s2;
     const f32x4 band = c2 * d + c1 * s1;
     const f32x4 low = c3 * d + (c2 * s1 + s2);
@@ -514,20 +619,7 @@ void RotaryFx::reset() noexcept {
 }
 
 std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l, float in_r) noexcept {
-    // Rotors.
-    if (settings.rotary_brake != 0) {
-        horn_speed = approach(horn_speed, 0.0, horn_brake);
-        drum_speed = approach(drum_speed, 0.0, drum_brake);
-    } else {
-        // A speed the enumeration does not have counts as Stop.
-        const TargetSpeeds target = kTargets[settings.rotary_speed <= 2 ? settings.rotary_speed : 0];
-        const double hc = target.horn > std::fabs(horn_speed) ? horn_accel : horn_decel;
-        horn_speed = approach(horn_speed, target.horn, hc);
-        const double dc = std::fabs(target.drum) > std::fabs(drum_speed) ? drum_accel : drum_decel;
-        drum_speed = approach(drum_speed, target.drum, dc);
-    }
-    horn_phase = advance_phase(horn_phase, horn_speed, sample_rate);
-    drum_phase = advance_phase(drum_phase, drum_speed, sample_rate);
+    turn_rotors(*this, settings);
     // Both angles before anything else is live across the library calls.
     const Turn horn_turn = turn_of(horn_phase);
     const Turn drum_turn = turn_of(drum_phase);

@@ -119,11 +119,12 @@ struct RotaryFx {
     SettingsCache cache{};
     // The middle and top splits' coefficients side by side, as the two filters hold them; their
     // cutoffs, damping and rate are fixed, so all four filters are prepared once at construction.
+    // Lane 0 the middle split's, lane 1 the top split's; lanes 2 and 3 stay 0.
     struct SplitPair {
-        std::array<float, 2> c1{};
-        std::array<float, 2> c2{};
-        std::array<float, 2> c3{};
-        std::array<float, 2> k{};
+        std::array<float, 4> c1{};
+        std::array<float, 4> c2{};
+        std::array<float, 4> c3{};
+        std::array<float, 4> k{};
     };
     SplitPair split_pair{};
 };
