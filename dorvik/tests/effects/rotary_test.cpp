@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -25,6 +27,12 @@ FxSettings rotary_settings(std::uint8_t speed, float mix = 1.0f) {
 
 void run(RotaryFx& rotary, const FxSettings& s, int samples, float input = 0.0f) {
     for (int n = 0; n < samples; ++n) (void)rotary.process(s, input, input);
+}
+
+std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
+
+std::array<std::uint32_t, 4> bits(const std::array<float, 4>& a) {
+    return {bits(a[0]), bits(a[1]), bits(a[2]), bits(a[3])};
 }
 
 TEST(RotaryFx, LineLengthsArePowersOfTwoForSixMetres) {
@@ -171,6 +179,100 @@ TEST(RotaryFx, RotorsTurnOppositeWaysAndStayInOneTurn) {
         ASSERT_LT(rotary.horn_phase, 1.0);
         ASSERT_GE(rotary.drum_phase, 0.0);
         ASSERT_LT(rotary.drum_phase, 1.0);
+    }
+}
+
+// The speaker hears both rotors as rotary_doppler does and the bass as the linear read at the
+// distance's time of flight, to the bit: from the first samples, while the lines are still
+// filling, through the wrap of the ring, after a reset and with the microphones moving.
+TEST(RotaryFx, SpeakerSumsTheRotorsAsRotaryDopplerHearsThem) {
+    struct Case {
+        float rate;
+        std::uint8_t speed;
+        float mix;
+    };
+    const std::vector<Case> cases{{48000.0f, rotary_speed::slow, 1.0f},
+                                  {48000.0f, rotary_speed::fast, 0.5f},
+                                  {8000.0f, rotary_speed::fast, 1.0f},
+                                  {96000.0f, rotary_speed::slow, 0.25f}};
+    for (const Case& c : cases) {
+        RotaryFx fx(c.rate);
+        fx.horn_speed = 6.7;  // turning from the first sample
+        fx.drum_speed = -0.7;
+        FxSettings s = rotary_settings(c.speed, c.mix);
+        s.rotary_balance = 0.3f;
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        for (int n = 0; n < 4000; ++n) {
+            if (n % 700 == 0) {
+                s.rotary_distance = 0.4f + 1.6f * (noise(rng) + 1.0f) / 2.0f;
+                s.rotary_spread = 90.0f * (noise(rng) + 1.0f);
+            }
+            if (n == 2500) fx.reset();  // a restart, with the old sound still in the rings' slots
+            const float x_l = noise(rng);
+            const float x_r = noise(rng);
+            std::array<float, 4> horn = fx.horn_lobe_state;
+            std::array<float, 4> drum = fx.drum_lobe_state;
+            const auto [l, r] = fx.process(s, x_l, x_r);
+
+            const float d = fx.cache.distance;
+            const auto [h_l, h_r] =
+                rotary_doppler(RotorSource{fx.horn_line, fx.horn_phase, 0.15f, 0.5f, true}, fx.sample_rate,
+                               fx.gain_table, fx.coeff_table, horn, fx.cache.mics, d);
+            const auto [d_l, d_r] =
+                rotary_doppler(RotorSource{fx.drum_line, fx.drum_phase, 0.05f, 0.0f, false}, fx.sample_rate,
+                               fx.gain_table, fx.coeff_table, drum, fx.cache.mics, d);
+            const float b = rotary_read_linear(fx.bass_line, d * fx.sample_rate / 343.0f);
+            const float wet_l = h_l * fx.cache.g_horn + b + d_l * fx.cache.g_drum;
+            const float wet_r = h_r * fx.cache.g_horn + b + d_r * fx.cache.g_drum;
+            ASSERT_EQ(bits(l), bits(x_l + (wet_l - x_l) * c.mix)) << c.rate << " sample " << n;
+            ASSERT_EQ(bits(r), bits(x_r + (wet_r - x_r) * c.mix)) << c.rate << " sample " << n;
+            ASSERT_EQ(bits(fx.horn_lobe_state), bits(horn)) << c.rate << " sample " << n;
+            ASSERT_EQ(bits(fx.drum_lobe_state), bits(drum)) << c.rate << " sample " << n;
+        }
+    }
+}
+
+// The crossover steps its three filters as Svf steps them, flushing each filter's pair of states
+// when both are tiny; loud input that overflows a state, and non-finite input, included.
+TEST(RotaryFx, CrossoverStepsItsFiltersAsTheFilterDoes) {
+    for (const float rate : {48000.0f, 8000.0f}) {
+        RotaryFx fx(rate);
+        Svf high;
+        Svf low;
+        Svf top;
+        const auto flush = [](Svf& f) {
+            if (std::fabs(f.s1) < 1e-24f && std::fabs(f.s2) < 1e-24f) {
+                f.s1 = 0.0f;
+                f.s2 = 0.0f;
+            }
+        };
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        for (int n = 0; n < 20000; ++n) {
+            float m = noise(rng);
+            if (n % 1000 == 10) m = 3e38f;
+            if (n % 1000 == 11) m = -3e38f;
+            if (n % 1000 == 12) m = kNaN;
+            if (n > 5000) m = 0.0f;  // decays into the flush
+            const RotaryBands bands = fx.split_bands(m);
+
+            const SvfOutputs a = high.step(std::isfinite(m) ? m : 0.0f, std::fmin(800.0f, 0.45f * rate), 2.0f, rate);
+            flush(high);
+            const SvfOutputs b = low.step(a.low, std::fmin(200.0f, 0.45f * rate), 2.0f, rate);
+            flush(low);
+            const SvfOutputs t = top.step(-a.high, std::fmin(200.0f, 0.45f * rate), 2.0f, rate);
+            flush(top);
+            ASSERT_EQ(bits(bands.bass), bits(b.low)) << rate << " sample " << n;
+            ASSERT_EQ(bits(bands.middle), bits(-b.high)) << rate << " sample " << n;
+            ASSERT_EQ(bits(bands.treble_in), bits(t.low - t.high)) << rate << " sample " << n;
+            for (const auto& [mine, theirs] :
+                 {std::pair{&fx.split_high, &high}, std::pair{&fx.split_low, &low}, std::pair{&fx.split_top, &top}}) {
+                ASSERT_EQ(bits(mine->s1), bits(theirs->s1)) << rate << " sample " << n;
+                ASSERT_EQ(bits(mine->s2), bits(theirs->s2)) << rate << " sample " << n;
+            }
+        }
+        EXPECT_EQ(fx.split_low.s1, 0.0f);
     }
 }
 
