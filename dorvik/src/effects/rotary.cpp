@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #if defined(__SSE__)
@@ -139,6 +140,7 @@ namespace {
 // values are the scalar ones bit for bit.
 using f32x4 = float __attribute__((vector_size(16)));
 using i32x4 = std::int32_t __attribute__((vector_size(16)));
+using u64x2 = std::uint64_t __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline f32x4 splat(float v) noexcept { return f32x4{v, v, v, v}; }
 
@@ -150,7 +152,6 @@ using i32x4 = std::int32_t __attribute__((vector_size(16)));
 
 // Two floats into lanes 0 and 1, the others 0.
 [[gnu::always_inline]] inline f32x4 load2(const float* p) noexcept {
-    using u64x2 = std::uint64_t __attribute__((vector_size(16)));
     std::uint64_t bits = 0;
     std::memcpy(&bits, p, sizeof bits);
     return reinterpret_cast<f32x4>(u64x2{bits, 0});
@@ -554,56 +555,77 @@ RotaryFx::RotaryFx(float rate)
     split_low.prepare(low_split_cutoff(sample_rate), 2.0f, sample_rate);
     split_top.prepare(low_split_cutoff(sample_rate), 2.0f, sample_rate);
     treble_lowpass.prepare(kTrebleCutoff, Svf::damping(kTrebleResonance), sample_rate);
-    split_pair = {{split_low.c1, split_top.c1},
-                  {split_low.c2, split_top.c2},
-                  {split_low.c3, split_top.c3},
-                  {split_low.k, split_top.k}};
+    const auto lanes = [](const Svf& a, const Svf& b) {
+        return SvfLanes{
+            {a.c1, a.c1, b.c1, b.c1}, {a.c2, a.c2, b.c2, b.c2}, {a.c3, a.c3, b.c3, b.c3}, {a.k, a.k, b.k, b.k}};
+    };
+    split_lanes = lanes(split_low, split_top);
 }
 
 namespace {
 
+// Svf::run of two filters, each filter's state pair (s1, s2) and its input twice side by side in
+// `v` and `x`, as SvfLanes lays out their coefficients; a filter with a non-finite state clears
+// both first, and afterwards both are flushed when both are tiny. Returns low and high, each
+// filter's in both of its lanes.
+struct SvfStep {
+    f32x4 low;
+    f32x4 high;
+};
+
+[[gnu::always_inline]] inline f32x4 swap_pairs(f32x4 v) noexcept { return __builtin_shufflevector(v, v, 1, 0, 3, 2); }
+
+[[gnu::always_inline]] inline SvfStep svf_lanes_step(f32x4& v, f32x4 x, const RotaryFx::SvfLanes& c) noexcept {
+    // x - x is 0 exactly when x is finite.
+    const f32x4 f = v - v;
+    v = bits_and(f + swap_pairs(f) == splat(0.0f), v);
+    const f32x4 s1 = __builtin_shufflevector(v, v, 0, 0, 2, 2);
+    const f32x4 s2 = __builtin_shufflevector(v, v, 1, 1, 3, 3);
+    const f32x4 c2 = load4(c.c2);
+    const f32x4 d = x - s2;
+    const f32x4 band = c2 * d + load4(c.c1) * s1;
+    const f32x4 low = load4(c.c3) * d + (c2 * s1 + s2);
+    // s1 = 2 * band - s1 and s2 = 2 * low - s2.
+    v = 2.0f * __builtin_shufflevector(band, low, 0, 5, 2, 7) - v;
+    const i32x4 tiny = tiny_lanes(v);
+    v = bits_and_not(tiny & reinterpret_cast<i32x4>(swap_pairs(reinterpret_cast<f32x4>(tiny))), v);
+    return {low, x - load4(c.k) * band - low};
+}
+
+// A filter's two states as one pair of lanes, loaded and stored in one step each.
+static_assert(offsetof(Svf, s2) == offsetof(Svf, s1) + sizeof(float));
+
+[[gnu::always_inline]] inline std::uint64_t states_bits(const Svf& a) noexcept {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a.s1, sizeof bits);
+    return bits;
+}
+
+[[gnu::always_inline]] inline void keep_states(Svf& a, f32x4 v, int pair) noexcept {
+    const auto bits = reinterpret_cast<u64x2>(v)[pair];
+    std::memcpy(&a.s1, &bits, sizeof bits);
+}
+
 // RotaryFx::split_bands, inline where the speaker splits every sample, with the filters as the
 // constructor prepared them. Resonance-0 splits whose low minus high form first-order all-passes,
 // so the three bands sum to an all-pass of the input. The middle and top splits both take the
-// first one's outputs and run side by side, lane 0 and lane 1, through Svf::run's operations.
-[[gnu::always_inline]] inline RotaryBands split(Svf& split_high, Svf& split_low, Svf& split_top,
-                                                const RotaryFx::SplitPair& pair, float mono) noexcept {
+// first one's outputs and run side by side.
+[[gnu::always_inline]] inline RotaryBands split(RotaryFx& fx, float mono) noexcept {
     const float m = std::isfinite(mono) ? mono : 0.0f;
-    const SvfOutputs first = split_high.run(m);
-    flush_states(split_high);
+    const SvfOutputs first = fx.split_high.run(m);
+    flush_states(fx.split_high);
 
-    f32x4 s1{split_low.s1, split_top.s1, 0.0f, 0.0f};
-    f32x4 s2{split_low.s2, split_top.s2, 0.0f, 0.0f};
-    // x - x is 0 exactly when x is finite: a filter with a state that is not clears both.
-    const i32x4 finite = (s1 - s1) + (s2 - s2) == splat(0.0f);
-    s1 = bits_and(finite, s1);
-    s2 = bits_and(finite, s2);
-    const f32x4 x{first.low, -first.high, 0.0f, 0.0f};
-    const f32x4 c1 = load4(pair.c1);
-    const f32x4 c2 = load4(pair.c2);
-    const f32x4 c3 = load4(pair.c3);
-    const f32x4 k = load4(pair.k);
-    const f32x4 d = x - s2;
-    const f32x4 band = c2 * d + c1 * s1;
-    const f32x4 low = c3 * d + (c2 * s1 + s2);
-    s1 = 2.0f * band - s1;
-    s2 = 2.0f * low - s2;
-    const f32x4 high = x - k * band - low;
-    const i32x4 tiny = tiny_lanes(s1) & tiny_lanes(s2);
-    s1 = bits_and_not(tiny, s1);
-    s2 = bits_and_not(tiny, s2);
-    split_low.s1 = s1[0];
-    split_low.s2 = s2[0];
-    split_top.s1 = s1[1];
-    split_top.s2 = s2[1];
-    return RotaryBands{low[0], -high[0], low[1] - high[1]};
+    f32x4 states = reinterpret_cast<f32x4>(u64x2{states_bits(fx.split_low), states_bits(fx.split_top)});
+    const SvfStep second =
+        svf_lanes_step(states, f32x4{first.low, first.low, -first.high, -first.high}, fx.split_lanes);
+    keep_states(fx.split_low, states, 0);
+    keep_states(fx.split_top, states, 1);
+    return RotaryBands{second.low[0], -second.high[0], second.low[2] - second.high[2]};
 }
 
 }  // namespace
 
-RotaryBands RotaryFx::split_bands(float mono) noexcept {
-    return split(split_high, split_low, split_top, split_pair, mono);
-}
+RotaryBands RotaryFx::split_bands(float mono) noexcept { return split(*this, mono); }
 
 void RotaryFx::reset() noexcept {
     horn_line.clear();
@@ -624,7 +646,7 @@ std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l
     const Turn horn_turn = turn_of(horn_phase);
     const Turn drum_turn = turn_of(drum_phase);
 
-    const auto [bass, middle, treble_in] = split(split_high, split_low, split_top, split_pair, (in_l + in_r) * 0.5f);
+    const auto [bass, middle, treble_in] = split(*this, (in_l + in_r) * 0.5f);
 
     // Horn shaping: a +5 dB presence peak at 2 kHz, then a Butterworth low-pass at 5.5 kHz.
     const auto& [b0, b1, b2, a1, a2] = peak_coeffs;

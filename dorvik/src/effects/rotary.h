@@ -117,16 +117,16 @@ struct RotaryFx {
         float bass_fraction = 0.0f;
     };
     SettingsCache cache{};
-    // The middle and top splits' coefficients side by side, as the two filters hold them; their
-    // cutoffs, damping and rate are fixed, so all four filters are prepared once at construction.
-    // Lane 0 the middle split's, lane 1 the top split's; lanes 2 and 3 stay 0.
-    struct SplitPair {
+    // The middle and top splits' coefficients as their side-by-side step takes them, each
+    // filter's twice in a row (lanes 0 and 1 split_low's, 2 and 3 split_top's). The band
+    // filters' cutoffs, damping and rate are fixed, so they are prepared once at construction.
+    struct SvfLanes {
         std::array<float, 4> c1{};
         std::array<float, 4> c2{};
         std::array<float, 4> c3{};
         std::array<float, 4> k{};
     };
-    SplitPair split_pair{};
+    SvfLanes split_lanes{};
 };
 
 }  // namespace dorvik::effects
