@@ -518,6 +518,60 @@ double settle_phase(double p) noexcept {
     fx.drum_phase = phase[1];
 }
 
+// The settings' floats as the cache keys them: distance, spread, balance and mix, bit for bit.
+static_assert(offsetof(FxSettings, rotary_spread) == offsetof(FxSettings, rotary_distance) + sizeof(float));
+static_assert(offsetof(FxSettings, rotary_balance) == offsetof(FxSettings, rotary_distance) + 2 * sizeof(float));
+static_assert(offsetof(FxSettings, rotary_mix) == offsetof(FxSettings, rotary_distance) + 3 * sizeof(float));
+
+[[gnu::always_inline]] inline i32x4 raw_settings(const FxSettings& settings) noexcept {
+    i32x4 raw;
+    std::memcpy(&raw, &settings.rotary_distance, sizeof raw);
+    return raw;
+}
+
+// Clamps the settings and remakes what the clamped values changed.
+void recondition(RotaryFx& fx, const FxSettings& settings) noexcept {
+    RotaryFx::SettingsCache& cache = fx.cache;
+    const i32x4 raw = raw_settings(settings);
+    std::memcpy(cache.raw.data(), &raw, sizeof raw);
+    const float d = clamp_or_low(settings.rotary_distance, 0.4f, 2.0f);
+    const float spread = clamp_or_low(settings.rotary_spread, 0.0f, 180.0f);
+    if (d != cache.distance || spread != cache.spread) {
+        cache.distance = d;
+        cache.spread = spread;
+        const float h = spread * 0.017453292f / 2.0f;
+        cache.mics = {{{d * std::cos(h), d * std::sin(h)}, {d * std::cos(h), -d * std::sin(h)}}};
+        const auto& [m0, m1] = cache.mics;
+        cache.horn_mic_x = {m0.x, m0.x, m1.x, m1.x};
+        cache.horn_mic_y = {m0.y, m0.y, m1.y, m1.y};
+        cache.drum_mic_x = {m0.x, m1.x, m0.x, m1.x};
+        cache.drum_mic_y = {m0.y, m1.y, m0.y, m1.y};
+        // read_linear's position at the bass's time of flight, which only the distance moves.
+        const std::uint64_t n = fx.bass_line.samples.size();
+        const float at = clamp_or_low(d * fx.sample_rate / kSpeedOfSound, 0.0f,
+                                      static_cast<float>(static_cast<std::int64_t>(n == 0 ? 0 : n - 1)));
+        const auto whole = static_cast<std::int64_t>(at);
+        cache.bass_age = static_cast<std::uint64_t>(whole);
+        cache.bass_fraction = at - static_cast<float>(whole);
+    }
+    cache.mix = clamp_or_low(settings.rotary_mix, 0.0f, 1.0f);
+    const float bal = clamp_or_low(settings.rotary_balance, -1.0f, 1.0f);
+    if (bal != cache.balance) {
+        // Up to 6 dB from one rotor to the other.
+        cache.balance = bal;
+        cache.g_horn = std::pow(10.0f, 6.0f * bal / 20.0f);
+        cache.g_drum = std::pow(10.0f, -6.0f * bal / 20.0f);
+    }
+}
+
+// Settings that hold from one sample to the next, as they mostly do, take one comparison.
+[[gnu::always_inline]] inline void condition(RotaryFx& fx, const FxSettings& settings) noexcept {
+    i32x4 cached;
+    std::memcpy(&cached, fx.cache.raw.data(), sizeof cached);
+    if (!all_lanes(raw_settings(settings) == cached)) [[unlikely]]
+        recondition(fx, settings);
+}
+
 float high_split_cutoff(float sample_rate) { return std::min(800.0f, 0.45f * sample_rate); }
 float low_split_cutoff(float sample_rate) { return std::min(200.0f, 0.45f * sample_rate); }
 
@@ -560,6 +614,8 @@ RotaryFx::RotaryFx(float rate)
             {a.c1, a.c1, b.c1, b.c1}, {a.c2, a.c2, b.c2, b.c2}, {a.c3, a.c3, b.c3, b.c3}, {a.k, a.k, b.k, b.k}};
     };
     split_lanes = lanes(split_low, split_top);
+    // The cache starts out made from, and keyed by, the default settings.
+    recondition(*this, FxSettings{});
 }
 
 namespace {
@@ -661,27 +717,8 @@ std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l
     drum_line.write(middle);
     bass_line.write(bass);
 
-    const float d = clamp_or_low(settings.rotary_distance, 0.4f, 2.0f);
-    const float spread = clamp_or_low(settings.rotary_spread, 0.0f, 180.0f);
-    if (d != cache.distance || spread != cache.spread) {
-        cache.distance = d;
-        cache.spread = spread;
-        const float h = spread * 0.017453292f / 2.0f;
-        cache.mics = {{{d * std::cos(h), d * std::sin(h)}, {d * std::cos(h), -d * std::sin(h)}}};
-        const auto& [m0, m1] = cache.mics;
-        cache.horn_mic_x = {m0.x, m0.x, m1.x, m1.x};
-        cache.horn_mic_y = {m0.y, m0.y, m1.y, m1.y};
-        cache.drum_mic_x = {m0.x, m1.x, m0.x, m1.x};
-        cache.drum_mic_y = {m0.y, m1.y, m0.y, m1.y};
-        // read_linear's position at the bass's time of flight, which only the distance moves.
-        const std::uint64_t n = bass_line.samples.size();
-        const float at = clamp_or_low(d * sample_rate / kSpeedOfSound, 0.0f,
-                                      static_cast<float>(static_cast<std::int64_t>(n == 0 ? 0 : n - 1)));
-        const auto whole = static_cast<std::int64_t>(at);
-        cache.bass_age = static_cast<std::uint64_t>(whole);
-        cache.bass_fraction = at - static_cast<float>(whole);
-    }
-
+    condition(*this, settings);
+    const float d = cache.distance;
     const auto [h_l, h_r] = horn_doppler(horn_line, horn_turn, sample_rate, lobe_table, horn_lobe_state, cache, d);
     const auto [d_l, d_r] = drum_doppler(drum_line, drum_turn, sample_rate, lobe_table, drum_lobe_state, cache, d);
     float b = 0.0f;
@@ -690,14 +727,7 @@ std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l
         b = s1_s0[1] + (s1_s0[0] - s1_s0[1]) * cache.bass_fraction;
     }
 
-    const float mix = clamp_or_low(settings.rotary_mix, 0.0f, 1.0f);
-    const float bal = clamp_or_low(settings.rotary_balance, -1.0f, 1.0f);
-    if (bal != cache.balance) {
-        // Up to 6 dB from one rotor to the other.
-        cache.balance = bal;
-        cache.g_horn = std::pow(10.0f, 6.0f * bal / 20.0f);
-        cache.g_drum = std::pow(10.0f, -6.0f * bal / 20.0f);
-    }
+    const float mix = cache.mix;
     const float g_horn = cache.g_horn;
     const float g_drum = cache.g_drum;
 

@@ -98,8 +98,11 @@ struct RotaryFx {
     std::array<float, 5> peak_coeffs{};  // b0, b1, b2, a1, a2
     std::array<float, 2> peak_state{};
 
-    // Balance gains and microphone positions, cached against the clamped settings that made them.
+    // The clamped settings and what they make, cached against the settings' bits and, within,
+    // the balance gains and microphone positions against the clamped values that made them.
     struct SettingsCache {
+        std::array<std::uint32_t, 4> raw{};  // rotary_distance, _spread, _balance, _mix
+        float mix = 0.0f;
         float balance = 0.0f;
         float g_horn = 1.0f;
         float g_drum = 1.0f;
