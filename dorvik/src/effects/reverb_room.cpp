@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "dorvik/src/effects/reverb_array.h"
 #include "dorvik/src/effects/flush.h"
@@ -13,6 +14,42 @@ namespace {
 constexpr std::array<std::uint64_t, 16> kCombLengths{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617,
                                                      1139, 1211, 1300, 1379, 1445, 1514, 1580, 1640};
 constexpr std::array<std::uint64_t, 8> kAllpassLengths{556, 441, 341, 225, 579, 464, 364, 248};
+
+using f32x4 = RoomF32x4;
+using u16x8 = RoomU16x8;
+using u32x4 = std::uint32_t __attribute__((vector_size(16)));
+using i32x4 = std::int32_t __attribute__((vector_size(16)));
+
+// normal_or_zero lane by lane. The exponent field plus one step is above one step, as a signed
+// number, exactly for the normal exponents (the all-ones field carries into the sign).
+[[gnu::always_inline]] inline f32x4 normal_or_zero4(f32x4 x) noexcept {
+    const u32x4 bits = reinterpret_cast<u32x4>(x);
+    const u32x4 exponent = bits & 0x7f800000u;
+    const auto keep = reinterpret_cast<u32x4>(reinterpret_cast<i32x4>(exponent + 0x00800000u) > 0x00800000);
+    return reinterpret_cast<f32x4>(bits & keep);
+}
+
+// One step of eight ring positions, wrapping at each line's length.
+[[gnu::always_inline]] inline u16x8 advance8(u16x8 pos, u16x8 size) noexcept {
+    const u16x8 next = pos + static_cast<std::uint16_t>(1);
+    return next & ~reinterpret_cast<u16x8>(next == size);
+}
+
+template <std::size_t N, class F>
+[[gnu::always_inline]] inline void each(F&& f) noexcept {
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (f(std::integral_constant<std::size_t, I>{}), ...); }
+    (std::make_index_sequence<N>{});
+}
+
+[[gnu::always_inline]] inline DelayLine& lane_line(ReverbRoom& room, std::size_t lane) noexcept {
+    return lane < 16 ? room.combs[kRoomLaneComb[lane]].line : room.allpasses[kRoomLaneAllpass[lane - 16]].line;
+}
+
+std::uint64_t lane_length(const ReverbRoom& room, std::size_t lane) noexcept {
+    return lane < 16 ? room.combs[kRoomLaneComb[lane]].length : room.allpasses[kRoomLaneAllpass[lane - 16]].length;
+}
+
+bool is_full(const DelayLine& line) noexcept { return line.written == line.samples.size(); }
 
 }  // namespace
 
@@ -33,105 +70,107 @@ void ReverbRoom::tune(float size, float damp, float sample_rate) noexcept {
         const float g = reverb_loop_gain(combs[c].length, rt60, sample_rate);
         const float g2 = g * g;
         coeffs[c] = LineCoeffs{g, g2 * g2, r};
-        comb_gain[c] = g;
-        comb_high_gain[c] = g2 * g2;
-        comb_damping_coeff[c] = r;
+    }
+    for (std::size_t l = 0; l < 16; ++l) {
+        const LineCoeffs& c = coeffs[kRoomLaneComb[l]];
+        lanes.gain[l / 4][l % 4] = c.gain;
+        lanes.high_gain[l / 4][l % 4] = c.high_gain;
+        lanes.low_part[l / 4][l % 4] = 1.0f - c.high_gain;
+        lanes.damping_coeff[l / 4][l % 4] = c.damping_coeff;
+        lanes.pass_part[l / 4][l % 4] = 1.0f - c.damping_coeff;
     }
     const float level = reverb_band_level(std::span<const LineCoeffs, 8>(coeffs.data(), 8), sample_rate, true);
     wet_gain = 0.0637f / std::sqrt(level);
 }
 
-namespace {
-
-using f32x4 = float __attribute__((vector_size(16)));
-using u32x4 = std::uint32_t __attribute__((vector_size(16)));
-
-f32x4 load4(const float* p) noexcept {
-    f32x4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// normal_or_zero lane by lane.
-f32x4 normal_or_zero4(f32x4 x) noexcept {
-    const u32x4 bits = reinterpret_cast<u32x4>(x);
-    const u32x4 exponent = bits & 0x7f800000u;
-    const auto keep = reinterpret_cast<u32x4>((exponent - 0x00800000u) < 0x7f000000u);
-    return reinterpret_cast<f32x4>(bits & keep);
-}
-
-// The sample of `age` in a line read before it is written (line_at_age). A full line (every slot
-// written since the clear) needs no check against `written`.
-template <bool Full>
-[[gnu::always_inline]] inline float read_age(const DelayLine& line, std::uint64_t age) noexcept {
-    const std::uint64_t n = line.samples.size();
-    std::uint64_t idx = line.write_pos + n - 1 - age;
-    if (idx >= n) idx -= n;
-    if constexpr (Full) return line.samples[idx];
-    return idx < line.written ? line.samples[idx] : 0.0f;
-}
-
-// DelayLine::write; a full line stays full, so its count of written slots stays as it is.
-template <bool Full>
-[[gnu::always_inline]] inline void write_newest(DelayLine& line, float x) noexcept {
-    if constexpr (Full) {
-        const std::uint64_t w = line.write_pos;
-        line.samples[w] = x;
-        line.write_pos = w + 1 >= line.samples.size() ? 0 : w + 1;
-    } else {
-        line.write(x);
-    }
-}
-
-template <bool Full>
-[[gnu::always_inline]] inline float allpass_step(RoomAllpass& ap, float y) noexcept {
-    const float z = read_age<Full>(ap.line, ap.length - 1);
-    write_newest<Full>(ap.line, normal_or_zero(y + z * 0.5f));
-    return z - y;
-}
-
-bool is_full(const DelayLine& line) noexcept { return line.written == line.samples.size(); }
-
-}  // namespace
-
-template <bool Full>
-std::pair<float, float> ReverbRoom::step(float x) noexcept {
-    // Four combs at a time: the oldest samples read one by one, the damped loop gain of all four
-    // in one step (the same operations lane by lane as one comb's), each written back as its line's
-    // newest, and the banks' sums added in comb order.
+// While lines are still filling, slots not yet written read as silence.
+std::pair<float, float> ReverbRoom::step_filling(float x) noexcept {
     float sums[2] = {0.0f, 0.0f};
-    const f32x4 input = {x, x, x, x};
-    for (std::size_t c = 0; c < combs.size(); c += 4) {
-        const f32x4 z = {read_age<Full>(combs[c].line, combs[c].length - 1),
-                         read_age<Full>(combs[c + 1].line, combs[c + 1].length - 1),
-                         read_age<Full>(combs[c + 2].line, combs[c + 2].length - 1),
-                         read_age<Full>(combs[c + 3].line, combs[c + 3].length - 1)};
-        const f32x4 r = load4(comb_damping_coeff.data() + c);
-        const f32x4 h = load4(comb_high_gain.data() + c);
-        const f32x4 g = load4(comb_gain.data() + c);
-        const f32x4 lp_before = {combs[c].damping, combs[c + 1].damping, combs[c + 2].damping, combs[c + 3].damping};
-        const f32x4 lp = normal_or_zero4((1.0f - r) * z + lp_before * r);
-        const f32x4 next = normal_or_zero4(((1.0f - h) * lp + z * h) * g + input);
-        float& sum = sums[c / 8];
-        for (std::size_t j = 0; j < 4; ++j) {
-            combs[c + j].damping = lp[j];
-            write_newest<Full>(combs[c + j].line, next[j]);
-            sum += z[j];
-        }
+    for (std::size_t c = 0; c < combs.size(); ++c) {
+        ReverbComb& comb = combs[c];
+        const LineCoeffs& k = coeffs[c];
+        sums[c / 8] += line_step(comb.line, comb.length - 1,
+                                 [&](float z) { return normal_or_zero(damped_loop_gain(z, k, comb.damping) + x); });
     }
     float left = sums[0];
     float right = sums[1];
-    for (std::size_t a = 0; a < 4; ++a) left = allpass_step<Full>(allpasses[a], left);
-    for (std::size_t a = 4; a < 8; ++a) right = allpass_step<Full>(allpasses[a], right);
+    for (std::size_t a = 0; a < 4; ++a) left = room_allpass_step(allpasses[a], left);
+    for (std::size_t a = 4; a < 8; ++a) right = room_allpass_step(allpasses[a], right);
     return {left * wet_gain, right * wet_gain};
+}
+
+// The same operations lane by lane: four combs a step, the banks' sums added in comb order, and
+// the left and right allpass chains side by side.
+std::pair<float, float> ReverbRoom::step_full(float x) noexcept {
+    RoomLanes& q = lanes;
+    auto read = [&](std::size_t lane) { return lane_line(*this, lane).samples.data()[q.read[lane / 8][lane % 8]]; };
+    auto write = [&](std::size_t lane, float v) {
+        lane_line(*this, lane).samples.data()[q.write[lane / 8][lane % 8]] = v;
+    };
+
+    const f32x4 input = {x, x, x, x};
+    f32x4 sum = {0.0f, 0.0f, 0.0f, 0.0f};  // lanes 0 and 1: the left and the right bank
+    each<4>([&](auto group) {
+        constexpr std::size_t g = decltype(group)::value;
+        constexpr std::size_t at = 4 * g;
+        const f32x4 z = {read(at), read(at + 1), read(at + 2), read(at + 3)};
+        const f32x4 lp = normal_or_zero4(q.pass_part[g] * z + q.damping[g] * q.damping_coeff[g]);
+        const f32x4 next = normal_or_zero4((q.low_part[g] * lp + z * q.high_gain[g]) * q.gain[g] + input);
+        q.damping[g] = lp;
+        each<4>([&](auto lane) {
+            constexpr std::size_t j = decltype(lane)::value;
+            combs[kRoomLaneComb[at + j]].damping = lp[j];
+            write(at + j, next[j]);
+        });
+        sum += z;
+        sum += __builtin_shufflevector(z, z, 2, 3, 2, 3);
+    });
+
+    f32x4 y = sum;
+    each<4>([&](auto stage) {
+        constexpr std::size_t at = 16 + 2 * decltype(stage)::value;
+        const f32x4 z = {read(at), read(at + 1), 0.0f, 0.0f};
+        const f32x4 v = normal_or_zero4(y + z * 0.5f);
+        write(at, v[0]);
+        write(at + 1, v[1]);
+        y = z - y;
+    });
+
+    each<3>([&](auto group) {
+        constexpr std::size_t g = decltype(group)::value;
+        q.write[g] = advance8(q.write[g], q.size[g]);
+        q.read[g] = advance8(q.read[g], q.size[g]);
+        each<8>([&](auto lane) {
+            constexpr std::size_t j = decltype(lane)::value;
+            lane_line(*this, 8 * g + j).write_pos = q.write[g][j];
+        });
+    });
+    return {y[0] * wet_gain, y[1] * wet_gain};
+}
+
+bool ReverbRoom::load_lanes() noexcept {
+    for (std::size_t l = 0; l < 24; ++l) {
+        const DelayLine& line = lane_line(*this, l);
+        const std::uint64_t n = line.samples.size();
+        if (n > std::numeric_limits<std::uint16_t>::max()) return false;
+        std::uint64_t read = line.write_pos + n - 1 - (lane_length(*this, l) - 1);
+        if (read >= n) read -= n;
+        lanes.write[l / 8][l % 8] = static_cast<std::uint16_t>(line.write_pos);
+        lanes.read[l / 8][l % 8] = static_cast<std::uint16_t>(read);
+        lanes.size[l / 8][l % 8] = static_cast<std::uint16_t>(n);
+    }
+    for (std::size_t l = 0; l < 16; ++l) lanes.damping[l / 4][l % 4] = combs[kRoomLaneComb[l]].damping;
+    return true;
 }
 
 std::pair<float, float> ReverbRoom::process(float x) noexcept {
     if (lines_full) [[likely]]
-        return step<true>(x);
-    const std::pair<float, float> out = step<false>(x);
-    lines_full = std::all_of(combs.begin(), combs.end(), [](const ReverbComb& c) { return is_full(c.line); }) &&
-                 std::all_of(allpasses.begin(), allpasses.end(), [](const RoomAllpass& a) { return is_full(a.line); });
+        return step_full(x);
+    const std::pair<float, float> out = step_filling(x);
+    lines_full =
+        std::all_of(combs.begin(), combs.end(), [](const ReverbComb& c) { return is_full(c.line); }) &&
+        std::all_of(allpasses.begin(), allpasses.end(), [](const RoomAllpass& a) { return is_full(a.line); }) &&
+        load_lanes();
     return out;
 }
 

@@ -10,6 +10,29 @@
 
 namespace dorvik::effects {
 
+using RoomF32x4 = float __attribute__((vector_size(16)));
+using RoomU16x8 = std::uint16_t __attribute__((vector_size(16)));
+
+// The Room's 24 lines side by side while every line is full: lane l holds comb
+// kRoomLaneComb[l] (l < 16) or allpass kRoomLaneAllpass[l - 16], so that each left comb or
+// allpass shares a pair of lanes with its right twin and the banks and chains run side by side.
+// Positions go eight to a vector, coefficients and states four.
+struct RoomLanes {
+    std::array<RoomU16x8, 3> write{};  // each line's write slot (its write_pos)
+    std::array<RoomU16x8, 3> read{};   // the slot of the age every step reads
+    std::array<RoomU16x8, 3> size{};   // line length
+    // Comb coefficients and damping states.
+    std::array<RoomF32x4, 4> gain{};
+    std::array<RoomF32x4, 4> high_gain{};
+    std::array<RoomF32x4, 4> low_part{};  // 1 - high_gain
+    std::array<RoomF32x4, 4> damping_coeff{};
+    std::array<RoomF32x4, 4> pass_part{};  // 1 - damping_coeff
+    std::array<RoomF32x4, 4> damping{};
+};
+
+inline constexpr std::array<std::size_t, 16> kRoomLaneComb{0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15};
+inline constexpr std::array<std::size_t, 8> kRoomLaneAllpass{0, 4, 1, 5, 2, 6, 3, 7};
+
 struct ReverbRoom {
     // Built silent and untuned for `sample_rate` Hz.
     explicit ReverbRoom(float sample_rate);
@@ -23,17 +46,19 @@ struct ReverbRoom {
     std::array<ReverbComb, 16> combs;      // 0..7 left bank, 8..15 right bank
     std::array<RoomAllpass, 8> allpasses;  // 0..3 left chain, 4..7 right chain
     std::array<LineCoeffs, 16> coeffs{};   // one per comb
-    // The same coefficients by field, so that four combs step side by side.
-    std::array<float, 16> comb_gain{};
-    std::array<float, 16> comb_high_gain{};
-    std::array<float, 16> comb_damping_coeff{};
     float wet_gain = 0.0f;
-    // Every line has been written through since the clear, so every slot holds a written sample.
+    // Every line has been written through since the clear, so every slot holds a written sample
+    // and `lanes` steps the lines; the lines' write positions and the combs' damping states are
+    // kept current as well.
     bool lines_full = false;
+    RoomLanes lanes;
 
 private:
-    template <bool Full>
-    std::pair<float, float> step(float x) noexcept;
+    std::pair<float, float> step_filling(float x) noexcept;
+    std::pair<float, float> step_full(float x) noexcept;
+    // Takes the lines' positions and damping states into `lanes`; false if a line is too long
+    // for its 16-bit lane (beyond 1.7 MHz), which leaves the Room on the filling step.
+    bool load_lanes() noexcept;
 };
 
 // Clears buffers and comb damping states; lengths and coefficients stay.
