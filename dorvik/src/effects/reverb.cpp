@@ -1,7 +1,9 @@
 #include "dorvik/src/effects/reverb.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "dorvik/src/effects/ramp.h"
 
@@ -54,6 +56,7 @@ void ReverbFx::update_part(std::size_t part) noexcept {
 }
 
 void ReverbFx::reset() noexcept {
+    steady = false;
     reverb_part_reset(room);
     reverb_part_reset(hall);
     reverb_part_reset(plate);
@@ -70,6 +73,7 @@ std::pair<float, float> ReverbFx::advance_predelay(float xl, float xr) noexcept 
     // A target that changes mid-crossfade waits for the running one to finish.
     bool crossfade = false;
     if (predelay_fade >= 1.0f && predelay_target != predelay_current) {
+        steady = false;
         predelay_old = predelay_current;
         predelay_current = predelay_target;
         predelay_fade = std::min(predelay_step, 1.0f);
@@ -84,7 +88,33 @@ std::pair<float, float> ReverbFx::advance_predelay(float xl, float xr) noexcept 
             v * read(predelay_right, predelay_current) + (1.0f - v) * read(predelay_right, predelay_old)};
 }
 
-std::pair<float, float> ReverbFx::process_parts(float left, float right, const FxSettings& settings) noexcept {
+void ReverbFx::retune_if_moved() noexcept {
+    retune_count = 0;
+    if (std::fabs(smoothed_size - tuned_size) > kRetuneThreshold ||
+        std::fabs(smoothed_damp - tuned_damp) > kRetuneThreshold) {
+        tuned_size = smoothed_size;
+        tuned_damp = smoothed_damp;
+        for (std::size_t part = 0; part < 3; ++part) {
+            if (active[part]) update_part(part);
+        }
+    }
+}
+
+void ReverbFx::cache_settings(const FxSettings& settings) noexcept {
+    ReverbSettingsCache& c = settings_cache;
+    c.size_bits = std::bit_cast<std::uint32_t>(settings.reverb_size);
+    c.damp_bits = std::bit_cast<std::uint32_t>(settings.reverb_damp);
+    c.width_bits = std::bit_cast<std::uint32_t>(settings.reverb_width);
+    c.width = std::isfinite(settings.reverb_width) ? std::clamp(settings.reverb_width, 0.0f, 1.0f) : 1.0f;
+    // Narrowing loses the side energy; the 20 % lift at width 0 compensates in loudness.
+    c.lift = (1.0f - c.width) * 0.2f + 1.0f;
+    c.targets_fixed = std::isfinite(settings.reverb_size) && std::isfinite(settings.reverb_damp);
+    c.size_target = clamp01_or(settings.reverb_size, 0.0f);
+    c.damp_target = clamp01_or(settings.reverb_damp, 0.0f);
+    c.valid = true;
+}
+
+std::pair<float, float> ReverbFx::changing_parts(float left, float right, const FxSettings& settings) noexcept {
     const float size_target = clamp01_or(settings.reverb_size, smoothed_size);
     const float damp_target = clamp01_or(settings.reverb_damp, smoothed_damp);
     // A type the enumeration does not have counts as its first value, Room.
@@ -114,9 +144,13 @@ std::pair<float, float> ReverbFx::process_parts(float left, float right, const F
         smoothed_damp += smooth_coeff * (damp_target - smoothed_damp);
     }
 
+    // Whether every weight now stands where its ramp leaves it.
+    bool weights_settled = true;
     for (std::size_t part = 0; part < 3; ++part) {
         const float target = part == type ? 1.0f : 0.0f;
         weights[part] = ramp_toward(weights[part], target, type_step);
+        const float again = ramp_toward(weights[part], target, type_step);
+        weights_settled = weights_settled && std::memcmp(&again, &weights[part], sizeof again) == 0;
     }
 
     if (!active[type]) {
@@ -130,17 +164,7 @@ std::pair<float, float> ReverbFx::process_parts(float left, float right, const F
         update_part(type);
     }
 
-    if (++retune_count > 31) {
-        retune_count = 0;
-        if (std::fabs(smoothed_size - tuned_size) > kRetuneThreshold ||
-            std::fabs(smoothed_damp - tuned_damp) > kRetuneThreshold) {
-            tuned_size = smoothed_size;
-            tuned_damp = smoothed_damp;
-            for (std::size_t part = 0; part < 3; ++part) {
-                if (active[part]) update_part(part);
-            }
-        }
-    }
+    retune_when_due();
 
     const auto [pl, pr] = advance_predelay(xl, xr);
 
@@ -163,18 +187,75 @@ std::pair<float, float> ReverbFx::process_parts(float left, float right, const F
         acc_l += out.first;
         acc_r += out.second;
     }
+
+    const std::uint64_t n = predelay_length();
+    steady = weights_settled && active[0] == (type == 0) && active[1] == (type == 1) && active[2] == (type == 2) &&
+             predelay_fade >= 1.0f && predelay_target == predelay_current &&
+             predelay_left.written == predelay_right.written && predelay_left.write_pos == predelay_right.write_pos;
+    steady_type = settings.reverb_type;
+    steady_part = static_cast<std::uint8_t>(type);
+    steady_read_offset = n - std::min(predelay_current, n - 1);
     return {acc_l, acc_r};
 }
 
-std::pair<float, float> ReverbFx::process(float left, float right, const FxSettings& settings) noexcept {
-    const float width = std::isfinite(settings.reverb_width) ? std::clamp(settings.reverb_width, 0.0f, 1.0f) : 1.0f;
-    const float mix = settings.reverb_mix;
-    const auto [acc_l, acc_r] = process_parts(left, right, settings);
+// changing_parts with nothing changing: the one running part, the pre-delay's plain read (the two
+// lines move together), and the smoothing and retuning, which run on every sample.
+[[gnu::always_inline]] inline std::pair<float, float> ReverbFx::steady_parts(float left, float right,
+                                                                             const FxSettings& settings) noexcept {
+    const ReverbSettingsCache& c = settings_cache;
+    const float size_target = c.targets_fixed ? c.size_target : clamp01_or(settings.reverb_size, smoothed_size);
+    const float damp_target = c.targets_fixed ? c.damp_target : clamp01_or(settings.reverb_damp, smoothed_damp);
+    const float xl = std::isfinite(left) ? left : 0.0f;
+    const float xr = std::isfinite(right) ? right : 0.0f;
+    smoothed_size += smooth_coeff * (size_target - smoothed_size);
+    smoothed_damp += smooth_coeff * (damp_target - smoothed_damp);
+    retune_when_due();
 
+    const std::uint64_t n = predelay_length();
+    const std::uint64_t w = predelay_left.write_pos;
+    float* const data_l = predelay_left.samples.data();
+    float* const data_r = predelay_right.samples.data();
+    data_l[w] = xl;
+    data_r[w] = xr;
+    if (w >= predelay_left.written) {
+        predelay_left.written = w + 1;
+        predelay_right.written = w + 1;
+    }
+    const std::uint64_t next = w + 1 >= n ? 0 : w + 1;
+    predelay_left.write_pos = next;
+    predelay_right.write_pos = next;
+    std::uint64_t idx = w + steady_read_offset;
+    if (idx >= n) idx -= n;
+    const bool stored = idx < predelay_left.written;
+    const float pl = stored ? data_l[idx] : 0.0f;
+    const float pr = stored ? data_r[idx] : 0.0f;
+
+    const float w_in = weights[steady_part];
+    std::pair<float, float> out;
+    switch (steady_part) {
+    case 0: out = room.process(0.5f * (pl * w_in + pr * w_in)); break;
+    case 1: out = hall.process(pl * w_in, pr * w_in); break;
+    default: out = plate.process(0.5f * (pl * w_in + pr * w_in)); break;
+    }
+    return {0.0f + out.first, 0.0f + out.second};
+}
+
+std::pair<float, float> ReverbFx::process_parts(float left, float right, const FxSettings& settings) noexcept {
+    if (!settings_cached(settings)) cache_settings(settings);
+    if (runs_steady(settings)) return steady_parts(left, right, settings);
+    return changing_parts(left, right, settings);
+}
+
+std::pair<float, float> ReverbFx::process(float left, float right, const FxSettings& settings) noexcept {
+    if (!settings_cached(settings)) cache_settings(settings);
+    const float mix = settings.reverb_mix;
+    const auto [acc_l, acc_r] =
+        runs_steady(settings) ? steady_parts(left, right, settings) : changing_parts(left, right, settings);
+
+    const float width = settings_cache.width;
     const float mid = (acc_r + acc_l) * 0.5f;
     const float side = (acc_l - acc_r) * 0.5f * width;
-    // Narrowing loses the side energy; the 20 % lift at width 0 compensates in loudness.
-    const float k = (1.0f - width) * 0.2f + 1.0f;
+    const float k = settings_cache.lift;
     const float wet_l = (mid + side) * k;
     const float wet_r = (mid - side) * k;
     return {(wet_l - left) * mix + left, (wet_r - right) * mix + right};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -16,6 +17,20 @@
 #include "dorvik/src/effects/reverb_room.h"
 
 namespace dorvik::effects {
+
+// What the width, size and damping settings come to, cached against their exact bits.
+struct ReverbSettingsCache {
+    std::uint32_t size_bits = 0;
+    std::uint32_t damp_bits = 0;
+    std::uint32_t width_bits = 0;
+    float width = 1.0f;  // clamped, 1 if not finite
+    float lift = 1.0f;   // the loudness lift of the narrowed wet pair
+    float size_target = 0.0f;
+    float damp_target = 0.0f;
+    // Size and damping are finite: otherwise their targets are the smoothed values themselves.
+    bool targets_fixed = false;
+    bool valid = false;
+};
 
 struct ReverbFx {
     // Allocates every buffer; called off the audio thread (chain construction, editor display).
@@ -68,6 +83,35 @@ struct ReverbFx {
     std::uint32_t quiet_limit;
     std::array<bool, 3> active{true, true, true};
     bool starting = true;
+    // Set while only `steady_part` runs, every weight stands where its ramp leaves it and no
+    // pre-delay crossfade runs: a sample with the same type byte (`steady_type`) and the pre-delay
+    // target still on the current delay then skips the checks for changes.
+    bool steady = false;
+    std::uint8_t steady_type = 0;
+    std::uint8_t steady_part = 0;
+    // The pre-delay's read slot less the newest write's slot, modulo the length, while steady.
+    std::uint64_t steady_read_offset = 0;
+    ReverbSettingsCache settings_cache;
+
+private:
+    [[nodiscard]] bool settings_cached(const FxSettings& settings) const noexcept {
+        const ReverbSettingsCache& c = settings_cache;
+        return c.valid && std::bit_cast<std::uint32_t>(settings.reverb_size) == c.size_bits &&
+               std::bit_cast<std::uint32_t>(settings.reverb_damp) == c.damp_bits &&
+               std::bit_cast<std::uint32_t>(settings.reverb_width) == c.width_bits;
+    }
+    [[nodiscard]] bool runs_steady(const FxSettings& settings) const noexcept {
+        return steady && settings.reverb_type == steady_type && predelay_target == predelay_current;
+    }
+    [[nodiscard]] std::pair<float, float> steady_parts(float left, float right, const FxSettings& settings) noexcept;
+    [[nodiscard]] std::pair<float, float> changing_parts(float left, float right, const FxSettings& settings) noexcept;
+    // Every 32nd sample: retunes the active parts if size or damping has moved.
+    void retune_when_due() noexcept {
+        if (++retune_count > 31) [[unlikely]]
+            retune_if_moved();
+    }
+    void retune_if_moved() noexcept;
+    void cache_settings(const FxSettings& settings) noexcept;
 };
 
 // Pre-delay ring length for a rate: a quarter second plus guard samples.

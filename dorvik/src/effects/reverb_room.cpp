@@ -96,6 +96,10 @@ std::pair<float, float> ReverbRoom::step_filling(float x) noexcept {
     float right = sums[1];
     for (std::size_t a = 0; a < 4; ++a) left = room_allpass_step(allpasses[a], left);
     for (std::size_t a = 4; a < 8; ++a) right = room_allpass_step(allpasses[a], right);
+    lines_full =
+        std::all_of(combs.begin(), combs.end(), [](const ReverbComb& c) { return is_full(c.line); }) &&
+        std::all_of(allpasses.begin(), allpasses.end(), [](const RoomAllpass& a) { return is_full(a.line); }) &&
+        load_lanes();
     return {left * wet_gain, right * wet_gain};
 }
 
@@ -161,17 +165,6 @@ bool ReverbRoom::load_lanes() noexcept {
     }
     for (std::size_t l = 0; l < 16; ++l) lanes.damping[l / 4][l % 4] = combs[kRoomLaneComb[l]].damping;
     return true;
-}
-
-std::pair<float, float> ReverbRoom::process(float x) noexcept {
-    if (lines_full) [[likely]]
-        return step_full(x);
-    const std::pair<float, float> out = step_filling(x);
-    lines_full =
-        std::all_of(combs.begin(), combs.end(), [](const ReverbComb& c) { return is_full(c.line); }) &&
-        std::all_of(allpasses.begin(), allpasses.end(), [](const RoomAllpass& a) { return is_full(a.line); }) &&
-        load_lanes();
-    return out;
 }
 
 void reverb_part_reset(ReverbRoom& room) noexcept {

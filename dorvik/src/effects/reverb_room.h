@@ -41,7 +41,11 @@ struct ReverbRoom {
     void tune(float size, float damp, float sample_rate) noexcept;
 
     // One mono input sample to a left and right output.
-    [[nodiscard]] std::pair<float, float> process(float x) noexcept;
+    [[nodiscard]] std::pair<float, float> process(float x) noexcept {
+        if (lines_full) [[likely]]
+            return step_full(x);
+        return step_filling(x);
+    }
 
     std::array<ReverbComb, 16> combs;      // 0..7 left bank, 8..15 right bank
     std::array<RoomAllpass, 8> allpasses;  // 0..3 left chain, 4..7 right chain
@@ -54,6 +58,7 @@ struct ReverbRoom {
     RoomLanes lanes;
 
 private:
+    // Also takes the Room into `lanes` once the last line is full.
     std::pair<float, float> step_filling(float x) noexcept;
     std::pair<float, float> step_full(float x) noexcept;
     // Takes the lines' positions and damping states into `lanes`; false if a line is too long
