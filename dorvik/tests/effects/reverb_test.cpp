@@ -326,6 +326,36 @@ TEST(ReverbFx, ResetRestartsWithoutCrossfadeAndKeepsModulationPhase) {
     EXPECT_EQ(reverb.hall.lfos[2].sin, expected.sin);
 }
 
+// While nothing changes the reverb takes a short road; an instance kept off it must give the
+// same samples through type changes, ring-outs, pre-delay crossfades, size sweeps and a reset.
+TEST(ReverbFx, SteadyShortRoadMatchesTheFullStep) {
+    ReverbFx steady(48000.0f);
+    ReverbFx full(48000.0f);
+    FxSettings s = reverb_settings(reverb_type::room, 0.6f);
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    int steady_samples = 0;
+    for (int n = 0; n < 60000; ++n) {
+        if (n % 12000 == 0) s.reverb_type = static_cast<std::uint8_t>((n / 12000) % 4);
+        if (n == 7000 || n == 31000) {
+            const float seconds = static_cast<float>(n) * 1e-6f;
+            steady.set_predelay(seconds);
+            full.set_predelay(seconds);
+        }
+        if (n == 40000) {
+            steady.reset();
+            full.reset();
+        }
+        s.reverb_size = n < 20000 ? 0.5f : 0.5f + 0.4f * std::sin(static_cast<float>(n) * 1e-4f);
+        s.reverb_width = n < 50000 ? 1.0f : 0.3f;
+        const float x = (n / 3000) % 3 == 2 ? 0.0f : noise(rng);
+        full.steady = false;
+        steady_samples += steady.steady ? 1 : 0;
+        ASSERT_EQ(steady.process(x, -x, s), full.process(x, -x, s)) << n;
+    }
+    EXPECT_GT(steady_samples, 30000);
+}
+
 // Non-finite input passes the dry side unchanged but never enters the state; loud input
 // then silence decays to exact zeros.
 TEST(ReverbFx, NonFiniteAndLoudInputLeaveTheStateClean) {
