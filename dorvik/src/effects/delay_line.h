@@ -7,10 +7,16 @@
 // megabytes, and zeroing them inside one audio block overran the block.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace dorvik::effects {
 
@@ -117,6 +123,181 @@ inline float DelayLine::read_cubic(float delay) const noexcept {
     }
 
     return cubic_lagrange(f, sm1, s0, s1, s2);
+}
+
+// Four floats side by side, for effects that run their channels or taps in vector lanes. Every
+// lane takes the scalar code's operations in its order, so each lane's value is the scalar one.
+namespace lanes {
+
+using f32x4 = float __attribute__((vector_size(16)));
+using i32x4 = std::int32_t __attribute__((vector_size(16)));
+
+[[nodiscard, gnu::always_inline]] inline f32x4 splat(float v) noexcept { return f32x4{v, v, v, v}; }
+
+// Lane by lane, `mask ? a : b`.
+[[nodiscard, gnu::always_inline]] inline f32x4 pick(i32x4 mask, f32x4 a, f32x4 b) noexcept {
+    return reinterpret_cast<f32x4>((mask & reinterpret_cast<i32x4>(a)) | (~mask & reinterpret_cast<i32x4>(b)));
+}
+
+// Lane by lane, `a > b ? a : b` and `a < b ? a : b`: a NaN in a gives b, as the vector maximum and
+// minimum do.
+[[nodiscard, gnu::always_inline]] inline f32x4 above_or(f32x4 a, f32x4 b) noexcept {
+#if defined(__SSE__)
+    return _mm_max_ps(a, b);
+#else
+    return pick(a > b, a, b);
+#endif
+}
+
+[[nodiscard, gnu::always_inline]] inline f32x4 below_or(f32x4 a, f32x4 b) noexcept {
+#if defined(__SSE__)
+    return _mm_min_ps(a, b);
+#else
+    return pick(a < b, a, b);
+#endif
+}
+
+// Four floats from memory that need not be aligned.
+[[nodiscard, gnu::always_inline]] inline f32x4 load(const float* p) noexcept {
+    f32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Lane by lane, x where it is a normal number, else 0, as normal_or_zero does for one value:
+// by the exponent bits, so the floating-point modes cannot change the answer.
+[[nodiscard, gnu::always_inline]] inline f32x4 normal_or_zero(f32x4 x) noexcept {
+    using u32x4 = std::uint32_t __attribute__((vector_size(16)));
+    // The exponent field plus one lies above 1 only for normal numbers: zero and subnormals give
+    // 1, infinities and NaN wrap around to the sign bit.
+    const u32x4 raised = (reinterpret_cast<u32x4>(x) & 0x7f800000u) + 0x00800000u;
+    const i32x4 normal = reinterpret_cast<i32x4>(raised) > 0x00800000;
+    return reinterpret_cast<f32x4>(normal & reinterpret_cast<i32x4>(x));
+}
+
+// Lane by lane, x where it is finite, else 0.
+[[nodiscard, gnu::always_inline]] inline f32x4 finite_or_zero(f32x4 x) noexcept {
+    const i32x4 finite = (reinterpret_cast<i32x4>(x) & 0x7fffffff) < 0x7f800000;
+    return reinterpret_cast<f32x4>(finite & reinterpret_cast<i32x4>(x));
+}
+
+// Bit k set where lane k of a and b holds the same bits (NaNs with the same bits included).
+[[nodiscard, gnu::always_inline]] inline int same_bits_lanes(f32x4 a, f32x4 b) noexcept {
+    const i32x4 eq = reinterpret_cast<i32x4>(a) == reinterpret_cast<i32x4>(b);
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<f32x4>(eq));
+#else
+    return (eq[0] & 1) | (eq[1] & 2) | (eq[2] & 4) | (eq[3] & 8);
+#endif
+}
+
+}  // namespace lanes
+
+namespace line_lanes {
+
+// The samples of ages i + 2, i + 1, i and i - 1 of a line of at least four slots, the one of age
+// i - 1 in slot idx, read slot by slot as read_cubic does where they wrap or were not all written.
+[[nodiscard, gnu::noinline]] inline lanes::f32x4 row_checked(const DelayLine& line, std::uint64_t idx) noexcept {
+    const std::size_t n = line.size();
+    lanes::f32x4 row;
+    row[3] = line.stored(idx);
+    idx = idx == 0 ? n - 1 : idx - 1;
+    row[2] = line.stored(idx);
+    idx = idx == 0 ? n - 1 : idx - 1;
+    row[1] = line.stored(idx);
+    idx = idx == 0 ? n - 1 : idx - 1;
+    row[0] = line.stored(idx);
+    return row;
+}
+
+// cubic_lagrange of two reads, the fractions in lanes 0 and 1 of f and each read's samples in a
+// row of ages i + 2, i + 1, i and i - 1; the results come in lanes 0 and 1. With two reads the
+// weights pair up in the four lanes: (w0, w-1) share their last two factors, (w2, w1) their first
+// two, and each weight still takes cubic_lagrange's operations in its order.
+[[nodiscard, gnu::always_inline]] inline lanes::f32x4 cubic_lagrange_pair(lanes::f32x4 f, lanes::f32x4 row_a,
+                                                                          lanes::f32x4 row_b) noexcept {
+    using lanes::f32x4;
+    using lanes::i32x4;
+    constexpr float sixth = 0.16666667f;
+    constexpr float half = 0.5f;
+    // Negates the upper two lanes. f is never -0 (it is d less its whole part, d >= 1), so f + 0
+    // is f and the negation gives -f.
+    const i32x4 negate_high{0, 0, static_cast<std::int32_t>(0x80000000u), static_cast<std::int32_t>(0x80000000u)};
+    const f32x4 ff = __builtin_shufflevector(f, f, 0, 1, 0, 1);
+    const f32x4 fp1 = ff + 1.0f;
+    // (f + 1, -f) (f - 1) (f - 2) (1/2, 1/6): w0 and w-1.
+    const f32x4 head =
+        reinterpret_cast<f32x4>(reinterpret_cast<i32x4>(ff + f32x4{1.0f, 1.0f, 0.0f, 0.0f}) ^ negate_high);
+    const f32x4 w0_wm1 = head * (ff - 1.0f) * (ff - 2.0f) * f32x4{half, half, sixth, sixth};
+    // (f + 1, -(f + 1)) f (f - 1, f - 2) (1/6, 1/2): w2 and w1.
+    const f32x4 lead = reinterpret_cast<f32x4>(reinterpret_cast<i32x4>(fp1) ^ negate_high);
+    const f32x4 w2_w1 = lead * ff * (ff - f32x4{1.0f, 1.0f, 2.0f, 2.0f}) * f32x4{sixth, sixth, half, half};
+    // (s0, s-1) and (s2, s1) of both reads, matching the weights.
+    const f32x4 s0_sm1 = __builtin_shufflevector(row_a, row_b, 2, 6, 3, 7);
+    const f32x4 s2_s1 = __builtin_shufflevector(row_a, row_b, 0, 4, 1, 5);
+    const f32x4 p = w0_wm1 * s0_sm1;
+    const f32x4 q = w2_w1 * s2_s1;
+    f32x4 sum = __builtin_shufflevector(p, p, 2, 3, 2, 3) + p;
+    sum += __builtin_shufflevector(q, q, 2, 3, 2, 3);
+    return sum + q;
+}
+
+}  // namespace line_lanes
+
+// Up to four reads of lines of one length at once: lane k reads *lines[k] at delay[k] and gives
+// exactly what lines[k]->read_cubic(delay[k]) gives; the lanes from N on hold no read. The clamp,
+// the split into whole and fraction and the interpolation run once for all lanes; only the slot
+// arithmetic and the loads are per lane.
+template <std::size_t N>
+[[nodiscard, gnu::always_inline]] inline lanes::f32x4 read_cubic_lanes(const std::array<const DelayLine*, N>& lines,
+                                                                       lanes::f32x4 delay) noexcept {
+    static_assert(N >= 1 && N <= 4);
+    using lanes::f32x4;
+    const std::size_t n = lines[0]->size();
+    bool one_length = n >= 4;
+    for (std::size_t k = 1; k < N; ++k) one_length = one_length && lines[k]->size() == n;
+    if (!one_length) [[unlikely]] {
+        f32x4 out{};
+        for (std::size_t k = 0; k < N; ++k) out[k] = lines[k]->read_cubic(delay[k]);
+        return out;
+    }
+
+    const float max_delay = n > 4 ? static_cast<float>(static_cast<std::int64_t>(n - 3)) : 1.0f;
+    const f32x4 d = lanes::below_or(lanes::above_or(delay, lanes::splat(1.0f)), lanes::splat(max_delay));
+    // d lies in 1 .. 2^28, where the conversion is exact.
+    const lanes::i32x4 whole = __builtin_convertvector(d, lanes::i32x4);
+    const f32x4 f = d - __builtin_convertvector(whole, f32x4);
+
+    // Lane k's row holds the samples of ages i + 2, i + 1, i and i - 1, as they lie in the ring.
+    std::array<f32x4, 4> rows{};
+    for (std::size_t k = 0; k < N; ++k) {
+        const DelayLine& line = *lines[k];
+        std::uint64_t idx = line.write_pos + n - static_cast<std::uint64_t>(whole[k]);  // age i - 1
+        if (idx >= n) idx -= n;
+        if (idx >= 3 && idx < line.written) [[likely]] {
+            rows[k] = lanes::load(line.samples.data() + idx - 3);
+        } else if (idx >= 3 && idx - 3 >= line.written) {
+            // Not one of the four slots was written since the clear: silence, as stored() gives.
+            rows[k] = f32x4{};
+        } else {
+            rows[k] = line_lanes::row_checked(line, idx);
+        }
+    }
+
+    if constexpr (N <= 2) {
+        return line_lanes::cubic_lagrange_pair(f, rows[0], rows[1]);
+    } else {
+        // Rows to one vector per age.
+        const f32x4 t0 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 1, 5);
+        const f32x4 t1 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 1, 5);
+        const f32x4 t2 = __builtin_shufflevector(rows[0], rows[1], 2, 6, 3, 7);
+        const f32x4 t3 = __builtin_shufflevector(rows[2], rows[3], 2, 6, 3, 7);
+        const f32x4 s2 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+        const f32x4 s1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+        const f32x4 s0 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+        const f32x4 sm1 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+        return cubic_lagrange(f, sm1, s0, s1, s2);
+    }
 }
 
 // A sample count for a ring from a length in samples given as a float: floored, with NaN and
