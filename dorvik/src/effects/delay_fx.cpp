@@ -1,11 +1,12 @@
 #include "dorvik/src/effects/delay_fx.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
-#include <tuple>
 
-#include "dorvik/src/effects/flush.h"
 #include "dorvik/src/effects/fminmax.h"
 #include "dorvik/src/effects/ramp.h"
 
@@ -29,11 +30,14 @@ DelayFx::DelayFx(float sample_rate, float max_time)
       max_time_(max_time),
       bbd_step_(1.0f / (0.02f * sample_rate)),
       tape_step_(1.0f / (0.2f * sample_rate)),
-      pingpong_step_(1.0f / (0.01f * sample_rate)) {}
+      pingpong_step_(1.0f / (0.01f * sample_rate)),
+      glide_step_(0.5f / sample_rate),
+      steps_positive_(bbd_step_ > 0.0f && tape_step_ > 0.0f && pingpong_step_ > 0.0f && glide_step_ > 0.0f) {}
 
 void DelayFx::reset() {
     for (DelayLine& line : lines_) line.clear();
-    loop_state_.fill(0.0f);
+    loop_highcut_ = Lanes{};
+    loop_lowcut_ = Lanes{};
     for (DelayChannel& ch : channels_) ch.clear();
     wow_phase_ = 0.0f;
     flutter_phase_ = 0.0f;
@@ -42,64 +46,77 @@ void DelayFx::reset() {
     starting_ = true;
 }
 
-float DelayFx::loop_filter(std::size_t ch, float w) {
-    float& a = loop_state_[2 * ch];
-    float& b = loop_state_[2 * ch + 1];
-    a = normal_or_zero(a + (w - a) * highcut_coeff_);
-    b = normal_or_zero(b + (a - b) * lowcut_coeff_);
-    return a - b;
-}
-
-std::pair<float, float> DelayFx::run_line_path(float in_l, float in_r, float fb) {
+[[gnu::always_inline]] inline DelayFx::Lanes DelayFx::run_line_path(Lanes in, float fb) {
     const float sr = sample_rate_;
-    float mod_l = 0.0f;
-    float mod_r = 0.0f;
+    Lanes mod{};
     if (tape_amount_ > 0.0f) {
         wow_phase_ = fraction(wow_phase_ + 0.6f / sr);
         flutter_phase_ = fraction(flutter_phase_ + 7.0f / sr);
         // Times under 3.3 ms are modulated proportionally less.
         const float m = std::min(current_time_ / 0.0033f, 1.0f) * tape_amount_;
-        mod_l = m * (0.0015f * std::sin(kTwoPi * wow_phase_) + 0.00015f * std::sin(kTwoPi * flutter_phase_));
-        mod_r = m * (0.0015f * std::sin(kTwoPi * (wow_phase_ + 0.25f)) +
-                     0.00015f * std::sin(kTwoPi * (flutter_phase_ + 0.25f)));
+        mod[0] = m * (0.0015f * std::sin(kTwoPi * wow_phase_) + 0.00015f * std::sin(kTwoPi * flutter_phase_));
+        mod[1] = m * (0.0015f * std::sin(kTwoPi * (wow_phase_ + 0.25f)) +
+                      0.00015f * std::sin(kTwoPi * (flutter_phase_ + 0.25f)));
     }
 
     // Read before writing, so the echo lands current_time * sr samples after its input.
-    const float r_l = lines_[0].read_cubic((current_time_ + mod_l) * sr - 1.0f);
-    const float r_r = lines_[1].read_cubic((current_time_ + mod_r) * sr - 1.0f);
+    const Lanes r = read_cubic_lanes<2>({&lines_[0], &lines_[1]}, (current_time_ + mod) * sr - 1.0f);
 
-    // Ping-pong: the mono input enters the left line only and each line feeds the other.
-    const float normal_l = in_l + fb * r_l;
-    const float normal_r = in_r + fb * r_r;
-    const float pp_l = (in_l + in_r) / 2.0f + fb * r_r;
-    const float pp_r = fb * r_l;
-    float w_l = normal_l + pingpong_amount_ * (pp_l - normal_l);
-    float w_r = normal_r + pingpong_amount_ * (pp_r - normal_r);
+    // Ping-pong: the mono input enters the left line only and each line feeds the other. Adding
+    // -0 leaves the right lane's product as it is, zeros and NaNs included.
+    const Lanes normal = in + fb * r;
+    const Lanes pp = Lanes{(in[0] + in[1]) / 2.0f, -0.0f} + fb * __builtin_shufflevector(r, r, 1, 0, 2, 3);
+    Lanes w = normal + pingpong_amount_ * (pp - normal);
 
-    w_l = loop_filter(0, w_l);
-    w_r = loop_filter(1, w_r);
+    loop_highcut_ = lanes::normal_or_zero(loop_highcut_ + (w - loop_highcut_) * highcut_coeff_);
+    loop_lowcut_ = lanes::normal_or_zero(loop_lowcut_ + (loop_highcut_ - loop_lowcut_) * lowcut_coeff_);
+    w = loop_highcut_ - loop_lowcut_;
 
     if (tape_amount_ > 0.0f) {
-        w_l += tape_amount_ * (std::tanh(1.2f * w_l) / 1.2f - w_l);
-        w_r += tape_amount_ * (std::tanh(1.2f * w_r) / 1.2f - w_r);
+        const Lanes x = 1.2f * w;
+        const Lanes shaped{std::tanh(x[0]), std::tanh(x[1])};
+        w += tape_amount_ * (shaped / 1.2f - w);
     }
 
-    lines_[0].write(normal_or_zero(w_l));
-    lines_[1].write(normal_or_zero(w_r));
-    return {r_l, r_r};
+    const Lanes written = lanes::normal_or_zero(w);
+    lines_[0].write(written[0]);
+    lines_[1].write(written[1]);
+    return r;
+}
+
+void DelayFx::take_settings(const FxSettings& s) {
+    settings_seen_ = lanes::load(&s.delay_time);
+    high_cut_seen_ = s.delay_high_cut;
+    settings_valid_ = true;
+    time_finite_ = std::isfinite(s.delay_time);
+    target_time_ = time_finite_ ? std::min(std::max(s.delay_time, 0.001f), max_time_) : 0.0f;
+    feedback_ = std::isfinite(s.delay_feedback) ? std::min(std::max(s.delay_feedback, 0.0f), 0.95f) : 0.0f;
+    mix_ = std::isfinite(s.delay_mix) ? s.delay_mix : 0.0f;
+    // Non-finite cuts keep the old coefficients.
+    if (std::isfinite(s.delay_low_cut) && std::isfinite(s.delay_high_cut) &&
+        !(s.delay_low_cut == cut_cache_[0] && s.delay_high_cut == cut_cache_[1])) {
+        cut_cache_ = {s.delay_low_cut, s.delay_high_cut};
+        const CutCoeffs coeffs = one_pole_cut_coeffs(s.delay_low_cut, s.delay_high_cut, sample_rate_);
+        highcut_coeff_ = coeffs.highcut;
+        lowcut_coeff_ = coeffs.lowcut;
+    }
 }
 
 std::pair<float, float> DelayFx::process(const FxSettings& s, float raw_l, float raw_r) {
-    const float sr = sample_rate_;
     // A non-finite input sample counts as silence, so it reaches neither the loops nor the
     // dry side of the mix.
-    const float in_l = std::isfinite(raw_l) ? raw_l : 0.0f;
-    const float in_r = std::isfinite(raw_r) ? raw_r : 0.0f;
+    const Lanes in = lanes::finite_or_zero(Lanes{raw_l, raw_r});
     const std::uint8_t type = s.delay_type;
     const bool is_bbd = type == delay_type::bbd;
 
-    const float target =
-        std::isfinite(s.delay_time) ? std::min(std::max(s.delay_time, 0.001f), max_time_) : current_time_;
+    // Settings with the bits seen on the last sample give what they gave then; the cut
+    // coefficients in particular are then up to date.
+    static_assert(offsetof(FxSettings, delay_low_cut) == offsetof(FxSettings, delay_time) + 3 * sizeof(float));
+    if (!settings_valid_ || lanes::same_bits_lanes(lanes::load(&s.delay_time), settings_seen_) != 0xf ||
+        std::bit_cast<std::uint32_t>(s.delay_high_cut) != std::bit_cast<std::uint32_t>(high_cut_seen_)) [[unlikely]] {
+        take_settings(s);
+    }
+    const float target = time_finite_ ? target_time_ : current_time_;
 
     if (starting_) {
         starting_ = false;
@@ -107,27 +124,28 @@ std::pair<float, float> DelayFx::process(const FxSettings& s, float raw_l, float
         bbd_amount_ = is_bbd ? 1.0f : 0.0f;
         tape_amount_ = type == delay_type::tape ? 1.0f : 0.0f;
         pingpong_amount_ = type == delay_type::ping_pong ? 1.0f : 0.0f;
+        settled_type_ = kNoType;
     }
     if (!is_bbd) last_line_type_ = type;
 
-    const float fb = std::isfinite(s.delay_feedback) ? std::min(std::max(s.delay_feedback, 0.0f), 0.95f) : 0.0f;
-
-    if (std::isfinite(s.delay_low_cut) && std::isfinite(s.delay_high_cut) &&
-        !(s.delay_low_cut == cut_cache_[0] && s.delay_high_cut == cut_cache_[1])) {
-        cut_cache_ = {s.delay_low_cut, s.delay_high_cut};
-        const CutCoeffs coeffs = one_pole_cut_coeffs(s.delay_low_cut, s.delay_high_cut, sr);
-        highcut_coeff_ = coeffs.highcut;
-        lowcut_coeff_ = coeffs.lowcut;
+    // The time moves by at most 0.5 s per second of audio.
+    if (!(steps_positive_ && current_time_ == target)) {
+        current_time_ += std::min(std::max(target - current_time_, -glide_step_), glide_step_);
     }
 
-    const float glide = 0.5f / sr;
-    current_time_ += std::min(std::max(target - current_time_, -glide), glide);
-
-    bbd_amount_ = ramp_toward(bbd_amount_, is_bbd ? 1.0f : 0.0f, bbd_step_);
-    tape_amount_ = ramp_toward(tape_amount_, type == delay_type::tape ? 1.0f : 0.0f, tape_step_);
-    // While BBD is selected the routing keeps heading where the last line type left it.
-    pingpong_amount_ =
-        ramp_toward(pingpong_amount_, last_line_type_ == delay_type::ping_pong ? 1.0f : 0.0f, pingpong_step_);
+    // While the type stays where all three amounts arrived, none of them moves.
+    if (type != settled_type_) {
+        const float bbd_target = is_bbd ? 1.0f : 0.0f;
+        const float tape_target = type == delay_type::tape ? 1.0f : 0.0f;
+        // While BBD is selected the routing keeps heading where the last line type left it.
+        const float pingpong_target = last_line_type_ == delay_type::ping_pong ? 1.0f : 0.0f;
+        bbd_amount_ = ramp_toward(bbd_amount_, bbd_target, bbd_step_);
+        tape_amount_ = ramp_toward(tape_amount_, tape_target, tape_step_);
+        pingpong_amount_ = ramp_toward(pingpong_amount_, pingpong_target, pingpong_step_);
+        const bool settled = steps_positive_ && bbd_amount_ == bbd_target && tape_amount_ == tape_target &&
+                             pingpong_amount_ == pingpong_target;
+        settled_type_ = settled ? type : kNoType;
+    }
 
     const bool need_bbd = is_bbd || bbd_amount_ > 0.0f;
     // A path that wakes up starts silent, so it never replays stale audio.
@@ -135,32 +153,30 @@ std::pair<float, float> DelayFx::process(const FxSettings& s, float raw_l, float
         for (DelayChannel& ch : channels_) ch.clear();
     }
 
-    float r_l = 0.0f;
-    float r_r = 0.0f;
+    Lanes r{};
     if (bbd_amount_ < 1.0f) {
         if (!line_path_active_) {
             for (DelayLine& line : lines_) line.clear();
-            loop_state_.fill(0.0f);
+            loop_highcut_ = Lanes{};
+            loop_lowcut_ = Lanes{};
         }
         bbd_path_active_ = need_bbd;
         line_path_active_ = true;
-        std::tie(r_l, r_r) = run_line_path(in_l, in_r, fb);
+        r = run_line_path(in, feedback_);
     } else {
         bbd_path_active_ = need_bbd;
         line_path_active_ = false;
     }
 
-    float o_l = 0.0f;
-    float o_r = 0.0f;
+    Lanes o{};
     if (need_bbd) {
-        o_l = channels_[0].process(in_l, current_time_, fb, highcut_coeff_, lowcut_coeff_);
-        o_r = channels_[1].process(in_r, current_time_, fb, highcut_coeff_, lowcut_coeff_);
+        o[0] = channels_[0].process(in[0], current_time_, feedback_, highcut_coeff_, lowcut_coeff_);
+        o[1] = channels_[1].process(in[1], current_time_, feedback_, highcut_coeff_, lowcut_coeff_);
     }
 
-    const float mix = std::isfinite(s.delay_mix) ? s.delay_mix : 0.0f;
-    const float wet_l = r_l + bbd_amount_ * (o_l - r_l);
-    const float wet_r = r_r + bbd_amount_ * (o_r - r_r);
-    return {in_l + (wet_l - in_l) * mix, in_r + (wet_r - in_r) * mix};
+    const Lanes wet = r + bbd_amount_ * (o - r);
+    const Lanes out = in + (wet - in) * mix_;
+    return {out[0], out[1]};
 }
 
 }  // namespace dorvik::effects

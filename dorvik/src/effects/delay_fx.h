@@ -34,13 +34,17 @@ public:
     [[nodiscard]] const DelayChannel& channel(std::size_t i) const { return channels_[i & 1]; }
 
 private:
-    std::pair<float, float> run_line_path(float in_l, float in_r, float fb);
-    float loop_filter(std::size_t ch, float w);
+    // Left and right in lanes 0 and 1.
+    using Lanes = lanes::f32x4;
+
+    Lanes run_line_path(Lanes in, float fb);
+    void take_settings(const FxSettings& s);
 
     std::array<DelayLine, 2> lines_;
     std::array<DelayChannel, 2> channels_;
-    std::array<float, 4> loop_state_{};  // left high cut, left low cut, right high cut, right low cut
-    std::array<float, 2> cut_cache_;     // (low cut, high cut) behind the coefficients
+    Lanes loop_highcut_{};  // the line path's loop filter memories, left and right
+    Lanes loop_lowcut_{};
+    std::array<float, 2> cut_cache_;  // (low cut, high cut) behind the coefficients
     float highcut_coeff_ = 1.0f;
     float lowcut_coeff_ = 0.0f;
     float sample_rate_;
@@ -55,10 +59,27 @@ private:
     bool bbd_path_active_ = true;
     bool starting_ = true;
     std::uint8_t last_line_type_ = delay_type::digital;
-    // Steps of the three crossfades, fixed with the rate.
+    // Steps of the three crossfades and of the time's glide, fixed with the rate.
     float bbd_step_;
     float tape_step_;
     float pingpong_step_;
+    float glide_step_;
+    // With steps above 0 a ramp at its target and a glide at its target stand still, so they
+    // can be skipped once there.
+    bool steps_positive_;
+    // The delay_type for which all three amounts sit at their targets; none is above any byte.
+    std::uint16_t settled_type_ = kNoType;
+    static constexpr std::uint16_t kNoType = 0x100;
+
+    // What the float settings gave when they last changed, with their bits: time, feedback, mix
+    // and low cut, then high cut.
+    Lanes settings_seen_{};
+    float high_cut_seen_ = 0.0f;
+    bool settings_valid_ = false;
+    bool time_finite_ = false;
+    float target_time_ = 0.0f;  // the clamped time, when it is finite
+    float feedback_ = 0.0f;
+    float mix_ = 0.0f;
 };
 
 }  // namespace dorvik::effects
