@@ -1,7 +1,10 @@
 #include "dorvik/src/effects/chorus.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "dorvik/src/effects/delay_fx_cut.h"
 #include "dorvik/src/effects/fminmax.h"
@@ -39,9 +42,103 @@ float drift_step(DriftWalk& w, std::uint32_t interval, float coeff, float amount
     return fmin_inline(fmax_inline(w.smooth2 * amount, -room), room);
 }
 
+// The controls' settings are read as two runs of four floats.
+static_assert(offsetof(FxSettings, chorus_mix) == offsetof(FxSettings, chorus_rate) + 3 * sizeof(float));
+static_assert(offsetof(FxSettings, chorus_spread) == offsetof(FxSettings, chorus_rate) + 4 * sizeof(float));
+static_assert(offsetof(FxSettings, chorus_drift) == offsetof(FxSettings, chorus_spread) + 3 * sizeof(float));
+
+// Whether the controls were made from these settings: rate, depth and delay in the low run, phase
+// and drift in the high one; mix, spread and tone are read as they stand.
+bool controls_match(const ChorusControls& c, const FxSettings& s, float sr) noexcept {
+    constexpr int low = 0b0111;
+    constexpr int high = 0b1010;
+    return (lanes::same_bits_lanes(lanes::load(&s.chorus_rate), c.settings_low) & low) == low &&
+           (lanes::same_bits_lanes(lanes::load(&s.chorus_spread), c.settings_high) & high) == high &&
+           std::bit_cast<std::uint32_t>(sr) == std::bit_cast<std::uint32_t>(c.sample_rate);
+}
+
+// chorus_sweep of the first N lanes' phases.
+template <std::size_t N>
+[[gnu::always_inline]] inline lanes::f32x4 sweep_lanes(lanes::f32x4 phase, float blend) noexcept {
+    lanes::f32x4 out{};
+    if (blend <= 0.0f) {
+        const lanes::f32x4 arg = two_pi * phase;
+        for (std::size_t k = 0; k < N; ++k) out[k] = std::sin(arg[k]);
+    } else {
+        for (std::size_t k = 0; k < N; ++k) out[k] = chorus_sweep(phase[k], blend);
+    }
+    return out;
+}
+
+// The reads of voices 0 .. N - 1: even voices read the left line, odd ones the right.
+template <std::size_t N>
+[[gnu::always_inline]] inline lanes::f32x4 voice_reads(const std::array<DelayLine, 2>& lines, const ChorusTaps& taps,
+                                                       lanes::f32x4 phase) noexcept {
+    const lanes::f32x4 offset{taps.offset_l, taps.offset_r, taps.offset_l, taps.offset_r};
+    const lanes::f32x4 delay =
+        sweep_lanes<N>(phase, taps.shape_blend) * taps.depth + (lanes::splat(taps.base_delay) + offset);
+    std::array<const DelayLine*, N> from{};
+    for (std::size_t k = 0; k < N; ++k) from[k] = &lines[k & 1];
+    return read_cubic_lanes<N>(from, delay);
+}
+
+// chorus_taps, inline where the chorus runs it every sample.
+[[gnu::always_inline]] inline std::pair<float, float> sum_taps(const std::array<DelayLine, 2>& lines,
+                                                               std::uint8_t count, const ChorusGains& gains,
+                                                               const ChorusTaps& taps) noexcept {
+    using lanes::f32x4;
+    if (count == 0) return {0.0f, 0.0f};
+    if (count == 1) {
+        const float sweep = chorus_sweep(taps.phase, taps.shape_blend) * taps.depth;
+        const f32x4 delay = lanes::splat(sweep) + (lanes::splat(taps.base_delay) + f32x4{taps.offset_l, taps.offset_r});
+        const f32x4 v = read_cubic_lanes<2>({&lines[0], &lines[1]}, delay);
+        return {v[0], v[1]};
+    }
+    const unsigned n = std::min<unsigned>(count, 4);
+    const f32x4 phase = lanes::splat(taps.phase) + f32x4{0.0f, 1.0f, 2.0f, 3.0f} * taps.phase_step;
+    f32x4 v;
+    if (n == 2) {
+        v = voice_reads<2>(lines, taps, phase);
+    } else if (n == 3) {
+        v = voice_reads<3>(lines, taps, phase);
+    } else {
+        v = voice_reads<4>(lines, taps, phase);
+    }
+    // Lanes (left, right) of voices (0, 1) and (2, 3), summed voice by voice from 0 as the
+    // voices come.
+    f32x4 g01, g23;
+    std::memcpy(&g01, gains.data(), sizeof g01);
+    std::memcpy(&g23, gains.data() + 2, sizeof g23);
+    const f32x4 p01 = g01 * __builtin_shufflevector(v, v, 0, 0, 1, 1);
+    const f32x4 p23 = g23 * __builtin_shufflevector(v, v, 2, 2, 3, 3);
+    f32x4 sum = f32x4{} + p01;
+    sum += __builtin_shufflevector(p01, p01, 2, 3, 2, 3);
+    if (n >= 3) sum += p23;
+    if (n >= 4) sum += __builtin_shufflevector(p23, p23, 2, 3, 2, 3);
+    return {sum[0], sum[1]};
+}
+
 }  // namespace
 
-ChorusFx::ChorusFx(float sample_rate) {
+ChorusControls chorus_controls(const FxSettings& s, float sr) noexcept {
+    ChorusControls c;
+    c.settings_low = lanes::load(&s.chorus_rate);
+    c.settings_high = lanes::load(&s.chorus_spread);
+    c.sample_rate = sr;
+    c.increment = static_cast<double>(s.chorus_rate) / static_cast<double>(sr);
+    c.advance = std::isfinite(c.increment);
+    c.delay_s = sr * s.chorus_delay / 1000.0f;
+    c.max_depth = fmax_inline(c.delay_s - 1.0f, 0.0f);
+    // The depth never exceeds the base delay less one sample.
+    c.depth_s = fmin_inline(sr * s.chorus_depth / 1000.0f, c.max_depth);
+    c.phase_step = s.chorus_phase / 360.0f;
+    c.drift_on = s.chorus_drift > 0.0f;
+    c.drift_room = c.max_depth - c.depth_s;
+    c.drift_amount = s.chorus_drift * 1.6f * sr / 1000.0f;  // up to 1.6 ms
+    return c;
+}
+
+ChorusFx::ChorusFx(float sample_rate) : controls(chorus_controls(FxSettings{}, sample_rate)) {
     const float sr = sample_rate;
     const std::size_t length = delay_length_floor(0.045f * sr) + 4;  // 45 ms
     lines = {DelayLine(length), DelayLine(length)};
@@ -79,25 +176,7 @@ float chorus_sweep(float phase, float blend) noexcept {
 
 std::pair<float, float> chorus_taps(const std::array<DelayLine, 2>& lines, std::uint8_t count, const ChorusGains& gains,
                                     const ChorusTaps& taps) noexcept {
-    if (count == 0) return {0.0f, 0.0f};
-    if (count == 1) {
-        const float sweep = chorus_sweep(taps.phase, taps.shape_blend) * taps.depth;
-        return {lines[0].read_cubic(sweep + (taps.base_delay + taps.offset_l)),
-                lines[1].read_cubic(sweep + (taps.base_delay + taps.offset_r))};
-    }
-    float l = 0.0f;
-    float r = 0.0f;
-    const unsigned n = std::min<unsigned>(count, 4);
-    for (unsigned i = 0; i < n; ++i) {
-        const bool odd = (i & 1u) != 0;
-        const float offset = odd ? taps.offset_r : taps.offset_l;
-        const float phase = taps.phase + static_cast<float>(i) * taps.phase_step;
-        const float v = lines[odd ? 1 : 0].read_cubic(chorus_sweep(phase, taps.shape_blend) * taps.depth +
-                                                      (taps.base_delay + offset));
-        l += gains[i].left * v;
-        r += gains[i].right * v;
-    }
-    return {l, r};
+    return sum_taps(lines, count, gains, taps);
 }
 
 ChorusGains chorus_voice_gains(std::uint8_t voices, float spread) noexcept {
@@ -119,28 +198,28 @@ ChorusGains chorus_voice_gains(std::uint8_t voices, float spread) noexcept {
 }
 
 std::pair<float, float> ChorusFx::process(const FxSettings& s, float sample_rate, float in_l, float in_r) noexcept {
+    using lanes::f32x4;
     const float sr = sample_rate;
+    if (!controls_match(controls, s, sr)) [[unlikely]]
+        controls = chorus_controls(s, sr);
+    const ChorusControls& c = controls;
 
-    input_fade = std::min(input_fade + step_10ms, 1.0f);
-    lines[0].write(std::isfinite(in_l) ? in_l * input_fade : 0.0f);
-    lines[1].write(std::isfinite(in_r) ? in_r * input_fade : 0.0f);
+    // Once at 1 the fade stays there.
+    if (input_fade < 1.0f) input_fade = std::min(input_fade + step_10ms, 1.0f);
+    // An input that is not finite is written as silence.
+    const f32x4 feed = lanes::finite_or_zero(f32x4{in_l, in_r} * input_fade);
+    lines[0].write(feed[0]);
+    lines[1].write(feed[1]);
 
-    const double increment = static_cast<double>(s.chorus_rate) / static_cast<double>(sr);
-    if (std::isfinite(increment)) lfo_phase += increment;
+    if (c.advance) lfo_phase += c.increment;
     lfo_phase = fraction_of(lfo_phase);
     const auto ph = static_cast<float>(lfo_phase);
 
-    const float delay_s = sr * s.chorus_delay / 1000.0f;
-    const float max_depth = fmax_inline(delay_s - 1.0f, 0.0f);
-    const float depth_s = fmin_inline(sr * s.chorus_depth / 1000.0f, max_depth);
-
     float off_l = 0.0f;
     float off_r = 0.0f;
-    if (s.chorus_drift > 0.0f) {
-        const float room = max_depth - depth_s;
-        const float amount = s.chorus_drift * 1.6f * sr / 1000.0f;  // up to 1.6 ms
-        off_l = drift_step(drift[0], drift_interval, drift_coeff, amount, room);
-        off_r = drift_step(drift[1], drift_interval, drift_coeff, amount, room);
+    if (c.drift_on) {
+        off_l = drift_step(drift[0], drift_interval, drift_coeff, c.drift_amount, c.drift_room);
+        off_r = drift_step(drift[1], drift_interval, drift_coeff, c.drift_amount, c.drift_room);
     }
 
     const float shape_target = s.chorus_shape != sweep_shape::sine ? 1.0f : 0.0f;
@@ -163,14 +242,14 @@ std::pair<float, float> ChorusFx::process(const FxSettings& s, float sample_rate
     }
 
     ChorusTaps taps;
-    taps.base_delay = delay_s;
+    taps.base_delay = c.delay_s;
     taps.offset_l = off_l;
     taps.offset_r = off_r;
     taps.shape_blend = shape_blend;
     taps.phase = ph;
-    taps.phase_step = s.chorus_phase / 360.0f;
-    taps.depth = depth_s;
-    auto [wet_l, wet_r] = chorus_taps(lines, active_voices, gains, taps);
+    taps.phase_step = c.phase_step;
+    taps.depth = c.depth_s;
+    auto [wet_l, wet_r] = sum_taps(lines, active_voices, gains, taps);
 
     if (voice_fade < 1.0f) {
         voice_fade = std::min(voice_fade + step_10ms, 1.0f);

@@ -38,6 +38,25 @@ struct ChorusTaps {
     float depth = 0.0f;        // samples
 };
 
+// What the chorus works out from its rate, depth, delay, phase and drift settings and the sample
+// rate, kept with the exact bits it was made from: the settings hold still nearly every sample.
+struct ChorusControls {
+    lanes::f32x4 settings_low{};   // chorus_rate, chorus_depth, chorus_delay, chorus_mix
+    lanes::f32x4 settings_high{};  // chorus_spread, chorus_phase, chorus_tone, chorus_drift
+    float sample_rate = 0.0f;
+    double increment = 0.0;  // sweep phase per sample
+    bool advance = false;    // whether the increment is finite
+    bool drift_on = false;
+    float delay_s = 0.0f;  // samples
+    float max_depth = 0.0f;
+    float depth_s = 0.0f;
+    float phase_step = 0.0f;    // turns between voices
+    float drift_amount = 0.0f;  // samples at a full walk
+    float drift_room = 0.0f;    // samples the drift may move either way
+};
+
+[[nodiscard]] ChorusControls chorus_controls(const FxSettings& settings, float sample_rate) noexcept;
+
 inline constexpr std::uint32_t chorus_seed_left = 0x9e3779b9u;
 inline constexpr std::uint32_t chorus_seed_right = 0x85ebca6bu;
 
@@ -62,6 +81,7 @@ struct ChorusFx {
     bool tone_primed = false;
     std::uint8_t active_voices = 0;  // 0: not yet set since construction or reset
     std::uint8_t old_voices = 0;
+    ChorusControls controls;
 
     ChorusFx() : ChorusFx(44100.0f) {}
     // Allocates the lines; call only while building the chain.
