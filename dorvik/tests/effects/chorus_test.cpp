@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace dorvik::effects {
@@ -184,6 +186,58 @@ TEST(ChorusFx, NonFiniteInputIsWrittenAsSilence) {
     for (int n = 0; n < 2000; ++n) {
         const auto [l, r] = chorus.process(s, 44100.0f, 0.2f, 0.2f);
         ASSERT_TRUE(std::isfinite(l) && std::isfinite(r));
+    }
+}
+
+TEST(ChorusFx, ADelayChangeTakesEffectOnItsSample) {
+    ChorusFx chorus(48000.0f);
+    FxSettings s = plain_chorus();
+    s.chorus_delay = 10.0f;
+    for (int n = 0; n < 1000; ++n) (void)chorus.process(s, 48000.0f, 0.0f, 0.0f);
+    s.chorus_delay = 5.0f;  // 240 samples
+    (void)chorus.process(s, 48000.0f, 1.0f, 1.0f);
+    for (int n = 1; n < 240; ++n) ASSERT_EQ(chorus.process(s, 48000.0f, 0.0f, 0.0f).first, 0.0f) << n;
+    EXPECT_EQ(chorus.process(s, 48000.0f, 0.0f, 0.0f), std::pair(1.0f, 1.0f));
+}
+
+// What the chorus keeps from its settings while their bits stay must be renewed on the sample
+// that changes any setting it came from, the rate argument included.
+TEST(ChorusFx, KeptControlsAreThoseOfTheCurrentSettings) {
+    const auto bits = [](auto x) {
+        return std::bit_cast<std::conditional_t<sizeof x == 8, std::uint64_t, std::uint32_t>>(x);
+    };
+    struct Change {
+        float FxSettings::*field;
+        float value;
+    };
+    const Change changes[] = {
+        {&FxSettings::chorus_rate, 3.0f},   {&FxSettings::chorus_depth, 9.0f},  {&FxSettings::chorus_delay, 20.0f},
+        {&FxSettings::chorus_phase, 45.0f}, {&FxSettings::chorus_drift, 0.4f},  {&FxSettings::chorus_depth, 30.0f},
+        {&FxSettings::chorus_drift, 0.0f},  {&FxSettings::chorus_delay, -0.0f}, {&FxSettings::chorus_rate, NAN},
+        {&FxSettings::chorus_mix, 0.7f},    {&FxSettings::chorus_delay, 0.0f}};
+    ChorusFx chorus(48000.0f);
+    FxSettings s;
+    s.chorus_mix = 0.5f;
+    float rate = 48000.0f;
+    for (const Change& c : changes) {
+        // A change without a field is one of the rate argument.
+        if (c.field != nullptr) {
+            s.*c.field = c.value;
+        } else {
+            rate = c.value;
+        }
+        for (int n = 0; n < 3; ++n) (void)chorus.process(s, rate, 0.1f, -0.1f);
+        const ChorusControls want = chorus_controls(s, rate);
+        const ChorusControls& kept = chorus.controls;
+        EXPECT_EQ(bits(kept.increment), bits(want.increment));
+        EXPECT_EQ(kept.advance, want.advance);
+        EXPECT_EQ(kept.drift_on, want.drift_on);
+        EXPECT_EQ(bits(kept.delay_s), bits(want.delay_s));
+        EXPECT_EQ(bits(kept.max_depth), bits(want.max_depth));
+        EXPECT_EQ(bits(kept.depth_s), bits(want.depth_s));
+        EXPECT_EQ(bits(kept.phase_step), bits(want.phase_step));
+        EXPECT_EQ(bits(kept.drift_amount), bits(want.drift_amount));
+        EXPECT_EQ(bits(kept.drift_room), bits(want.drift_room));
     }
 }
 

@@ -91,6 +91,43 @@ TEST_F(DelayRun, FeedbackIsLimited) {
     EXPECT_EQ(echoes(NAN), echoes(0.0f));
 }
 
+// The delay keeps what it works out from its settings while their bits stay; a change of any of
+// them must act on the sample it arrives.
+TEST_F(DelayRun, SettingChangesActOnTheirSample) {
+    fx.delay_time = 0.01f;  // 441 samples
+    (void)step(1.0f, 0.0f);
+    fx.delay_feedback = 0.5f;  // before the echo comes back, so it is fed back
+    for (int n = 1; n < 441; ++n) ASSERT_EQ(step(0.0f, 0.0f).first, 0.0f) << n;
+    EXPECT_EQ(step(0.0f, 0.0f).first, 1.0f);
+    for (int n = 442; n < 882; ++n) (void)step(0.0f, 0.0f);
+    EXPECT_EQ(step(0.0f, 0.0f).first, 0.5f);
+
+    fx.delay_mix = 0.0f;
+    EXPECT_EQ(step(0.25f, -0.5f), std::pair(0.25f, -0.5f));
+
+    fx.delay_high_cut = 2000.0f;
+    fx.delay_low_cut = 200.0f;
+    (void)step(0.0f, 0.0f);
+    const CutCoeffs want = one_pole_cut_coeffs(200.0f, 2000.0f, kRate);
+    EXPECT_EQ(delay.cut_coeffs().highcut, want.highcut);
+    EXPECT_EQ(delay.cut_coeffs().lowcut, want.lowcut);
+    fx.delay_high_cut = 20000.0f;
+    (void)step(0.0f, 0.0f);
+    EXPECT_EQ(delay.cut_coeffs().highcut, 1.0f);
+
+    const float before = delay.current_time();
+    fx.delay_time = 0.02f;
+    (void)step(0.0f, 0.0f);
+    EXPECT_GT(delay.current_time(), before);
+
+    fx.delay_type = delay_type::tape;
+    (void)step(0.0f, 0.0f);
+    EXPECT_GT(delay.tape_amount(), 0.0f);
+    fx.delay_type = delay_type::digital;
+    (void)step(0.0f, 0.0f);
+    EXPECT_EQ(delay.tape_amount(), 0.0f);
+}
+
 TEST_F(DelayRun, TimeGlidesLinearly) {
     fx.delay_time = 0.3f;
     (void)step(0.0f, 0.0f);

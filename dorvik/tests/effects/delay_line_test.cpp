@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
+
+#include "dorvik/src/effects/flush.h"
 
 namespace dorvik::effects {
 namespace {
@@ -95,6 +100,81 @@ TEST(DelayLine, TinyAndEmptyLinesAreSafe) {
     tiny.write(2.0f);
     EXPECT_TRUE(std::isfinite(tiny.read_cubic(5.0f)));
     EXPECT_EQ(tiny.read_cubic(5.0f), tiny.at_age(1));
+}
+
+std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
+
+// The lane read must give every lane exactly the single read of its line, whatever the lines
+// hold (cleared, partly written, wrapped) and wherever the four slots fall.
+TEST(DelayLine, LaneReadsMatchSingleReads) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const std::size_t length :
+         {std::size_t{4}, std::size_t{5}, std::size_t{9}, std::size_t{64}, std::size_t{1000}}) {
+        std::array<DelayLine, 4> lines{DelayLine(length), DelayLine(length), DelayLine(length), DelayLine(length)};
+        const auto span = static_cast<float>(length);
+        std::uniform_real_distribution<float> where(-3.0f, span + 3.0f);
+        for (int round = 0; round < 4000; ++round) {
+            for (DelayLine& line : lines) {
+                if (rng() % 400 == 0) line.clear();
+                for (auto w = rng() % 3; w > 0; --w) line.write(value(rng));
+            }
+            lanes::f32x4 delay;
+            for (int k = 0; k < 4; ++k) {
+                const auto pick = rng() % 10;
+                delay[k] = pick == 0   ? std::nanf("")
+                           : pick == 1 ? (rng() % 2 ? inf : -inf)
+                           : pick < 5  ? std::floor(where(rng))
+                                       : where(rng);
+            }
+            const lanes::f32x4 four = read_cubic_lanes<4>({&lines[0], &lines[1], &lines[2], &lines[3]}, delay);
+            const lanes::f32x4 three = read_cubic_lanes<3>({&lines[2], &lines[0], &lines[1]}, delay);
+            const lanes::f32x4 two = read_cubic_lanes<2>({&lines[3], &lines[1]}, delay);
+            const lanes::f32x4 one = read_cubic_lanes<1>({&lines[2]}, delay);
+            for (int k = 0; k < 4; ++k) ASSERT_EQ(bits(four[k]), bits(lines[k].read_cubic(delay[k]))) << length;
+            ASSERT_EQ(bits(three[0]), bits(lines[2].read_cubic(delay[0]))) << length;
+            ASSERT_EQ(bits(three[1]), bits(lines[0].read_cubic(delay[1]))) << length;
+            ASSERT_EQ(bits(three[2]), bits(lines[1].read_cubic(delay[2]))) << length;
+            ASSERT_EQ(bits(two[0]), bits(lines[3].read_cubic(delay[0]))) << length;
+            ASSERT_EQ(bits(two[1]), bits(lines[1].read_cubic(delay[1]))) << length;
+            ASSERT_EQ(bits(one[0]), bits(lines[2].read_cubic(delay[0]))) << length;
+        }
+    }
+    // Lines of different lengths, and tiny ones, are read one at a time.
+    DelayLine short_line(10), long_line(12), tiny(2);
+    for (int i = 0; i < 30; ++i) {
+        short_line.write(value(rng));
+        long_line.write(value(rng));
+        tiny.write(value(rng));
+    }
+    const lanes::f32x4 mixed = read_cubic_lanes<3>({&short_line, &long_line, &tiny}, lanes::f32x4{3.5f, 9.25f, 1.0f});
+    EXPECT_EQ(bits(mixed[0]), bits(short_line.read_cubic(3.5f)));
+    EXPECT_EQ(bits(mixed[1]), bits(long_line.read_cubic(9.25f)));
+    EXPECT_EQ(bits(mixed[2]), bits(tiny.read_cubic(1.0f)));
+}
+
+TEST(DelayLineLanes, FlushesMatchTheSingleValueTests) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f,
+                            -0.0f,
+                            1e-40f,
+                            -1e-40f,
+                            std::numeric_limits<float>::min(),
+                            -1.5f,
+                            3e38f,
+                            inf,
+                            -inf,
+                            NAN,
+                            -NAN,
+                            std::nextafter(std::numeric_limits<float>::min(), 0.0f),
+                            1.0f,
+                            -3e38f};
+    for (const float x : values) {
+        const lanes::f32x4 v = lanes::splat(x);
+        EXPECT_EQ(bits(lanes::normal_or_zero(v)[1]), bits(normal_or_zero(x))) << x;
+        EXPECT_EQ(bits(lanes::finite_or_zero(v)[2]), bits(std::isfinite(x) ? x : 0.0f)) << x;
+    }
 }
 
 }  // namespace

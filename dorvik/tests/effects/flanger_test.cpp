@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace dorvik::effects {
@@ -27,6 +29,55 @@ TEST(FlangerFx, EchoesReturnEveryDelayPlusOneSample) {
     EXPECT_EQ(out[147], 0.25f);
     EXPECT_EQ(out[48], 0.0f);
     EXPECT_EQ(out[50], 0.0f);
+}
+
+TEST(FlangerFx, ADelayChangeTakesEffectOnItsSample) {
+    FlangerFx flanger(48000.0f);
+    FxSettings s = still_flanger();
+    s.flanger_feedback = 0.0f;
+    for (int n = 0; n < 500; ++n) (void)flanger.process(s, 48000.0f, 0.0f, 0.0f);
+    s.flanger_delay = 2.0f;  // 96 samples
+    std::vector<float> out;
+    for (int n = 0; n < 200; ++n) out.push_back(flanger.process(s, 48000.0f, n == 0 ? 1.0f : 0.0f, 0.0f).first);
+    EXPECT_EQ(out[97], 1.0f);
+    EXPECT_EQ(out[49], 0.0f);
+}
+
+// What the flanger keeps from its settings while their bits stay must be renewed on the sample
+// that changes any setting it came from, the rate argument included.
+TEST(FlangerFx, KeptControlsAreThoseOfTheCurrentSettings) {
+    const auto bits = [](auto x) {
+        return std::bit_cast<std::conditional_t<sizeof x == 8, std::uint64_t, std::uint32_t>>(x);
+    };
+    struct Change {
+        float FxSettings::*field;
+        float value;
+    };
+    const Change changes[] = {{&FxSettings::flanger_rate, 3.0f},     {&FxSettings::flanger_depth, 5.0f},
+                              {&FxSettings::flanger_delay, 9.0f},    {&FxSettings::flanger_phase, 45.0f},
+                              {&FxSettings::flanger_feedback, 0.9f}, {&FxSettings::flanger_delay, -0.0f},
+                              {&FxSettings::flanger_rate, NAN},      {nullptr, 44100.0f},
+                              {&FxSettings::flanger_phase, 0.0f}};
+    FlangerFx flanger(48000.0f);
+    FxSettings s;
+    s.flanger_mix = 0.5f;
+    float rate = 48000.0f;
+    for (const Change& c : changes) {
+        // A change without a field is one of the rate argument.
+        if (c.field != nullptr) {
+            s.*c.field = c.value;
+        } else {
+            rate = c.value;
+        }
+        for (int n = 0; n < 3; ++n) (void)flanger.process(s, rate, 0.1f, -0.1f);
+        const FlangerControls want = flanger_controls(s, rate);
+        const FlangerControls& kept = flanger.controls;
+        EXPECT_EQ(bits(kept.increment), bits(want.increment));
+        EXPECT_EQ(kept.advance, want.advance);
+        EXPECT_EQ(bits(kept.depth_s), bits(want.depth_s));
+        EXPECT_EQ(bits(kept.delay_s), bits(want.delay_s));
+        EXPECT_EQ(bits(kept.phase_offset), bits(want.phase_offset));
+    }
 }
 
 TEST(FlangerFx, DampingActsOnlyInsideTheLoop) {
