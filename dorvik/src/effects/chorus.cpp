@@ -92,7 +92,7 @@ template <std::size_t N>
         const float sweep = chorus_sweep(taps.phase, taps.shape_blend) * taps.depth;
         const f32x4 delay = lanes::splat(sweep) + (lanes::splat(taps.base_delay) + f32x4{taps.offset_l, taps.offset_r});
         const f32x4 v = read_cubic_lanes<2>({&lines[0], &lines[1]}, delay);
-        return {v[0], v[1]};
+        return lanes::left_right(v);
     }
     const unsigned n = std::min<unsigned>(count, 4);
     const f32x4 phase = lanes::splat(taps.phase) + f32x4{0.0f, 1.0f, 2.0f, 3.0f} * taps.phase_step;
@@ -115,7 +115,7 @@ template <std::size_t N>
     sum += __builtin_shufflevector(p01, p01, 2, 3, 2, 3);
     if (n >= 3) sum += p23;
     if (n >= 4) sum += __builtin_shufflevector(p23, p23, 2, 3, 2, 3);
-    return {sum[0], sum[1]};
+    return lanes::left_right(sum);
 }
 
 }  // namespace
@@ -223,7 +223,12 @@ std::pair<float, float> ChorusFx::process(const FxSettings& s, float sample_rate
     }
 
     const float shape_target = s.chorus_shape != sweep_shape::sine ? 1.0f : 0.0f;
-    shape_blend = active_voices == 0 ? shape_target : ramp_toward(shape_blend, shape_target, step_20ms);
+    // A blend at its target stays there (the step is never negative), so only a moving one ramps.
+    if (active_voices == 0) {
+        shape_blend = shape_target;
+    } else if (shape_blend != shape_target) {
+        shape_blend = ramp_toward(shape_blend, shape_target, step_20ms);
+    }
 
     const std::uint8_t wanted = s.chorus_voices == 0 ? std::uint8_t{1} : std::min<std::uint8_t>(s.chorus_voices, 4);
     if (active_voices == 0) {

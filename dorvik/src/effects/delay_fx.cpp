@@ -176,7 +176,7 @@ std::pair<float, float> DelayFx::process(const FxSettings& s, float raw_l, float
 
     const Lanes wet = r + bbd_amount_ * (o - r);
     const Lanes out = in + (wet - in) * mix_;
-    return {out[0], out[1]};
+    return lanes::left_right(out);
 }
 
 }  // namespace dorvik::effects

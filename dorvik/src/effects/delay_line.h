@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE__)
@@ -155,6 +156,13 @@ using i32x4 = std::int32_t __attribute__((vector_size(16)));
 #else
     return pick(a < b, a, b);
 #endif
+}
+
+// Lanes 0 and 1 as a (left, right) pair.
+[[nodiscard, gnu::always_inline]] inline std::pair<float, float> left_right(f32x4 v) noexcept {
+    const float left = v[0];
+    const float right = v[1];
+    return {left, right};
 }
 
 // Four floats from memory that need not be aligned.

@@ -103,7 +103,7 @@ std::pair<float, float> FlangerFx::process(const FxSettings& s, float sample_rat
 
     // The damping acts only inside the loop; the output takes the undamped read.
     const f32x4 out = in + (wet - in) * s.flanger_mix;
-    return {out[0], out[1]};
+    return lanes::left_right(out);
 }
 
 }  // namespace dorvik::effects
