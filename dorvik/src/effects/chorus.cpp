@@ -206,7 +206,8 @@ std::pair<float, float> ChorusFx::process(const FxSettings& s, float sample_rate
 
     // Once at 1 the fade stays there.
     if (input_fade < 1.0f) input_fade = std::min(input_fade + step_10ms, 1.0f);
-    // An input that is not finite is written as silence.
+    // An input that is not finite is written as silence; with the fade at most 1 a finite input
+    // stays finite, so testing the faded value is testing the input.
     const f32x4 feed = lanes::finite_or_zero(f32x4{in_l, in_r} * input_fade);
     lines[0].write(feed[0]);
     lines[1].write(feed[1]);
