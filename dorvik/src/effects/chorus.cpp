@@ -62,8 +62,7 @@ template <std::size_t N>
 [[gnu::always_inline]] inline lanes::f32x4 sweep_lanes(lanes::f32x4 phase, float blend) noexcept {
     lanes::f32x4 out{};
     if (blend <= 0.0f) {
-        const lanes::f32x4 arg = two_pi * phase;
-        for (std::size_t k = 0; k < N; ++k) out[k] = std::sin(arg[k]);
+        for (std::size_t k = 0; k < N; ++k) out[k] = std::sin(two_pi * phase[k]);
     } else {
         for (std::size_t k = 0; k < N; ++k) out[k] = chorus_sweep(phase[k], blend);
     }

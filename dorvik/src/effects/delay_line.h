@@ -270,7 +270,8 @@ template <std::size_t N>
         return out;
     }
 
-    const float max_delay = n > 4 ? static_cast<float>(static_cast<std::int64_t>(n - 3)) : 1.0f;
+    // read_cubic's max(L - 3, 1), which is L - 3 for the four slots and more checked above.
+    const auto max_delay = static_cast<float>(static_cast<std::int64_t>(n - 3));
     const f32x4 d = lanes::below_or(lanes::above_or(delay, lanes::splat(1.0f)), lanes::splat(max_delay));
     // d lies in 1 .. 2^28, where the conversion is exact.
     const lanes::i32x4 whole = __builtin_convertvector(d, lanes::i32x4);

@@ -66,15 +66,14 @@ std::pair<float, float> FlangerFx::process(const FxSettings& s, float sample_rat
 
     // The left channel's sweep and the right's, offset by the phase setting. The shape switches at
     // once, without a blend.
-    const f32x4 phase{ph, ph + c.phase_offset};
+    const float ph_r = ph + c.phase_offset;
     f32x4 lfo{};
     if (s.flanger_shape == sweep_shape::triangle) {
-        lfo[0] = chorus_sweep(phase[0], 1.0f);
-        lfo[1] = chorus_sweep(phase[1], 1.0f);
+        lfo[0] = chorus_sweep(ph, 1.0f);
+        lfo[1] = chorus_sweep(ph_r, 1.0f);
     } else {
-        const f32x4 arg = two_pi * phase;
-        lfo[0] = std::sin(arg[0]);
-        lfo[1] = std::sin(arg[1]);
+        lfo[0] = std::sin(two_pi * ph);
+        lfo[1] = std::sin(two_pi * ph_r);
     }
     const f32x4 d = lanes::above_or(lfo * c.depth_s + c.delay_s, lanes::splat(1.0f));
 
