@@ -18,6 +18,7 @@ using f32x4 = RoomF32x4;
 using u16x8 = RoomU16x8;
 using u32x4 = std::uint32_t __attribute__((vector_size(16)));
 using i32x4 = std::int32_t __attribute__((vector_size(16)));
+using u64x2 = std::uint64_t __attribute__((vector_size(16)));
 
 // normal_or_zero lane by lane. The exponent field plus one step is above one step, as a signed
 // number, exactly for the normal exponents (the all-ones field carries into the sign).
@@ -58,7 +59,9 @@ ReverbRoom::ReverbRoom(float sample_rate)
       })),
       allpasses(reverb_make_array<8>([sample_rate](std::size_t i) {
           return room_allpass_new(reverb_scaled_length(kAllpassLengths[i], sample_rate, kRoomHallReferenceRate));
-      })) {}
+      })) {
+    lanes_ready = load_lanes();
+}
 
 void ReverbRoom::tune(float size, float damp, float sample_rate) noexcept {
     // The log form keeps a comb of the left bank's mean length (1378 samples at 44.1 kHz) at a
@@ -82,8 +85,8 @@ void ReverbRoom::tune(float size, float damp, float sample_rate) noexcept {
     wet_gain = 0.0637f / std::sqrt(level);
 }
 
-// While lines are still filling, slots not yet written read as silence.
-std::pair<float, float> ReverbRoom::step_filling(float x) noexcept {
+// Slots not yet written read as silence.
+std::pair<float, float> ReverbRoom::step_line_by_line(float x) noexcept {
     float sums[2] = {0.0f, 0.0f};
     for (std::size_t c = 0; c < combs.size(); ++c) {
         ReverbComb& comb = combs[c];
@@ -95,18 +98,24 @@ std::pair<float, float> ReverbRoom::step_filling(float x) noexcept {
     float right = sums[1];
     for (std::size_t a = 0; a < 4; ++a) left = room_allpass_step(allpasses[a], left);
     for (std::size_t a = 4; a < 8; ++a) right = room_allpass_step(allpasses[a], right);
-    lines_full =
-        std::all_of(combs.begin(), combs.end(), [](const ReverbComb& c) { return is_full(c.line); }) &&
-        std::all_of(allpasses.begin(), allpasses.end(), [](const RoomAllpass& a) { return is_full(a.line); }) &&
-        load_lanes();
+    lanes_ready = load_lanes();
+    lines_full = lanes_ready &&
+                 std::all_of(combs.begin(), combs.end(), [](const ReverbComb& c) { return is_full(c.line); }) &&
+                 std::all_of(allpasses.begin(), allpasses.end(), [](const RoomAllpass& a) { return is_full(a.line); });
     return {left * wet_gain, right * wet_gain};
 }
 
 // The same operations lane by lane: four combs a step, the banks' sums added in comb order, and
 // the left and right allpass chains side by side.
-std::pair<float, float> ReverbRoom::step_full(float x) noexcept {
+template <bool Full>
+std::pair<float, float> ReverbRoom::step_lanes(float x) noexcept {
     RoomLanes& q = lanes;
-    auto read = [&](std::size_t lane) { return lane_line(*this, lane).samples.data()[q.read[lane / 8][lane % 8]]; };
+    auto read = [&](std::size_t lane) {
+        const std::uint16_t slot = q.read[lane / 8][lane % 8];
+        const float z = lane_line(*this, lane).samples.data()[slot];
+        if constexpr (Full) return z;
+        return slot < q.written[lane / 8][lane % 8] ? z : 0.0f;
+    };
     auto write = [&](std::size_t lane, float v) {
         lane_line(*this, lane).samples.data()[q.write[lane / 8][lane % 8]] = v;
     };
@@ -139,17 +148,31 @@ std::pair<float, float> ReverbRoom::step_full(float x) noexcept {
         y = z - y;
     });
 
+    bool full = true;
     each<3>([&](auto group) {
         constexpr std::size_t g = decltype(group)::value;
+        if constexpr (!Full) {
+            // As DelayLine::write counts the slots written since the clear.
+            const u16x8 grows = reinterpret_cast<u16x8>(q.write[g] >= q.written[g]);
+            q.written[g] = (q.written[g] & ~grows) | ((q.write[g] + static_cast<std::uint16_t>(1)) & grows);
+            const auto all = reinterpret_cast<u64x2>(q.written[g] == q.size[g]);
+            full = full && (all[0] & all[1]) == ~std::uint64_t{0};
+        }
         q.write[g] = advance8(q.write[g], q.size[g]);
         q.read[g] = advance8(q.read[g], q.size[g]);
         each<8>([&](auto lane) {
             constexpr std::size_t j = decltype(lane)::value;
-            lane_line(*this, 8 * g + j).write_pos = q.write[g][j];
+            DelayLine& line = lane_line(*this, 8 * g + j);
+            line.write_pos = q.write[g][j];
+            if constexpr (!Full) line.written = q.written[g][j];
         });
     });
+    if constexpr (!Full) lines_full = full;
     return {y[0] * wet_gain, y[1] * wet_gain};
 }
+
+template std::pair<float, float> ReverbRoom::step_lanes<true>(float) noexcept;
+template std::pair<float, float> ReverbRoom::step_lanes<false>(float) noexcept;
 
 bool ReverbRoom::load_lanes() noexcept {
     for (std::size_t l = 0; l < 24; ++l) {
@@ -161,18 +184,22 @@ bool ReverbRoom::load_lanes() noexcept {
         lanes.write[l / 8][l % 8] = static_cast<std::uint16_t>(line.write_pos);
         lanes.read[l / 8][l % 8] = static_cast<std::uint16_t>(read);
         lanes.size[l / 8][l % 8] = static_cast<std::uint16_t>(n);
+        lanes.written[l / 8][l % 8] = static_cast<std::uint16_t>(line.written);
     }
     for (std::size_t l = 0; l < 16; ++l) lanes.damping[l / 4][l % 4] = combs[kRoomLaneComb[l]].damping;
     return true;
 }
 
-void reverb_part_reset(ReverbRoom& room) noexcept {
-    room.lines_full = false;
-    for (ReverbComb& comb : room.combs) {
+void ReverbRoom::clear() noexcept {
+    for (ReverbComb& comb : combs) {
         comb.line.clear();
         comb.damping = 0.0f;
     }
-    for (RoomAllpass& ap : room.allpasses) ap.line.clear();
+    for (RoomAllpass& ap : allpasses) ap.line.clear();
+    lines_full = false;
+    lanes_ready = load_lanes();
 }
+
+void reverb_part_reset(ReverbRoom& room) noexcept { room.clear(); }
 
 }  // namespace dorvik::effects

@@ -21,6 +21,7 @@ struct RoomLanes {
     std::array<RoomU16x8, 3> write{};  // each line's write slot (its write_pos)
     std::array<RoomU16x8, 3> read{};   // the slot of the age every step reads
     std::array<RoomU16x8, 3> size{};   // line length
+    std::array<RoomU16x8, 3> written{};  // each line's count of slots written since the clear
     // Comb coefficients and damping states.
     std::array<RoomF32x4, 4> gain{};
     std::array<RoomF32x4, 4> high_gain{};
@@ -43,30 +44,40 @@ struct ReverbRoom {
     // One mono input sample to a left and right output.
     [[nodiscard]] std::pair<float, float> process(float x) noexcept {
         if (lines_full) [[likely]]
-            return step_full(x);
-        return step_filling(x);
+            return step_lanes<true>(x);
+        if (lanes_ready) return step_lanes<false>(x);
+        return step_line_by_line(x);
     }
+
+    // Clears buffers and comb damping states; lengths and coefficients stay.
+    void clear() noexcept;
 
     std::array<ReverbComb, 16> combs;      // 0..7 left bank, 8..15 right bank
     std::array<RoomAllpass, 8> allpasses;  // 0..3 left chain, 4..7 right chain
     std::array<LineCoeffs, 16> coeffs{};   // one per comb
     float wet_gain = 0.0f;
+    // `lanes` holds the lines' positions and damping states and steps the lines; the lines' write
+    // positions, written counts and the combs' damping states are kept current as well.
+    bool lanes_ready = false;
     // Every line has been written through since the clear, so every slot holds a written sample
-    // and `lanes` steps the lines; the lines' write positions and the combs' damping states are
-    // kept current as well.
+    // (and `lanes` is ready).
     bool lines_full = false;
     RoomLanes lanes;
 
 private:
-    // Also takes the Room into `lanes` once the last line is full.
-    std::pair<float, float> step_filling(float x) noexcept;
-    std::pair<float, float> step_full(float x) noexcept;
-    // Takes the lines' positions and damping states into `lanes`; false if a line is too long
-    // for its 16-bit lane (beyond 1.7 MHz), which leaves the Room on the filling step.
+    // Line by line, for lines too long for the lanes; takes the Room into `lanes` after each step.
+    std::pair<float, float> step_line_by_line(float x) noexcept;
+    // While lines are still filling (Full false), a slot not written since the clear reads as
+    // silence.
+    template <bool Full>
+    std::pair<float, float> step_lanes(float x) noexcept;
+    // Takes the lines' positions, written counts and damping states into `lanes`; false if a line
+    // is too long for its 16-bit lane (beyond 1.7 MHz), which leaves the Room on the line-by-line
+    // step.
     bool load_lanes() noexcept;
 };
 
-// Clears buffers and comb damping states; lengths and coefficients stay.
+// room.clear().
 void reverb_part_reset(ReverbRoom& room) noexcept;
 
 }  // namespace dorvik::effects

@@ -228,9 +228,10 @@ TEST(ReverbNetworkImpulse, RoomAnswersAtItsShortestCombs) {
     EXPECT_FLOAT_EQ(out[1139].second, room.wet_gain);  // call 1140
 }
 
-// Full lines step side by side in lanes; the line-by-line step of filling lines must give the
-// same samples, and either must pick up where the other left the lines, damping states included.
-TEST(ReverbNetworkRoom, FullLinesStepLikeTheLineByLineStep) {
+// Filling and full lines step side by side in lanes; the line-by-line step must give the same
+// samples, from the build and after a clear, and either must pick up where the other left the
+// lines, written counts and damping states included.
+TEST(ReverbNetworkRoom, LanesStepLikeTheLineByLineStep) {
     for (float sr : {44100.0f, 48000.0f, 96000.0f}) {
         ReverbRoom lanes(sr);
         ReverbRoom lines(sr);
@@ -240,8 +241,15 @@ TEST(ReverbNetworkRoom, FullLinesStepLikeTheLineByLineStep) {
         std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
         for (int n = 0; n < 12000; ++n) {
             const float x = n == 5000 ? std::numeric_limits<float>::infinity() : noise(rng);
-            lines.lines_full = false;                  // always the line-by-line step
-            if (n % 3 == 0) mixed.lines_full = false;  // roads taking turns on the same lines
+            if (n == 6000) {
+                for (ReverbRoom* room : {&lanes, &lines, &mixed}) room->clear();
+            }
+            lines.lines_full = false;  // always the line-by-line step
+            lines.lanes_ready = false;
+            if (n % 3 == 0) {  // roads taking turns on the same lines
+                mixed.lines_full = false;
+                mixed.lanes_ready = n % 2 == 0;
+            }
             const auto a = lanes.process(x);
             ASSERT_EQ(a, lines.process(x)) << sr << " " << n;
             ASSERT_EQ(a, mixed.process(x)) << sr << " " << n;
@@ -249,11 +257,13 @@ TEST(ReverbNetworkRoom, FullLinesStepLikeTheLineByLineStep) {
         EXPECT_TRUE(lanes.lines_full);
         for (std::size_t c = 0; c < lanes.combs.size(); ++c) {
             EXPECT_EQ(lanes.combs[c].line.write_pos, lines.combs[c].line.write_pos) << c;
+            EXPECT_EQ(lanes.combs[c].line.written, lines.combs[c].line.written) << c;
             EXPECT_EQ(lanes.combs[c].line.samples, lines.combs[c].line.samples) << c;
             EXPECT_EQ(lanes.combs[c].damping, lines.combs[c].damping) << c;
         }
         for (std::size_t a = 0; a < lanes.allpasses.size(); ++a) {
             EXPECT_EQ(lanes.allpasses[a].line.write_pos, lines.allpasses[a].line.write_pos) << a;
+            EXPECT_EQ(lanes.allpasses[a].line.written, lines.allpasses[a].line.written) << a;
             EXPECT_EQ(lanes.allpasses[a].line.samples, lines.allpasses[a].line.samples) << a;
         }
     }
