@@ -170,10 +170,10 @@ TEST_F(EqRun, PeakLiftsASineBySixDecibels) {
     EXPECT_NEAR(20.0f * std::log10(peak / 0.25f), 6.0f, 0.02f);
 }
 
-TEST_F(EqRun, NanSettingRechecksEverySampleWithoutRedesigning) {
+TEST_F(EqRun, NanSettingLeavesTheOtherSectionsDesignedOnce) {
     fx.eq_mix = 1.0f;
     fx.eq_low_gain = 4.0f;
-    fx.eq_mid_q = NAN;  // the mid section is off, and the settings never compare equal
+    fx.eq_mid_q = NAN;  // the mid section is off; the settings compare by their bits
     fx.eq_mid_gain = 6.0f;
     (void)step(0.1f, 0.1f);
     const EqSection& shelf = eq.sections()[1];
