@@ -1,4 +1,5 @@
 #include "dorvik/src/effects/chorus.h"
+#include "dorvik/tests/effects/setting_changes.h"
 
 #include <gtest/gtest.h>
 
@@ -203,29 +204,12 @@ TEST(ChorusFx, ADelayChangeTakesEffectOnItsSample) {
 // What the chorus keeps from its settings while their bits stay must be renewed on the sample
 // that changes any setting it came from, the rate argument included.
 TEST(ChorusFx, KeptControlsAreThoseOfTheCurrentSettings) {
-    const auto bits = [](auto x) {
-        return std::bit_cast<std::conditional_t<sizeof x == 8, std::uint64_t, std::uint32_t>>(x);
-    };
-    struct Change {
-        float FxSettings::*field;
-        float value;
-    };
-    const Change changes[] = {
-        {&FxSettings::chorus_rate, 3.0f},   {&FxSettings::chorus_depth, 9.0f},  {&FxSettings::chorus_delay, 20.0f},
-        {&FxSettings::chorus_phase, 45.0f}, {&FxSettings::chorus_drift, 0.4f},  {&FxSettings::chorus_depth, 30.0f},
-        {&FxSettings::chorus_drift, 0.0f},  {&FxSettings::chorus_delay, -0.0f}, {&FxSettings::chorus_rate, NAN},
-        {&FxSettings::chorus_mix, 0.7f},    {&FxSettings::chorus_delay, 0.0f}};
+    using testing::bits;
     ChorusFx chorus(48000.0f);
     FxSettings s;
     s.chorus_mix = 0.5f;
     float rate = 48000.0f;
-    for (const Change& c : changes) {
-        // A change without a field is one of the rate argument.
-        if (c.field != nullptr) {
-            s.*c.field = c.value;
-        } else {
-            rate = c.value;
-        }
+    const auto kept_follows = [&] {
         for (int n = 0; n < 3; ++n) (void)chorus.process(s, rate, 0.1f, -0.1f);
         const ChorusControls want = chorus_controls(s, rate);
         const ChorusControls& kept = chorus.controls;
@@ -238,7 +222,20 @@ TEST(ChorusFx, KeptControlsAreThoseOfTheCurrentSettings) {
         EXPECT_EQ(bits(kept.phase_step), bits(want.phase_step));
         EXPECT_EQ(bits(kept.drift_amount), bits(want.drift_amount));
         EXPECT_EQ(bits(kept.drift_room), bits(want.drift_room));
-    }
+    };
+    testing::walk_setting_changes({{&FxSettings::chorus_rate, 3.0f},
+                                   {&FxSettings::chorus_depth, 9.0f},
+                                   {&FxSettings::chorus_delay, 20.0f},
+                                   {&FxSettings::chorus_phase, 45.0f},
+                                   {&FxSettings::chorus_drift, 0.4f},
+                                   {&FxSettings::chorus_depth, 30.0f},
+                                   {&FxSettings::chorus_drift, 0.0f},
+                                   {&FxSettings::chorus_delay, -0.0f},
+                                   {&FxSettings::chorus_rate, NAN},
+                                   {&FxSettings::chorus_mix, 0.7f},
+                                   {nullptr, 44100.0f},
+                                   {&FxSettings::chorus_delay, 0.0f}},
+                                  s, rate, kept_follows);
 }
 
 TEST(LowpassResponse, UnityAtDcAndFallingAboveTheCutoff) {

@@ -1,4 +1,5 @@
 #include "dorvik/src/effects/flanger.h"
+#include "dorvik/tests/effects/setting_changes.h"
 
 #include <gtest/gtest.h>
 
@@ -46,29 +47,12 @@ TEST(FlangerFx, ADelayChangeTakesEffectOnItsSample) {
 // What the flanger keeps from its settings while their bits stay must be renewed on the sample
 // that changes any setting it came from, the rate argument included.
 TEST(FlangerFx, KeptControlsAreThoseOfTheCurrentSettings) {
-    const auto bits = [](auto x) {
-        return std::bit_cast<std::conditional_t<sizeof x == 8, std::uint64_t, std::uint32_t>>(x);
-    };
-    struct Change {
-        float FxSettings::*field;
-        float value;
-    };
-    const Change changes[] = {{&FxSettings::flanger_rate, 3.0f},     {&FxSettings::flanger_depth, 5.0f},
-                              {&FxSettings::flanger_delay, 9.0f},    {&FxSettings::flanger_phase, 45.0f},
-                              {&FxSettings::flanger_feedback, 0.9f}, {&FxSettings::flanger_delay, -0.0f},
-                              {&FxSettings::flanger_rate, NAN},      {nullptr, 44100.0f},
-                              {&FxSettings::flanger_phase, 0.0f}};
+    using testing::bits;
     FlangerFx flanger(48000.0f);
     FxSettings s;
     s.flanger_mix = 0.5f;
     float rate = 48000.0f;
-    for (const Change& c : changes) {
-        // A change without a field is one of the rate argument.
-        if (c.field != nullptr) {
-            s.*c.field = c.value;
-        } else {
-            rate = c.value;
-        }
+    const auto kept_follows = [&] {
         for (int n = 0; n < 3; ++n) (void)flanger.process(s, rate, 0.1f, -0.1f);
         const FlangerControls want = flanger_controls(s, rate);
         const FlangerControls& kept = flanger.controls;
@@ -77,7 +61,17 @@ TEST(FlangerFx, KeptControlsAreThoseOfTheCurrentSettings) {
         EXPECT_EQ(bits(kept.depth_s), bits(want.depth_s));
         EXPECT_EQ(bits(kept.delay_s), bits(want.delay_s));
         EXPECT_EQ(bits(kept.phase_offset), bits(want.phase_offset));
-    }
+    };
+    testing::walk_setting_changes({{&FxSettings::flanger_rate, 3.0f},
+                                   {&FxSettings::flanger_depth, 5.0f},
+                                   {&FxSettings::flanger_delay, 9.0f},
+                                   {&FxSettings::flanger_phase, 45.0f},
+                                   {&FxSettings::flanger_feedback, 0.9f},
+                                   {&FxSettings::flanger_delay, -0.0f},
+                                   {&FxSettings::flanger_rate, NAN},
+                                   {nullptr, 44100.0f},
+                                   {&FxSettings::flanger_phase, 0.0f}},
+                                  s, rate, kept_follows);
 }
 
 TEST(FlangerFx, DampingActsOnlyInsideTheLoop) {
