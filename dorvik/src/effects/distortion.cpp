@@ -11,6 +11,7 @@
 
 #include "dorvik/src/effects/distortion_shapes.h"
 #include "dorvik/src/effects/flush.h"
+#include "dorvik/src/effects/lanes.h"
 
 namespace dorvik::effects {
 namespace {
@@ -55,13 +56,9 @@ void mirror_write(DistortionFx::MirrorRing& ring, std::uint64_t pos, float v) {
     ring[pos + 32] = v;
 }
 
-using f32x4 = float __attribute__((vector_size(16)));
+using lanes::f32x4;
 
-f32x4 load4(const float* p) {
-    f32x4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+f32x4 load4(const float* p) { return lanes::load(p); }
 
 // Sum of h[j] times the value stored j samples ago, j = 0..31, for the newest value at pos.
 // The taps are symmetric, so pairs of values share a multiply; lane l of the four partial sums
@@ -375,16 +372,10 @@ f32x4 abs_lanes(f32x4 v) { return std::bit_cast<f32x4>(bits(v) & 0x7fffffff); }
 
 i32x4 finite_lanes(f32x4 v) { return abs_lanes(v) <= std::numeric_limits<float>::max(); }
 
-// std::clamp(v, lo, hi): maxps and minps return their second operand unless the first is
-// greater or less, which is std::clamp's choice, a NaN included.
+// std::clamp(v, lo, hi): the vector maximum and minimum return their second operand unless the
+// first is greater or less, which is std::clamp's choice, a NaN included.
 f32x4 clamp_lanes(f32x4 v, float lo, float hi) {
-    return from_m128(_mm_min_ps(_mm_set1_ps(hi), _mm_max_ps(_mm_set1_ps(lo), to_m128(v))));
-}
-
-// normal_or_zero: a normal number has a magnitude from the least normal to the largest float.
-f32x4 normal_or_zero_lanes(f32x4 v) {
-    const f32x4 a = abs_lanes(v);
-    return keep_where((a >= std::numeric_limits<float>::min()) & (a <= std::numeric_limits<float>::max()), v);
+    return lanes::below_or(lanes::splat(hi), lanes::above_or(lanes::splat(lo), v));
 }
 
 struct SvfLanes {
@@ -582,7 +573,7 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
     const f32x4 s = 0.5f * even + dot_taps_lanes(a.down_odd, a.down_pos, b.down_odd, b.down_pos);
 
     const float pole = a.tone_pole;
-    const f32x4 lp = normal_or_zero_lanes((1.0f - pole) * s + pole * load_pair(&a.tone_lp, &b.tone_lp));
+    const f32x4 lp = lanes::normal_or_zero((1.0f - pole) * s + pole * load_pair(&a.tone_lp, &b.tone_lp));
     store_pair(a.tone_lp, b.tone_lp, lp);
     const f32x4 t = lp + c.tone * (s - lp);
 
@@ -606,7 +597,7 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
     f32x4 dc = load_two_pairs(&a.dc_x1, &b.dc_x1);  // x1 in lanes 0 and 1, y1 in 2 and 3
     dc = keep_where(both_of_pair(finite_lanes(dc)), dc);
     const f32x4 w = p_out - dc + a.dc_pole * upper(dc);
-    store_two_pairs(&a.dc_x1, &b.dc_x1, normal_or_zero_lanes(join(p_out, w)));
+    store_two_pairs(&a.dc_x1, &b.dc_x1, lanes::normal_or_zero(join(p_out, w)));
 
     a.align_pos = (a.align_pos + 1) & kRingMask;
     b.align_pos = (b.align_pos + 1) & kRingMask;
@@ -632,8 +623,8 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
     f32x4 env_r;
     std::memcpy(&env_l, &a.env_slow_in, sizeof env_l);
     std::memcpy(&env_r, &b.env_slow_in, sizeof env_r);
-    env_l = normal_or_zero_lanes(env_l + env_coef * (__builtin_shufflevector(in_sq, out_sq, 0, 4, 0, 4) - env_l));
-    env_r = normal_or_zero_lanes(env_r + env_coef * (__builtin_shufflevector(in_sq, out_sq, 1, 5, 1, 5) - env_r));
+    env_l = lanes::normal_or_zero(env_l + env_coef * (__builtin_shufflevector(in_sq, out_sq, 0, 4, 0, 4) - env_l));
+    env_r = lanes::normal_or_zero(env_r + env_coef * (__builtin_shufflevector(in_sq, out_sq, 1, 5, 1, 5) - env_r));
     // The input fell by more than 6 dB: the slow envelopes take the fast ones.
     const i32x4 none{};
     const f32x4 fast_l = upper(env_l);

@@ -6,6 +6,7 @@
 
 #include "dorvik/src/effects/reverb_array.h"
 #include "dorvik/src/effects/flush.h"
+#include "dorvik/src/effects/lanes.h"
 
 namespace dorvik::effects {
 namespace {
@@ -16,18 +17,7 @@ constexpr std::array<std::uint64_t, 8> kAllpassLengths{556, 441, 341, 225, 579, 
 
 using f32x4 = RoomF32x4;
 using u16x8 = RoomU16x8;
-using u32x4 = std::uint32_t __attribute__((vector_size(16)));
-using i32x4 = std::int32_t __attribute__((vector_size(16)));
 using u64x2 = std::uint64_t __attribute__((vector_size(16)));
-
-// normal_or_zero lane by lane. The exponent field plus one step is above one step, as a signed
-// number, exactly for the normal exponents (the all-ones field carries into the sign).
-[[gnu::always_inline]] inline f32x4 normal_or_zero4(f32x4 x) noexcept {
-    const u32x4 bits = reinterpret_cast<u32x4>(x);
-    const u32x4 exponent = bits & 0x7f800000u;
-    const auto keep = reinterpret_cast<u32x4>(reinterpret_cast<i32x4>(exponent + 0x00800000u) > 0x00800000);
-    return reinterpret_cast<f32x4>(bits & keep);
-}
 
 // One step of eight ring positions, wrapping at each line's length.
 [[gnu::always_inline]] inline u16x8 advance8(u16x8 pos, u16x8 size) noexcept {
@@ -126,8 +116,8 @@ std::pair<float, float> ReverbRoom::step_lanes(float x) noexcept {
         constexpr std::size_t g = decltype(group)::value;
         constexpr std::size_t at = 4 * g;
         const f32x4 z = {read(at), read(at + 1), read(at + 2), read(at + 3)};
-        const f32x4 lp = normal_or_zero4(q.pass_part[g] * z + q.damping[g] * q.damping_coeff[g]);
-        const f32x4 next = normal_or_zero4((q.low_part[g] * lp + z * q.high_gain[g]) * q.gain[g] + input);
+        const f32x4 lp = lanes::normal_or_zero(q.pass_part[g] * z + q.damping[g] * q.damping_coeff[g]);
+        const f32x4 next = lanes::normal_or_zero((q.low_part[g] * lp + z * q.high_gain[g]) * q.gain[g] + input);
         q.damping[g] = lp;
         each<4>([&](auto lane) {
             constexpr std::size_t j = decltype(lane)::value;
@@ -142,7 +132,7 @@ std::pair<float, float> ReverbRoom::step_lanes(float x) noexcept {
     each<4>([&](auto stage) {
         constexpr std::size_t at = 16 + 2 * decltype(stage)::value;
         const f32x4 z = {read(at), read(at + 1), 0.0f, 0.0f};
-        const f32x4 v = normal_or_zero4(y + z * 0.5f);
+        const f32x4 v = lanes::normal_or_zero(y + z * 0.5f);
         write(at, v[0]);
         write(at + 1, v[1]);
         y = z - y;

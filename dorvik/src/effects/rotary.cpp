@@ -142,7 +142,7 @@ using f32x4 = float __attribute__((vector_size(16)));
 using i32x4 = std::int32_t __attribute__((vector_size(16)));
 using u64x2 = std::uint64_t __attribute__((vector_size(16)));
 
-[[gnu::always_inline]] inline f32x4 splat(float v) noexcept { return f32x4{v, v, v, v}; }
+using lanes::splat;
 
 [[gnu::always_inline]] inline f32x4 load4(const std::array<float, 4>& a) noexcept {
     f32x4 v;
@@ -157,11 +157,7 @@ using u64x2 = std::uint64_t __attribute__((vector_size(16)));
     return reinterpret_cast<f32x4>(u64x2{bits, 0});
 }
 
-[[gnu::always_inline]] inline f32x4 load4(const float* p) noexcept {
-    f32x4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+[[gnu::always_inline]] inline f32x4 load4(const float* p) noexcept { return lanes::load(p); }
 
 [[gnu::always_inline]] inline f32x4 bits_and(i32x4 mask, f32x4 v) noexcept {
     return reinterpret_cast<f32x4>(mask & reinterpret_cast<i32x4>(v));
