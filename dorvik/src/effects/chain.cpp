@@ -269,6 +269,38 @@ std::pair<float, float> FxChain::process(float in_l, float in_r, const FxSetting
     return {l, r};
 }
 
+namespace {
+
+// One slot over a run of samples.
+template <EffectKind K>
+[[gnu::noinline]] void run_position_span(FxChain& c, float* left, float* right, std::uint32_t frames,
+                                         const FxSettings& s) noexcept {
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        f32x4 lr = {left[i], right[i], 0.0f, 0.0f};
+        run_position<K>(c, lr, s);
+        left[i] = lr[0];
+        right[i] = lr[1];
+    }
+}
+
+}  // namespace
+
+void FxChain::process_span(float* left, float* right, std::uint32_t frames, const FxSettings& s) noexcept {
+    if (idle()) return;
+    for (const EffectKind kind : order) {
+        switch (kind) {
+        case EffectKind::Filter: run_position_span<EffectKind::Filter>(*this, left, right, frames, s); break;
+        case EffectKind::Distortion: run_position_span<EffectKind::Distortion>(*this, left, right, frames, s); break;
+        case EffectKind::Chorus: run_position_span<EffectKind::Chorus>(*this, left, right, frames, s); break;
+        case EffectKind::Flanger: run_position_span<EffectKind::Flanger>(*this, left, right, frames, s); break;
+        case EffectKind::Delay: run_position_span<EffectKind::Delay>(*this, left, right, frames, s); break;
+        case EffectKind::Reverb: run_position_span<EffectKind::Reverb>(*this, left, right, frames, s); break;
+        case EffectKind::EQ: run_position_span<EffectKind::EQ>(*this, left, right, frames, s); break;
+        case EffectKind::Rotary: run_position_span<EffectKind::Rotary>(*this, left, right, frames, s); break;
+        }
+    }
+}
+
 FxOrder fx_order_from_slots(std::span<const std::int32_t> slots) noexcept {
     FxOrder out{};
     std::array<bool, effect_count> taken{};

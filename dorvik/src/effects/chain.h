@@ -79,6 +79,11 @@ struct FxChain {
     // One stereo sample through the eight positions of `order`. Audio thread.
     [[nodiscard]] std::pair<float, float> process(float in_l, float in_r, const FxSettings& settings) noexcept;
 
+    // `frames` stereo samples in place, with settings that hold still for all of them: slot by slot
+    // over every sample, so that one effect's code and state stay in the cache while it runs. Each
+    // effect sees what process() would give it sample by sample, as `order` names every kind once.
+    void process_span(float* left, float* right, std::uint32_t frames, const FxSettings& settings) noexcept;
+
     // One effect's step; its output already carries the effect's own dry/wet mix.
     [[nodiscard]] std::pair<float, float> process_slot(EffectKind kind, float in_l, float in_r,
                                                        const FxSettings& settings) noexcept;

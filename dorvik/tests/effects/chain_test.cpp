@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -361,6 +363,58 @@ TEST(FxChain, AJustEnabledStartRampsItsInput) {
     EXPECT_FLOAT_EQ(l, 1.0f - step);
     EXPECT_FLOAT_EQ(chain.input_ramp[filter_k], step);
     (void)r;
+}
+
+TEST(FxChain, ASpanGivesWhatTheSamplesOneByOneGive) {
+    // Every effect on in a shuffled order, through starts, fades, a stop on a zero mix, a reset
+    // and spans of many lengths: each effect's state runs the same samples either way.
+    FxSettings s;
+    for (float* mix : {&s.fxfilter_mix, &s.dist_mix, &s.chorus_mix, &s.flanger_mix, &s.delay_mix, &s.reverb_mix,
+                       &s.eq_mix, &s.rotary_mix}) {
+        *mix = 0.5f;
+    }
+    s.dist_drive = 0.8f;
+    s.delay_feedback = 0.6f;
+    const FxOrder order = fx_order_from_slots(std::vector<std::int32_t>{6, 2, 8, 4, 1, 7, 3, 5});
+    FxSwitches all;
+    all.fill(true);
+    FxSwitches some = all;
+    some[effect_index(EffectKind::Chorus)] = false;
+    some[effect_index(EffectKind::Rotary)] = false;
+
+    FxChain by_sample(48000.0f), by_span(48000.0f);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> left, right;
+    int n = 0;
+    const auto run = [&](std::uint32_t frames, const FxSwitches& switches, const FxSettings& settings) {
+        fx_order_apply(by_sample, switches, order);
+        fx_order_apply(by_span, switches, order);
+        left.resize(frames);
+        right.resize(frames);
+        std::vector<std::pair<float, float>> expected;
+        for (std::uint32_t i = 0; i < frames; ++i, ++n) {
+            left[i] = sine(n, 330.0f, 48000.0f) + 0.1f * dist(rng);
+            right[i] = 0.2f * dist(rng);
+            expected.push_back(by_sample.process(left[i], right[i], settings));
+        }
+        by_span.process_span(left.data(), right.data(), frames, settings);
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(left[i]), std::bit_cast<std::uint32_t>(expected[i].first)) << n;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(right[i]), std::bit_cast<std::uint32_t>(expected[i].second)) << n;
+        }
+    };
+    FxSettings flanger_stopped = s;
+    flanger_stopped.flanger_mix = 0.0f;
+    for (const std::uint32_t frames : {1u, 7u, 64u, 128u, 600u}) run(frames, all, s);
+    for (const std::uint32_t frames : {3u, 300u, 64u}) run(frames, some, s);
+    run(500, all, flanger_stopped);
+    run(700, all, s);
+    by_sample.reset();
+    by_span.reset();
+    for (const std::uint32_t frames : {1u, 128u, 1000u}) run(frames, all, s);
+    EXPECT_EQ(by_sample.level, by_span.level);
+    EXPECT_EQ(by_sample.steady, by_span.steady);
 }
 
 }  // namespace
