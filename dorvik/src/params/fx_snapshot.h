@@ -36,6 +36,8 @@ public:
             apply_sync(moved);
     }
     [[nodiscard]] const effects::FxSettings& settings() const noexcept { return settings_; }
+    // True while a ramp runs; once it is false the record holds still until the next follow().
+    [[nodiscard]] bool ramping() const noexcept { return fields_.ramping(); }
 
 private:
     void apply_sync(std::uint32_t moved) noexcept;

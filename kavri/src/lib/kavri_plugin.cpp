@@ -351,6 +351,19 @@ void KavriPlugin::render_silence(float* left, float* right, std::uint32_t frames
 }
 
 void KavriPlugin::render_span(float* left, float* right, std::uint32_t from, std::uint32_t to, Block& block) noexcept {
+    // While the effects' settings hold still, the chain's input gathers into a run that the chain
+    // takes slot by slot: all eight effects' code outgrows the instruction cache, one effect's not.
+    std::uint32_t gathered = 0;
+    const auto pass_gathered = [&](std::uint32_t next) {
+        if (gathered == 0) return;
+        fx_chain_->process_span(gathered_left_.data(), gathered_right_.data(), gathered, road_.fx());
+        const std::uint32_t first = next - gathered;
+        for (std::uint32_t i = 0; i < gathered; ++i) {
+            write_output(gathered_left_[i], gathered_right_[i], gathered_gain_[i], first + i, left, right);
+        }
+        gathered = 0;
+    };
+
     for (std::uint32_t s = from; s < to; ++s) {
         // 2.-5. The per-sample snapshots: only what ramps moves.
         step_road();
@@ -385,6 +398,14 @@ void KavriPlugin::render_span(float* left, float* right, std::uint32_t from, std
         const float side = road_.width() * (l - r) * 0.5f;
         l = mid + side;
         r = mid - side;
+        if (!routes.moves_effects && !road_.fx_ramping()) [[likely]] {
+            gathered_left_[gathered] = l;
+            gathered_right_[gathered] = r;
+            gathered_gain_[gathered] = output_gain();
+            if (++gathered == gathered_left_.size()) pass_gathered(s + 1);
+            continue;
+        }
+        pass_gathered(s);
         if (routes.moves_effects) {
             // 11. Effect destinations, from the newest voice or, without it, the block-start sources.
             FxSettings fx_settings = road_.fx();
@@ -403,17 +424,25 @@ void KavriPlugin::render_span(float* left, float* right, std::uint32_t from, std
         } else {
             std::tie(l, r) = fx_chain_->process(l, r, road_.fx());
         }
-        if (expression_smoothed_ != midi_.expression) {
-            expression_smoothed_ += smooth_coeff_ * (midi_.expression - expression_smoothed_);
-            if (!std::isfinite(expression_smoothed_)) expression_smoothed_ = midi_.expression;
-        }
-        const float k = road_.gain() * expression_smoothed_ * output_scale;
-        l = guard_output_sample(l * k);
-        r = guard_output_sample(r * k);
-        osc_buffer_->push((l + r) * 0.5f);
-        if (left != nullptr) left[s] = l;
-        if (right != nullptr) right[s] = r;
+        write_output(l, r, output_gain(), s, left, right);
     }
+    pass_gathered(to);
+}
+
+float KavriPlugin::output_gain() noexcept {
+    if (expression_smoothed_ != midi_.expression) {
+        expression_smoothed_ += smooth_coeff_ * (midi_.expression - expression_smoothed_);
+        if (!std::isfinite(expression_smoothed_)) expression_smoothed_ = midi_.expression;
+    }
+    return road_.gain() * expression_smoothed_ * output_scale;
+}
+
+void KavriPlugin::write_output(float l, float r, float gain, std::uint32_t s, float* left, float* right) noexcept {
+    l = guard_output_sample(l * gain);
+    r = guard_output_sample(r * gain);
+    osc_buffer_->push((l + r) * 0.5f);
+    if (left != nullptr) left[s] = l;
+    if (right != nullptr) right[s] = r;
 }
 
 void KavriPlugin::publish(const Block& block) {

@@ -153,11 +153,19 @@ private:
     // Samples from .. to - 1, with no event due inside.
     void render_span(float* left, float* right, std::uint32_t from, std::uint32_t to, Block& block) noexcept;
     void render_voice(dsp::Voice& v, Block& block, VoiceSample& sample) noexcept;
+    // One sample's step of the expression pedal's smoothing, and the output gain it gives.
+    [[nodiscard]] float output_gain() noexcept;
+    // The chain's output of sample `s`, scaled, guarded, shown to the scope and written.
+    void write_output(float l, float r, float gain, std::uint32_t s, float* left, float* right) noexcept;
     // After the block, while an editor watches: the displays' values, and the redraw flag when
     // they changed.
     void publish(const Block& block);
 
     mutable std::unique_ptr<dorvik::effects::FxChain> fx_chain_;  // built on first need
+    // The chain's input and the output gain of the samples render_span gathered for it.
+    std::array<float, 128> gathered_left_{};
+    std::array<float, 128> gathered_right_{};
+    std::array<float, 128> gathered_gain_{};
     std::optional<float> last_note_hz_;
     std::array<dsp::Voice, voice_count> voices_{};
     MidiState midi_ = MidiState::make();

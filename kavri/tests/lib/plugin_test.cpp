@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -171,6 +172,46 @@ TEST(Output, EverySampleStaysInsideFourAndNonFiniteSamplesBecomeZero) {
     const Stereo out = host.run(8192, chord);
     EXPECT_EQ(peak(out.left), 4.0f);
     EXPECT_LE(peak(out.right), 4.0f);
+}
+
+// With a route to an effect the chain takes each sample as it comes; without one, every run of
+// samples whose effect settings hold still goes through it at once. Both must sound the same,
+// across block sizes, ramps of the output gain, the expression pedal and the effects' settings.
+TEST(Output, TheChainSoundsTheSameTakenInRunsOrSampleBySample) {
+    const auto play = [](bool route_to_an_effect) {
+        TestHost host(48000.0f);
+        host.set_now(host.params().env1.atk, 0.005);
+        auto& fx = host.params().fx;
+        for (auto* on : {&fx.filter.on, &fx.dist.on, &fx.chorus.on, &fx.flanger.on, &fx.delay.on, &fx.reverb.on,
+                         &fx.eq.on, &fx.rotary.on}) {
+            host.set_now(*on, 1.0);
+        }
+        for (auto* mix : {&fx.filter.mix, &fx.dist.mix, &fx.chorus.mix, &fx.flanger.mix, &fx.delay.mix, &fx.reverb.mix,
+                          &fx.eq.mix, &fx.rotary.mix}) {
+            host.set_now(*mix, 0.5);
+        }
+        // The wheel stays at 0, so the route moves nothing but the road the samples take.
+        if (route_to_an_effect) host.route(8, ModSource::ModWheel, ModDestination::FxReverbMix, 1.0f);
+        Stereo out;
+        host.record(out, 300, {note_on(60), note_on(64, 0.6f, 17)});
+        host.params().gain.set_plain_value_from_double(host.params().gain.range().unnormalize(0.3f));
+        host.record(out, 1, {});
+        host.record(out, 37, {cc(11, 0.4f, 5)});
+        fx.reverb.size.set_plain_value_from_double(0.9);
+        fx.chorus.mix.set_plain_value_from_double(0.8);
+        host.record(out, 1000, {note_on(67, 0.9f, 400)});
+        host.record(out, 129, {note_off(60, 128)});
+        host.record(out, 2048, {});
+        return out;
+    };
+    const Stereo by_sample = play(true);
+    const Stereo in_runs = play(false);
+    ASSERT_GT(peak(in_runs.left), 0.001f);
+    for (std::size_t s = 0; s < in_runs.left.size(); ++s) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(in_runs.left[s]), std::bit_cast<std::uint32_t>(by_sample.left[s])) << s;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(in_runs.right[s]), std::bit_cast<std::uint32_t>(by_sample.right[s]))
+            << s;
+    }
 }
 
 // Notes that come in one after another, each alone while its attack runs: a 5 ms attack, a
