@@ -1,6 +1,6 @@
 // Cost of the reverb and the rotary speaker on their own, the reverb's worst case (three
 // networks running while size moves, retuning every 32 samples), the whole effects chain with
-// all eight effects on (also as a count of instructions for bench/frame-cost), and building the
+// all eight effects on, sample by sample and in runs (also as a count of instructions for bench/frame-cost), and building the
 // chain (time and memory) at 192 kHz.
 // Prints ns per stereo sample and the share of one core that real time takes.
 #include <benchmark/benchmark.h>
@@ -174,6 +174,35 @@ void BM_FxChainAllOn(benchmark::State& state) {
     clock.report(state, sr);
 }
 BENCHMARK(BM_FxChainAllOn)->ArgName("rate")->Arg(44100)->Arg(48000)->Arg(96000)->Arg(192000);
+
+// The same, as the plug-in runs it while the settings hold still: runs of 64 samples, each taken
+// slot by slot (FxChain::process_span).
+void BM_FxChainAllOnInRuns(benchmark::State& state) {
+    const auto sr = static_cast<float>(state.range(0));
+    auto chain = std::make_unique<FxChain>(sr);
+    switch_all_on(*chain);
+    const FxSettings s = all_effects_at_half_mix();
+    const std::vector<float> in = noise_block(4);
+    for (int n = 0; n < kBlock; ++n) benchmark::DoNotOptimize(chain->process(in[n], in[n], s));
+    constexpr int run = 64;
+    std::vector<float> left(run), right(run);
+    SampleClock clock;
+    for (auto _ : state) {
+        clock.start();
+        for (int n = 0; n < kBlock; n += run) {
+            for (int i = 0; i < run; ++i) {
+                left[i] = in[n + i];
+                right[i] = -in[n + i];
+            }
+            chain->process_span(left.data(), right.data(), run, s);
+            benchmark::DoNotOptimize(left.data());
+            benchmark::ClobberMemory();
+        }
+        clock.stop();
+    }
+    clock.report(state, sr);
+}
+BENCHMARK(BM_FxChainAllOnInRuns)->ArgName("rate")->Arg(48000)->Arg(192000);
 
 // One block of the chain with all eight on, out of line so that callgrind counts it alone:
 // bench/frame-cost --per 4096 bench_fx_chain FxChainAllOnCost gives instructions per sample.
