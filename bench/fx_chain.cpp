@@ -1,7 +1,7 @@
 // Cost of the reverb and the rotary speaker on their own, the reverb's worst case (three
 // networks running while size moves, retuning every 32 samples), the whole effects chain with
-// all eight effects on, sample by sample and in runs (also as a count of instructions for bench/frame-cost), and building the
-// chain (time and memory) at 192 kHz.
+// all eight effects on, sample by sample and in runs (also as a count of instructions for
+// bench/frame-cost), and building the chain (time and memory) at 192 kHz.
 // Prints ns per stereo sample and the share of one core that real time takes.
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -153,15 +153,20 @@ void switch_all_on(FxChain& chain) {
     dorvik::effects::fx_order_apply(chain, on, order);
 }
 
+// A chain with all eight on, run past its 10 ms fade-ins, so that every slot runs at full cost.
+std::unique_ptr<FxChain> chain_all_on(float sr, const std::vector<float>& in, const FxSettings& s) {
+    auto chain = std::make_unique<FxChain>(sr);
+    switch_all_on(*chain);
+    for (int n = 0; n < kBlock; ++n) benchmark::DoNotOptimize(chain->process(in[n], in[n], s));
+    return chain;
+}
+
 // All eight effects on at mix 0.5 in a permuted order.
 void BM_FxChainAllOn(benchmark::State& state) {
     const auto sr = static_cast<float>(state.range(0));
-    auto chain = std::make_unique<FxChain>(sr);
-    switch_all_on(*chain);
     const FxSettings s = all_effects_at_half_mix();
     const std::vector<float> in = noise_block(4);
-    // Past the 10 ms fade-ins, so every slot runs at full cost.
-    for (int n = 0; n < kBlock; ++n) benchmark::DoNotOptimize(chain->process(in[n], in[n], s));
+    const auto chain = chain_all_on(sr, in, s);
     SampleClock clock;
     for (auto _ : state) {
         clock.start();
@@ -179,11 +184,9 @@ BENCHMARK(BM_FxChainAllOn)->ArgName("rate")->Arg(44100)->Arg(48000)->Arg(96000)-
 // slot by slot (FxChain::process_span).
 void BM_FxChainAllOnInRuns(benchmark::State& state) {
     const auto sr = static_cast<float>(state.range(0));
-    auto chain = std::make_unique<FxChain>(sr);
-    switch_all_on(*chain);
     const FxSettings s = all_effects_at_half_mix();
     const std::vector<float> in = noise_block(4);
-    for (int n = 0; n < kBlock; ++n) benchmark::DoNotOptimize(chain->process(in[n], in[n], s));
+    const auto chain = chain_all_on(sr, in, s);
     constexpr int run = 64;
     std::vector<float> left(run), right(run);
     SampleClock clock;
@@ -211,11 +214,9 @@ BENCHMARK(BM_FxChainAllOnInRuns)->ArgName("rate")->Arg(48000)->Arg(192000);
 }
 
 void FxChainAllOnCost(benchmark::State& state) {
-    auto chain = std::make_unique<FxChain>(48000.0f);
-    switch_all_on(*chain);
     const FxSettings s = all_effects_at_half_mix();
     const std::vector<float> in = noise_block(4);
-    for (int n = 0; n < kBlock; ++n) benchmark::DoNotOptimize(chain->process(in[n], in[n], s));
+    const auto chain = chain_all_on(48000.0f, in, s);
     for (auto _ : state) timed_frame(*chain, in, s);
 }
 BENCHMARK(FxChainAllOnCost);
