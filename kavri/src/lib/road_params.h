@@ -49,7 +49,8 @@ public:
     // The routes as they were before the last rebuild.
     [[nodiscard]] const dsp::ModRoutes& previous_routes() const noexcept { return previous_routes_; }
     [[nodiscard]] const dorvik::effects::FxSettings& fx() const noexcept { return fx_.settings(); }
-    // False once fx() holds still for the rest of the block.
+    // True while a ramp of the effects' settings runs; once false, fx() holds still for the rest
+    // of the block.
     [[nodiscard]] bool fx_ramping() const noexcept { return fx_.ramping(); }
     [[nodiscard]] float spread() const noexcept { return spread_; }
     [[nodiscard]] float width() const noexcept { return width_; }
