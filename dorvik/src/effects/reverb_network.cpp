@@ -90,6 +90,31 @@ float reverb_damping_coeff(float damp, float sample_rate) {
     return std::exp(fc * -6.2831855f / sample_rate);
 }
 
+namespace {
+
+struct BandMeans {
+    float u;  // damping coefficient
+    float n;  // (1 - u) (1 - high gain)
+    float m;  // high gain
+    float s;  // squared loop gain
+};
+
+// One octave band's term of reverb_band_level. Out of line: the band loop runs at retunes, mostly
+// right after a sound change when its code is not in the cache, and unrolled with this inside it
+// took 3.6 kB.
+[[gnu::noinline]] float band_term(float f, float sample_rate, const BandMeans& b, bool room) {
+    const float w = f * 6.2831855f / sample_rate;
+    const float us = b.u * std::sin(w);
+    const float uc = 1.0f - b.u * std::cos(w);
+    const float d = us * us + uc * uc;
+    const float re = b.n * uc / d + b.m;
+    const float im = b.n * us / d;
+    const float p = (im * im + re * re) * b.s;
+    return room ? 1.0f / (1.0f - p) : p / (1.0f - p);
+}
+
+}  // namespace
+
 float reverb_band_level(std::span<const LineCoeffs, 8> coeffs, float sample_rate, bool room) {
     if (!(0.45f * sample_rate > 31.25f)) return 1.0f;
     float sum_g = 0.0f;
@@ -109,14 +134,7 @@ float reverb_band_level(std::span<const LineCoeffs, 8> coeffs, float sample_rate
     float total = 0.0f;
     std::uint32_t bands = 0;
     for (float f = 31.25f; f <= 8000.0f && f < 0.45f * sample_rate; f *= 2.0f) {
-        const float w = f * 6.2831855f / sample_rate;
-        const float us = u * std::sin(w);
-        const float uc = 1.0f - u * std::cos(w);
-        const float d = us * us + uc * uc;
-        const float re = n * uc / d + m;
-        const float im = n * us / d;
-        const float p = (im * im + re * re) * s;
-        total += room ? 1.0f / (1.0f - p) : p / (1.0f - p);
+        total += band_term(f, sample_rate, {u, n, m, s}, room);
         ++bands;
     }
     return total / static_cast<float>(bands);
