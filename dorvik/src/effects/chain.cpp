@@ -134,15 +134,23 @@ template <EffectKind K>
     if constexpr (K == EffectKind::Rotary) return c.rotary.process(s, in_l, in_r);
 }
 
-// Stops the slot when its mix is at or below 0, and says so. An ordered test: a mix that is not a
-// number counts as above 0.
-template <EffectKind K>
-[[gnu::always_inline]] inline bool stops_on_mix(FxChain& c, const FxSettings& s) noexcept {
-    constexpr std::size_t k = effect_index(K);
-    if (K == EffectKind::Distortion || !(mix_of<K>(s) <= 0.0f)) return false;
+// Whether a slot stops on its mix: at or below 0, but for the distortion. An ordered test: a mix
+// that is not a number counts as above 0.
+[[gnu::always_inline]] inline bool stops_on(EffectKind kind, float mix) noexcept {
+    return kind != EffectKind::Distortion && mix <= 0.0f;
+}
+
+[[gnu::always_inline]] inline void stop_slot(FxChain& c, std::size_t k) noexcept {
     c.running[k] = false;
     c.steady[k] = false;
     c.level[k] = 0.0f;
+}
+
+// Stops the slot when its mix says so, and says so.
+template <EffectKind K>
+[[gnu::always_inline]] inline bool stops_on_mix(FxChain& c, const FxSettings& s) noexcept {
+    if (!stops_on(K, mix_of<K>(s))) return false;
+    stop_slot(c, effect_index(K));
     return true;
 }
 
@@ -162,27 +170,37 @@ using f32x4 = float __attribute__((vector_size(16)));
 #endif
 }
 
-// One position of the chain for a slot that is switched on or still running, but not steady.
-template <EffectKind K>
-[[gnu::noinline]] f32x4 run_slot(FxChain& c, f32x4 lr, const FxSettings& s) noexcept {
-    constexpr std::size_t k = effect_index(K);
-    if (stops_on_mix<K>(c, s)) return lr;
-    float l = lr[0];
-    float r = lr[1];
+// The crossfade of a slot that is switched on or still running, but not steady, up to its
+// effect's step: whether the effect runs this sample, at what output level, and the gain of its
+// input while that ramps in.
+struct SlotFade {
+    bool runs = false;
+    float level = 0.0f;
+    bool input_ramps = false;
+    float input_gain = 1.0f;
+};
 
+// One function for every kind, out of the slot templates: a sound change starts all eight slots
+// at once, when none of this code is in the cache.
+[[gnu::noinline]] SlotFade fade_slot(FxChain& c, EffectKind kind, float mix) noexcept {
+    const std::size_t k = effect_index(kind);
+    if (stops_on(kind, mix)) {
+        stop_slot(c, k);
+        return {};
+    }
     const float step = c.crossfade_step();
     float target;
     if (c.running[k]) {
         c.just_enabled[k] = false;
         target = c.enabled[k] ? 1.0f : 0.0f;
     } else {
-        if (!c.enabled[k]) return lr;
-        effect_reset_by_type(c, K);
+        if (!c.enabled[k]) return {};
+        effect_reset_by_type(c, kind);
         c.running[k] = true;
         // A start from level 1 takes the effect's output at once; feeding it a ramped input
         // then would make the whole signal through the slot drop out and come back, so it
         // gets the full input. Only the starts that fade in from the dry signal ramp their input.
-        const bool fade_in = K == EffectKind::Distortion || c.just_enabled[k];
+        const bool fade_in = kind == EffectKind::Distortion || c.just_enabled[k];
         c.level[k] = fade_in ? 0.0f : 1.0f;
         c.input_ramp[k] = fade_in ? 0.0f : 1.0f;
         c.just_enabled[k] = false;
@@ -194,21 +212,35 @@ template <EffectKind K>
     if (level == 0.0f) {
         c.running[k] = false;
         c.steady[k] = false;
-        return lr;
+        return {};
     }
+    SlotFade fade{true, level, false, 1.0f};
+    if (c.input_ramp[k] < 1.0f) [[unlikely]] {
+        fade.input_ramps = true;
+        fade.input_gain = c.input_ramp[k];
+        c.input_ramp[k] = std::min(fade.input_gain + step, 1.0f);
+    }
+    return fade;
+}
 
+// One position of the chain for a slot that is switched on or still running, but not steady.
+template <EffectKind K>
+[[gnu::noinline]] f32x4 run_slot(FxChain& c, f32x4 lr, const FxSettings& s) noexcept {
+    constexpr std::size_t k = effect_index(K);
+    const SlotFade fade = fade_slot(c, K, mix_of<K>(s));
+    if (!fade.runs) return lr;
+    float l = lr[0];
+    float r = lr[1];
     float feed_l = l;
     float feed_r = r;
-    if (c.input_ramp[k] < 1.0f) [[unlikely]] {
-        const float ramp = c.input_ramp[k];
-        feed_l = l * ramp;
-        feed_r = r * ramp;
-        c.input_ramp[k] = std::min(ramp + step, 1.0f);
+    if (fade.input_ramps) [[unlikely]] {
+        feed_l = l * fade.input_gain;
+        feed_r = r * fade.input_gain;
     }
 
     const auto [wet_l, wet_r] = run_effect<K>(c, feed_l, feed_r, s);
-    l = l + level * (wet_l - l);
-    r = r + level * (wet_r - r);
+    l = l + fade.level * (wet_l - l);
+    r = r + fade.level * (wet_r - r);
     c.steady[k] = c.enabled[k] && c.level[k] == 1.0f && c.input_ramp[k] >= 1.0f;
     return f32x4{l, r, 0.0f, 0.0f};
 }
