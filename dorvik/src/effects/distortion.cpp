@@ -488,10 +488,18 @@ float previous_antiderivative(DistortionFx& st) {
     return memoised(st.memo_now, st.prev_in, soft_antiderivative);
 }
 
-// A channel the side-by-side path can take: its constants made for this rate, no crossfade
-// running or starting, and past its first sample.
+// A channel the side-by-side path can take: its constants made for this rate, and no crossfade
+// running or starting.
 bool steady_soft(const DistortionFx& st, const DistortionControls& c) {
-    return st.shape_now == c.shape && st.cached_rate == c.sample_rate && !(st.fade < 1.0f) && !st.first;
+    return st.shape_now == c.shape && st.cached_rate == c.sample_rate && !(st.fade < 1.0f);
+}
+
+// A fresh channel's first sample starts its shaper's segments at the first argument, z, as the
+// single channel does.
+void take_first_argument(DistortionFx& st, float z) {
+    st.first = false;
+    st.prev_in = z;
+    st.prev_in_old = z;
 }
 
 }  // namespace
@@ -500,6 +508,11 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
                                            const DistortionControls& c) {
     DistortionFx& a = states[0];
     DistortionFx& b = states[1];
+    // As the single channel begins, so that a fresh pair, as after a reset, takes this path too.
+    if (a.cached_rate != c.sample_rate) [[unlikely]]
+        update_rate_constants(a, c.sample_rate);
+    if (b.cached_rate != c.sample_rate) [[unlikely]]
+        update_rate_constants(b, c.sample_rate);
     // The filters' keys are compared bit for bit, which NaN cutoffs would defeat.
     if (c.shape != static_cast<std::uint8_t>(Shaper::Soft) || !steady_soft(a, c) || !steady_soft(b, c) ||
         std::isnan(c.low_cut) || std::isnan(c.xover)) [[unlikely]]
@@ -533,6 +546,10 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
     const f32x4 mid = 2.0f * dot_taps_lanes(a.up_ring, a.up_pos, b.up_ring, b.up_pos);
     const f32x4 centre = load_pair(&a.up_ring[(a.up_pos - 15) & kRingMask], &b.up_ring[(b.up_pos - 15) & kRingMask]);
     const f32x4 z = c.drive * join(mid, centre) + c.bias;
+    if (a.first || b.first) [[unlikely]] {
+        if (a.first) take_first_argument(a, z[0]);
+        if (b.first) take_first_argument(b, z[1]);
+    }
     const f32x4 fz = soft_antiderivative4(z);
     const float f0_l = shape_at_bias(Shaper::Soft, c.bias, a.bias_now);
     const float f0_r = shape_at_bias(Shaper::Soft, c.bias, b.bias_now);
