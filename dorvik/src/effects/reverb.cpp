@@ -114,6 +114,17 @@ void ReverbFx::cache_settings(const FxSettings& settings) noexcept {
     c.valid = true;
 }
 
+// One sample of a part, fed the pre-delayed input at its weight: the Room and the Plate take the
+// mono sum.
+[[gnu::always_inline]] inline std::pair<float, float> ReverbFx::run_part(std::size_t part, float pl, float pr,
+                                                                         float w) noexcept {
+    switch (part) {
+    case 0: return room.process(0.5f * (pl * w + pr * w));
+    case 1: return hall.process(pl * w, pr * w);
+    default: return plate.process(0.5f * (pl * w + pr * w));
+    }
+}
+
 std::pair<float, float> ReverbFx::changing_parts(float left, float right, const FxSettings& settings) noexcept {
     const float size_target = clamp01_or(settings.reverb_size, smoothed_size);
     const float damp_target = clamp01_or(settings.reverb_damp, smoothed_damp);
@@ -173,12 +184,7 @@ std::pair<float, float> ReverbFx::changing_parts(float left, float right, const 
     for (std::size_t part = 0; part < 3; ++part) {
         if (!active[part]) continue;
         const float w = weights[part];
-        std::pair<float, float> out;
-        switch (part) {
-        case 0: out = room.process(0.5f * (pl * w + pr * w)); break;
-        case 1: out = hall.process(pl * w, pr * w); break;
-        default: out = plate.process(0.5f * (pl * w + pr * w)); break;
-        }
+        const std::pair<float, float> out = run_part(part, pl, pr, w);
         if (part != type && w == 0.0f && std::fabs(out.first) + std::fabs(out.second) < kQuietLevel) {
             if (++quiet_counts[part] >= quiet_limit) active[part] = false;
         } else {
@@ -230,13 +236,7 @@ std::pair<float, float> ReverbFx::changing_parts(float left, float right, const 
     const float pl = stored ? data_l[idx] : 0.0f;
     const float pr = stored ? data_r[idx] : 0.0f;
 
-    const float w_in = weights[steady_part];
-    std::pair<float, float> out;
-    switch (steady_part) {
-    case 0: out = room.process(0.5f * (pl * w_in + pr * w_in)); break;
-    case 1: out = hall.process(pl * w_in, pr * w_in); break;
-    default: out = plate.process(0.5f * (pl * w_in + pr * w_in)); break;
-    }
+    const std::pair<float, float> out = run_part(steady_part, pl, pr, weights[steady_part]);
     return {0.0f + out.first, 0.0f + out.second};
 }
 

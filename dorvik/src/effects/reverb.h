@@ -103,6 +103,7 @@ private:
     [[nodiscard]] bool runs_steady(const FxSettings& settings) const noexcept {
         return steady && settings.reverb_type == steady_type && predelay_target == predelay_current;
     }
+    [[nodiscard]] std::pair<float, float> run_part(std::size_t part, float pl, float pr, float w) noexcept;
     [[nodiscard]] std::pair<float, float> steady_parts(float left, float right, const FxSettings& settings) noexcept;
     [[nodiscard]] std::pair<float, float> changing_parts(float left, float right, const FxSettings& settings) noexcept;
     // Every 32nd sample: retunes the active parts if size or damping has moved.
