@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "dorvik/src/effects/lanes.h"
 #include "dorvik/src/effects/ramp.h"
 
 #if defined(__SSE2__)
@@ -156,7 +157,7 @@ template <EffectKind K>
 
 // The chain's signal between slots: left in lane 0, right in lane 1; lanes 2 and 3 carry zeros
 // along. Lane by lane the mixes are the scalar ones.
-using f32x4 = float __attribute__((vector_size(16)));
+using lanes::f32x4;
 
 [[gnu::always_inline]] inline f32x4 lanes_of(std::pair<float, float> p) noexcept {
 #if defined(__SSE2__)

@@ -58,20 +58,24 @@ void mirror_write(DistortionFx::MirrorRing& ring, std::uint64_t pos, float v) {
 
 using lanes::f32x4;
 
-f32x4 load4(const float* p) { return lanes::load(p); }
-
-// Sum of h[j] times the value stored j samples ago, j = 0..31, for the newest value at pos.
-// The taps are symmetric, so pairs of values share a multiply; lane l of the four partial sums
-// takes j = l, l + 4, l + 8, l + 12 in turn, and the lanes add up as (0 + 1) + (2 + 3).
-float dot_taps(const DistortionFx::MirrorRing& ring, std::uint64_t pos) {
+// dot_taps' four partial sums. The taps are symmetric, so pairs of values share a multiply; lane
+// l takes j = l, l + 4, l + 8, l + 12 in turn.
+f32x4 dot_partials(const DistortionFx::MirrorRing& ring, std::uint64_t pos) {
     const float* oldest = ring.data() + pos + 1;  // oldest[31 - j] is the value of age j
     f32x4 acc{};
     for (std::size_t j = 0; j < 16; j += 4) {
-        const f32x4 young = load4(oldest + 28 - j);  // ages j + 3 ... j, reversed below
-        const f32x4 old = load4(oldest + j);         // ages 31 - j ... 28 - j
+        const f32x4 young = lanes::load(oldest + 28 - j);  // ages j + 3 ... j, reversed below
+        const f32x4 old = lanes::load(oldest + j);         // ages 31 - j ... 28 - j
         const f32x4 pair = __builtin_shufflevector(young, young, 3, 2, 1, 0) + old;
-        acc += load4(kHalfBandTaps.data() + j) * pair;
+        acc += lanes::load(kHalfBandTaps.data() + j) * pair;
     }
+    return acc;
+}
+
+// Sum of h[j] times the value stored j samples ago, j = 0..31, for the newest value at pos: the
+// partial sums added as (0 + 1) + (2 + 3).
+float dot_taps(const DistortionFx::MirrorRing& ring, std::uint64_t pos) {
+    const f32x4 acc = dot_partials(ring, pos);
     return (acc[0] + acc[1]) + (acc[2] + acc[3]);
 }
 
@@ -325,7 +329,7 @@ namespace {
 // Both channels side by side: lane 0 left, lane 1 right in every float vector below; lanes 2
 // and 3 hold a second such pair where a comment says so, else values that are never stored.
 // Each lane takes the single-channel operations in their order.
-using i32x4 = std::int32_t __attribute__((vector_size(16)));
+using lanes::i32x4;
 
 f32x4 from_m128(__m128 v) { return std::bit_cast<f32x4>(v); }
 __m128 to_m128(f32x4 v) { return std::bit_cast<__m128>(v); }
@@ -436,19 +440,6 @@ f32x4 coefficients(const Svf& f) {
     next = keep_where(~both_of_pair(abs_lanes(next) < kFlush), next);
     store_two_pairs(&l.s1, &r.s1, next);
     return {low, band, high};
-}
-
-// dot_taps' four partial sums.
-f32x4 dot_partials(const DistortionFx::MirrorRing& ring, std::uint64_t pos) {
-    const float* oldest = ring.data() + pos + 1;
-    f32x4 acc{};
-    for (std::size_t j = 0; j < 16; j += 4) {
-        const f32x4 young = load4(oldest + 28 - j);
-        const f32x4 old = load4(oldest + j);
-        const f32x4 pair = __builtin_shufflevector(young, young, 3, 2, 1, 0) + old;
-        acc += load4(kHalfBandTaps.data() + j) * pair;
-    }
-    return acc;
 }
 
 // dot_taps of both channels, the partial sums added as dot_taps adds them.

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dorvik/src/effects/lanes.h"
+
 namespace dorvik::effects {
 
 // The three shapes by the numbering of the settings' shape byte (the parameter enumeration
@@ -83,13 +85,13 @@ inline constexpr float kHalfPi = 1.5707964f;
     return static_cast<float>(a + 2.0 * s * series);
 }
 
-using f64x2 = double __attribute__((vector_size(16)));
+using lanes::f64x2;
 
 // soft_antiderivative at two arguments at once, each lane by the same double operations in the
 // same order, so each result rounds to the scalar one bit for bit; a lane past the series' range
 // (or NaN) takes the scalar's early answer. The result is still in double.
 [[nodiscard]] inline f64x2 soft_antiderivative_lanes(f64x2 v) {
-    using i64x2 = std::int64_t __attribute__((vector_size(16)));
+    using lanes::i64x2;
     const f64x2 a = std::bit_cast<f64x2>(std::bit_cast<i64x2>(v) & INT64_MAX);
     const f64x2 y_all = -2.8853900817779268 * a;
     const i64x2 in_range = y_all >= -126.0;

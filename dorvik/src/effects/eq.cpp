@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "dorvik/src/effects/lanes.h"
+
 namespace dorvik::effects {
 namespace {
 
@@ -61,8 +63,8 @@ using i64x2 = decltype(f64x2{} < f64x2{});
 }
 
 // The two inputs and the mix side by side, in single precision.
-using f32x4 = float __attribute__((vector_size(16)));
-using i32x4 = decltype(f32x4{} < f32x4{});
+using lanes::f32x4;
+using lanes::i32x4;
 
 // std::clamp lane by lane: `v < lo ? lo : v`, then `hi < v ? hi : v`, so that signed zeros and NaN
 // come out as std::clamp gives them.

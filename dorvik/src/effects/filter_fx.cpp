@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "dorvik/src/effects/lanes.h"
+
 namespace dorvik::effects {
 namespace {
 
 // Left in lane 0, right in lane 1; lanes 2 and 3 carry zeros along.
-using f32x4 = float __attribute__((vector_size(16)));
-using i32x4 = std::int32_t __attribute__((vector_size(16)));
+using lanes::f32x4;
+using lanes::i32x4;
 
 [[gnu::always_inline]] inline f32x4 pair(float l, float r) noexcept { return f32x4{l, r, 0.0f, 0.0f}; }
 

@@ -1,5 +1,6 @@
-// Four floats side by side, for effects that run their channels or taps in vector lanes. Every
-// lane takes the scalar code's operations in its order, so each lane's value is the scalar one.
+// Floats and doubles side by side, for effects that run their channels or taps in vector lanes.
+// Every lane takes the scalar code's operations in its order, so each lane's value is the scalar
+// one.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@ namespace dorvik::effects::lanes {
 
 using f32x4 = float __attribute__((vector_size(16)));
 using i32x4 = std::int32_t __attribute__((vector_size(16)));
+using u64x2 = std::uint64_t __attribute__((vector_size(16)));
+using f64x2 = double __attribute__((vector_size(16)));
+using i64x2 = std::int64_t __attribute__((vector_size(16)));
 
 [[nodiscard, gnu::always_inline]] inline f32x4 splat(float v) noexcept { return f32x4{v, v, v, v}; }
 

@@ -15,9 +15,9 @@ constexpr std::array<std::uint64_t, 16> kCombLengths{1116, 1188, 1277, 1356, 142
                                                      1139, 1211, 1300, 1379, 1445, 1514, 1580, 1640};
 constexpr std::array<std::uint64_t, 8> kAllpassLengths{556, 441, 341, 225, 579, 464, 364, 248};
 
-using f32x4 = RoomF32x4;
+using lanes::f32x4;
 using u16x8 = RoomU16x8;
-using u64x2 = std::uint64_t __attribute__((vector_size(16)));
+using lanes::u64x2;
 
 // One step of eight ring positions, wrapping at each line's length.
 [[gnu::always_inline]] inline u16x8 advance8(u16x8 pos, u16x8 size) noexcept {

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "dorvik/src/effects/lanes.h"
 #include "dorvik/src/effects/reverb_network.h"
 
 namespace dorvik::effects {
 
-using RoomF32x4 = float __attribute__((vector_size(16)));
 using RoomU16x8 = std::uint16_t __attribute__((vector_size(16)));
 
 // The Room's 24 lines side by side while every line is full: lane l holds comb
@@ -23,12 +23,12 @@ struct RoomLanes {
     std::array<RoomU16x8, 3> size{};   // line length
     std::array<RoomU16x8, 3> written{};  // each line's count of slots written since the clear
     // Comb coefficients and damping states.
-    std::array<RoomF32x4, 4> gain{};
-    std::array<RoomF32x4, 4> high_gain{};
-    std::array<RoomF32x4, 4> low_part{};  // 1 - high_gain
-    std::array<RoomF32x4, 4> damping_coeff{};
-    std::array<RoomF32x4, 4> pass_part{};  // 1 - damping_coeff
-    std::array<RoomF32x4, 4> damping{};
+    std::array<lanes::f32x4, 4> gain{};
+    std::array<lanes::f32x4, 4> high_gain{};
+    std::array<lanes::f32x4, 4> low_part{};  // 1 - high_gain
+    std::array<lanes::f32x4, 4> damping_coeff{};
+    std::array<lanes::f32x4, 4> pass_part{};  // 1 - damping_coeff
+    std::array<lanes::f32x4, 4> damping{};
 };
 
 inline constexpr std::array<std::size_t, 16> kRoomLaneComb{0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15};

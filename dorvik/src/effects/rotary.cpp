@@ -15,6 +15,7 @@
 
 #include "dorvik/src/effects/biquad.h"
 #include "dorvik/src/effects/fminmax.h"
+#include "dorvik/src/effects/lanes.h"
 
 namespace dorvik::effects {
 namespace {
@@ -138,9 +139,9 @@ namespace {
 // rotary_doppler with its microphone-and-image pairs side by side, lane 2 * mic + image for the
 // horn and lane mic for the drum: every lane runs the scalar's operations in its order, so the
 // values are the scalar ones bit for bit.
-using f32x4 = float __attribute__((vector_size(16)));
-using i32x4 = std::int32_t __attribute__((vector_size(16)));
-using u64x2 = std::uint64_t __attribute__((vector_size(16)));
+using lanes::f32x4;
+using lanes::i32x4;
+using lanes::u64x2;
 
 using lanes::splat;
 
@@ -422,8 +423,8 @@ struct Lobes {
 
 // Both rotors' speed laws and phase steps side by side, lane 0 the horn and lane 1 the drum,
 // each lane with approach's and advance_phase's operations. Masks are all-ones lanes.
-using f64x2 = double __attribute__((vector_size(16)));
-using i64x2 = std::int64_t __attribute__((vector_size(16)));
+using lanes::f64x2;
+using lanes::i64x2;
 
 [[gnu::always_inline]] inline f64x2 mask_and(f64x2 a, f64x2 b) noexcept {
 #if defined(__SSE2__)
