@@ -20,6 +20,10 @@ using FieldsRestore = std::function<void(const FieldView&)>;
 struct RestoreOptions {
     // Set once the plug-in is activated: restored values then jump instead of gliding.
     bool snap_smoothers = true;
+    // Called once a state has parsed, before its first value moves, and after its last value and
+    // its fields have landed: the plug-in's audio thread may be reading the values meanwhile.
+    std::function<void()> values_moving;
+    std::function<void()> values_landed;
 };
 
 // Main thread. The state of every parameter in the map (unmodulated plain values).

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "framework/src/state/state_io.h"
@@ -89,13 +90,26 @@ TEST_F(StateIo, ParseFailureAppliesNothing) {
     EXPECT_EQ(field_calls, 0);
 }
 
+// The plug-in is told around the moment its values move: after the text parsed, before the first
+// value, and after the fields; a state that does not parse moves nothing and tells nothing.
+TEST_F(StateIo, ValuesMoveOnlyBetweenTheTwoCalls) {
+    std::string seen;
+    RestoreOptions options;
+    options.values_moving = [&] { seen += "moving " + std::to_string(f.value()) + " "; };
+    options.values_landed = [&] { seen += "landed " + std::to_string(f.value()) + " " + std::to_string(field_calls); };
+    EXPECT_FALSE(restore_state_json(R"({"params":{"f":{"f32":1.5}},"fields":)", map, restore_fields, options));
+    EXPECT_EQ(seen, "");
+    ASSERT_TRUE(restore_state_json(R"({"params":{"f":{"f32":1.5}},"fields":{}})", map, restore_fields, options));
+    EXPECT_EQ(seen, "moving 0.500000 landed 1.500000 1");
+}
+
 TEST_F(StateIo, SmoothersJumpOnlyWhenAsked) {
     f.set_sample_rate(1000.0f);
     ASSERT_TRUE(
-        restore_state_json(R"({"params":{"f":{"f32":1.5}},"fields":{}})", map, restore_fields, RestoreOptions{false}));
+        restore_state_json(R"({"params":{"f":{"f32":1.5}},"fields":{}})", map, restore_fields, RestoreOptions{.snap_smoothers = false}));
     EXPECT_LT(f.next_smoothed(), 1.5f);  // a 20 ms ramp towards the new value
     ASSERT_TRUE(
-        restore_state_json(R"({"params":{"f":{"f32":1.0}},"fields":{}})", map, restore_fields, RestoreOptions{true}));
+        restore_state_json(R"({"params":{"f":{"f32":1.0}},"fields":{}})", map, restore_fields, RestoreOptions{.snap_smoothers = true}));
     EXPECT_EQ(f.next_smoothed(), 1.0f);
 }
 

@@ -197,7 +197,8 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
 
 KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& context) {
     params::KavriParams& p = *params_;
-    // Block start. A sound the editor is still applying is not heard until all of it has arrived.
+    // Block start. A sound still on its way (the editor's load or paste, the host's state load) is
+    // not heard until all of it has arrived.
     const std::uint32_t arrival = p.sound_arrival.watch();
     const float tempo = context.tempo ? static_cast<float>(*context.tempo) : default_tempo;
 
@@ -221,8 +222,9 @@ KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& con
     block.published_sources = controller_sources();
 
     if (road_.follow(tempo, sample_rate_)) display_from_params_ = false;
+    // A held block is silent and leaves the voices as they are: the editor's sound silences them
+    // through sound_changed once it has arrived, and a host's state load keeps them.
     block.holding = p.sound_arrival.arriving(arrival);
-    if (block.holding) silence();
     drain_gui_notes(*this);
 
     // The controllers the voices' sums were made from may have moved between blocks (a reset

@@ -58,8 +58,8 @@ struct KavriParams {
     // Set by the editor after it applied a whole sound; swapped back by the audio thread at
     // the start of a block. Never saved.
     std::atomic<bool> sound_changed{false};
-    // Odd while the editor applies a whole sound, until sound_changed is raised: the audio thread
-    // holds meanwhile.
+    // Odd while the editor applies a whole sound (until sound_changed is raised) or the host's
+    // state load applies its values: the audio thread holds meanwhile.
     SoundArrival sound_arrival{};
 
     // Main thread. Every parameter at the Init sound's value, its default routes included.

@@ -11,12 +11,16 @@ std::string save_state_json(const KavriParams& params, const framework::param_ma
         framework::state::collect_state(map, state_version, params.serialize_fields()));
 }
 
-bool restore_state_json(const KavriParams& params, const framework::param_map::ParamMap& map, std::string json,
+bool restore_state_json(KavriParams& params, const framework::param_map::ParamMap& map, std::string json,
                         bool activated, std::string* error) {
+    framework::state::RestoreOptions options;
+    options.snap_smoothers = activated;
+    options.values_moving = [&params] { params.sound_arrival.begin(); };
+    options.values_landed = [&params] { params.sound_arrival.end(); };
     return framework::state::restore_state_json(
         std::move(json), map,
-        [&params](const framework::state::FieldView& fields) { params.deserialize_fields(fields); },
-        framework::state::RestoreOptions{activated}, error);
+        [&params](const framework::state::FieldView& fields) { params.deserialize_fields(fields); }, options,
+        error);
 }
 
 }  // namespace kavri::params

@@ -1,7 +1,8 @@
-// A whole new sound reaches the parameters one gesture at a time. This tells the audio thread that
-// one is on its way, so that no block plays part of the old sound and part of the new: a sequence
-// that the editor makes odd before the first parameter moves and even after the last, and that a
-// block reads before and after it takes up the parameters.
+// A whole new sound reaches the parameters one value at a time, from the editor's load or paste
+// and from the host's state load alike. This tells the audio thread that one is on its way, so
+// that no block plays part of the old sound and part of the new: a sequence that the main thread
+// makes odd before the first parameter moves and even after the last, and that a block reads
+// before and after it takes up the parameters.
 #pragma once
 
 #include <atomic>
@@ -11,7 +12,7 @@ namespace kavri::params {
 
 class SoundArrival {
 public:
-    // GUI thread, the only writer. A sound is on its way from now on.
+    // Main (GUI) thread, the only writer. A sound is on its way from now on.
     void begin() noexcept {
         const std::uint32_t s = sequence_.load(std::memory_order_relaxed);
         if ((s & 1U) != 0) return;
@@ -20,7 +21,7 @@ public:
         // ThreadSanitizer cannot follow one.)
         sequence_.store(s + 1, std::memory_order_relaxed);
     }
-    // GUI thread: all of it has arrived (nothing when none was on its way).
+    // Main thread: all of it has arrived (nothing when none was on its way).
     void end() noexcept {
         const std::uint32_t s = sequence_.load(std::memory_order_relaxed);
         if ((s & 1U) != 0) sequence_.store(s + 1, std::memory_order_release);

@@ -1,9 +1,11 @@
 // The audio thread runs blocks while the editor thread pushes notes, changes parameters and reads
-// every shared display value. Meant to be run under ThreadSanitizer (KAVRI_TSAN).
+// every shared display value, and while the host loads states. Meant to be run under
+// ThreadSanitizer (KAVRI_TSAN).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -111,6 +113,81 @@ TEST(Concurrency, WholeSoundsArriveWhileTheAudioThreadRenders) {
     editor.join();
     EXPECT_GT(loads.load(), 1U);
     EXPECT_GT(sounding, 0U);
+}
+
+// Two saved states that differ in two values, one written early in a restore and one late.
+struct TwoStates {
+    float gain_a = 0.5f, level_a = -6.0f, gain_b = 0.25f, level_b = 6.0f;
+    std::string a, b;
+
+    explicit TwoStates(TestHost& host) {
+        params::KavriParams& p = host.params();
+        a = with(host, p, gain_a, level_a);
+        b = with(host, p, gain_b, level_b);
+    }
+    static std::string with(TestHost& host, params::KavriParams& p, float gain, float level) {
+        p.gain.set_value(gain);
+        p.formants[0].db.set_value(level);
+        return host.plugin().save_state();
+    }
+};
+
+// The host loads states on its main thread while the audio thread runs, as CLAP and VST3 allow.
+// A block reads the values between the arrival's watch and its check, as the plug-in does: what
+// it reads unflagged is one state or the other, never a mixture.
+TEST(Concurrency, AHostsStateLoadReachesTheAudioThreadWhole) {
+    TestHost host;
+    params::KavriParams& p = host.params();
+    const TwoStates states(host);
+    std::atomic<bool> done{false};
+    std::atomic<std::uint64_t> reads{0}, flagged{0}, mixed{0};
+    std::thread audio([&] {
+        std::uint64_t n = 0, f = 0, m = 0;
+        while (!done.load(std::memory_order_relaxed)) {
+            const std::uint32_t watched = p.sound_arrival.watch();
+            const float gain = p.gain.unmodulated_value();
+            const float level = p.formants[0].db.unmodulated_value();
+            const bool whole = (gain == states.gain_a && level == states.level_a) ||
+                               (gain == states.gain_b && level == states.level_b);
+            if (p.sound_arrival.arriving(watched)) {
+                ++f;
+            } else if (!whole) {
+                ++m;
+            }
+            ++n;
+        }
+        reads = n;
+        flagged = f;
+        mixed = m;
+    });
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(host.plugin().restore_state(i % 2 == 0 ? states.a : states.b));
+    done = true;
+    audio.join();
+    EXPECT_GT(reads.load(), 0U);
+    EXPECT_EQ(mixed.load(), 0U) << "of " << reads.load() << " reads, " << flagged.load() << " flagged";
+}
+
+// A host's state load moves the sound, but a held note goes on: only a whole new sound from the
+// editor silences the voices.
+TEST(Concurrency, AHeldNoteSoundsOnThroughTheHostsStateLoads) {
+    TestHost host;
+    const TwoStates states(host);
+    std::atomic<bool> done{false};
+    std::thread host_main([&] {
+        for (std::uint32_t i = 0; !done.load(); ++i) {
+            EXPECT_TRUE(host.plugin().restore_state(i % 2 == 0 ? states.a : states.b));
+            std::this_thread::yield();
+        }
+    });
+    (void)host.run(64, {note_on(60, 0.8f, 0)});
+    for (int block = 0; block < 400; ++block) {
+        const Stereo out = host.run(64);
+        ASSERT_LT(std::max(peak(out.left), peak(out.right)), output_limit);
+    }
+    done = true;
+    host_main.join();
+    const Stereo after = host.run(64);
+    EXPECT_GT(std::max(peak(after.left), peak(after.right)), 1e-3f);
 }
 
 }  // namespace
