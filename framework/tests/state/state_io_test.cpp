@@ -103,13 +103,19 @@ TEST_F(StateIo, ValuesMoveOnlyBetweenTheTwoCalls) {
     EXPECT_EQ(seen, "moving 0.500000 landed 1.500000 1");
 }
 
+RestoreOptions snapping(bool snap) {
+    RestoreOptions options;
+    options.snap_smoothers = snap;
+    return options;
+}
+
 TEST_F(StateIo, SmoothersJumpOnlyWhenAsked) {
     f.set_sample_rate(1000.0f);
     ASSERT_TRUE(
-        restore_state_json(R"({"params":{"f":{"f32":1.5}},"fields":{}})", map, restore_fields, RestoreOptions{.snap_smoothers = false}));
+        restore_state_json(R"({"params":{"f":{"f32":1.5}},"fields":{}})", map, restore_fields, snapping(false)));
     EXPECT_LT(f.next_smoothed(), 1.5f);  // a 20 ms ramp towards the new value
     ASSERT_TRUE(
-        restore_state_json(R"({"params":{"f":{"f32":1.0}},"fields":{}})", map, restore_fields, RestoreOptions{.snap_smoothers = true}));
+        restore_state_json(R"({"params":{"f":{"f32":1.0}},"fields":{}})", map, restore_fields, snapping(true)));
     EXPECT_EQ(f.next_smoothed(), 1.0f);
 }
 
