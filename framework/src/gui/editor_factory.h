@@ -12,7 +12,8 @@
 #include "framework/src/gui/editor_state.h"
 #include "framework/src/plugin/param_gestures.h"
 #include "toolkit/src/app/size_rules.h"
-#include "toolkit/src/x11/editor_window.h"
+#include "toolkit/src/core/event.h"
+#include "toolkit/src/x11/editor_size.h"
 
 namespace framework::gui {
 

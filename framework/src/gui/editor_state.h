@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "toolkit/src/x11/editor_window.h"
+#include "toolkit/src/x11/editor_size.h"
 
 namespace framework::gui {
 

@@ -1,6 +1,12 @@
 #include "kavri/src/lib/editor_handles.h"
 
+#include "framework/src/gui/editor_state.h"
+
 namespace kavri::lib {
+
+std::shared_ptr<EditorState> make_editor_state() {
+    return std::make_shared<EditorState>(editor_logical_width, editor_logical_height);
+}
 
 void release_editor_notes(const EditorHandles& handles) {
     if (handles.note_queue) handles.note_queue->release_editor_notes();

@@ -8,11 +8,16 @@
 #include <optional>
 
 #include "dorvik/src/osc_buffer/osc_buffer.h"
-#include "framework/src/gui/editor_factory.h"
 #include "dorvik/src/shared/shared_floats.h"
 #include "kavri/src/lib/display_feed.h"
 #include "kavri/src/lib/note_queue.h"
 #include "kavri/src/params/kavri_params.h"
+
+// The editor's side stays out of the audio road's headers: only pointers to these pass through.
+namespace framework::gui {
+class EditorFactory;
+class EditorState;
+}  // namespace framework::gui
 
 namespace kavri::lib {
 
@@ -25,9 +30,7 @@ inline constexpr std::uint32_t editor_logical_height = 580;
 
 // The editor window's logical size and scale factor, as the window adapter keeps them.
 using framework::gui::EditorState;
-[[nodiscard]] inline std::shared_ptr<EditorState> make_editor_state() {
-    return std::make_shared<EditorState>(editor_logical_width, editor_logical_height);
-}
+[[nodiscard]] std::shared_ptr<EditorState> make_editor_state();
 
 struct EditorHandles {
     std::shared_ptr<params::KavriParams> params;

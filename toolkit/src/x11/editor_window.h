@@ -19,16 +19,10 @@
 #include "toolkit/src/app/settings.h"
 #include "toolkit/src/app/size_rules.h"
 #include "toolkit/src/x11/clipboard.h"
+#include "toolkit/src/x11/editor_size.h"
 #include "toolkit/src/x11/window.h"
 
 namespace toolkit::x11 {
-
-// The editor's size in logical pixels and the host's scale (physical per logical pixel).
-struct EditorSize {
-    float width = 900.0f;
-    float height = 580.0f;
-    float scale = 1.0f;
-};
 
 template <class Message>
 class EditorWindow {
