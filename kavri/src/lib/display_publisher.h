@@ -4,14 +4,20 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include "kavri/src/dsp/mod_matrix.h"
+#include "kavri/src/dsp/voice.h"
+#include "kavri/src/lib/editor_handles.h"
+#include "kavri/src/lib/voice_display.h"
 
 namespace kavri::lib {
-
-class KavriPlugin;
 
 // What the last publication left behind; audio thread only.
 struct DisplayPublication {
@@ -33,9 +39,30 @@ struct BlockDisplay {
     const dsp::ModSums* sums = nullptr;
     std::uint32_t frames = 0;
     bool silent = false;  // nothing could sound: the block wrote only zeros to the scope ring
+    // The voices as the block left them, and the pitch of the last note started.
+    std::span<const dsp::Voice> voices;
+    std::optional<float> last_note_hz;
 };
 
-// Audio thread, after each block.
-void publish_displays(KavriPlugin& plugin, const BlockDisplay& block) noexcept;
+// Writes the display values the handles share with the editor, moves the feed's number and sets
+// the redraw flag; reads the held notes, the scope ring and the rotors.
+class DisplayPublisher {
+public:
+    DisplayPublisher(const EditorHandles& handles, std::shared_ptr<std::atomic<bool>> redraw_flag)
+        : handles_(handles),
+          redraw_flag_(std::move(redraw_flag)),
+          voice_display_(*handles_.params, *handles_.voice_display) {}
+
+    // Audio thread: the parameters the voice display shows without a sounding voice may have moved.
+    void params_moved() noexcept { voice_display_.params_moved(); }
+    // Audio thread, after each block.
+    void publish(const BlockDisplay& block) noexcept;
+
+private:
+    EditorHandles handles_;
+    std::shared_ptr<std::atomic<bool>> redraw_flag_;
+    DisplayPublication last_;
+    VoiceDisplayWriter voice_display_;
+};
 
 }  // namespace kavri::lib

@@ -13,7 +13,6 @@
 #include "kavri/src/dsp/fast_math.h"
 #include "kavri/src/dsp/lfo.h"
 #include "kavri/src/dsp/mod_matrix.h"
-#include "kavri/src/lib/voice_display.h"
 #include "kavri/src/params/kavri_state.h"
 
 namespace kavri::lib {
@@ -97,6 +96,8 @@ KavriPlugin::KavriPlugin(EditorMaker make_editor)
       live_sources_(dorvik::shared::SharedFloats::create(live_source_length)),
       live_destinations_(dorvik::shared::SharedFloats::create(live_destination_length)),
       display_feed_(DisplayFeed::create()),
+      pool_(*params_, *note_queue_),
+      publisher_(editor_handles(), redraw_flag_),
       host_params_(host_table(*params_)) {}
 
 bool KavriPlugin::initialize(float sample_rate) {
@@ -138,7 +139,7 @@ EditorHandles KavriPlugin::editor_handles() const {
 }
 
 void KavriPlugin::silence() noexcept {
-    for (dsp::Voice& v : voices_) {
+    for (dsp::Voice& v : pool_.voices()) {
         v.active = false;
         v.pending.reset();
         v.steal_fade = 1.0f;
@@ -150,9 +151,9 @@ void KavriPlugin::silence() noexcept {
 void KavriPlugin::apply_note_action(NoteAction action) noexcept {
     while (const auto item = action.next()) {
         switch (item->kind) {
-        case NoteItem::Kind::note_on: start_note(*this, item->note, item->velocity); break;
-        case NoteItem::Kind::release: release_note(*this, item->note); break;
-        case NoteItem::Kind::choke: choke_note(*this, item->note); break;
+        case NoteItem::Kind::note_on: pool_.start_note(item->note, item->velocity); break;
+        case NoteItem::Kind::release: pool_.release_note(item->note); break;
+        case NoteItem::Kind::choke: pool_.choke_note(item->note); break;
         }
     }
 }
@@ -213,7 +214,7 @@ KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& con
 
     Block block;
     block.watched = display_feed_->watched();
-    for (const dsp::Voice& v : voices_) {
+    for (const dsp::Voice& v : pool_.voices()) {
         if (v.active && (!block.newest_valid || v.serial > block.newest_serial)) {
             block.newest_serial = v.serial;
             block.newest_valid = true;
@@ -221,11 +222,11 @@ KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& con
     }
     block.published_sources = controller_sources();
 
-    if (road_.follow(tempo, sample_rate_)) display_from_params_ = false;
+    if (road_.follow(tempo, sample_rate_)) publisher_.params_moved();
     // A held block is silent and leaves the voices as they are: the editor's sound silences them
     // through sound_changed once it has arrived, and a host's state load keeps them.
     block.holding = p.sound_arrival.arriving(arrival);
-    drain_gui_notes(*this);
+    pool_.drain_gui_notes();
 
     // The controllers the voices' sums were made from may have moved between blocks (a reset
     // drops the pedals), and so may the bend.
@@ -254,7 +255,7 @@ void KavriPlugin::step_road() noexcept {
     if (!road_.step()) [[likely]]
         return;
     ++routes_generation_;
-    for (dsp::Voice& v : voices_) dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), v.mod_sums);
+    for (dsp::Voice& v : pool_.voices()) dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), v.mod_sums);
     dsp::clear_stale_sums(road_.previous_routes(), road_.routes(), fallback_sums_);
 }
 
@@ -262,7 +263,7 @@ bool KavriPlugin::can_sound(std::span<const framework::NoteEvent> events) const 
     // Silent for sure: no voice and no event to start one, every effect off and stopped, the
     // controllers' smoothing settled.
     return !events.empty() || !fx_chain_->idle() ||
-           std::any_of(voices_.begin(), voices_.end(), [](const dsp::Voice& v) { return v.active; }) ||
+           std::any_of(pool_.voices().begin(), pool_.voices().end(), [](const dsp::Voice& v) { return v.active; }) ||
            pedal_smoothed_ != (midi_.pedal_down ? 1.0f : 0.0f) ||
            pedal_latch_smoothed_ != (midi_.pedal_latch ? 1.0f : 0.0f) || expression_smoothed_ != midi_.expression;
 }
@@ -388,7 +389,7 @@ void KavriPlugin::render_span(float* left, float* right, std::uint32_t from, std
         VoiceSample sample{{routes, routes_generation_, controller_values_, block.bend_ratio, road_.lfo1(),
                             road_.lfo2()},
                            block.watched && s + 1 == block.frames};
-        for (dsp::Voice& v : voices_) {
+        for (dsp::Voice& v : pool_.voices()) {
             if (v.active) render_voice(v, block, sample);
         }
         block.controllers_moved = 0;
@@ -448,7 +449,8 @@ void KavriPlugin::write_output(float l, float r, float gain, std::uint32_t s, fl
 }
 
 void KavriPlugin::publish(const Block& block) {
-    publish_displays(*this, {block.watched, block.published_sources, block.newest_sums, block.frames, block.silent});
+    publisher_.publish({block.watched, block.published_sources, block.newest_sums, block.frames, block.silent,
+                        pool_.voices(), pool_.last_note_hz()});
 }
 
 }  // namespace kavri::lib

@@ -24,11 +24,11 @@
 #include "kavri/src/lib/midi_state.h"
 #include "kavri/src/lib/note_queue.h"
 #include "kavri/src/lib/road_params.h"
+#include "kavri/src/lib/voice_pool.h"
 #include "kavri/src/params/kavri_params.h"
 
 namespace kavri::lib {
 
-inline constexpr std::size_t voice_count = 8;
 inline constexpr std::uint8_t no_preset_seen = 255;
 // Output samples are held inside this bound whatever the chain and the gain do.
 inline constexpr float output_limit = 4.0f;
@@ -79,7 +79,7 @@ public:
     // Read access for the displays' tests and the framework's adapters.
     [[nodiscard]] const params::KavriParams& kavri_params() const noexcept { return *params_; }
     [[nodiscard]] params::KavriParams& kavri_params() noexcept { return *params_; }
-    [[nodiscard]] const std::array<dsp::Voice, voice_count>& voices() const noexcept { return voices_; }
+    [[nodiscard]] const std::array<dsp::Voice, voice_count>& voices() const noexcept { return pool_.voices(); }
     [[nodiscard]] const MidiState& midi() const noexcept { return midi_; }
     [[nodiscard]] NoteQueue& note_queue() noexcept { return *note_queue_; }
     [[nodiscard]] const dorvik::osc_buffer::OscBuffer& osc_buffer() const noexcept { return *osc_buffer_; }
@@ -93,16 +93,9 @@ public:
     [[nodiscard]] float smooth_coeff() const noexcept { return smooth_coeff_; }
     [[nodiscard]] float pedal_smoothed() const noexcept { return pedal_smoothed_; }
     [[nodiscard]] float expression_smoothed() const noexcept { return expression_smoothed_; }
-    [[nodiscard]] std::optional<float> last_note_hz() const noexcept { return last_note_hz_; }
+    [[nodiscard]] std::optional<float> last_note_hz() const noexcept { return pool_.last_note_hz(); }
 
 private:
-    friend void start_note(KavriPlugin& plugin, std::uint8_t note, float velocity) noexcept;
-    friend void release_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
-    friend void choke_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
-    friend void drain_gui_notes(KavriPlugin& plugin) noexcept;
-    friend bool publish_voice_display(KavriPlugin& plugin) noexcept;
-    friend void publish_displays(KavriPlugin& plugin, const BlockDisplay& block) noexcept;
-
     // What a block carries from its start through its samples to the editor: whether an editor
     // watches (read once at the start), its length, the newest voice (fixed at the start), that
     // voice's sources and sums as it last rendered (the block-start controllers and none without
@@ -166,13 +159,9 @@ private:
     std::array<float, 128> gathered_left_{};
     std::array<float, 128> gathered_right_{};
     std::array<float, 128> gathered_gain_{};
-    std::optional<float> last_note_hz_;
-    std::array<dsp::Voice, voice_count> voices_{};
     MidiState midi_ = MidiState::make();
     std::shared_ptr<params::KavriParams> params_;
     RoadParams road_;
-    // The display shows what the parameters give a new note, and none of them moved since.
-    bool display_from_params_ = false;
     // The effect destinations' sums when no newest voice sounds (zeros outside the routes').
     dsp::ModSums fallback_sums_{};
     // Counts the rebuilds of the routes, so that a voice knows when its sums are stale.
@@ -188,8 +177,9 @@ private:
     std::shared_ptr<dorvik::shared::SharedFloats> live_sources_;
     std::shared_ptr<dorvik::shared::SharedFloats> live_destinations_;
     std::shared_ptr<DisplayFeed> display_feed_;
-    DisplayPublication publication_;
-    std::uint64_t note_counter_ = 0;
+    // The voices and the notes on them; what the displays are sent after each block.
+    VoicePool pool_;
+    DisplayPublisher publisher_;
     float sample_rate_ = 44100.0f;
     float dc_coeff_ = 0.99786514f;
     float smooth_coeff_ = smoothing_coeff_5ms(44100.0f);
@@ -203,16 +193,5 @@ private:
     std::optional<framework::param_map::HostParams> host_params_;
     bool initialized_ = false;
 };
-
-// Note handling on the audio thread. A note on takes the first idle voice, or steals one that
-// fades for 3 ms before the new note starts; the host's notes and the editor's take this one road.
-void start_note(KavriPlugin& plugin, std::uint8_t note, float velocity) noexcept;
-void release_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
-void choke_note(KavriPlugin& plugin, std::uint8_t note) noexcept;
-// The notes queued in the editor since the last block; they bypass the pedal and the translator.
-void drain_gui_notes(KavriPlugin& plugin) noexcept;
-
-// The voice to steal when all eight are busy.
-[[nodiscard]] std::size_t voice_choose(const std::array<dsp::Voice, voice_count>& voices) noexcept;
 
 }  // namespace kavri::lib

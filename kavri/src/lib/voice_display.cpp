@@ -5,7 +5,7 @@
 
 #include "kavri/src/dsp/clamp.h"
 #include "kavri/src/dsp/interpolate_formants.h"
-#include "kavri/src/lib/kavri_plugin.h"
+#include "kavri/src/lib/editor_handles.h"
 #include "kavri/src/lib/voice_settings.h"
 
 namespace kavri::lib {
@@ -28,9 +28,9 @@ void write_formants(std::array<float, voice_display_length>& out, const dsp::For
 
 }  // namespace
 
-bool publish_voice_display(KavriPlugin& plugin) noexcept {
+bool VoiceDisplayWriter::publish(std::span<const dsp::Voice> voices, std::optional<float> last_note_hz) noexcept {
     const dsp::Voice* newest = nullptr;
-    for (const dsp::Voice& v : plugin.voices_) {
+    for (const dsp::Voice& v : voices) {
         if (v.active && v.snapshot.valid && (newest == nullptr || v.serial > newest->serial)) newest = &v;
     }
     std::array<float, voice_display_length> out{};
@@ -41,21 +41,21 @@ bool publish_voice_display(KavriPlugin& plugin) noexcept {
         out[3] = newest->snapshot.length;
         out[4] = newest->snapshot.octave;
         write_formants(out, newest->snapshot.formants);
-        plugin.display_from_params_ = false;
-    } else if (plugin.display_from_params_) {
+        from_params_ = false;
+    } else if (from_params_) {
         // The parameters shown have not moved since: only the pitch of the last note may have.
-        return plugin.voice_display_->store(0, plugin.last_note_hz_.value_or(fallback_display_hz));
+        return out_.store(0, last_note_hz.value_or(fallback_display_hz));
     } else {
-        const dsp::VoiceSettings s = voice_params_snapshot(*plugin.params_);
-        out[0] = plugin.last_note_hz_.value_or(fallback_display_hz);
+        const dsp::VoiceSettings s = voice_params_snapshot(params_);
+        out[0] = last_note_hz.value_or(fallback_display_hz);
         out[1] = 0.0f;
         out[2] = dsp::clamp_low(s.rise, 0.0003f, 0.02f);
         out[3] = dsp::clamp_low(s.length, 0.002f, 0.2f);
         out[4] = dsp::clamp_low(s.octave, 0.0f, 3.0f);
         write_formants(out, dsp::interpolate_formants(s, dsp::VoiceModulation{}));
-        plugin.display_from_params_ = true;
+        from_params_ = true;
     }
-    return plugin.voice_display_->store_all(out);
+    return out_.store_all(out);
 }
 
 }  // namespace kavri::lib

@@ -1,10 +1,9 @@
-// Voice allocation and the note operations the audio road applies: note on with stealing,
-// release, choke, and the editor's queued notes.
+#include "kavri/src/lib/voice_pool.h"
+
 #include <bit>
 #include <cmath>
 
 #include "kavri/src/dsp/velocity_gain.h"
-#include "kavri/src/lib/kavri_plugin.h"
 
 namespace kavri::lib {
 
@@ -41,8 +40,8 @@ std::size_t voice_choose(const std::array<dsp::Voice, voice_count>& voices) noex
     return best;
 }
 
-void start_note(KavriPlugin& plugin, std::uint8_t note, float velocity) noexcept {
-    auto& voices = plugin.voices_;
+void VoicePool::start_note(std::uint8_t note, float velocity) noexcept {
+    auto& voices = voices_;
     std::size_t index = voices.size();
     for (std::size_t i = 0; i < voices.size(); ++i) {
         if (!voices[i].active) {
@@ -53,11 +52,11 @@ void start_note(KavriPlugin& plugin, std::uint8_t note, float velocity) noexcept
     const bool steal = index == voices.size();
     if (steal) index = voice_choose(voices);
 
-    const params::KavriParams& p = *plugin.params_;
-    plugin.note_counter_ += 1;
+    const params::KavriParams& p = params_;
+    note_counter_ += 1;
     dsp::NoteStart start;
-    if (p.glide.value() > 0.0f && plugin.last_note_hz_) start.glide_from = plugin.last_note_hz_;
-    start.serial = plugin.note_counter_;
+    if (p.glide.value() > 0.0f && last_note_hz_) start.glide_from = last_note_hz_;
+    start.serial = note_counter_;
     start.velocity = velocity;
     start.velocity_gain = dsp::velocity_gain(p.vel.sens.value(), p.vel.curve.value(), velocity);
     start.note = note;
@@ -70,20 +69,20 @@ void start_note(KavriPlugin& plugin, std::uint8_t note, float velocity) noexcept
     } else {
         voice.start(start);
     }
-    plugin.last_note_hz_ = 440.0f * std::exp2((static_cast<float>(note) - 69.0f) / 12.0f);
-    plugin.note_queue_->set_held(note);
+    last_note_hz_ = 440.0f * std::exp2((static_cast<float>(note) - 69.0f) / 12.0f);
+    notes_.set_held(note);
 }
 
-void release_note(KavriPlugin& plugin, std::uint8_t note) noexcept {
-    for (dsp::Voice& v : plugin.voices_) {
+void VoicePool::release_note(std::uint8_t note) noexcept {
+    for (dsp::Voice& v : voices_) {
         if (v.active && !v.gate_off && v.note == note) v.gate_off = true;
         if (v.pending && v.pending->note == note) v.pending_released = true;
     }
-    plugin.note_queue_->clear_held(note);
+    notes_.clear_held(note);
 }
 
-void choke_note(KavriPlugin& plugin, std::uint8_t note) noexcept {
-    for (dsp::Voice& v : plugin.voices_) {
+void VoicePool::choke_note(std::uint8_t note) noexcept {
+    for (dsp::Voice& v : voices_) {
         // A stolen voice answers to its pending note only, never to the old one it fades out.
         const bool matches = v.active && (v.pending ? v.pending->note == note : v.note == note);
         if (!matches) continue;
@@ -96,16 +95,16 @@ void choke_note(KavriPlugin& plugin, std::uint8_t note) noexcept {
         v.pending_released = false;
         v.gate_off = true;
     }
-    plugin.note_queue_->clear_held(note);
+    notes_.clear_held(note);
 }
 
-void drain_gui_notes(KavriPlugin& plugin) noexcept {
-    (void)plugin.note_queue_->drain([&plugin](const GuiNoteEvent& e) noexcept {
+void VoicePool::drain_gui_notes() noexcept {
+    (void)notes_.drain([this](const GuiNoteEvent& e) noexcept {
         if (e.note > 127) return;
         if (e.is_note_off()) {
-            release_note(plugin, e.note);
+            release_note(e.note);
         } else {
-            start_note(plugin, e.note, e.velocity);
+            start_note(e.note, e.velocity);
         }
     });
 }
