@@ -1,6 +1,6 @@
-// The one replacement of the global allocation functions that every test program (and the
-// benchmark that weighs the effects chain) links: they count only while a CountingWindow is open
-// on the calling thread, so other threads and set-up code never show up.
+// The one replacement of the global allocation functions, which the test programs and the
+// benchmark that weigh allocations link (target allocation_counter): they count only while a
+// CountingWindow is open on the calling thread, so other threads and set-up code never show up.
 #pragma once
 
 #include <cstddef>
