@@ -32,6 +32,14 @@ constexpr Rect browser_list_below_ten_rows{192, 410, 694, 80};
 // The bottom strip's right end, past the source palettes, where a notice shows.
 constexpr Rect notice_area{560, 500, 335, 22};
 
+// The bottom strip: the source palette's Env 1 chip, and "Done" while a source is armed.
+constexpr Rect bottom_strip{3, 494, 894, 30};
+constexpr Point env1_chip{62, 511};
+constexpr Point done_button{865, 511};
+// The Main page's Table menu, and where its open list shows below it.
+constexpr Point table_menu{825, 243};
+constexpr Rect table_menu_below{772, 258, 108, 96};
+
 // The Main page's output gain knob; a white key of the on-screen keyboard.
 constexpr Point gain_knob{855, 417};
 constexpr Point keyboard_key{470, 562};

@@ -214,6 +214,54 @@ TEST_F(PagesInHost, TheBrowserFiltersByATypedSearchAuditionsWithTheArrowsAndEsca
     expect_clean_end(host);
 }
 
+// Arming a source and disarming it again leaves the Main page as it was: the chip that was under
+// the pointer when it armed gave way to the armed strip, and the destinations its routes lit go
+// dark again, by Escape or by "Done". Escape with a menu open closes only the menu: the arm stays,
+// and the next Escape disarms.
+TEST_F(PagesInHost, EscapeClosesAnOpenMenuAndDisarmingLeavesNoDestinationLit) {
+    if (!ready()) return;
+    GuiSession host(KAVRI_CLAP_PATH, {});
+    ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
+    const auto rest_here = [&](const char* name) {
+        (void)xt::run("xdotool mousemove --window " + host.window() + " " + std::to_string(layout::quiet_spot.x) + " " +
+                      std::to_string(layout::quiet_spot.y));
+        EXPECT_TRUE(host.run("wait 300"));
+        return host.picture(dir_.file(name));
+    };
+    const Picture rest = rest_here("rest.png");
+    const Rect whole{0, 46, rest.width(), rest.height() - 46};  // all below the header's scope
+    // A lit chip or knob outline is some hundred pixels; a stray one or two are not.
+    constexpr double same = 2e-5;
+
+    for (const bool by_done : {false, true}) {
+        SCOPED_TRACE(by_done ? "Done" : "Escape");
+        ASSERT_TRUE(host.click(layout::env1_chip));
+        const Picture armed = rest_here("armed.png");
+        EXPECT_GT(armed.share_differing(rest, layout::bottom_strip), 0.05) << "the armed strip";
+        if (by_done) {
+            ASSERT_TRUE(host.click(layout::done_button));
+        } else {
+            key(host, "Escape");
+        }
+        EXPECT_LT(rest_here("disarmed.png").share_differing(rest, whole), same) << "no destination stays lit";
+    }
+
+    ASSERT_TRUE(host.click(layout::env1_chip));
+    const Picture armed = rest_here("armed.png");
+    ASSERT_TRUE(host.click(layout::table_menu));
+    const Picture open = rest_here("open.png");
+    EXPECT_GT(open.share_differing(armed, layout::table_menu_below), 0.2) << "the Table menu is open";
+    for (const char* step : {"menu closed, still armed", "disarmed"}) {
+        SCOPED_TRACE(step);
+        const std::size_t from = host.lines().size();
+        key(host, "Escape");
+        const Picture after = rest_here("after.png");
+        EXPECT_LT(after.share_differing(step[0] == 'm' ? armed : rest, whole), same);
+        EXPECT_TRUE(lines_with(host, from, {"value"}).empty()) << host.printed();
+    }
+    expect_clean_end(host);
+}
+
 // At rest the editor draws nothing new; a held key moves the sound displays and the scope from one
 // moment to the next, as the audio thread publishes the sounding voice.
 TEST_F(PagesInHost, TheLiveDisplaysMoveWhileAKeyIsHeldAndStandStillWithout) {

@@ -107,9 +107,9 @@ toolkit::app::Subscription<EditorMessage> KavriGui::subscription() {
             return out;
         }));
     }
-    all.push_back(Sub::listen_with([](const toolkit::core::Event& e, toolkit::core::Status,
+    all.push_back(Sub::listen_with([](const toolkit::core::Event& e, toolkit::core::Status s,
                                       toolkit::core::WindowId) -> std::optional<EditorMessage> {
-        if (auto m = velmar::modulation::modulation_event_filter(e)) return editor_modulation_message(std::move(*m));
+        if (auto m = velmar::modulation::modulation_event_filter(e, s)) return editor_modulation_message(std::move(*m));
         return std::nullopt;
     }));
     all.push_back(Sub::listen_with([](const toolkit::core::Event& e, toolkit::core::Status,
@@ -142,7 +142,10 @@ std::optional<dorvik::presets::PresetBrowserMessage> browser_key_filter(const to
         return msg::Keep{};
     case toolkit::core::NamedKey::ArrowDown: return msg::Step{true};
     case toolkit::core::NamedKey::ArrowUp: return msg::Step{false};
-    case toolkit::core::NamedKey::Escape: return msg::GoBack{};
+    // An Escape that a widget took closed an open menu, and no more.
+    case toolkit::core::NamedKey::Escape:
+        if (status == toolkit::core::Status::Captured) return std::nullopt;
+        return msg::GoBack{};
     default: return std::nullopt;
     }
 }

@@ -71,7 +71,8 @@ TEST(RootView, TheBrowsersKeys) {
         {press(Key::named(NamedKey::Enter)), Status::Captured, -1},
         {press(Key::named(NamedKey::ArrowDown), true), Status::Captured, 5},
         {press(Key::named(NamedKey::ArrowUp)), Status::Ignored, 5},
-        {press(Key::named(NamedKey::Escape)), Status::Captured, 1},
+        {press(Key::named(NamedKey::Escape)), Status::Ignored, 1},
+        {press(Key::named(NamedKey::Escape)), Status::Captured, -1},  // an open menu closed on it
         {press(Key::named(NamedKey::Tab)), Status::Ignored, -1},
         {press(Key::character("j")), Status::Ignored, -1},
         {toolkit::core::KeyReleased{Key::named(NamedKey::Escape), {}}, Status::Ignored, -1},
@@ -115,14 +116,14 @@ TEST(RootView, TheBrowsersKeysAreHeardOnlyWhileItIsOpen) {
         std::get<editor_message::Shell>(ticks[0]).message));
 }
 
-TEST(RootView, TheModulationAndRackFiltersHearEveryPointerEventAndEscape) {
+TEST(RootView, TheModulationAndRackFiltersHearEveryPointerEventAndAnEscapeNoWidgetTook) {
     lib::KavriPlugin plugin;
     velmar::testing::FakeWindow window;
     KavriGui gui(plugin.editor_handles(), window.context(), window.time.clock());
-    const auto heard = [&](toolkit::core::Event e) {
+    const auto heard = [&](toolkit::core::Event e, Status status = Status::Captured) {
         std::vector<EditorMessage> out;
-        // Captured by a widget or not, the filters see it.
-        gui.subscription().deliver(e, Status::Captured, {}, out);
+        // Captured by a widget or not, the filters see a pointer event.
+        gui.subscription().deliver(e, status, {}, out);
         return out;
     };
     const auto moved = heard(toolkit::core::CursorMoved{{40, 30}});
@@ -135,7 +136,10 @@ TEST(RootView, TheModulationAndRackFiltersHearEveryPointerEventAndEscape) {
               velmar::modulation::ModulationMessage(velmar::modulation::MouseReleased{}));
     EXPECT_EQ(std::get<editor_message::FxRack>(released[1]).message,
               velmar::fx_rack::FxRackMessage{velmar::fx_rack::FxRackMessage::MouseReleased{}});
-    const auto escape = heard(toolkit::core::KeyPressed{toolkit::core::Key::named(NamedKey::Escape), {}, {}, false});
+    const toolkit::core::Event escape_key =
+        toolkit::core::KeyPressed{toolkit::core::Key::named(NamedKey::Escape), {}, {}, false};
+    EXPECT_TRUE(heard(escape_key).empty()) << "an open menu closed on it";
+    const auto escape = heard(escape_key, Status::Ignored);
     ASSERT_EQ(escape.size(), 1u);
     EXPECT_EQ(std::get<editor_message::Modulation>(escape[0]).message,
               velmar::modulation::ModulationMessage(velmar::modulation::Cancel{}));

@@ -1,6 +1,6 @@
 // Pointer handling around content: press (when the content did not take the event),
 // release, right and middle press, enter, exit, moves relative to the area, and a
-// pointer look of its own.
+// pointer look of its own. An area that goes away while hovered still sends its exit.
 #pragma once
 
 #include <functional>
@@ -32,6 +32,7 @@ public:
 
     struct State {
         bool hovered = false;
+        widget::Owed<Message> exit;  // while hovered: owed should the tree drop the area first
     };
 
     widget::Tag tag() const override { return widget::Tag::of<State>(); }
@@ -49,7 +50,11 @@ public:
             if (over != state.hovered) {
                 state.hovered = over;
                 if (over && on_enter_) shell.publish(*on_enter_);
-                if (!over && on_exit_) shell.publish(*on_exit_);
+                if (over && on_exit_) state.exit.owe(shell, *on_exit_);
+                if (!over && state.exit.owed())
+                    state.exit.settle(shell);
+                else if (!over && on_exit_)
+                    shell.publish(*on_exit_);
                 shell.request_redraw(b);
             }
             if (over && on_move_ && std::holds_alternative<core::CursorMoved>(e))

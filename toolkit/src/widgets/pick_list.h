@@ -1,7 +1,7 @@
 // Choose one of several options: a field showing the selection and an arrow handle;
 // pressing it opens a menu as an overlay below (or above) it, as wide as its widest option and
 // kept inside the window, scrolling with the wheel (with a thin indicator) when the list is long;
-// a choice or an outside press closes it.
+// a choice, an outside press or Escape closes it.
 #pragma once
 
 #include <algorithm>
@@ -220,6 +220,12 @@ private:
                     state_.menu_offset = std::clamp(state_.menu_offset - dy, 0.0f, std::max(full - b.height, 0.0f));
                 }
                 shell.capture_event();
+                shell.request_redraw(b);
+            } else if (auto* k = std::get_if<core::KeyPressed>(&e); k && k->key.is(core::NamedKey::Escape)) {
+                // Taken here, so that nothing else acts on the Escape that closed the menu.
+                state_.open = false;
+                shell.capture_event();
+                shell.request_redraw(field_);
                 shell.request_redraw(b);
             } else if (std::holds_alternative<core::CursorMoved>(e)) {
                 shell.request_redraw(b);

@@ -96,6 +96,33 @@ TEST(MouseAreaEvents, EnterMoveExitAndPressOnlyWhenContentDidNotCapture) {
     EXPECT_EQ(f.run({press(), release()}), Strings{"button"}) << "the button took the press";
 }
 
+// An area that goes away under the pointer (a new view replaces it) still says the pointer left it;
+// one that stays, or that the pointer left the ordinary way, says so once.
+TEST(MouseAreaEvents, AnAreaThatGoesAwayWhileHoveredExits) {
+    bool shown = true;
+    Fixture f([&] {
+        Row<Msg> row;
+        if (shown)
+            row.push(MouseArea<Msg>(box(100, 100)).on_press("press").on_enter("enter").on_exit("exit"));
+        else
+            row.push(Button<Msg>(box(100, 100)).padding(0).on_press("button"));
+        return El(std::move(row));
+    });
+    f.program.update_fn = [&](Msg m) {
+        if (m == "press") shown = false;
+        return app::Task<Msg>::none();
+    };
+    EXPECT_EQ(f.run({move(10, 20)}), Strings{"enter"});
+    EXPECT_EQ(f.run({press(), release()}), (Strings{"press", "exit"}));
+    EXPECT_EQ(f.run({move(20, 20), move(150, 20)}), Strings{});
+    shown = true;
+    (void)f.run({core::WindowResized{{301, 200}}});  // the view is built again, with the area
+    EXPECT_EQ(f.run({move(12, 12)}), Strings{"enter"});
+    EXPECT_EQ(f.run({move(150, 20)}), Strings{"exit"});
+    shown = false;
+    EXPECT_EQ(f.run({core::WindowResized{{302, 200}}}), Strings{}) << "an area left before it went owes nothing";
+}
+
 TEST(StackEvents, ALayerWithoutInteractionDoesNotHideHoverBeneath) {
     Fixture f([] {
         Stack<Msg> s;
@@ -165,6 +192,14 @@ TEST(PickListEvents, OpensChoosesClosesAndScrollsALongMenu) {
     EXPECT_EQ(f.run({move(60, 182), press(), release()}), Strings{"pick o39"});
     (void)f.run({move(60, 10), press(), release()});
     EXPECT_EQ(f.run({move(60, 190), press(), release()}), Strings{}) << "no half row below the last whole one";
+
+    // Escape closes the open menu and is taken there, so that nothing else acts on it; with the menu
+    // closed it passes on.
+    options = {"a", "b", "c"};
+    (void)f.run({move(60, 10), press(), release(), move(60, 60)});
+    EXPECT_EQ(f.status_of(testing::key(core::NamedKey::Escape)), core::Status::Captured);
+    EXPECT_EQ(f.run({press(), release()}), Strings{"below"}) << "closed by Escape";
+    EXPECT_EQ(f.status_of(testing::key(core::NamedKey::Escape)), core::Status::Ignored);
 
     // A long option widens the menu past the field, within the window.
     options = {"short", "an option far wider than the field"};

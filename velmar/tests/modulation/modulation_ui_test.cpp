@@ -234,6 +234,11 @@ TEST(ModulationEventFilter, MapsPointerButtonAndEscape) {
     EXPECT_EQ(modulation_event_filter(core::ButtonReleased{core::MouseButton::Left}),
               ModulationMessage(MouseReleased{}));
     EXPECT_EQ(modulation_event_filter(toolkit::testing::key(core::NamedKey::Escape)), ModulationMessage(Cancel{}));
+    // Pointer events count whatever took them; an Escape that a widget took (an open menu closing
+    // on it) is no cancel.
+    EXPECT_EQ(modulation_event_filter(core::ButtonReleased{core::MouseButton::Left}, core::Status::Captured),
+              ModulationMessage(MouseReleased{}));
+    EXPECT_FALSE(modulation_event_filter(toolkit::testing::key(core::NamedKey::Escape), core::Status::Captured));
     for (const core::Event& e :
          {core::Event{core::ButtonReleased{core::MouseButton::Right}}, core::Event{core::ButtonPressed{}},
           core::Event{core::WheelScrolled{}}, core::Event{toolkit::testing::key(core::NamedKey::Enter)},

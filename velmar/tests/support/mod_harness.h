@@ -56,8 +56,8 @@ public:
         };
         program_.subscription_fn = [] {
             return toolkit::app::Subscription<ModulationMessage>::listen_with(
-                [](const toolkit::core::Event& e, toolkit::core::Status, toolkit::core::WindowId) {
-                    return modulation::modulation_event_filter(e);
+                [](const toolkit::core::Event& e, toolkit::core::Status s, toolkit::core::WindowId) {
+                    return modulation::modulation_event_filter(e, s);
                 });
         };
         runtime_.emplace(program_, size, clipboard_);
