@@ -163,11 +163,17 @@ void AmountBar::paint(const Drawing& ctx) const {
 
     fill_track(r, {b.x + 3, b.bottom() - 9, axis.length + 6, 6}, 3, alpha);
     // A fill that would show less than 3 px beside the handle reaches past the handle's far edge
-    // instead, so a small amount still shows which way it goes.
+    // instead, so a small amount still shows which way it goes; its near end then stays under the
+    // handle rather than showing a sliver on the other side too.
     float from = std::min(s, e) - 2, to = std::max(s, e) + 2;
     if (const float d = std::fabs(e - s); d > 0.01f && d < handle / 2 + 1) {
-        if (e > s) to = e + handle / 2 + 3;
-        else from = e - handle / 2 - 3;
+        if (e > s) {
+            to = e + handle / 2 + 3;
+            from = std::max(from, e - handle / 2);
+        } else {
+            from = e - handle / 2 - 3;
+            to = std::min(to, e + handle / 2);
+        }
     }
     fill_rounded_rect(r, {from, b.bottom() - 8, to - from, 4}, 2, fill);
     const float k = active ? 0.08f : 0.0f;

@@ -33,8 +33,10 @@ constexpr float fine = 0.2f;
 // An armed press becomes a route drag past this much travel.
 constexpr float armed_threshold = 3.0f;
 constexpr float ring_reach = 1.5f;
-// The shortest ring a route draws, in px along it: the live dot's width and 3 px on either side.
-constexpr float ring_least_sweep = 11.0f;
+// A ring shorter than this, in px along it, could hide under the live dot: its ends get caps that
+// reach this far out across the track, past the dot (inward they would read as the pointer).
+constexpr float ring_capped_length = 11.0f;
+constexpr float ring_cap_reach = 3.5f;
 
 // The knob's angle of a normalised value: from the top, clockwise; 0 lower left, 1 lower right.
 float theta(float v) { return 5 * pi / 4 + v * 3 * pi / 2; }
@@ -331,21 +333,22 @@ void Knob::draw_overlay(Frame& frame, const KnobState& state) const {
     if (ring_) {
         const Color color = ring_->colors.size() == 1 ? ring_->colors.front() : Palette::text_secondary;
         const float high = std::isnan(ring_->high) ? ring_->low : ring_->high;
-        float lo = clamp_normalized(std::min(ring_->low, high)), hi = clamp_normalized(std::max(ring_->low, high));
+        const float lo = clamp_normalized(std::min(ring_->low, high));
+        const float hi = clamp_normalized(std::max(ring_->low, high));
         const bool emphasised = state.ring_drag || state.ring_hovered || (armed_ && state.hovered);
         const float width = emphasised && (ring_amount_ || armed_) ? 3.0f : 2.0f;
         if (hi - lo > 0.001f) {
-            // A small amount still shows: the sweep reaches past the live dot, growing the way the
-            // routes move the knob.
-            const float least = ring_least_sweep / (g.ring * 3 * pi / 2);
-            if (const float grow = least - (hi - lo); grow > 0) {
-                const float v = clamp_normalized(param_->normalized_value());
-                if (hi - v >= v - lo)
-                    hi = std::min(hi + grow, 1.0f), lo = std::max(hi - least, 0.0f);
-                else
-                    lo = std::max(lo - grow, 0.0f), hi = std::min(lo + least, 1.0f);
-            }
             frame.stroke(arc_between(c, g.ring, theta(lo), theta(hi)), round(color, width));
+            // A short ring ends in a cap out across the track where the routes reach, so that a
+            // small amount shows beside the live dot without the arc growing past its true length.
+            if ((hi - lo) * g.ring * 3 * pi / 2 < ring_capped_length) {
+                const float v = clamp_normalized(param_->normalized_value());
+                for (const float end : {lo, hi})
+                    if (std::fabs(end - v) > 0.001f)
+                        frame.stroke(Path::line(at_angle(c, theta(end), g.ring),
+                                                at_angle(c, theta(end), g.ring + ring_cap_reach)),
+                                     round(color, width));
+            }
         }
         else
             frame.fill(disc(at_angle(c, theta(clamp_normalized(lo)), g.ring), 2), color);

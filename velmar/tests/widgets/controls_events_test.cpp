@@ -273,7 +273,8 @@ TEST_F(ControlScript, PowerToggleFlipsInOneGestureAndStaysLitUntilRelease) {
 }
 
 // A 40-px routing bar (axis 28 px from x 6): where the fill would hide under the 12-px handle it
-// reaches past the handle's far edge; a long fill and the empty one keep their ends.
+// reaches past the handle's far edge, and then not out of its near edge too; a long fill and the
+// empty one keep their ends.
 TEST(AmountBarFill, AShortFillShowsPastItsHandle) {
     struct Case {
         float amount;        // in −1 … 1
@@ -281,8 +282,9 @@ TEST(AmountBarFill, AShortFillShowsPastItsHandle) {
     };
     const auto at = [](float amount) { return 6 + 28 * (0.5f + amount / 2); };
     for (const Case& c : {Case{0.10f, at(0) - 2, at(0.10f) + 6 + 3}, Case{-0.10f, at(-0.10f) - 6 - 3, at(0) + 2},
-                          Case{0.30f, at(0) - 2, at(0.30f) + 6 + 3},  // 0.2 px beside the handle: too little
-                          Case{0.0f, at(0) - 2, at(0) + 2}, Case{0.8f, at(0) - 2, at(0.8f) + 2}}) {
+                          Case{0.30f, at(0.30f) - 6, at(0.30f) + 6 + 3},  // 0.2 px beside the handle: too little
+                          Case{-0.30f, at(-0.30f) - 6 - 3, at(-0.30f) + 6}, Case{0.0f, at(0) - 2, at(0) + 2},
+                          Case{0.8f, at(0) - 2, at(0.8f) + 2}}) {
         FloatParam amount{"Amount", c.amount, FloatRange::linear(-1, 1)};
         Script s([&] { return El(AmountBar(amount).width(px(40)).bipolar(true).color(Palette::sources[3])); },
                  {40, 12});
@@ -292,6 +294,20 @@ TEST(AmountBarFill, AShortFillShowsPastItsHandle) {
         EXPECT_NEAR(fills[0].bounds.x, c.left, 1e-3f) << c.amount;
         EXPECT_NEAR(fills[0].bounds.right(), c.right, 1e-3f) << c.amount;
     }
+    // At any width a routed amount shows beside its handle, on one side only.
+    for (const float width : {40.0f, 47.0f, 60.0f, 90.0f})
+        for (int k = -20; k <= 20; ++k) {
+            if (k == 0) continue;
+            const float a = static_cast<float>(k) / 20;
+            FloatParam amount{"Amount", a, FloatRange::linear(-1, 1)};
+            Script s([&] { return El(AmountBar(amount).width(px(width)).bipolar(true).color(Palette::sources[3])); },
+                     {width, 12});
+            const auto fills = testing::draw_scene(s).quads_of(Palette::sources[3]);
+            ASSERT_EQ(fills.size(), 1u);
+            const float e = 6 + (width - 12) * (0.5f + a / 2);
+            const bool left = fills[0].bounds.x<e - 6 - 0.01f, right = fills[0].bounds.right()> e + 6 + 0.01f;
+            EXPECT_NE(left, right) << width << " px, " << a;
+        }
 }
 
 }  // namespace

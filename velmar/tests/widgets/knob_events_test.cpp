@@ -2,11 +2,14 @@
 // and gestures left open by a lost release or a dropped state.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 
 #include "dorvik/src/params/enums/sync_division.h"
 #include "framework/src/params/float_range.h"
+#include "toolkit/src/app/offscreen.h"
 #include "toolkit/src/widgets/space.h"
 #include "velmar/src/widgets/knob.h"
 #include "velmar/tests/support/params.h"
@@ -319,56 +322,78 @@ TEST_F(KnobScript, SizeAndPointerLooks) {
     EXPECT_EQ(s.interaction(), MouseInteraction::Idle);
 }
 
-// The ring's arc (its radius and its ends, radians from 3 o'clock) of a 36-px knob at `value`.
-toolkit::render::Path::Arc ring_arc(float value, KnobRing ring) {
-    FloatParam p{"Amount", value, FloatRange::linear(0, 1)};
-    Script s([&] { return El(Knob(p).label("Amount").ring(std::move(ring))); }, {48, 54});
+// What a 36-px knob at `value` draws of its ring in Palette::sources[1]: the arc (its radius and
+// its ends, radians from 3 o'clock) and the caps across it, and the knob's pixels.
+struct DrawnRing {
+    std::optional<toolkit::render::Path::Arc> arc;
+    int caps = 0;
+    std::vector<std::uint8_t> pixels;
+};
+DrawnRing drawn_ring(FloatParam& p, KnobRing ring, std::optional<float> live) {
+    Script s(
+        [&] {
+            Knob k(p);
+            k.label("Amount").ring(ring);
+            if (live) k.live_value(*live);
+            return El(std::move(k));
+        },
+        {48, 54});
     toolkit::render::Renderer r;
     s.runtime().draw(r);
-    std::optional<toolkit::render::Path::Arc> found;
+    DrawnRing out;
     const auto look = [&](const auto& self, const std::vector<toolkit::render::Command>& commands) -> void {
         for (const auto& c : commands) {
             if (auto* g = std::get_if<toolkit::render::GeometryCommand>(&c)) self(self, g->geometry->commands);
             if (auto* st = std::get_if<toolkit::render::StrokeCommand>(&c);
                 st && std::get_if<toolkit::core::Color>(&st->stroke.paint) &&
                 *std::get_if<toolkit::core::Color>(&st->stroke.paint) == Palette::sources[1])
-                for (const auto& seg : st->path.segments())
-                    if (auto* a = std::get_if<toolkit::render::Path::Arc>(&seg)) found = *a;
+                for (const auto& seg : st->path.segments()) {
+                    if (auto* a = std::get_if<toolkit::render::Path::Arc>(&seg)) out.arc = *a;
+                    if (std::holds_alternative<toolkit::render::Path::LineTo>(seg)) ++out.caps;
+                }
         }
     };
     look(look, r.scene().base);
-    EXPECT_TRUE(found) << "no ring arc";
-    return found.value_or(toolkit::render::Path::Arc{});
+    toolkit::app::Offscreen offscreen;
+    out.pixels = offscreen.render(s.runtime()).rgba;
+    return out;
 }
 
-// A small amount still draws a ring longer than the live dot, grown the way the route moves the
-// knob and kept within the track; a large one keeps its ends.
-TEST(KnobRing, ASmallAmountStillShowsPastTheLiveDot) {
+// A ring sweeps exactly between its ends, however small the amount: a grain decay of 0.3 s (a steep
+// skew) routed by +0.01 … +1.0 (the decay times 2^(2 × amount)) draws five different rings, each
+// longer than the one before, the short ones capped where the route reaches so that they show
+// beside the live dot.
+TEST(KnobRing, EveryAmountDrawsItsOwnTrueSweep) {
     constexpr float pi = std::numbers::pi_v<float>;
     const auto angle = [&](float v) { return 5 * pi / 4 + v * 3 * pi / 2 - pi / 2; };
-    constexpr float moves = -1;
-    struct Case {
-        float value, low, high;
-        float start_at, end_at;  // where an end stays put, or moves
-    };
-    for (const Case& c : {Case{0.5f, 0.5f, 0.504f, 0.5f, moves},     // grows upward from the knob's value
-                          Case{0.7f, 0.697f, 0.7f, moves, 0.7f},      // a route downward grows downward
-                          Case{0.99f, 0.99f, 0.995f, moves, 1.0f},    // stops at the track's end
-                          Case{0.0f, 0.0f, 0.003f, 0.0f, moves}}) {
-        const auto arc = ring_arc(c.value, {{Palette::sources[1]}, c.low, c.high});
-        EXPECT_GE(arc.radius * (arc.end - arc.start), 10.9f) << c.value;
-        EXPECT_GE(arc.start, angle(0) - 1e-4f) << c.value;
-        EXPECT_LE(arc.end, angle(1) + 1e-4f) << c.value;
-        if (c.start_at != moves) {
-            EXPECT_NEAR(arc.start, angle(c.start_at), 1e-4f) << c.value;
-        }
-        if (c.end_at != moves) {
-            EXPECT_NEAR(arc.end, angle(c.end_at), 1e-4f) << c.value;
-        }
+    const FloatRange range = FloatRange::skewed(0.1f, 4.0f, 0.35355338f);
+    FloatParam decay{"Decay", 0.3f, range};
+    const float v = decay.normalized_value();
+    std::vector<DrawnRing> rings;
+    float last_end = v;
+    for (const float amount : {0.01f, 0.1f, 0.3f, 0.6f, 1.0f}) {
+        const float high = range.normalize(0.3f * std::exp2(2 * amount));
+        DrawnRing d = drawn_ring(decay, {{Palette::sources[1]}, v, high}, v);
+        ASSERT_TRUE(d.arc) << amount;
+        EXPECT_NEAR(d.arc->start, angle(v), 1e-4f) << amount;
+        EXPECT_NEAR(d.arc->end, angle(high), 1e-4f) << amount << ": the arc is as long as the route moves the knob";
+        EXPECT_GT(d.arc->end, last_end) << amount;
+        last_end = d.arc->end;
+        const bool short_ring = d.arc->radius * (d.arc->end - d.arc->start) < 11;
+        EXPECT_EQ(d.caps, short_ring ? 1 : 0) << amount << ": only the end the route reaches";
+        for (const DrawnRing& before : rings) EXPECT_NE(d.pixels, before.pixels) << amount;
+        rings.push_back(std::move(d));
     }
-    const auto wide = ring_arc(0.5f, {{Palette::sources[1]}, 0.35f, 0.8f});
-    EXPECT_NEAR(wide.start, angle(0.35f), 1e-4f);
-    EXPECT_NEAR(wide.end, angle(0.8f), 1e-4f);
+    // A route both ways caps both ends; ends within 0.001 draw the dot alone.
+    FloatParam middle{"Amount", 0.5f, FloatRange::linear(0, 1)};
+    EXPECT_EQ(drawn_ring(middle, {{Palette::sources[1]}, 0.49f, 0.51f}, 0.5f).caps, 2);
+    const DrawnRing dot = drawn_ring(middle, {{Palette::sources[1]}, 0.5f, 0.5005f}, std::nullopt);
+    EXPECT_FALSE(dot.arc);
+    EXPECT_EQ(dot.caps, 0);
+    const auto wide = drawn_ring(middle, {{Palette::sources[1]}, 0.35f, 0.8f}, std::nullopt);
+    ASSERT_TRUE(wide.arc);
+    EXPECT_NEAR(wide.arc->start, angle(0.35f), 1e-4f);
+    EXPECT_NEAR(wide.arc->end, angle(0.8f), 1e-4f);
 }
 
 }  // namespace
