@@ -92,6 +92,8 @@ RackElement fx_slot_row_view(const FxRack& rack, std::size_t position, EffectKin
 
     widgets::Knob mix(panels::effect_mix(fx, kind));
     mix.diameter(mix_knob_diameter).accent(rack.accent).disabled(!on);
+    // The selected row's raised face is the track's own grey: there the track is a darker groove.
+    if (selected) mix.track(Palette::bg_2);
     Text name = label(std::string(panels::effect_name(kind)), name_size, on ? Palette::text : Palette::text_dim);
     name.width(Length::fill());
     Text value = mix_text(fx, kind, on ? Palette::text_secondary : Palette::text_dim);

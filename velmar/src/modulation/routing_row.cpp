@@ -105,8 +105,14 @@ Element<Msg> remove_control(const ModulationUi& ui, std::size_t i, const SlotVie
             .line_height(widgets::line_height)
             .color(Palette::text_muted)
             .width(px(gate_width));
-    return Button(Text("\u00D7").size(12).line_height(widgets::line_height))
+    // As wide as "gate", so that the amount bars and their values line up down the list.
+    return Button(Text("\u00D7")
+                      .size(12)
+                      .line_height(widgets::line_height)
+                      .width(Length::fill())
+                      .align_x(toolkit::core::Horizontal::Center))
         .padding(Padding(0, 6))
+        .width(px(gate_width))
         .style([](const toolkit::theme::Theme&, ButtonStatus s) { return widgets::solid_button_style(s); })
         .on_press(RemoveRoute{i});
 }

@@ -46,8 +46,9 @@ void draw_grid(Renderer& r, const Rectangle& b, const Plot& p) {
         std::snprintf(label, sizeof label, "%d", ms);
         text(r, label, p.x - 6, y, Horizontal::Right, Palette::text_dim, b);
     }
-    text(r, "delay (ms)", b.x + 8, b.y + 12, Horizontal::Left, Palette::text_muted, b);
-    text(r, "now", p.x + p.w, b.y + 12, Horizontal::Right, Palette::text_muted, b);
+    // A line above the top axis label, which "delay (ms)" would touch at the plot's top.
+    text(r, "delay (ms)", b.x + 8, b.y + 9, Horizontal::Left, Palette::text_muted, b);
+    text(r, "now", p.x + p.w, b.y + 9, Horizontal::Right, Palette::text_muted, b);
 }
 
 void draw_tone_inset(Renderer& r, const Rectangle& b, const Plot& p, float tone, Color color) {

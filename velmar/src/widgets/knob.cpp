@@ -304,7 +304,7 @@ toolkit::core::MouseInteraction Knob::interaction(const Pointing& ctx) const {
 void Knob::draw_face(Frame& frame, const KnobState::FaceKey& key) const {
     const Geometry g = geometry_of({0, 0, diameter_, diameter_}, diameter_);
     const Point c = g.centre;
-    frame.stroke(arc_between(c, g.track, theta(0), theta(1)), round(Palette::surface_5, 3));
+    frame.stroke(arc_between(c, g.track, theta(0), theta(1)), round(key.track, 3));
     const float start = key.bipolar ? 0.5f : 0.0f;
     if (std::fabs(key.value - start) > 0.001f)
         frame.stroke(arc_between(c, g.track, theta(start), theta(key.value)),
@@ -373,7 +373,7 @@ void Knob::paint(const Drawing& ctx) const {
     const bool dragging = state.value_drag.has_value() && !disabled_;
     const bool highlighted = (state.hovered || dragging) && !disabled_;
     const KnobState::FaceKey key{
-        accent_, clamp_normalized(param_->normalized_value()), highlighted, dragging, disabled_, bipolar_};
+        accent_, track_, clamp_normalized(param_->normalized_value()), highlighted, dragging, disabled_, bipolar_};
     if (state.face_key != key) {
         state.face.clear();
         state.face_key = key;

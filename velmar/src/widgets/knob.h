@@ -59,7 +59,7 @@ struct KnobState {
         OpenGesture gesture;
     };
     struct FaceKey {
-        Color accent;
+        Color accent, track;
         float value;
         bool highlighted, dragging, disabled, bipolar;
         friend bool operator==(const FaceKey&, const FaceKey&) = default;
@@ -95,6 +95,8 @@ public:
     Knob& armed(ArmedSource a) { return set(armed_, std::optional<ArmedSource>(std::move(a))); }
     Knob& live_value(float v) { return set(live_value_, std::optional<float>(v)); }
     Knob& accent(Color c) { return set(accent_, c); }
+    // The track's colour, for a knob on a face that the usual one would vanish into.
+    Knob& track(Color c) { return set(track_, c); }
     Knob& ring_amount(framework::params::FloatParam& p) { return set(ring_amount_, &p); }
     Knob& outline(Color c) { return set(outline_, std::optional<Color>(c)); }
     Knob& diameter(float d) { return set(diameter_, d); }
@@ -141,6 +143,7 @@ private:
     std::optional<ArmedSource> armed_;
     std::optional<float> live_value_;
     Color accent_ = Palette::accent;
+    Color track_ = Palette::surface_5;
     framework::params::FloatParam* ring_amount_ = nullptr;
     std::optional<Color> outline_;
     float diameter_ = 36.0f;

@@ -59,9 +59,23 @@ void XyPad::paint(const Drawing& ctx) const {
     const PadDrag& state = ctx.state<XyPadState>().drag;
     const Rectangle p = plot(b);
     panel_background(r, b);
+    // The grid and the guides stop short of the Y axis labels, which reach into the plot at its
+    // left edge.
+    const auto y_label = [&](float v, float centre_y) {
+        const float w = measure_text(y_.normalized_value_to_string(v, true), fonts::mono, axis_label_size);
+        return Rectangle{b.x + 4 - 2, centre_y - 7, w + 4, 14};
+    };
+    const Rectangle top_label = y_label(1, b.y + 22), bottom_label = y_label(0, b.y + margin + p.height - 6);
     for (int i = 0; i <= 4; ++i) {
         const Color c = i == 2 ? Palette::surface_5 : Palette::surface_4;
-        fill_vline(r, p.x + p.width * static_cast<float>(i) / 4, p.y, p.height, c);
+        const float x = p.x + p.width * static_cast<float>(i) / 4;
+        float from = p.y;
+        for (const Rectangle& l : {top_label, bottom_label}) {
+            if (x + 0.5f <= l.x || x - 0.5f >= l.right() || l.bottom() <= from) continue;
+            if (l.y > from) fill_vline(r, x, from, std::min(l.y, p.bottom()) - from, c);
+            from = l.bottom();
+        }
+        if (p.bottom() > from) fill_vline(r, x, from, p.bottom() - from, c);
         fill_hline(r, p.x, p.y + p.height * static_cast<float>(i) / 4, p.width, c);
     }
 
@@ -70,12 +84,6 @@ void XyPad::paint(const Drawing& ctx) const {
         fill_dot(r, at.x, at.y, state.dragging ? 39.0f : 30.0f, accent_.with_alpha(0.05f));
         fill_dot(r, at.x, at.y, state.dragging ? 26.0f : 20.0f, accent_.with_alpha(0.08f));
     });
-    // The guides stop short of the Y axis labels, which reach into the plot at its left edge.
-    const auto y_label = [&](float v, float centre_y) {
-        const float w = measure_text(y_.normalized_value_to_string(v, true), fonts::mono, axis_label_size);
-        return Rectangle{b.x + 4 - 2, centre_y - 7, w + 4, 14};
-    };
-    const Rectangle top_label = y_label(1, b.y + 22), bottom_label = y_label(0, b.y + margin + p.height - 6);
     float guide_left = p.x;
     for (const Rectangle& l : {top_label, bottom_label})
         if (at.y >= l.y && at.y <= l.bottom()) guide_left = std::max(guide_left, l.right());

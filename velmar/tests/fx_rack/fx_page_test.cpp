@@ -1,7 +1,11 @@
 // The FX page driven through its mouse areas, and its pictures.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+
 #include "dorvik/src/params/fx_services.h"
+#include "toolkit/src/app/offscreen.h"
 #include "velmar/src/modulation/source_color.h"
 #include "velmar/tests/fx_rack/fx_page_harness.h"
 #include "velmar/tests/support/golden.h"
@@ -93,6 +97,32 @@ TEST(FxPage, AnOffEffectsToggleStillWorksWhileItsMixKnobIgnoresDrags) {
     page.move_to({knob_x, row_centre(2)}).press();
     page.move_to({knob_x, row_centre(2) - 20}).release();
     EXPECT_TRUE(page.gestures.empty());
+}
+
+// Each row's Mix knob shows its track on the row's face: on the raised face of the selected row
+// (Distortion, row 1) as well as on the others, switched off or on.
+TEST(FxPage, TheMixKnobsTrackStandsOffEveryRowsFace) {
+    FxPageHarness page;
+    for (const bool on : {false, true}) {
+        (void)page.fx.dist.on.set_normalized_value(on ? 1.0f : 0.0f);
+        (void)page.fx.chorus.on.set_normalized_value(on ? 1.0f : 0.0f);
+        page.rebuild();
+        toolkit::app::Offscreen offscreen;
+        const toolkit::app::Image& image = offscreen.render(page.runtime());
+        const auto pixel = [&](float x, float y) {
+            const std::size_t i =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
+            return std::array<int, 3>{image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+        };
+        const float knob_x = 240 - 8 - 8 - 36 - 6 - 12;
+        for (const std::size_t row : {1u, 2u}) {
+            // The track at 9 o'clock (radius 9 of the 24-px knob), and the face just left of the knob.
+            const auto track = pixel(knob_x - 9, row_centre(row)), face = pixel(knob_x - 15, row_centre(row));
+            int contrast = 0;
+            for (int c = 0; c < 3; ++c) contrast = std::max(contrast, std::abs(track[c] - face[c]));
+            EXPECT_GE(contrast, 8) << "row " << row << (on ? ", on" : ", off");
+        }
+    }
 }
 
 // LFO 1 routed to the Delay's Feedback: on the Delay card that knob wears the route's ring in LFO 1's

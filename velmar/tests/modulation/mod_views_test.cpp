@@ -225,6 +225,24 @@ TEST(ModViews, TheRoutingCardCountsSlotsAndAddStopsWhenFull) {
     }
 }
 
+// The fixed route's row ends in "gate" where the others have their remove button: both take the
+// same width, so the amount bars and their values line up down the list.
+TEST(ModViews, TheRoutingRowsValueColumnLinesUpWithTheFixedRoute) {
+    ModHarness h(make_slots({{0, 3, 0.5f}, {1, 3, 0.5f}, {2, 12, 0.5f}}),
+                 [](ModulationUi& ui, ModMatrixParams& slots) -> ModEl {
+                     const std::size_t used[] = {0, 1, 2};
+                     return sized(routing_row_view(4, ui, slots, used), 600, 120);
+                 });
+    const auto texts = h.texts();
+    ASSERT_NE(find_text(texts, "gate"), nullptr);
+    std::vector<float> values;
+    for (const auto& t : texts)
+        if (t.content == "+0.50") values.push_back(t.position.x);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_FLOAT_EQ(values[0], values[1]) << "the fixed route's value sits where the others do";
+    EXPECT_FLOAT_EQ(values[1], values[2]);
+}
+
 TEST(ModViews, TheDragOverlayPinsTheChipBesideThePointer) {
     ModulationUi ui;
     ui.dragged_source = 3;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -157,6 +158,25 @@ TEST(ChorusDisplay, VoicesRunFromTheFirstColourToTheSecondAndAreCounted) {
             EXPECT_NEAR(curves[i].color.b, c.colors[i].b, 1e-5) << int{c.voices} << " voice " << i;
         }
     }
+}
+
+// The captions above the plot keep a line's room from the top axis label beneath "delay (ms)":
+// 9-px texts whose centres lie 12 px apart or more do not touch.
+TEST(ChorusDisplay, TheCaptionsClearTheTopAxisLabel) {
+    ChorusScript s;
+    s.settings = chorus(2);
+    s.script.rebuild();
+    const auto scene = s.draw();
+    std::optional<Point> caption, now, top;
+    for (const auto& t : scene.placed_texts) {
+        if (t.text == "delay (ms)") caption = t.at;
+        if (t.text == "now") now = t.at;
+        if (t.text == "40") top = t.at;
+    }
+    ASSERT_TRUE(caption && now && top);
+    EXPECT_GE(top->y - caption->y, 12.0f);
+    EXPECT_EQ(now->y, caption->y) << "both captions on one line";
+    EXPECT_GE(caption->y, 8.0f) << "inside the panel's border";
 }
 
 TEST(ChorusDisplay, DepthBeyondTheDelayIsLimitedToOneMillisecond) {

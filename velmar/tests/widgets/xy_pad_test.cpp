@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/src/params/float_range.h"
 #include "toolkit/src/widgets/space.h"
 #include "velmar/src/widgets/drawing.h"
@@ -190,6 +192,31 @@ TEST_F(XyPadScript, TheGuideLinesStopShortOfTheAxisLabels) {
         }
         finish();
     }
+}
+
+// The grid's lines give way to the Y axis labels too: none of them runs through a label's text,
+// and the left edge still shows between the labels.
+TEST_F(XyPadScript, TheGridStopsShortOfTheAxisLabels) {
+    FloatParam wide{"Mix", 0.5f, FloatRange::linear(-100, 100)};  // labels as wide as "-100"
+    const auto label = [&](float v, float centre_y) {
+        const float w = measure_text(wide.normalized_value_to_string(v, true), fonts::mono, axis_label_size);
+        return toolkit::core::Rectangle{4, centre_y - 4.5f, w, 9};  // the digits
+    };
+    const toolkit::core::Rectangle top_label = label(1, 22), bottom_label = label(0, 110);
+    ASSERT_GT(bottom_label.right(), 16) << "the labels reach into the plot";
+    auto& s = open([&] {
+        XyPad pad(x, wide, "Cutoff", "Mix");
+        pad.width(px(side)).height(px(side));
+        return El(std::move(pad));
+    });
+    const auto scene = testing::draw_scene(s);
+    float left_edge = 0;
+    for (const auto& c : {Palette::surface_4, Palette::surface_5})
+        for (const auto& q : scene.quads_of(c)) {
+            for (const auto& l : {bottom_label, top_label}) EXPECT_FALSE(q.bounds.intersects(l)) << q.bounds.x;
+            if (q.bounds.width <= 1.01f && std::fabs(q.bounds.center().x - 16) < 0.01f) left_edge += q.bounds.height;
+        }
+    EXPECT_GT(left_edge, 60) << "the plot's left edge";
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ using velmar::widgets::Palette;
 namespace draw = velmar::widgets;
 namespace fonts = velmar::widgets::fonts;
 
+// How far above the grain display's bottom edge a trace keeps clear of the caption plates: their
+// centre line 7 px up, half their 12-px height and a 2-px gap.
+constexpr float caption_clearance = 7.0f + 6.0f + 2.0f;
+
 // Points per half pixel across the width: 2·w + 1 of them.
 std::size_t half_pixel_count(float width) {
     return static_cast<std::size_t>(dsp::floor_count(2.0f * width, 0, 1U << 16));
@@ -108,6 +112,9 @@ void GrainShapeView::draw_layer(Renderer& r, const Rectangle& b) const {
 
     const std::size_t n = std::max<std::size_t>(half_pixel_count(b.width), 1);
     const float k = 0.4f * b.height;
+    // A pulse train stands on its zero line, which stays clear of the caption plates below it, so
+    // that the pulses' tails do not run behind them.
+    const float zero = std::min(yc + k, b.y + b.height - caption_clearance);
     std::vector<Point> wave, upper, lower;
     wave.reserve(n + 1);
     upper.reserve(n + 1);
@@ -117,8 +124,8 @@ void GrainShapeView::draw_layer(Renderer& r, const Rectangle& b) const {
         const WaveSample w = formant_wave(s, f1, tau);
         const float x = b.x + 0.5f * static_cast<float>(i);
         if (s.vosim) {
-            wave.push_back({x, yc + k - 2 * k * w.value});
-            upper.push_back({x, yc + k - 2 * k * w.envelope});
+            wave.push_back({x, zero - (zero - yc + k) * w.value});
+            upper.push_back({x, zero - (zero - yc + k) * w.envelope});
         } else {
             wave.push_back({x, yc - k * w.value});
             upper.push_back({x, yc - k * w.envelope});

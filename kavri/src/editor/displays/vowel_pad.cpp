@@ -1,6 +1,7 @@
 #include "kavri/src/editor/displays/vowel_pad.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -27,6 +28,30 @@ constexpr float letter_size = 13.0f;
 constexpr float axis_size = 9.5f;
 
 float clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
+
+// A 1-px guide from `from` to `to` along x (or along y when `vertical`), broken where it would run
+// through one of the letters' boxes.
+void fill_guide(Renderer& r, float at, float from, float to, bool vertical, std::array<Rectangle, 5> letters,
+                Color color) {
+    std::sort(letters.begin(), letters.end(),
+              [&](const Rectangle& a, const Rectangle& b) { return vertical ? a.y < b.y : a.x < b.x; });
+    const auto segment = [&](float a, float b) {
+        if (b <= a) return;
+        if (vertical)
+            draw::fill_vline(r, at, a, b - a, color);
+        else
+            draw::fill_hline(r, a, at, b - a, color);
+    };
+    for (const Rectangle& l : letters) {
+        const float across_lo = vertical ? l.x : l.y, across_hi = vertical ? l.right() : l.bottom();
+        if (at + 0.5f <= across_lo || at - 0.5f >= across_hi) continue;
+        const float lo = vertical ? l.y : l.x, hi = vertical ? l.bottom() : l.right();
+        if (hi <= from) continue;
+        segment(from, std::min(lo, to));
+        from = std::max(from, hi);
+    }
+    segment(from, to);
+}
 
 }  // namespace
 
@@ -70,13 +95,18 @@ void VowelPad::paint(const Drawing& ctx) const {
         draw::fill_dot(r, set_point.x, set_point.y, state.dragging ? 39.0f : 30.0f, accent.with_alpha(0.05f));
         draw::fill_dot(r, set_point.x, set_point.y, state.dragging ? 26.0f : 20.0f, accent.with_alpha(0.08f));
     });
-    const Color guide = accent.with_alpha(0.45f);
-    draw::fill_hline(r, pad.x, set_point.y, set_point.x - pad.x, guide);
-    draw::fill_vline(r, set_point.x, set_point.y, pad.bottom() - set_point.y, guide);
-
     const auto vowels = dsp::vowel_positions(table_);
     std::array<Point, 5> path{};
     for (std::size_t i = 0; i < vowels.size(); ++i) path[i] = pad_to_screen(pad, vowels[i]);
+    // The guides give way to the letters they would run through.
+    std::array<Rectangle, 5> letters{};
+    for (std::size_t i = 0; i < vowels.size(); ++i) {
+        const float w = draw::measure_text(vowel_letters[i], draw::fonts::mono, letter_size) + 4;
+        letters[i] = {path[i].x - w / 2, path[i].y - 6, w, 12};
+    }
+    const Color guide = accent.with_alpha(0.45f);
+    fill_guide(r, set_point.y, pad.x, set_point.x, false, letters, guide);
+    fill_guide(r, set_point.x, set_point.y, pad.bottom(), true, letters, guide);
     draw::stroke_dashed_polyline(r, path, 3, 3, 1, Palette::line, b);
 
     if (trail_ != nullptr && trail_->size() >= 2) {

@@ -56,17 +56,21 @@ std::string selector_tag(std::uint8_t current_preset, std::optional<SelectorStat
 }
 
 El<Shell> preset_selector_view(std::uint8_t current_preset, bool edited, std::optional<SelectorStatus> status) {
-    toolkit::widgets::Row<Shell> body;
-    body.spacing(scaled_4()).align(Alignment::Center).width(Length::fill());
-    body.push(plain_text<Shell>(
+    // The name and its mark give way to the tag where the three do not fit: they are cut at the
+    // tag's gap rather than the tag running into them.
+    toolkit::widgets::Row<Shell> name;
+    name.spacing(scaled_4()).align(Alignment::Center);
+    name.push(plain_text<Shell>(
         std::string(dorvik::presets::preset_name(static_cast<dorvik::params::FactoryPreset>(current_preset))), 12,
         Palette::text));
-    if (edited) body.push(plain_text<Shell>("*", 12, Palette::accent));
+    if (edited) name.push(plain_text<Shell>("*", 12, Palette::accent));
+    toolkit::widgets::Row<Shell> body;
+    body.spacing(scaled_4()).align(Alignment::Center).width(Length::fill());
+    body.push(toolkit::widgets::Container<Shell>(std::move(name)).width(Length::fill()).clip(true));
     auto tag = status ? plain_text<Shell>(selector_tag(current_preset, status), 11,
                                           status->is_error ? Palette::accent : Palette::text)
                       : plain_text<Shell>(selector_tag(current_preset, status), 10.5f, Palette::text_muted);
     if (!status) tag.font(fonts::mono);
-    tag.width(Length::fill()).align_x(toolkit::core::Horizontal::Right);
     body.push(std::move(tag));
     auto chevron = plain_text<Shell>("\uE800", 11, Palette::text_muted);
     chevron.font(toolkit::text::icon_face);

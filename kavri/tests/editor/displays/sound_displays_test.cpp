@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -185,6 +187,14 @@ TEST(GrainShape, CaptionsSitOnPlatesAndGiveWay) {
                 q.bounds.bottom() >= 60 - 7 + 5)
                 ++plates;
         EXPECT_EQ(plates, c.marker_named ? 2u : 1u) << c.right;
+        // A pulse train's zero line, where its pulses' tails run, keeps above the plates.
+        if (!c.vosim) continue;
+        float lowest = 0;
+        for (const auto& st : scene.strokes)
+            if (st.color == velmar::widgets::Palette::accent)
+                for (const auto& p : st.points) lowest = std::max(lowest, p.y);
+        EXPECT_GT(lowest, 30) << c.right << ": the trace is drawn";
+        EXPECT_LT(lowest, 60 - 7 - 6 - 1) << c.right;
     }
 }
 

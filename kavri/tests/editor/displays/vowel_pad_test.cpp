@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "framework/src/params/float_range.h"
+#include "velmar/src/widgets/drawing.h"
+#include "velmar/src/widgets/fonts.h"
 #include "velmar/src/widgets/palette.h"
 #include "velmar/tests/support/display_script.h"
 #include "velmar/tests/support/scene.h"
@@ -163,6 +167,30 @@ TEST_F(VowelPadScript, TheGlowIsClippedToThePadNotTheGrid) {
     }
     ASSERT_TRUE(glow_clip) << "the glow is drawn in a clip";
     EXPECT_EQ(*glow_clip, (toolkit::core::Rectangle{0, 0, 400, 200}));
+}
+
+// The guides from the set point to the pad's edges give way to the letters they would run through:
+// with the point just above or right of the tenor's "a", neither crosses its letter, and both still
+// reach their edges.
+TEST_F(VowelPadScript, TheGuidesStopShortOfTheVowelLetters) {
+    const toolkit::core::Color guide = velmar::widgets::Palette::accent.with_alpha(0.45f);
+    const Point a = at(0.71f, 0.6667f);
+    const float w = velmar::widgets::measure_text("a", velmar::widgets::fonts::mono, 13);
+    const toolkit::core::Rectangle letter{a.x - w / 2, a.y - 4, w, 8};
+    for (const auto& [u, v] : {std::pair{0.71f, 0.5f}, std::pair{0.75f, 0.6667f}}) {
+        (void)x.set_normalized_value(u);
+        (void)y.set_normalized_value(v);
+        auto& s = open_pad();
+        float vertical = 0, horizontal = 0;
+        for (const auto& q : velmar::testing::draw_scene(s).quads_of(guide)) {
+            EXPECT_FALSE(q.bounds.intersects(letter)) << u << ", " << v;
+            (q.bounds.width <= 1.01f ? vertical : horizontal) += std::max(q.bounds.width, q.bounds.height);
+        }
+        const Point p = at(u, v);
+        EXPECT_GT(vertical, pad_top + pad_height - p.y - 14) << u << ", " << v;
+        EXPECT_GT(horizontal, p.x - pad_left - 14) << u << ", " << v;
+        finish();
+    }
 }
 
 // The trail and the sounding voice are the editor's, read when the pad draws: they move without

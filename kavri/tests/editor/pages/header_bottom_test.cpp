@@ -3,10 +3,16 @@
 // sizes grow with the UI scale.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <variant>
+
 #include "dorvik/src/params/enums/mod_source.h"
 #include "kavri/src/editor/pages/bottom_panel_view.h"
 #include "kavri/src/editor/pages/preset_bar_view.h"
 #include "kavri/tests/support/editor_window.h"
+#include "toolkit/src/render/renderer.h"
 
 namespace kavri::editor::pages {
 namespace {
@@ -41,6 +47,36 @@ TEST(Header, ShowsTheSoundsNameTypeStatusAndEditedMark) {
     editor.params().vx.set_plain_value_from_double(0.1);
     editor.tick();
     EXPECT_EQ(editor.text("*").color, Palette::accent);
+}
+
+// A long name, its edited mark and a status all in the 900-px selector: the status keeps its gap
+// (it once ran into the mark, "*Paste failed"); the name and its mark are cut before it instead.
+TEST(Header, AStatusKeepsItsGapAfterALongNameAndItsEditedMark) {
+    testing::EditorWindow editor;
+    editor.params().preset.set_plain_value_from_double(11);  // "Sub-octave Drone"
+    editor.params().vx.set_plain_value_from_double(0.1);
+    editor.tick();
+    for (const auto& [status, error] : {std::pair{paste_failed_status, true}, std::pair{copied_status, false}}) {
+        editor.gui->shell.set_status(status, error);
+        editor.rebuild();
+        const auto name = editor.text("Sub-octave Drone");
+        const auto mark = editor.text("*");
+        const auto tag = editor.text(std::string(status));
+        // Where the name and its mark may show: the clip they are drawn in.
+        toolkit::render::Renderer r;
+        editor.runtime().draw(r);
+        std::optional<toolkit::core::Rectangle> shown;
+        for (const auto& c : r.scene().base)
+            if (auto* push = std::get_if<toolkit::render::PushClip>(&c);
+                push && push->bounds.contains(name.at) && push->bounds.width < 300)
+                shown = push->bounds;
+        ASSERT_TRUE(shown) << status;
+        EXPECT_LE(shown->right() + 4, tag.at.x + 0.01f) << status;
+        EXPECT_GT(shown->right(), name.at.x + 60) << status << ": most of the name still shows";
+        if (std::string_view(status) == copied_status) {
+            EXPECT_LT(mark.at.x + 8, shown->right()) << "with room the mark shows whole";
+        }
+    }
 }
 
 TEST(Header, TheStepArrowsWrapAtBothEndsOfTheList) {
