@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "dorvik/src/effects/lanes.h"
+#include "dorvik/src/lanes/vector.h"
 #include "dorvik/src/effects/ramp.h"
 
 #if defined(__SSE2__)

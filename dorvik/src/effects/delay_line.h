@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dorvik/src/effects/lanes.h"
+#include "dorvik/src/lanes/lagrange.h"
+#include "dorvik/src/lanes/masks.h"
 
 namespace dorvik::effects {
 
@@ -64,19 +65,6 @@ struct DelayLine {
 };
 
 // Inline: the effects read their lines several times a sample.
-// Cubic Lagrange interpolation between s0 and s1 at fraction f, sm1 and s2 their outer neighbours;
-// the same operations for one value or for vector lanes of them, so both read the same samples.
-template <class T>
-[[nodiscard, gnu::always_inline]] inline T cubic_lagrange(T f, T sm1, T s0, T s1, T s2) noexcept {
-    constexpr float sixth = 0.16666667f;
-    constexpr float half = 0.5f;
-    const T wm1 = -f * (f - 1.0f) * (f - 2.0f) * sixth;
-    const T w0 = (f + 1.0f) * (f - 1.0f) * (f - 2.0f) * half;
-    const T w1 = -(f + 1.0f) * f * (f - 2.0f) * half;
-    const T w2 = (f + 1.0f) * f * (f - 1.0f) * sixth;
-    return ((wm1 * sm1 + w0 * s0) + w1 * s1) + w2 * s2;
-}
-
 inline float DelayLine::read_cubic(float delay) const noexcept {
     const std::size_t n = samples.size();
     if (n == 0) return 0.0f;
@@ -119,14 +107,14 @@ inline float DelayLine::read_cubic(float delay) const noexcept {
         s2 = at_age(i + 2);
     }
 
-    return cubic_lagrange(f, sm1, s0, s1, s2);
+    return lanes::cubic_lagrange(f, sm1, s0, s1, s2);
 }
 
 namespace line_lanes {
 
 // The samples of ages i + 2, i + 1, i and i - 1 of a line of at least four slots, the one of age
 // i - 1 in slot idx, read slot by slot as read_cubic does where they wrap or were not all written.
-[[nodiscard, gnu::noinline]] inline lanes::f32x4 row_checked(const DelayLine& line, std::uint64_t idx) noexcept {
+[[nodiscard, gnu::always_inline]] inline lanes::f32x4 row_at(const DelayLine& line, std::uint64_t idx) noexcept {
     const std::size_t n = line.size();
     lanes::f32x4 row;
     row[3] = line.stored(idx);
@@ -139,36 +127,9 @@ namespace line_lanes {
     return row;
 }
 
-// cubic_lagrange of two reads, the fractions in lanes 0 and 1 of f and each read's samples in a
-// row of ages i + 2, i + 1, i and i - 1; the results come in lanes 0 and 1. With two reads the
-// weights pair up in the four lanes: (w0, w-1) share their last two factors, (w2, w1) their first
-// two, and each weight still takes cubic_lagrange's operations in its order.
-[[nodiscard, gnu::always_inline]] inline lanes::f32x4 cubic_lagrange_pair(lanes::f32x4 f, lanes::f32x4 row_a,
-                                                                          lanes::f32x4 row_b) noexcept {
-    using lanes::f32x4;
-    using lanes::i32x4;
-    constexpr float sixth = 0.16666667f;
-    constexpr float half = 0.5f;
-    // Negates the upper two lanes. f is never -0 (it is d less its whole part, d >= 1), so f + 0
-    // is f and the negation gives -f.
-    const i32x4 negate_high{0, 0, static_cast<std::int32_t>(0x80000000u), static_cast<std::int32_t>(0x80000000u)};
-    const f32x4 ff = __builtin_shufflevector(f, f, 0, 1, 0, 1);
-    const f32x4 fp1 = ff + 1.0f;
-    // (f + 1, -f) (f - 1) (f - 2) (1/2, 1/6): w0 and w-1.
-    const f32x4 head =
-        reinterpret_cast<f32x4>(reinterpret_cast<i32x4>(ff + f32x4{1.0f, 1.0f, 0.0f, 0.0f}) ^ negate_high);
-    const f32x4 w0_wm1 = head * (ff - 1.0f) * (ff - 2.0f) * f32x4{half, half, sixth, sixth};
-    // (f + 1, -(f + 1)) f (f - 1, f - 2) (1/6, 1/2): w2 and w1.
-    const f32x4 lead = reinterpret_cast<f32x4>(reinterpret_cast<i32x4>(fp1) ^ negate_high);
-    const f32x4 w2_w1 = lead * ff * (ff - f32x4{1.0f, 1.0f, 2.0f, 2.0f}) * f32x4{sixth, sixth, half, half};
-    // (s0, s-1) and (s2, s1) of both reads, matching the weights.
-    const f32x4 s0_sm1 = __builtin_shufflevector(row_a, row_b, 2, 6, 3, 7);
-    const f32x4 s2_s1 = __builtin_shufflevector(row_a, row_b, 0, 4, 1, 5);
-    const f32x4 p = w0_wm1 * s0_sm1;
-    const f32x4 q = w2_w1 * s2_s1;
-    f32x4 sum = __builtin_shufflevector(p, p, 2, 3, 2, 3) + p;
-    sum += __builtin_shufflevector(q, q, 2, 3, 2, 3);
-    return sum + q;
+// The same out of line, for reads whose other lanes' values would be saved around it anyway.
+[[nodiscard, gnu::noinline]] inline lanes::f32x4 row_checked(const DelayLine& line, std::uint64_t idx) noexcept {
+    return row_at(line, idx);
 }
 
 }  // namespace line_lanes
@@ -215,19 +176,54 @@ template <std::size_t N>
     }
 
     if constexpr (N <= 2) {
-        return line_lanes::cubic_lagrange_pair(f, rows[0], rows[1]);
+        return lanes::cubic_lagrange_pair(f, rows[0], rows[1]);
     } else {
         // Rows to one vector per age.
-        const f32x4 t0 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 1, 5);
-        const f32x4 t1 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 1, 5);
-        const f32x4 t2 = __builtin_shufflevector(rows[0], rows[1], 2, 6, 3, 7);
-        const f32x4 t3 = __builtin_shufflevector(rows[2], rows[3], 2, 6, 3, 7);
-        const f32x4 s2 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
-        const f32x4 s1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
-        const f32x4 s0 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
-        const f32x4 sm1 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
-        return cubic_lagrange(f, sm1, s0, s1, s2);
+        const auto [s2, s1, s0, sm1] = lanes::transpose(rows);
+        return lanes::cubic_lagrange(f, sm1, s0, s1, s2);
     }
+}
+
+// Four reads of one line at once: lane k gives exactly what line.read_cubic(delay[k]) gives. Lengths,
+// positions and ages all lie below 2^28, so the slots are found in the lanes too, and the four
+// rows are loaded side by side unless one of them wraps or was not all written.
+[[nodiscard, gnu::always_inline]] inline lanes::f32x4 read_cubic_lanes(const DelayLine& line,
+                                                                       lanes::f32x4 delay) noexcept {
+    using lanes::f32x4;
+    using lanes::i32x4;
+    const std::size_t n = line.size();
+    if (n == 0) return lanes::splat(0.0f);
+    const float max_delay = n > 4 ? static_cast<float>(static_cast<std::int64_t>(n - 3)) : 1.0f;
+    const f32x4 d = lanes::below_or(lanes::above_or(delay, lanes::splat(1.0f)), lanes::splat(max_delay));
+    // d lies in 1 .. 2^28, where the conversion is exact.
+    const i32x4 whole = __builtin_convertvector(d, i32x4);
+    const f32x4 f = d - __builtin_convertvector(whole, f32x4);
+    // Each lane's row holds the samples of ages i + 2, i + 1, i and i - 1, as they lie in the ring.
+    std::array<f32x4, 4> rows;
+    if (n >= 4) {
+        const auto length = static_cast<std::int32_t>(n);
+        i32x4 idx = static_cast<std::int32_t>(line.write_pos) + length - whole;  // age i - 1
+        idx -= (idx > length - 1) & length;
+        const i32x4 side_by_side = (idx > 2) & (static_cast<std::int32_t>(line.written) > idx);
+        const auto at = [&idx](int k) { return static_cast<std::uint32_t>(idx[k]); };
+        if (lanes::all_lanes(side_by_side)) [[likely]] {
+            const float* samples = line.samples.data();
+            rows = {lanes::load(samples + (at(0) - 3)), lanes::load(samples + (at(1) - 3)),
+                    lanes::load(samples + (at(2) - 3)), lanes::load(samples + (at(3) - 3))};
+        } else {
+            rows = {line_lanes::row_at(line, at(0)), line_lanes::row_at(line, at(1)), line_lanes::row_at(line, at(2)),
+                    line_lanes::row_at(line, at(3))};
+        }
+    } else {
+        // A line shorter than four, by whole ages.
+        const auto row = [&line](std::uint64_t i) {
+            return f32x4{line.at_age(i + 2), line.at_age(i + 1), line.at_age(i), line.at_age(i - 1)};
+        };
+        rows = {row(static_cast<std::uint32_t>(whole[0])), row(static_cast<std::uint32_t>(whole[1])),
+                row(static_cast<std::uint32_t>(whole[2])), row(static_cast<std::uint32_t>(whole[3]))};
+    }
+    const auto [s2, s1, s0, sm1] = lanes::transpose(rows);
+    return lanes::cubic_lagrange(f, sm1, s0, s1, s2);
 }
 
 // A sample count for a ring from a length in samples given as a float: floored, with NaN and

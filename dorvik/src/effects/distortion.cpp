@@ -11,7 +11,8 @@
 
 #include "dorvik/src/effects/distortion_shapes.h"
 #include "dorvik/src/effects/flush.h"
-#include "dorvik/src/effects/lanes.h"
+#include "dorvik/src/lanes/masks.h"
+#include "dorvik/src/lanes/svf_step.h"
 
 namespace dorvik::effects {
 namespace {
@@ -332,7 +333,6 @@ namespace {
 using lanes::i32x4;
 
 f32x4 from_m128(__m128 v) { return std::bit_cast<f32x4>(v); }
-__m128 to_m128(f32x4 v) { return std::bit_cast<__m128>(v); }
 
 // {*l, *r, 0, 0}
 f32x4 load_pair(const float* l, const float* r) { return from_m128(_mm_unpacklo_ps(_mm_load_ss(l), _mm_load_ss(r))); }
@@ -357,30 +357,14 @@ void store_pair(float& l, float& r, f32x4 v) {
     r = v[1];
 }
 
-// Lanes 0 and 1 of a, then lanes 0 and 1 of b.
-f32x4 join(f32x4 a, f32x4 b) { return __builtin_shufflevector(a, b, 0, 1, 4, 5); }
-
-f32x4 upper(f32x4 v) { return __builtin_shufflevector(v, v, 2, 3, 2, 3); }
-
-i32x4 bits(f32x4 v) { return std::bit_cast<i32x4>(v); }
-
-// v where the mask is set, +0 elsewhere.
-f32x4 keep_where(i32x4 mask, f32x4 v) { return std::bit_cast<f32x4>(mask & bits(v)); }
-
-f32x4 select(i32x4 mask, f32x4 a, f32x4 b) { return std::bit_cast<f32x4>((mask & bits(a)) | (~mask & bits(b))); }
-
-// For two pairs: each channel's mask set where it is set for both of its values.
-i32x4 both_of_pair(i32x4 m) { return m & __builtin_shufflevector(m, m, 2, 3, 0, 1); }
-
-f32x4 abs_lanes(f32x4 v) { return std::bit_cast<f32x4>(bits(v) & 0x7fffffff); }
-
-i32x4 finite_lanes(f32x4 v) { return abs_lanes(v) <= std::numeric_limits<float>::max(); }
-
-// std::clamp(v, lo, hi): the vector maximum and minimum return their second operand unless the
-// first is greater or less, which is std::clamp's choice, a NaN included.
-f32x4 clamp_lanes(f32x4 v, float lo, float hi) {
-    return lanes::below_or(lanes::splat(hi), lanes::above_or(lanes::splat(lo), v));
-}
+using lanes::abs_lanes;
+using lanes::both_of_pair;
+using lanes::clamp_lanes;
+using lanes::finite_lanes;
+using lanes::join;
+using lanes::keep_where;
+using lanes::pick;
+using lanes::upper;
 
 struct SvfLanes {
     f32x4 low;
@@ -432,14 +416,12 @@ f32x4 coefficients(const Svf& f) {
     const f32x4 c1 = __builtin_shufflevector(kc, kc, 1, 1, 1, 1);
     const f32x4 c2 = __builtin_shufflevector(kc, kc, 2, 2, 2, 2);
     const f32x4 c3 = __builtin_shufflevector(kc, kc, 3, 3, 3, 3);
-    const f32x4 d = x - s2;
-    const f32x4 band = c2 * d + c1 * s1;
-    const f32x4 low = c3 * d + (c2 * s1 + s2);
-    f32x4 next = join(2.0f * band - s1, 2.0f * low - s2);
-    const f32x4 high = x - kSqrt2 * band - low;
-    next = keep_where(~both_of_pair(abs_lanes(next) < kFlush), next);
+    const lanes::SvfTaps<f32x4> o = lanes::svf_taps(x, s1, s2, c1, c2, c3);
+    f32x4 next = join(lanes::svf_integrate(o.band, s1), lanes::svf_integrate(o.low, s2));
+    const f32x4 high = lanes::svf_high(x, kSqrt2, o);
+    next = lanes::clear_where(both_of_pair(lanes::tiny_lanes(next, kFlush)), next);
     store_two_pairs(&l.s1, &r.s1, next);
-    return {low, band, high};
+    return {o.low, o.band, high};
 }
 
 // dot_taps of both channels, the partial sums added as dot_taps adds them.
@@ -454,7 +436,7 @@ f32x4 coefficients(const Svf& f) {
 
 // Soft's antiderivative in the four lanes, by two double-precision passes of two.
 f32x4 soft_antiderivative4(f32x4 v) {
-    using f32x2 = float __attribute__((vector_size(8)));
+    using lanes::f32x2;
     const f64x2 lo = __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1), f64x2);
     const f64x2 hi = __builtin_convertvector(__builtin_shufflevector(v, v, 2, 3), f64x2);
     const f32x2 flo = __builtin_convertvector(soft_antiderivative_lanes(lo), f32x2);
@@ -493,25 +475,17 @@ void take_first_argument(DistortionFx& st, float z) {
     st.prev_in_old = z;
 }
 
-}  // namespace
+// The input held and split: the low cut, then the crossover's low band and the dry signal it
+// leaves (the all-pass of the cut signal), and the shaper's input with the kept low band taken out.
+struct SplitLanes {
+    f32x4 u;
+    f32x4 low;
+    f32x4 dry;
+};
 
-std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, float left, float right,
-                                           const DistortionControls& c) {
-    DistortionFx& a = states[0];
-    DistortionFx& b = states[1];
-    // As the single channel begins, so that a fresh pair, as after a reset, takes this path too.
-    if (a.cached_rate != c.sample_rate) [[unlikely]]
-        update_rate_constants(a, c.sample_rate);
-    if (b.cached_rate != c.sample_rate) [[unlikely]]
-        update_rate_constants(b, c.sample_rate);
-    // The filters' keys are compared bit for bit, which NaN cutoffs would defeat.
-    if (c.shape != static_cast<std::uint8_t>(Shaper::Soft) || !steady_soft(a, c) || !steady_soft(b, c) ||
-        std::isnan(c.low_cut) || std::isnan(c.xover)) [[unlikely]]
-        return {distortion_process(a, left, c), distortion_process(b, right, c)};
-    // The rate constants, like the filters' coefficients, are functions of the rate alone: the
-    // left channel's serve both.
+[[gnu::always_inline]] inline SplitLanes split_lanes(DistortionFx& a, DistortionFx& b, float left, float right,
+                                                     const DistortionControls& c) {
     const float sr = c.sr;
-
     const f32x4 x = f32x4{left, right, 0.0f, 0.0f};
     const f32x4 in = keep_where(finite_lanes(x), clamp_lanes(x, -100.0f, 100.0f));
 
@@ -526,8 +500,12 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
     const f32x4 low = x2.low;
     const f32x4 dry = hp - kTwoSqrt2 * x1.band;
     const f32x4 high = dry - low;
-    const f32x4 u = high + (1.0f - c.keep) * low;
+    return {high + (1.0f - c.keep) * low, low, dry};
+}
 
+// shape_oversampled of both channels' u.
+[[gnu::always_inline]] inline f32x4 shape_lanes(DistortionFx& a, DistortionFx& b, f32x4 u,
+                                                const DistortionControls& c) {
     // The oversampler's points: the interpolated ones in lanes 0 and 1, the base-rate ones in
     // lanes 2 and 3.
     a.up_pos = (a.up_pos + 1) & kRingMask;
@@ -553,7 +531,7 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
     const f32x4 dz = z - z1;
     f32x4 seg = (fz - fz1) / dz;
     const i32x4 wide = abs_lanes(dz) > 0.001f;
-    if (_mm_movemask_ps(std::bit_cast<__m128>(wide)) != 15) [[unlikely]] {
+    if (lanes::mask_bits(wide) != 15) [[unlikely]] {
         for (std::size_t l = 0; l < 4; ++l) {
             if (!wide[l]) seg[l] = std::tanh((z[l] + z1[l]) / 2.0f);
         }
@@ -578,8 +556,13 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
     b.down_even[b.down_pos] = y[3];
     const f32x4 even =
         load_pair(&a.down_even[(a.down_pos - 16) & kRingMask], &b.down_even[(b.down_pos - 16) & kRingMask]);
-    const f32x4 s = 0.5f * even + dot_taps_lanes(a.down_odd, a.down_pos, b.down_odd, b.down_pos);
+    return 0.5f * even + dot_taps_lanes(a.down_odd, a.down_pos, b.down_odd, b.down_pos);
+}
 
+// The tone low-pass, the presence shelf and the DC blocker: the wet signal before its loudness is
+// matched.
+[[gnu::always_inline]] inline f32x4 colour_lanes(DistortionFx& a, DistortionFx& b, f32x4 s,
+                                                 const DistortionControls& c) {
     const float pole = a.tone_pole;
     const f32x4 lp = lanes::normal_or_zero((1.0f - pole) * s + pole * load_pair(&a.tone_lp, &b.tone_lp));
     store_pair(a.tone_lp, b.tone_lp, lp);
@@ -598,7 +581,7 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
         const f32x4 state = load_two_pairs(&a.pres_s1, &b.pres_s1);  // s1 in lanes 0 and 1, s2 in 2 and 3
         p_out = a.pres_b0 * t + state;
         f32x4 next = join(a.pres_b1 * t - a.pres_a1 * p_out + upper(state), a.pres_b2 * t - a.pres_a2 * p_out);
-        next = keep_where(~both_of_pair(abs_lanes(next) < kFlush), next);
+        next = lanes::clear_where(both_of_pair(lanes::tiny_lanes(next, kFlush)), next);
         store_two_pairs(&a.pres_s1, &b.pres_s1, next);
     }
 
@@ -606,21 +589,35 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
     dc = keep_where(both_of_pair(finite_lanes(dc)), dc);
     const f32x4 w = p_out - dc + a.dc_pole * upper(dc);
     store_two_pairs(&a.dc_x1, &b.dc_x1, lanes::normal_or_zero(join(p_out, w)));
+    return w;
+}
 
+// The low band, the dry signal and the shaper's input, delayed by the latency to meet the wet path.
+struct AlignedLanes {
+    f32x4 low;
+    f32x4 dry;
+    f32x4 u;
+};
+
+[[gnu::always_inline]] inline AlignedLanes align_lanes(DistortionFx& a, DistortionFx& b, const SplitLanes& split) {
     a.align_pos = (a.align_pos + 1) & kRingMask;
     b.align_pos = (b.align_pos + 1) & kRingMask;
-    a.align_low[a.align_pos] = low[0];
-    b.align_low[b.align_pos] = low[1];
-    a.align_dry[a.align_pos] = dry[0];
-    b.align_dry[b.align_pos] = dry[1];
-    a.align_in[a.align_pos] = u[0];
-    b.align_in[b.align_pos] = u[1];
+    a.align_low[a.align_pos] = split.low[0];
+    b.align_low[b.align_pos] = split.low[1];
+    a.align_dry[a.align_pos] = split.dry[0];
+    b.align_dry[b.align_pos] = split.dry[1];
+    a.align_in[a.align_pos] = split.u[0];
+    b.align_in[b.align_pos] = split.u[1];
     const std::uint64_t oldest_l = (a.align_pos - kDistortionLatency) & kRingMask;
     const std::uint64_t oldest_r = (b.align_pos - kDistortionLatency) & kRingMask;
-    const f32x4 low31 = load_pair(&a.align_low[oldest_l], &b.align_low[oldest_r]);
-    const f32x4 dry31 = load_pair(&a.align_dry[oldest_l], &b.align_dry[oldest_r]);
-    const f32x4 u31 = load_pair(&a.align_in[oldest_l], &b.align_in[oldest_r]);
+    return {load_pair(&a.align_low[oldest_l], &b.align_low[oldest_r]),
+            load_pair(&a.align_dry[oldest_l], &b.align_dry[oldest_r]),
+            load_pair(&a.align_in[oldest_l], &b.align_in[oldest_r])};
+}
 
+// The loudness match: the envelopes of the delayed input and the wet signal, and the gain that
+// moves towards their ratio.
+[[gnu::always_inline]] inline f32x4 loudness_lanes(DistortionFx& a, DistortionFx& b, f32x4 u31, f32x4 w) {
     // Each channel's four envelopes (slow in, slow out, fast in, fast out) in one vector.
     f32x4 rate_consts;
     std::memcpy(&rate_consts, &a.tone_pole, sizeof rate_consts);  // tone, slow, fast, fall
@@ -639,27 +636,50 @@ std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, 
     const f32x4 fast_r = upper(env_r);
     const i32x4 fell_l = 0.25f * env_l > fast_l;
     const i32x4 fell_r = 0.25f * env_r > fast_r;
-    env_l = select(__builtin_shufflevector(fell_l, none, 0, 0, 4, 4), fast_l, env_l);
-    env_r = select(__builtin_shufflevector(fell_r, none, 0, 0, 4, 4), fast_r, env_r);
+    env_l = pick(__builtin_shufflevector(fell_l, none, 0, 0, 4, 4), fast_l, env_l);
+    env_r = pick(__builtin_shufflevector(fell_r, none, 0, 0, 4, 4), fast_r, env_r);
     std::memcpy(&a.env_slow_in, &env_l, sizeof env_l);
     std::memcpy(&b.env_slow_in, &env_r, sizeof env_r);
     const f32x4 slow = __builtin_shufflevector(env_l, env_r, 0, 4, 1, 5);  // in in lanes 0 and 1, out in 2 and 3
 
     f32x4 log_gain = load_pair(&a.log_gain, &b.log_gain);
     const i32x4 heard = both_of_pair(slow > 1e-10f);
-    const int heard_bits = _mm_movemask_ps(std::bit_cast<__m128>(heard)) & 3;
+    const int heard_bits = lanes::mask_bits(heard) & 3;
     if (heard_bits != 0) [[likely]] {
-        const f32x4 r = clamp_lanes(from_m128(_mm_sqrt_ps(to_m128(slow / upper(slow)))), 0.02f, 16.0f);
+        const f32x4 r = clamp_lanes(lanes::sqrt_lanes(slow / upper(slow)), 0.02f, 16.0f);
         const f32x4 target = f32x4{(heard_bits & 1) != 0 ? std::log(r[0]) : 0.0f,
                                    (heard_bits & 2) != 0 ? std::log(r[1]) : 0.0f, 0.0f, 0.0f};
-        const f32x4 coef = select(target >= log_gain, f32x4{} + a.rise_coef, f32x4{} + a.fall_coef);
+        const f32x4 coef = pick(target >= log_gain, f32x4{} + a.rise_coef, f32x4{} + a.fall_coef);
         const f32x4 moved = log_gain + clamp_lanes((target - log_gain) * coef, -0.0575f, 0.0575f);
-        log_gain = select(heard, moved, log_gain);
+        log_gain = pick(heard, moved, log_gain);
         store_pair(a.log_gain, b.log_gain, log_gain);
     }
 
-    const f32x4 gain = f32x4{std::exp(log_gain[0]), std::exp(log_gain[1]), 0.0f, 0.0f};
-    const f32x4 out = dry31 + c.mix * (gain * w + c.keep * low31 - dry31);
+    return f32x4{std::exp(log_gain[0]), std::exp(log_gain[1]), 0.0f, 0.0f};
+}
+
+}  // namespace
+
+std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, float left, float right,
+                                           const DistortionControls& c) {
+    DistortionFx& a = states[0];
+    DistortionFx& b = states[1];
+    // As the single channel begins, so that a fresh pair, as after a reset, takes this path too.
+    if (a.cached_rate != c.sample_rate) [[unlikely]]
+        update_rate_constants(a, c.sample_rate);
+    if (b.cached_rate != c.sample_rate) [[unlikely]]
+        update_rate_constants(b, c.sample_rate);
+    // The filters' keys are compared bit for bit, which NaN cutoffs would defeat.
+    if (c.shape != static_cast<std::uint8_t>(Shaper::Soft) || !steady_soft(a, c) || !steady_soft(b, c) ||
+        std::isnan(c.low_cut) || std::isnan(c.xover)) [[unlikely]]
+        return {distortion_process(a, left, c), distortion_process(b, right, c)};
+    // The rate constants, like the filters' coefficients, are functions of the rate alone: the
+    // left channel's serve both.
+    const SplitLanes split = split_lanes(a, b, left, right, c);
+    const f32x4 w = colour_lanes(a, b, shape_lanes(a, b, split.u, c), c);
+    const AlignedLanes aligned = align_lanes(a, b, split);
+    const f32x4 gain = loudness_lanes(a, b, aligned.u, w);
+    const f32x4 out = aligned.dry + c.mix * (gain * w + c.keep * aligned.low - aligned.dry);
     std::pair<float, float> both;
     std::memcpy(&both.first, &out, sizeof(float));
     std::memcpy(&both.second, reinterpret_cast<const char*>(&out) + sizeof(float), sizeof(float));

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dorvik/src/effects/lanes.h"
+#include "dorvik/src/lanes/vector.h"
 
 namespace dorvik::effects {
 

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "dorvik/src/effects/lanes.h"
+#include "dorvik/src/lanes/masks.h"
 
 namespace dorvik::effects {
 namespace {
@@ -29,11 +29,9 @@ bool same_design(const BiquadSpec& a, const BiquadSpec& b) {
     }
 }
 
-using f64x2 = EqLanes;
-// The lane masks that comparing two f64x2 gives.
-using i64x2 = decltype(f64x2{} < f64x2{});
-
-[[gnu::always_inline]] inline f64x2 splat(double v) { return f64x2{v, v}; }
+using lanes::f64x2;
+using lanes::i64x2;
+using lanes::splat;
 
 [[gnu::always_inline]] inline f64x2 magnitude(f64x2 v) {
     return std::bit_cast<f64x2>(std::bit_cast<i64x2>(v) & INT64_MAX);
@@ -66,19 +64,6 @@ using i64x2 = decltype(f64x2{} < f64x2{});
 using lanes::f32x4;
 using lanes::i32x4;
 
-// std::clamp lane by lane: `v < lo ? lo : v`, then `hi < v ? hi : v`, so that signed zeros and NaN
-// come out as std::clamp gives them.
-[[gnu::always_inline]] inline f32x4 clamp_lanes(f32x4 v, f32x4 lo, f32x4 hi) {
-#if defined(__SSE2__)
-    return reinterpret_cast<f32x4>(_mm_min_ps(hi, _mm_max_ps(lo, v)));
-#else
-    const i32x4 below = v < lo;
-    const f32x4 t = std::bit_cast<f32x4>((below & std::bit_cast<i32x4>(lo)) | (~below & std::bit_cast<i32x4>(v)));
-    const i32x4 above = hi < t;
-    return std::bit_cast<f32x4>((above & std::bit_cast<i32x4>(hi)) | (~above & std::bit_cast<i32x4>(t)));
-#endif
-}
-
 struct EqInputs {
     f64x2 dry;
     double mix;
@@ -89,11 +74,11 @@ struct EqInputs {
 // would.
 [[gnu::always_inline]] inline EqInputs eq_inputs(float in_l, float in_r, float mix) {
     const f32x4 raw = {in_l, in_r, mix, 0.0f};
-    const i32x4 finite =
-        std::bit_cast<f32x4>(std::bit_cast<i32x4>(raw) & INT32_MAX) <= std::numeric_limits<float>::max();
-    const f32x4 held = std::bit_cast<f32x4>(
-        std::bit_cast<i32x4>(clamp_lanes(raw, f32x4{-100.0f, -100.0f, 0.0f, 0.0f}, f32x4{100.0f, 100.0f, 1.0f, 1.0f})) &
-        finite);
+    const i32x4 finite = lanes::finite_lanes(raw);
+    const f32x4 held =
+        std::bit_cast<f32x4>(std::bit_cast<i32x4>(lanes::clamp_lanes(raw, f32x4{-100.0f, -100.0f, 0.0f, 0.0f},
+                                                                     f32x4{100.0f, 100.0f, 1.0f, 1.0f})) &
+                             finite);
     return {f64x2{static_cast<double>(held[0]), static_cast<double>(held[1])}, static_cast<double>(held[2])};
 }
 

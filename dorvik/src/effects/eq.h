@@ -9,6 +9,7 @@
 
 #include "dorvik/src/effects/eq_design.h"
 #include "dorvik/src/effects/fx_settings.h"
+#include "dorvik/src/lanes/vector.h"
 
 namespace dorvik::effects {
 
@@ -18,12 +19,10 @@ struct EqBiquad {
     double s1 = 0.0, s2 = 0.0;
 };
 
-// Both channels side by side, left in lane 0.
-using EqLanes = double __attribute__((vector_size(16)));
-
-// The section's coefficients once more, each in both lanes, so both channels step as one.
+// The section's coefficients once more, each in both lanes (left in lane 0), so both channels
+// step as one.
 struct EqLaneCoeffs {
-    EqLanes b0{}, b1{}, b2{}, a1{}, a2{};
+    lanes::f64x2 b0{}, b1{}, b2{}, a1{}, a2{};
 };
 
 struct EqSection {

@@ -1,10 +1,9 @@
 #include "dorvik/src/effects/filter_fx.h"
 
-#include <bit>
 #include <cstdint>
-#include <limits>
 
-#include "dorvik/src/effects/lanes.h"
+#include "dorvik/src/lanes/masks.h"
+#include "dorvik/src/lanes/svf_step.h"
 
 namespace dorvik::effects {
 namespace {
@@ -14,10 +13,6 @@ using lanes::f32x4;
 using lanes::i32x4;
 
 [[gnu::always_inline]] inline f32x4 pair(float l, float r) noexcept { return f32x4{l, r, 0.0f, 0.0f}; }
-
-[[gnu::always_inline]] inline f32x4 magnitude(f32x4 v) noexcept {
-    return std::bit_cast<f32x4>(std::bit_cast<i32x4>(v) & INT32_MAX);
-}
 
 // Svf::prepare's test for arguments that leave every coefficient as it is.
 [[gnu::always_inline]] inline bool prepared_for(const Svf& f, float cutoff, float k, float rate) noexcept {
@@ -47,30 +42,23 @@ std::pair<float, float> FilterFx::process(const FxSettings& settings, float samp
     // Svf::run on both channels at once, each lane by its operations in their order.
     f32x4 s1 = pair(left.s1, right.s1);
     f32x4 s2 = pair(left.s2, right.s2);
-    constexpr float max = std::numeric_limits<float>::max();
-    const i32x4 finite = (magnitude(s1) <= max) & (magnitude(s2) <= max);
-    s1 = std::bit_cast<f32x4>(std::bit_cast<i32x4>(s1) & finite);
-    s2 = std::bit_cast<f32x4>(std::bit_cast<i32x4>(s2) & finite);
+    const i32x4 finite = lanes::finite_lanes(s1) & lanes::finite_lanes(s2);
+    s1 = lanes::keep_where(finite, s1);
+    s2 = lanes::keep_where(finite, s2);
     const f32x4 x = pair(in_l, in_r);
-    const f32x4 c1 = pair(left.c1, right.c1);
-    const f32x4 c2 = pair(left.c2, right.c2);
-    const f32x4 c3 = pair(left.c3, right.c3);
-    const f32x4 d = x - s2;
-    const f32x4 band = c2 * d + c1 * s1;
-    const f32x4 low = c3 * d + (c2 * s1 + s2);
-    const f32x4 new_s1 = 2.0f * band - s1;
-    const f32x4 new_s2 = 2.0f * low - s2;
-    left.s1 = new_s1[0];
-    right.s1 = new_s1[1];
-    left.s2 = new_s2[0];
-    right.s2 = new_s2[1];
+    const lanes::SvfStep<f32x4> o =
+        lanes::svf_step(x, s1, s2, pair(left.c1, right.c1), pair(left.c2, right.c2), pair(left.c3, right.c3));
+    left.s1 = o.s1[0];
+    right.s1 = o.s1[1];
+    left.s2 = o.s2[0];
+    right.s2 = o.s2[1];
 
     f32x4 wet;
     switch (mode) {
-    case svf_mode::highpass: wet = x - pair(left.k, right.k) * band - low; break;
-    case svf_mode::bandpass: wet = band; break;
-    case svf_mode::notch: wet = low + (x - pair(left.k, right.k) * band - low); break;
-    default: wet = low; break;
+    case svf_mode::highpass: wet = lanes::svf_high(x, pair(left.k, right.k), o); break;
+    case svf_mode::bandpass: wet = o.band; break;
+    case svf_mode::notch: wet = o.low + lanes::svf_high(x, pair(left.k, right.k), o); break;
+    default: wet = o.low; break;
     }
     const f32x4 out = x + (wet - x) * settings.fxfilter_mix;
     const float out_l = out[0];

@@ -6,7 +6,7 @@
 
 #include "dorvik/src/effects/reverb_array.h"
 #include "dorvik/src/effects/flush.h"
-#include "dorvik/src/effects/lanes.h"
+#include "dorvik/src/lanes/masks.h"
 
 namespace dorvik::effects {
 namespace {
@@ -16,7 +16,7 @@ constexpr std::array<std::uint64_t, 16> kCombLengths{1116, 1188, 1277, 1356, 142
 constexpr std::array<std::uint64_t, 8> kAllpassLengths{556, 441, 341, 225, 579, 464, 364, 248};
 
 using lanes::f32x4;
-using u16x8 = RoomU16x8;
+using lanes::u16x8;
 using lanes::u64x2;
 
 // One step of eight ring positions, wrapping at each line's length.

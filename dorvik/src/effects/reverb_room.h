@@ -6,22 +6,20 @@
 #include <cstdint>
 #include <utility>
 
-#include "dorvik/src/effects/lanes.h"
+#include "dorvik/src/lanes/vector.h"
 #include "dorvik/src/effects/reverb_network.h"
 
 namespace dorvik::effects {
-
-using RoomU16x8 = std::uint16_t __attribute__((vector_size(16)));
 
 // The Room's 24 lines side by side while every line is full: lane l holds comb
 // kRoomLaneComb[l] (l < 16) or allpass kRoomLaneAllpass[l - 16], so that each left comb or
 // allpass shares a pair of lanes with its right twin and the banks and chains run side by side.
 // Positions go eight to a vector, coefficients and states four.
 struct RoomLanes {
-    std::array<RoomU16x8, 3> write{};  // each line's write slot (its write_pos)
-    std::array<RoomU16x8, 3> read{};   // the slot of the age every step reads
-    std::array<RoomU16x8, 3> size{};   // line length
-    std::array<RoomU16x8, 3> written{};  // each line's count of slots written since the clear
+    std::array<lanes::u16x8, 3> write{};    // each line's write slot (its write_pos)
+    std::array<lanes::u16x8, 3> read{};     // the slot of the age every step reads
+    std::array<lanes::u16x8, 3> size{};     // line length
+    std::array<lanes::u16x8, 3> written{};  // each line's count of slots written since the clear
     // Comb coefficients and damping states.
     std::array<lanes::f32x4, 4> gain{};
     std::array<lanes::f32x4, 4> high_gain{};

@@ -6,16 +6,14 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "dorvik/src/effects/biquad.h"
 #include "dorvik/src/effects/fminmax.h"
-#include "dorvik/src/effects/lanes.h"
+#include "dorvik/src/lanes/masks.h"
+#include "dorvik/src/lanes/svf_step.h"
 
 namespace dorvik::effects {
 namespace {
@@ -143,84 +141,22 @@ using lanes::f32x4;
 using lanes::i32x4;
 using lanes::u64x2;
 
+using lanes::above_or;
+using lanes::all_lanes;
+using lanes::below_or;
+using lanes::clamp_or_low_lanes;
+using lanes::clear_where;
+using lanes::keep_where;
 using lanes::splat;
+using lanes::transpose;
 
-[[gnu::always_inline]] inline f32x4 load4(const std::array<float, 4>& a) noexcept {
-    f32x4 v;
-    std::memcpy(&v, a.data(), sizeof v);
-    return v;
-}
+[[gnu::always_inline]] inline f32x4 load4(const std::array<float, 4>& a) noexcept { return lanes::load(a.data()); }
 
 // Two floats into lanes 0 and 1, the others 0.
 [[gnu::always_inline]] inline f32x4 load2(const float* p) noexcept {
     std::uint64_t bits = 0;
     std::memcpy(&bits, p, sizeof bits);
     return reinterpret_cast<f32x4>(u64x2{bits, 0});
-}
-
-[[gnu::always_inline]] inline f32x4 load4(const float* p) noexcept { return lanes::load(p); }
-
-[[gnu::always_inline]] inline f32x4 bits_and(i32x4 mask, f32x4 v) noexcept {
-    return reinterpret_cast<f32x4>(mask & reinterpret_cast<i32x4>(v));
-}
-
-[[gnu::always_inline]] inline f32x4 bits_and_not(i32x4 mask, f32x4 v) noexcept {
-    return reinterpret_cast<f32x4>(~mask & reinterpret_cast<i32x4>(v));
-}
-
-#if !defined(__SSE__)
-// Lane by lane, `mask ? a : b`.
-[[gnu::always_inline]] inline f32x4 pick(i32x4 mask, f32x4 a, f32x4 b) noexcept {
-    return reinterpret_cast<f32x4>((mask & reinterpret_cast<i32x4>(a)) | (~mask & reinterpret_cast<i32x4>(b)));
-}
-#endif
-
-// Lane by lane, `a > b ? a : b` and `a < b ? a : b` (a NaN a gives b), as the vector maximum and
-// minimum select.
-[[gnu::always_inline]] inline f32x4 above_or(f32x4 a, f32x4 b) noexcept {
-#if defined(__SSE__)
-    return _mm_max_ps(a, b);
-#else
-    return pick(a > b, a, b);
-#endif
-}
-
-[[gnu::always_inline]] inline f32x4 below_or(f32x4 a, f32x4 b) noexcept {
-#if defined(__SSE__)
-    return _mm_min_ps(a, b);
-#else
-    return pick(a < b, a, b);
-#endif
-}
-
-// clamp_or_low lane by lane (lo below hi).
-[[gnu::always_inline]] inline f32x4 clamp_or_low4(f32x4 v, float lo, float hi) noexcept {
-    return below_or(above_or(v, splat(lo)), splat(hi));
-}
-
-// True when every lane's mask is set.
-[[gnu::always_inline]] inline bool all_lanes(i32x4 mask) noexcept {
-#if defined(__SSE__)
-    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) == 0xf;
-#else
-    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
-#endif
-}
-
-// |v| < kTiny lane by lane (a NaN is not tiny).
-[[gnu::always_inline]] inline i32x4 tiny_lanes(f32x4 v) noexcept {
-    const f32x4 magnitude = bits_and(i32x4{} + 0x7fffffff, v);
-    return magnitude < splat(kTiny);
-}
-
-// Rows of four lanes' values to one vector per position in the rows.
-[[gnu::always_inline]] inline std::array<f32x4, 4> transpose(const std::array<f32x4, 4>& r) noexcept {
-    const f32x4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
-    const f32x4 t1 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
-    const f32x4 t2 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
-    const f32x4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
-    return {__builtin_shufflevector(t0, t1, 0, 1, 4, 5), __builtin_shufflevector(t0, t1, 2, 3, 6, 7),
-            __builtin_shufflevector(t2, t3, 0, 1, 4, 5), __builtin_shufflevector(t2, t3, 2, 3, 6, 7)};
 }
 
 // One rotor's angle as rotary_doppler takes it.
@@ -246,17 +182,11 @@ struct PairLanes {
 [[gnu::always_inline]] inline PairLanes pair_lanes(f32x4 dx, f32x4 dy, f32x4 face_x, f32x4 face_y,
                                                    float sample_rate) noexcept {
     const f32x4 q = dx * dx + dy * dy;
-#if defined(__SSE__)
-    // The vector root rounds as the scalar one does.
-    const f32x4 root = _mm_sqrt_ps(q);
-#else
-    f32x4 root{};
-    for (int l = 0; l < 4; ++l) root[l] = std::sqrt(q[l]);
-#endif
+    const f32x4 root = lanes::sqrt_lanes(q);
     // std::max(root, 0.001f) keeps its first argument unless it is below the second.
     const f32x4 dist = above_or(splat(0.001f), root);
-    const f32x4 u = clamp_or_low4((dx * face_x + dy * face_y) / dist, -1.0f, 1.0f);
-    const f32x4 x = clamp_or_low4((splat(1.0f) - u) * 0.5f, 0.0f, 1.0f) * 64.0f;
+    const f32x4 u = clamp_or_low_lanes((dx * face_x + dy * face_y) / dist, -1.0f, 1.0f);
+    const f32x4 x = clamp_or_low_lanes((splat(1.0f) - u) * 0.5f, 0.0f, 1.0f) * 64.0f;
     // x lies in 0 .. 64: the conversion is exact, and only 64 itself steps back to row 63
     // (the comparison's true is -1).
     const i32x4 whole = __builtin_convertvector(x, i32x4) + (x >= splat(64.0f));
@@ -295,61 +225,6 @@ struct Lobes {
     return {g + (g1 - g) * p.f, c + (c1 - c) * p.f};
 }
 
-// One row of read_cubic4 from slot `at` (age i - 1) down, wrapping and checking each slot.
-[[gnu::always_inline]] inline f32x4 ring_row(const DelayLine& line, std::uint64_t at) noexcept {
-    const std::uint64_t n = line.samples.size();
-    const float sm1 = line.stored(at);
-    at = at == 0 ? n - 1 : at - 1;
-    const float s0 = line.stored(at);
-    at = at == 0 ? n - 1 : at - 1;
-    const float s1 = line.stored(at);
-    at = at == 0 ? n - 1 : at - 1;
-    return f32x4{line.stored(at), s1, s0, sm1};
-}
-
-// The same row of a line shorter than four, by whole ages.
-[[gnu::always_inline]] inline f32x4 short_row(const DelayLine& line, std::uint64_t i) noexcept {
-    return f32x4{line.at_age(i + 2), line.at_age(i + 1), line.at_age(i), line.at_age(i - 1)};
-}
-
-// DelayLine::read_cubic of four delays.
-[[gnu::always_inline]] inline f32x4 read_cubic4(const DelayLine& line, f32x4 delay) noexcept {
-    const std::size_t n = line.samples.size();
-    if (n == 0) return splat(0.0f);
-    const float max_delay = n > 4 ? static_cast<float>(static_cast<std::int64_t>(n - 3)) : 1.0f;
-    const f32x4 d = below_or(above_or(delay, splat(1.0f)), splat(max_delay));
-    // d lies in 1 .. 2^28, where the conversion is exact.
-    const i32x4 whole = __builtin_convertvector(d, i32x4);
-    const f32x4 f = d - __builtin_convertvector(whole, f32x4);
-    // Each lane's row holds the samples of ages i + 2, i + 1, i and i - 1, as they lie in the ring.
-    std::array<f32x4, 4> rows;
-    if (n >= 4) {
-        // Lengths, positions and ages all lie below 2^28, so the slot arithmetic fits the lanes.
-        const auto length = static_cast<std::int32_t>(n);
-        i32x4 idx = static_cast<std::int32_t>(line.write_pos) + length - whole;  // age i - 1
-        idx -= (idx > length - 1) & length;
-        const i32x4 side_by_side = (idx > 2) & (static_cast<std::int32_t>(line.written) > idx);
-        if (all_lanes(side_by_side)) [[likely]] {
-            const float* samples = line.samples.data();
-            rows = {load4(samples + (static_cast<std::uint32_t>(idx[0]) - 3)),
-                    load4(samples + (static_cast<std::uint32_t>(idx[1]) - 3)),
-                    load4(samples + (static_cast<std::uint32_t>(idx[2]) - 3)),
-                    load4(samples + (static_cast<std::uint32_t>(idx[3]) - 3))};
-        } else {
-            rows = {
-                ring_row(line, static_cast<std::uint32_t>(idx[0])), ring_row(line, static_cast<std::uint32_t>(idx[1])),
-                ring_row(line, static_cast<std::uint32_t>(idx[2])), ring_row(line, static_cast<std::uint32_t>(idx[3]))};
-        }
-    } else {
-        rows = {short_row(line, static_cast<std::uint32_t>(whole[0])),
-                short_row(line, static_cast<std::uint32_t>(whole[1])),
-                short_row(line, static_cast<std::uint32_t>(whole[2])),
-                short_row(line, static_cast<std::uint32_t>(whole[3]))};
-    }
-    const auto [s2, s1, s0, sm1] = transpose(rows);
-    return cubic_lagrange(f, sm1, s0, s1, s2);
-}
-
 // The samples of ages i and i + 1 in lanes 1 and 0, as read_linear takes them.
 [[gnu::always_inline]] inline f32x4 linear_pair(const DelayLine& line, std::uint64_t i) noexcept {
     const std::uint64_t n = line.samples.size();
@@ -364,7 +239,7 @@ struct Lobes {
 [[gnu::always_inline]] inline f32x4 read_linear2(const DelayLine& line, f32x4 delay) noexcept {
     const std::uint64_t n = line.samples.size();
     if (n == 0) return splat(0.0f);
-    const f32x4 d = clamp_or_low4(delay, 0.0f, static_cast<float>(static_cast<std::int64_t>(n - 1)));
+    const f32x4 d = clamp_or_low_lanes(delay, 0.0f, static_cast<float>(static_cast<std::int64_t>(n - 1)));
     // d lies in 0 .. L - 1, far below 2^31.
     const i32x4 whole = __builtin_convertvector(d, i32x4);
     const f32x4 f = d - __builtin_convertvector(whole, f32x4);
@@ -379,7 +254,7 @@ struct Lobes {
 [[gnu::always_inline]] inline f32x4 lobe_levels(f32x4& state, f32x4 v, const PairLanes& p, const Lobes& lobes,
                                                 float mic_distance) noexcept {
     state += (v - state) * lobes.coeff;
-    state = bits_and_not(tiny_lanes(state), state);
+    state = clear_where(lanes::tiny_lanes(state, kTiny), state);
     return (splat(mic_distance) / p.dist) * lobes.gain * state;
 }
 
@@ -397,7 +272,7 @@ struct Lobes {
     const PairLanes p = pair_lanes(dx, dy, f32x4{t.c, -t.c, t.c, -t.c}, splat(t.s), sample_rate);
     const Lobes lobes = lobes4(lobe_table, p);
     f32x4 state = load4(lobe_state);
-    const f32x4 level = lobe_levels(state, read_cubic4(line, p.delay), p, lobes, mic_distance);
+    const f32x4 level = lobe_levels(state, read_cubic_lanes(line, p.delay), p, lobes, mic_distance);
     std::memcpy(lobe_state.data(), &state, sizeof state);
     return {(0.0f + level[0]) + level[1] * kHornRearWeight, (0.0f + level[2]) + level[3] * kHornRearWeight};
 }
@@ -621,28 +496,20 @@ namespace {
 // `v` and `x`, as SvfLanes lays out their coefficients; a filter with a non-finite state clears
 // both first, and afterwards both are flushed when both are tiny. Returns low and high, each
 // filter's in both of its lanes.
-struct SvfStep {
+struct SplitTaps {
     f32x4 low;
     f32x4 high;
 };
 
-[[gnu::always_inline]] inline f32x4 swap_pairs(f32x4 v) noexcept { return __builtin_shufflevector(v, v, 1, 0, 3, 2); }
-
-[[gnu::always_inline]] inline SvfStep svf_lanes_step(f32x4& v, f32x4 x, const RotaryFx::SvfLanes& c) noexcept {
-    // x - x is 0 exactly when x is finite.
-    const f32x4 f = v - v;
-    v = bits_and(f + swap_pairs(f) == splat(0.0f), v);
+[[gnu::always_inline]] inline SplitTaps svf_lanes_step(f32x4& v, f32x4 x, const RotaryFx::SvfLanes& c) noexcept {
+    v = keep_where(lanes::finite_neighbours(v), v);
     const f32x4 s1 = __builtin_shufflevector(v, v, 0, 0, 2, 2);
     const f32x4 s2 = __builtin_shufflevector(v, v, 1, 1, 3, 3);
-    const f32x4 c2 = load4(c.c2);
-    const f32x4 d = x - s2;
-    const f32x4 band = c2 * d + load4(c.c1) * s1;
-    const f32x4 low = load4(c.c3) * d + (c2 * s1 + s2);
-    // s1 = 2 * band - s1 and s2 = 2 * low - s2.
-    v = 2.0f * __builtin_shufflevector(band, low, 0, 5, 2, 7) - v;
-    const i32x4 tiny = tiny_lanes(v);
-    v = bits_and_not(tiny & reinterpret_cast<i32x4>(swap_pairs(reinterpret_cast<f32x4>(tiny))), v);
-    return {low, x - load4(c.k) * band - low};
+    const lanes::SvfTaps<f32x4> o = lanes::svf_taps(x, s1, s2, load4(c.c1), load4(c.c2), load4(c.c3));
+    // Each filter's s1 in its first lane, s2 in its second.
+    v = lanes::svf_integrate(__builtin_shufflevector(o.band, o.low, 0, 5, 2, 7), v);
+    v = clear_where(lanes::both_of_neighbours(lanes::tiny_lanes(v, kTiny)), v);
+    return {o.low, lanes::svf_high(x, load4(c.k), o)};
 }
 
 // A filter's two states as one pair of lanes, loaded and stored in one step each.
@@ -669,7 +536,7 @@ static_assert(offsetof(Svf, s2) == offsetof(Svf, s1) + sizeof(float));
     flush_states(fx.split_high);
 
     f32x4 states = reinterpret_cast<f32x4>(u64x2{states_bits(fx.split_low), states_bits(fx.split_top)});
-    const SvfStep second =
+    const SplitTaps second =
         svf_lanes_step(states, f32x4{first.low, first.low, -first.high, -first.high}, fx.split_lanes);
     keep_states(fx.split_low, states, 0);
     keep_states(fx.split_top, states, 1);

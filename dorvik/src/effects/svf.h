@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "dorvik/src/lanes/svf_step.h"
+
 namespace dorvik::effects {
 
 // Output selector; numbered like the filter effect's mode choice.
@@ -70,16 +72,14 @@ struct Svf {
             s1 = 0.0f;
             s2 = 0.0f;
         }
-        const float d = x - s2;
-        const float band = c2 * d + c1 * s1;
-        const float low = c3 * d + (c2 * s1 + s2);
-        s1 = 2.0f * band - s1;
-        s2 = 2.0f * low - s2;
+        const lanes::SvfStep<float> o = lanes::svf_step(x, s1, s2, c1, c2, c3);
+        s1 = o.s1;
+        s2 = o.s2;
         SvfOutputs out;
-        out.low = low;
-        out.band = band;
-        out.high = x - k * band - low;
-        out.notch = low + out.high;
+        out.low = o.low;
+        out.band = o.band;
+        out.high = lanes::svf_high(x, k, o);
+        out.notch = o.low + out.high;
         return out;
     }
 

@@ -154,6 +154,35 @@ TEST(DelayLine, LaneReadsMatchSingleReads) {
     EXPECT_EQ(bits(mixed[2]), bits(tiny.read_cubic(1.0f)));
 }
 
+// Four reads of one line, as the rotary speaker's horn takes them, against the single reads: the
+// slots found in lanes, the rows that wrap or were not written, and lines shorter than four.
+TEST(DelayLine, OneLineLaneReadsMatchSingleReads) {
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const std::size_t length : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{5},
+                                     std::size_t{64}, std::size_t{1000}}) {
+        DelayLine line(length);
+        std::uniform_real_distribution<float> where(-3.0f, static_cast<float>(length) + 3.0f);
+        for (int round = 0; round < 3000; ++round) {
+            if (rng() % 400 == 0) line.clear();
+            for (auto w = rng() % 3; w > 0; --w) line.write(value(rng));
+            lanes::f32x4 delay;
+            for (int k = 0; k < 4; ++k) {
+                const auto pick = rng() % 10;
+                delay[k] = pick == 0   ? std::nanf("")
+                           : pick == 1 ? (rng() % 2 ? inf : -inf)
+                           : pick < 5  ? std::floor(where(rng))
+                                       : where(rng);
+            }
+            const lanes::f32x4 four = read_cubic_lanes(line, delay);
+            for (int k = 0; k < 4; ++k) ASSERT_EQ(bits(four[k]), bits(line.read_cubic(delay[k]))) << length;
+        }
+    }
+    const DelayLine empty;
+    EXPECT_EQ(bits(read_cubic_lanes(empty, lanes::splat(2.0f))[3]), bits(0.0f));
+}
+
 TEST(DelayLineLanes, FlushesMatchTheSingleValueTests) {
     const float inf = std::numeric_limits<float>::infinity();
     const float values[] = {0.0f,

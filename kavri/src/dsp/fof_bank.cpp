@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
-#include "kavri/src/dsp/simd4.h"
+#include "dorvik/src/lanes/vector.h"
 
 namespace kavri::dsp {
 
@@ -221,18 +220,11 @@ void FofBanks::run_events() noexcept {
 
 namespace {
 
-using f32x8 = float __attribute__((vector_size(32)));
+using dorvik::lanes::f32x4;
+using dorvik::lanes::f32x8;
 
-// Loads and stores that take the vector by reference: a 256-bit vector passed by value would
-// change the calling convention between the two versions of render().
-template <typename V>
-void load(V& v, const float* p) noexcept {
-    std::memcpy(&v, p, sizeof v);
-}
-template <typename V>
-void store(float* p, const V& v) noexcept {
-    std::memcpy(p, &v, sizeof v);
-}
+using dorvik::lanes::load_into;
+using dorvik::lanes::store;
 
 // Lanes i ... i + 7 (or i + 3) of one shaped pack: adds this sample's value of each grain into
 // `acc` and turns its envelope and oscillator on by one sample.
@@ -241,14 +233,14 @@ void run_shaped(float* cos, float* sin, const float* step_cos, const float* step
                 const float* rot_re, const float* rot_im, V& acc) noexcept {
     const V half = V{} + 0.5f;
     V ec, es, sc, ss, zr, zi, rr, ri;
-    load(ec, cos);
-    load(es, sin);
-    load(sc, step_cos);
-    load(ss, step_sin);
-    load(zr, osc_re);
-    load(zi, osc_im);
-    load(rr, rot_re);
-    load(ri, rot_im);
+    load_into(ec, cos);
+    load_into(es, sin);
+    load_into(sc, step_cos);
+    load_into(ss, step_sin);
+    load_into(zr, osc_re);
+    load_into(zi, osc_im);
+    load_into(rr, rot_re);
+    load_into(ri, rot_im);
     acc += (half + ec) * zi;
     store(cos, V(ec * sc - es * ss));
     store(sin, V(ec * ss + es * sc));
@@ -260,10 +252,10 @@ void run_shaped(float* cos, float* sin, const float* step_cos, const float* step
 template <typename V>
 void run_held(float* osc_re, float* osc_im, const float* rot_re, const float* rot_im, V& acc) noexcept {
     V zr, zi, rr, ri;
-    load(zr, osc_re);
-    load(zi, osc_im);
-    load(rr, rot_re);
-    load(ri, rot_im);
+    load_into(zr, osc_re);
+    load_into(zi, osc_im);
+    load_into(rr, rot_re);
+    load_into(ri, rot_im);
     acc += zi;
     store(osc_re, V(zr * rr - zi * ri));
     store(osc_im, V(zr * ri + zi * rr));

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 
-#include "kavri/src/dsp/simd4.h"
 #include "kavri/src/dsp/voice_records.h"
 
 namespace kavri::dsp {

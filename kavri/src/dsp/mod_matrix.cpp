@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "dorvik/src/params/enums/mod_destination.h"
+#include "dorvik/src/lanes/vector.h"
 #include "kavri/src/dsp/fast_math.h"
-#include "kavri/src/dsp/simd4.h"
 
 namespace kavri::dsp {
 
@@ -24,7 +24,7 @@ bool slot_is_live(const ModSlotRecord& slot) noexcept {
 template <std::size_t... I>
 void clear_sums(ModSums& sums, std::index_sequence<I...>) noexcept {
     static_assert(mod_sum_count == 4 * sizeof...(I));
-    (store4(&sums[4 * I], f32x4{}), ...);
+    (dorvik::lanes::store(&sums[4 * I], dorvik::lanes::f32x4{}), ...);
 }
 
 bool writes(const ModRoutes& routes, std::uint8_t destination) noexcept {
