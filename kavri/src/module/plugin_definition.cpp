@@ -1,7 +1,7 @@
 // What the plug-in module's wrappers create: a KavriPlugin with its editor, under the
 // instrument's identity. The one place where the audio side and the editor meet.
 #include "framework/src/plugin/plugin.h"
-#include "kavri/src/editor/editor_factory.h"
+#include "kavri/src/editor/create_editor.h"
 #include "kavri/src/lib/kavri_plugin.h"
 #include "kavri/src/lib/plugin_info.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "kavri/src/editor/editor_factory.h"
+#include "kavri/src/editor/create_editor.h"
 #include "kavri/tests/lib/test_host.h"
 
 namespace kavri::lib::test {

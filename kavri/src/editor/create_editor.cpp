@@ -1,4 +1,4 @@
-#include "kavri/src/editor/editor_factory.h"
+#include "kavri/src/editor/create_editor.h"
 
 #include "kavri/src/editor/kavri_gui.h"
 #include "kavri/src/editor/root_view.h"
