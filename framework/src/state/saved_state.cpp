@@ -1,6 +1,6 @@
 #include "framework/src/state/saved_state.h"
 
-#include "framework/src/state/float_text.h"
+#include "framework/src/state/state_float_text.h"
 #include "framework/src/state/state_reader.h"
 
 namespace framework::state {
@@ -36,7 +36,7 @@ void append_value(std::string& out, const SavedValue& v) {
     switch (v.kind) {
     case SavedValue::Kind::F32: {
         out += "{\"f32\":";
-        const auto text = v.f32 ? float_text(*v.f32) : std::nullopt;
+        const auto text = v.f32 ? state_float_text(*v.f32) : std::nullopt;
         out += text ? *text : "null";
         break;
     }

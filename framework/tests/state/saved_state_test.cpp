@@ -4,13 +4,13 @@
 #include <cstring>
 #include <limits>
 
-#include "framework/src/state/float_text.h"
+#include "framework/src/state/state_float_text.h"
 #include "framework/src/state/saved_state.h"
 
 namespace framework::state {
 namespace {
 
-TEST(FloatText, ShortestRoundTripWithWholeNumbersKeepingPointZero) {
+TEST(StateFloatText, ShortestRoundTripWithWholeNumbersKeepingPointZero) {
     struct Case {
         float value;
         const char* text;
@@ -42,22 +42,22 @@ TEST(FloatText, ShortestRoundTripWithWholeNumbersKeepingPointZero) {
         {std::numeric_limits<float>::denorm_min(), "1e-45"},
     };
     for (const auto& c : cases) {
-        const auto text = float_text(c.value);
+        const auto text = state_float_text(c.value);
         ASSERT_TRUE(text.has_value());
         EXPECT_EQ(*text, c.text);
         EXPECT_EQ(std::strtof(text->c_str(), nullptr), c.value) << c.text;
     }
-    EXPECT_FALSE(float_text(std::numeric_limits<float>::quiet_NaN()).has_value());
-    EXPECT_FALSE(float_text(-std::numeric_limits<float>::infinity()).has_value());
+    EXPECT_FALSE(state_float_text(std::numeric_limits<float>::quiet_NaN()).has_value());
+    EXPECT_FALSE(state_float_text(-std::numeric_limits<float>::infinity()).has_value());
 }
 
-TEST(FloatText, EveryTextReadsBackToTheSameFloat) {
+TEST(StateFloatText, EveryTextReadsBackToTheSameFloat) {
     std::uint32_t bits = 0x12345678u;
     for (int i = 0; i < 200000; ++i) {
         bits = bits * 1664525u + 1013904223u;
         float v;
         std::memcpy(&v, &bits, sizeof v);
-        const auto text = float_text(v);
+        const auto text = state_float_text(v);
         if (!std::isfinite(v)) {
             EXPECT_FALSE(text);
             continue;

@@ -8,6 +8,6 @@
 namespace framework::state {
 
 // Empty for a value that is not finite: a saved state never holds one.
-[[nodiscard]] std::optional<std::string> float_text(float value);
+[[nodiscard]] std::optional<std::string> state_float_text(float value);
 
 }  // namespace framework::state

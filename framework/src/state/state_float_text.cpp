@@ -1,4 +1,4 @@
-#include "framework/src/state/float_text.h"
+#include "framework/src/state/state_float_text.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 
 namespace framework::state {
 
-std::optional<std::string> float_text(float value) {
+std::optional<std::string> state_float_text(float value) {
     if (!std::isfinite(value)) return std::nullopt;
 
     // The common shortest-float layout: plain decimals for moderate exponents, scientific
