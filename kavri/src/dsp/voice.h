@@ -11,7 +11,7 @@
 #include "dorvik/src/effects/svf.h"
 #include "kavri/src/dsp/envelope.h"
 #include "kavri/src/dsp/fof_bank.h"
-#include "kavri/src/dsp/lfo.h"
+#include "kavri/src/dsp/voice_lfo.h"
 #include "kavri/src/dsp/mod_matrix.h"
 #include "kavri/src/dsp/note_start.h"
 #include "kavri/src/dsp/pulse_train.h"

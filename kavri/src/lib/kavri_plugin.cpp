@@ -11,7 +11,7 @@
 #include "kavri/src/dsp/clamp.h"
 #include "kavri/src/dsp/envelope.h"
 #include "kavri/src/dsp/fast_math.h"
-#include "kavri/src/dsp/lfo.h"
+#include "kavri/src/dsp/voice_lfo.h"
 #include "kavri/src/dsp/mod_matrix.h"
 #include "kavri/src/params/kavri_state.h"
 

@@ -12,7 +12,7 @@
 #include "dorvik/src/params/fx_snapshot.h"
 #include "framework/src/params/smoothed_fields.h"
 #include "kavri/src/dsp/envelope.h"
-#include "kavri/src/dsp/lfo.h"
+#include "kavri/src/dsp/voice_lfo.h"
 #include "kavri/src/dsp/mod_matrix.h"
 #include "kavri/src/dsp/voice_records.h"
 #include "kavri/src/params/kavri_params.h"

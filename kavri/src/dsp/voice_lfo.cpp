@@ -1,4 +1,4 @@
-#include "kavri/src/dsp/lfo.h"
+#include "kavri/src/dsp/voice_lfo.h"
 
 #include <cmath>
 

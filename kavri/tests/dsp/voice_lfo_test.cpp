@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kavri/src/dsp/lfo.h"
+#include "kavri/src/dsp/voice_lfo.h"
 #include "kavri/src/dsp/note_start.h"
 #include "kavri/src/dsp/velocity_gain.h"
 #include "kavri/src/dsp/voice.h"
