@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "dorvik/src/effects/distortion_display.h"
+#include "dorvik/src/effects/distortion_curves.h"
 #include "dorvik/src/effects/distortion_shapes.h"
 #include "dorvik/src/effects/svf.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dorvik/src/effects/distortion_display.h"
+#include "dorvik/src/effects/distortion_curves.h"
 #include "framework/src/params/float_range.h"
 #include "velmar/src/widgets/display_colors.h"
 #include "velmar/src/widgets/drawing.h"

@@ -1,4 +1,4 @@
-#include "dorvik/src/effects/distortion_display.h"
+#include "dorvik/src/effects/distortion_curves.h"
 
 #include <algorithm>
 #include <cmath>
