@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "velmar/src/widgets/display_base.h"
+#include "velmar/src/widgets/animated_display.h"
 #include "velmar/src/widgets/display_colors.h"
 #include "velmar/src/widgets/palette.h"
 

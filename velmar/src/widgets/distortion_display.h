@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "velmar/src/widgets/display_base.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/kept_picture.h"
 #include "velmar/src/widgets/palette.h"
 
@@ -47,7 +47,7 @@ struct DistortionDisplayState {
     mutable KeptPicture<Look> picture;
 };
 
-class DistortionDisplay final : public SizedDisplay<DistortionDisplay, DistortionDisplayState> {
+class DistortionDisplay final : public LeafWidget<DistortionDisplay, DistortionDisplayState> {
 public:
     explicit DistortionDisplay(DistortionSettings settings) : settings_(settings) {}
 

@@ -78,7 +78,7 @@ public:
     Keyboard& on_release(NoteMessage f) { return set(on_release_, std::move(f)); }
 
     // GUI thread, as every widget call below.
-    void paint(const DrawContext& ctx) const override {
+    void paint(const Drawing& ctx) const override {
         const toolkit::core::Rectangle bounds = ctx.bounds();
         if (!bounds.intersects(ctx.viewport)) return;
         const KeyboardGeometry g = keyboard_visible_range(bounds);
@@ -116,7 +116,7 @@ public:
         }
     }
 
-    [[nodiscard]] toolkit::core::MouseInteraction interaction(const PointerContext& ctx) const override {
+    [[nodiscard]] toolkit::core::MouseInteraction interaction(const Pointing& ctx) const override {
         return hit(keyboard_visible_range(ctx.bounds()), ctx.cursor) ? toolkit::core::MouseInteraction::Pointer
                                                                      : toolkit::core::MouseInteraction::Idle;
     }

@@ -28,7 +28,7 @@ private:
 
 // The arguments of one event.
 template <class Message>
-struct EventContext : ContextQueries<EventContext<Message>> {
+struct Input : ContextQueries<Input<Message>> {
     toolkit::widget::Tree& tree;
     const toolkit::core::Event& event;
     toolkit::layout::Layout layout;
@@ -39,7 +39,7 @@ struct EventContext : ContextQueries<EventContext<Message>> {
 };
 
 // The arguments of one drawing.
-struct DrawContext : ContextQueries<DrawContext> {
+struct Drawing : ContextQueries<Drawing> {
     const toolkit::widget::Tree& tree;
     toolkit::render::Renderer& r;
     const toolkit::theme::Theme& theme;
@@ -50,7 +50,7 @@ struct DrawContext : ContextQueries<DrawContext> {
 };
 
 // The arguments of one question for the pointer's look.
-struct PointerContext : ContextQueries<PointerContext> {
+struct Pointing : ContextQueries<Pointing> {
     const toolkit::widget::Tree& tree;
     toolkit::layout::Layout layout;
     toolkit::core::Cursor cursor;
@@ -61,9 +61,9 @@ struct PointerContext : ContextQueries<PointerContext> {
 template <class Self, class State = void, class Message = ParamMessage>
 class LeafBase : public toolkit::widget::Widget<Message>, public toolkit::widget::Fluent<Self> {
 public:
-    using Drawing = DrawContext;
-    using Input = EventContext<Message>;
-    using Pointing = PointerContext;
+    using Drawing = widgets::Drawing;
+    using Input = widgets::Input<Message>;
+    using Pointing = widgets::Pointing;
     using Shell = toolkit::widget::Shell<Message>;
 
     // GUI thread, as every widget call below.

@@ -9,7 +9,7 @@
 
 #include "framework/src/params/float_param.h"
 #include "velmar/src/widgets/animation_clock.h"
-#include "velmar/src/widgets/display_base.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/display_colors.h"
 #include "velmar/src/widgets/handle_drag.h"
 #include "velmar/src/widgets/palette.h"
@@ -32,7 +32,7 @@ struct ReverbEchoState {
     mutable ReverbEchoCache cache;
 };
 
-class ReverbEcho final : public SizedDisplay<ReverbEcho, ReverbEchoState> {
+class ReverbEcho final : public LeafWidget<ReverbEcho, ReverbEchoState> {
 public:
     explicit ReverbEcho(ReverbEchoSettings settings) : settings_(settings) {}
 

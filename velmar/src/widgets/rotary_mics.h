@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "framework/src/params/float_param.h"
-#include "velmar/src/widgets/display_base.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/handle_drag.h"
 #include "velmar/src/widgets/palette.h"
 
@@ -49,7 +49,7 @@ struct RotaryMicsState {
     std::optional<RotaryLayout> frozen;  // from a press until its release
 };
 
-class RotaryMics final : public SizedDisplay<RotaryMics, RotaryMicsState> {
+class RotaryMics final : public LeafWidget<RotaryMics, RotaryMicsState> {
 public:
     // Plain values: distance in metres, spread in degrees.
     RotaryMics(float distance, float spread) : distance_(distance), spread_(spread) {}

@@ -12,7 +12,7 @@
 
 #include "kavri/src/editor/display_snapshot.h"
 #include "kavri/src/editor/displays/sound_curves.h"
-#include "velmar/src/widgets/display_base.h"
+#include "velmar/src/widgets/leaf_widget.h"
 #include "velmar/src/widgets/drawing.h"
 #include "velmar/src/widgets/kept_picture.h"
 
@@ -23,10 +23,10 @@ using velmar::widgets::ParamMessage;
 // What the four share: the sizes the page gives, the common background under each picture, and
 // the state (of the display's own `State` type) that keeps the picture.
 template <class Self, class State>
-class SoundDisplay : public velmar::widgets::SizedDisplay<Self, State> {
+class SoundDisplay : public velmar::widgets::LeafWidget<Self, State> {
 protected:
     // GUI thread.
-    void paint(const velmar::widgets::DrawContext& ctx) const final {
+    void paint(const velmar::widgets::Drawing& ctx) const final {
         const toolkit::core::Rectangle b = ctx.bounds();
         if (!b.intersects(ctx.viewport)) return;
         velmar::widgets::panel_background(ctx.r, b);

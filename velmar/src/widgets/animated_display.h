@@ -1,7 +1,6 @@
-// What the effect pictures share: a display fills the lengths it is given (both fill unless the
-// panel says otherwise) as one node within the limits; an animated one also keeps, as its state,
-// the instant that state was made, read from a clock the caller may give (tests and golden images
-// give their own, so that a picture at a given moment is reproducible), and asks for a frame on
+// What the animated effect pictures share over `LeafWidget`: they keep, as their state, the
+// instant that state was made, read from a clock the caller may give (tests and golden images
+// give their own, so that a picture at a given moment is reproducible), and ask for a frame on
 // every tick.
 #pragma once
 
@@ -11,10 +10,6 @@
 #include "velmar/src/widgets/param_message.h"
 
 namespace velmar::widgets {
-
-// A display with the state of its `State` type (none for `void`).
-template <class Self, class State = void>
-using SizedDisplay = LeafWidget<Self, State>;
 
 // `State` is the display's own type (so that the tree makes a fresh one, and restarts the
 // animation, whenever another widget takes its place) holding the start instant in `start`.
