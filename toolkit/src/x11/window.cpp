@@ -180,7 +180,15 @@ struct Window::Impl {
         }
     }
 
+    // One X event as the events it means, one kind of event below each; a motion takes the
+    // moves queued behind it too.
     void translate(XEvent& e, std::vector<core::Event>& out);
+    void pointer_moved(XEvent& e, std::vector<core::Event>& out);
+    void button_pressed(const XButtonEvent& b, std::vector<core::Event>& out);
+    void key_pressed(XKeyEvent& k, std::vector<core::Event>& out);
+    void key_released(XKeyEvent& k, std::vector<core::Event>& out);
+    void exposed_area(const XExposeEvent& x);
+    void configured(const XConfigureEvent& c, std::vector<core::Event>& out);
 };
 
 namespace {
@@ -198,17 +206,7 @@ std::optional<core::MouseButton> mouse_button(unsigned b) {
 
 void Window::Impl::translate(XEvent& e, std::vector<core::Event>& out) {
     switch (e.type) {
-    case MotionNotify: {
-        // Only the newest position of a burst of moves matters, but every step of the hand.
-        core::Vector moved = motion(e.xmotion.x_root, e.xmotion.y_root, e.xmotion.serial);
-        while (XCheckTypedWindowEvent(display, window, MotionNotify, &e))
-            moved = moved + motion(e.xmotion.x_root, e.xmotion.y_root, e.xmotion.serial);
-        update_modifiers(e.xmotion.state, out);
-        // A drag holds the hidden pointer in place: what it wants is how far the hand went.
-        if (hidden > 0 && !(moved == core::Vector{})) out.push_back(core::PointerDelta{moved * (1.0f / scale)});
-        out.push_back(core::CursorMoved{logical(e.xmotion.x, e.xmotion.y)});
-        break;
-    }
+    case MotionNotify: pointer_moved(e, out); break;
     case EnterNotify:
         saw_pointer(e.xcrossing.x_root, e.xcrossing.y_root, e.xcrossing.serial);
         out.push_back(core::CursorEntered{});
@@ -219,81 +217,98 @@ void Window::Impl::translate(XEvent& e, std::vector<core::Event>& out) {
         if (e.xcrossing.mode == NotifyNormal && !(e.xcrossing.state & (Button1Mask | Button2Mask | Button3Mask)))
             out.push_back(core::CursorLeft{});
         break;
-    case ButtonPress: {
-        last_time = e.xbutton.time;
-        saw_pointer(e.xbutton.x_root, e.xbutton.y_root, e.xbutton.serial);
-        update_modifiers(e.xbutton.state, out);
-        out.push_back(core::CursorMoved{logical(e.xbutton.x, e.xbutton.y)});
-        // The keyboard is not taken here: a click on a knob leaves the host's shortcuts alone;
-        // only a focused text field asks for it (want_keyboard).
-        if (auto b = mouse_button(e.xbutton.button)) {
-            out.push_back(core::ButtonPressed{*b});
-        } else if (e.xbutton.button >= 4 && e.xbutton.button <= 7) {
-            const float x = e.xbutton.button == 6 ? 1.0f : e.xbutton.button == 7 ? -1.0f : 0.0f;
-            const float y = e.xbutton.button == 4 ? 1.0f : e.xbutton.button == 5 ? -1.0f : 0.0f;
-            out.push_back(core::WheelScrolled{core::ScrollUnit::Lines, x, y});
-        }
-        break;
-    }
+    case ButtonPress: button_pressed(e.xbutton, out); break;
     case ButtonRelease:
         last_time = e.xbutton.time;
         update_modifiers(e.xbutton.state, out);
         if (auto b = mouse_button(e.xbutton.button)) out.push_back(core::ButtonReleased{*b});
         break;
-    case KeyPress: {
-        last_time = e.xkey.time;
-        update_modifiers(e.xkey.state, out);
-        std::optional<std::string> text;
-        core::Key key = key_of(e.xkey, text);
-        bool repeat = !keys_down.insert(e.xkey.keycode).second;
-        out.push_back(core::KeyPressed{key, modifiers, text, repeat});
-        break;
-    }
-    case KeyRelease: {
-        keys_down.erase(e.xkey.keycode);
-        std::optional<std::string> text;
-        core::Key key = key_of(e.xkey, text);
-        out.push_back(core::KeyReleased{key, modifiers});
-        // The modifier state in a key event is from before it: a released Shift is gone after.
-        unsigned state = e.xkey.state;
-        if (key.is(core::NamedKey::Shift)) state &= ~ShiftMask;
-        if (key.is(core::NamedKey::Control)) state &= ~ControlMask;
-        if (key.is(core::NamedKey::Alt)) state &= ~Mod1Mask;
-        if (key.is(core::NamedKey::Super)) state &= ~Mod4Mask;
-        update_modifiers(state, out);
-        break;
-    }
+    case KeyPress: key_pressed(e.xkey, out); break;
+    case KeyRelease: key_released(e.xkey, out); break;
     case FocusIn: out.push_back(core::WindowFocused{}); break;
     case FocusOut: out.push_back(core::WindowUnfocused{}); break;
-    case Expose: {
-        // One copy for a whole series of exposed rectangles: the last one has count 0.
-        const int x0 = e.xexpose.x, y0 = e.xexpose.y;
-        const int x1 = x0 + e.xexpose.width, y1 = y0 + e.xexpose.height;
-        if (exposed) {
-            exposed->x0 = std::min(exposed->x0, x0);
-            exposed->y0 = std::min(exposed->y0, y0);
-            exposed->x1 = std::max(exposed->x1, x1);
-            exposed->y1 = std::max(exposed->y1, y1);
-        } else {
-            exposed = Damage{x0, y0, x1, y1};
-        }
-        if (e.xexpose.count == 0) {
-            blit(exposed->x0, exposed->y0, exposed->x1 - exposed->x0, exposed->y1 - exposed->y0);
-            exposed.reset();
-        }
-        break;
-    }
-    case ConfigureNotify:
-        if (e.xconfigure.width != width || e.xconfigure.height != height) {
-            width = std::max(e.xconfigure.width, 1);
-            height = std::max(e.xconfigure.height, 1);
-            out.push_back(core::WindowResized{{static_cast<float>(width) / scale, static_cast<float>(height) / scale}});
-        }
-        break;
+    case Expose: exposed_area(e.xexpose); break;
+    case ConfigureNotify: configured(e.xconfigure, out); break;
     case ClientMessage:
         if (static_cast<Atom>(e.xclient.data.l[0]) == wm_delete) close_requested = true;
         break;
     default: break;
+    }
+}
+
+void Window::Impl::pointer_moved(XEvent& e, std::vector<core::Event>& out) {
+    // Only the newest position of a burst of moves matters, but every step of the hand.
+    core::Vector moved = motion(e.xmotion.x_root, e.xmotion.y_root, e.xmotion.serial);
+    while (XCheckTypedWindowEvent(display, window, MotionNotify, &e))
+        moved = moved + motion(e.xmotion.x_root, e.xmotion.y_root, e.xmotion.serial);
+    update_modifiers(e.xmotion.state, out);
+    // A drag holds the hidden pointer in place: what it wants is how far the hand went.
+    if (hidden > 0 && !(moved == core::Vector{})) out.push_back(core::PointerDelta{moved * (1.0f / scale)});
+    out.push_back(core::CursorMoved{logical(e.xmotion.x, e.xmotion.y)});
+}
+
+void Window::Impl::button_pressed(const XButtonEvent& b, std::vector<core::Event>& out) {
+    last_time = b.time;
+    saw_pointer(b.x_root, b.y_root, b.serial);
+    update_modifiers(b.state, out);
+    out.push_back(core::CursorMoved{logical(b.x, b.y)});
+    // The keyboard is not taken here: a click on a knob leaves the host's shortcuts alone;
+    // only a focused text field asks for it (want_keyboard).
+    if (auto button = mouse_button(b.button)) {
+        out.push_back(core::ButtonPressed{*button});
+    } else if (b.button >= 4 && b.button <= 7) {
+        const float x = b.button == 6 ? 1.0f : b.button == 7 ? -1.0f : 0.0f;
+        const float y = b.button == 4 ? 1.0f : b.button == 5 ? -1.0f : 0.0f;
+        out.push_back(core::WheelScrolled{core::ScrollUnit::Lines, x, y});
+    }
+}
+
+void Window::Impl::key_pressed(XKeyEvent& k, std::vector<core::Event>& out) {
+    last_time = k.time;
+    update_modifiers(k.state, out);
+    std::optional<std::string> text;
+    core::Key key = key_of(k, text);
+    bool repeat = !keys_down.insert(k.keycode).second;
+    out.push_back(core::KeyPressed{key, modifiers, text, repeat});
+}
+
+void Window::Impl::key_released(XKeyEvent& k, std::vector<core::Event>& out) {
+    keys_down.erase(k.keycode);
+    std::optional<std::string> text;
+    core::Key key = key_of(k, text);
+    out.push_back(core::KeyReleased{key, modifiers});
+    // The modifier state in a key event is from before it: a released Shift is gone after.
+    unsigned state = k.state;
+    if (key.is(core::NamedKey::Shift)) state &= ~ShiftMask;
+    if (key.is(core::NamedKey::Control)) state &= ~ControlMask;
+    if (key.is(core::NamedKey::Alt)) state &= ~Mod1Mask;
+    if (key.is(core::NamedKey::Super)) state &= ~Mod4Mask;
+    update_modifiers(state, out);
+}
+
+void Window::Impl::exposed_area(const XExposeEvent& x) {
+    // One copy for a whole series of exposed rectangles: the last one has count 0.
+    const int x0 = x.x, y0 = x.y;
+    const int x1 = x0 + x.width, y1 = y0 + x.height;
+    if (exposed) {
+        exposed->x0 = std::min(exposed->x0, x0);
+        exposed->y0 = std::min(exposed->y0, y0);
+        exposed->x1 = std::max(exposed->x1, x1);
+        exposed->y1 = std::max(exposed->y1, y1);
+    } else {
+        exposed = Damage{x0, y0, x1, y1};
+    }
+    if (x.count == 0) {
+        blit(exposed->x0, exposed->y0, exposed->x1 - exposed->x0, exposed->y1 - exposed->y0);
+        exposed.reset();
+    }
+}
+
+void Window::Impl::configured(const XConfigureEvent& c, std::vector<core::Event>& out) {
+    if (c.width != width || c.height != height) {
+        width = std::max(c.width, 1);
+        height = std::max(c.height, 1);
+        out.push_back(core::WindowResized{{static_cast<float>(width) / scale, static_cast<float>(height) / scale}});
     }
 }
 
