@@ -1,6 +1,7 @@
-// The echo pattern the reverb makes of one click: the effects chain's own reverb run for two
-// seconds at 24 kHz on a unit impulse, kept as the peaks of each 100 samples, and the cache that
-// runs it only when one of its quantised settings moves by a step.
+// The echo pattern the reverb makes of one click: an instance of the effects' own reverb, its
+// pre-delay and networks stepped here as the chain steps them, run for two seconds at 24 kHz on
+// a unit impulse, kept as the peaks of each 100 samples, and the cache that runs it only when one
+// of its quantised settings moves by a step.
 #pragma once
 
 #include <array>

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
+#include "dorvik/src/effects/fx_settings.h"
+#include "dorvik/src/effects/reverb.h"
 #include "framework/src/params/float_range.h"
 #include "framework/tests/support/allocation_counter.h"
 #include "velmar/tests/support/manual_clock.h"
@@ -83,6 +86,45 @@ TEST(ReverbEchoSimulation, PreDelayHoldsTheEchoesBackAndWidthZeroIsMono) {
     for (const std::uint8_t type : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}) {
         const EchoBins mono = simulate_reverb_echo(reverb_echo_key(0.6f, 0.4f, 0.0f, 0.0f, type));
         for (const EchoPeak& bin : mono) ASSERT_EQ(bin.left, bin.right) << "type " << int{type};
+    }
+}
+
+// The pattern as the effects chain makes it: the chain's reverb, wet only, on the same click.
+EchoBins chain_echo(const ReverbEchoKey& key) {
+    dorvik::effects::ReverbFx reverb(echo_rate);
+    reverb.set_predelay(static_cast<float>(key.predelay_ms) / 1000.0f);
+    dorvik::effects::FxSettings settings;
+    settings.reverb_size = static_cast<float>(key.size_step) / 200.0f;
+    settings.reverb_damp = static_cast<float>(key.damp_step) / 200.0f;
+    settings.reverb_width = static_cast<float>(key.width_step) / 200.0f;
+    settings.reverb_mix = 1.0f;
+    settings.reverb_type = static_cast<std::uint8_t>(key.type);
+    EchoBins bins{};
+    for (std::size_t n = 0; n < echo_bin_count * echo_bin_samples; ++n) {
+        const float click = n == 0 ? 1.0f : 0.0f;
+        const auto [left, right] = reverb.process(click, click, settings);
+        EchoPeak& bin = bins[n / echo_bin_samples];
+        bin.left = std::max(bin.left, std::fabs(left));
+        bin.right = std::max(bin.right, std::fabs(right));
+    }
+    return bins;
+}
+
+TEST(ReverbEchoSimulation, StepsItsOwnNetworksExactlyAsTheChainRunsItsReverb) {
+    const ReverbEchoKey keys[] = {
+        reverb_echo_key(0.5f, 0.5f, 0.8f, 0.02f, 0),  reverb_echo_key(0.0f, 1.0f, 0.0f, 0.0f, 0),
+        reverb_echo_key(0.7f, 0.3f, 1.0f, 0.08f, 1),  reverb_echo_key(1.0f, 0.0f, 0.5f, 0.25f, 1),
+        reverb_echo_key(0.9f, 0.6f, 0.3f, 0.25f, 2),  reverb_echo_key(0.2f, 0.8f, 1.0f, 0.0f, 2),
+        reverb_echo_key(0.6f, 0.4f, 0.7f, 0.013f, 7),  // an unknown type runs the Room
+    };
+    for (const ReverbEchoKey& key : keys) {
+        const EchoBins ours = simulate_reverb_echo(key);
+        const EchoBins chain = chain_echo(key);
+        for (std::size_t i = 0; i < echo_bin_count; ++i) {
+            ASSERT_EQ(ours[i].left, chain[i].left) << "type " << key.type << " size " << key.size_step << " bin " << i;
+            ASSERT_EQ(ours[i].right, chain[i].right)
+                << "type " << key.type << " size " << key.size_step << " bin " << i;
+        }
     }
 }
 
