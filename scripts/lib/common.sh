@@ -14,6 +14,8 @@ kavri_packages=(
   libx11-dev libxext-dev libxfixes-dev libxcomposite-dev
   xvfb xauth xdotool xclip
   unicode-data
+  # the function-length check (scripts/lib/function-length)
+  universal-ctags
   juce-modules-source-data
   # a real host's plug-in scanner for the smoke test
   qtractor
