@@ -88,8 +88,6 @@ public:
     [[nodiscard]] bool wants_keyboard() const { return keyboard_wanted_; }
     // The window size (logical pixels) the program asked for since the last call.
     [[nodiscard]] std::optional<core::Size> take_size_request() { return std::exchange(size_request_, std::nullopt); }
-    // Whether clipboard reads are still on their way (the window keeps pumping meanwhile).
-    [[nodiscard]] bool reading() const { return !reads_.empty() || !watched_.empty(); }
     // Whether the next timer event should bring a tick even with nothing new to show: a view just
     // built may hold an animation, an animation asks for each frame on the tick before it, and a
     // widget may wait for time to pass.

@@ -54,16 +54,6 @@ private:
     std::vector<Listener> listeners_;
 };
 
-// Window-moved events, to a message.
-template <class Message>
-[[nodiscard]] Subscription<Message> on_window_moved(std::function<std::optional<Message>(core::Point)> f) {
-    return Subscription<Message>::listen_with(
-        [f = std::move(f)](const core::Event& e, core::Status, core::WindowId) -> std::optional<Message> {
-            if (auto* m = std::get_if<core::WindowMoved>(&e)) return f(m->position);
-            return std::nullopt;
-        });
-}
-
 // Ticks of the window's frame timer, to a message.
 template <class Message>
 [[nodiscard]] Subscription<Message> on_tick(std::function<std::optional<Message>(core::Tick::Clock::time_point)> f) {

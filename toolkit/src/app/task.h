@@ -82,7 +82,6 @@ public:
         return out;
     }
 
-    [[nodiscard]] bool is_none() const { return operations_.empty() && reads_.empty() && !resize_; }
     [[nodiscard]] const std::vector<MakeOperation>& operations() const { return operations_; }
     [[nodiscard]] std::vector<OnClipboard>& clipboard_reads() { return reads_; }
     [[nodiscard]] const std::optional<core::Size>& resize() const { return resize_; }

@@ -21,7 +21,6 @@ public:
     }
 
     [[nodiscard]] widget::Tree into_tree() && { return std::move(tree_); }
-    [[nodiscard]] const layout::Node& layout_node() const { return base_; }
 
     void relayout() { base_ = root_.widget().layout(tree_, layout::Limits({0, 0}, bounds_)); }
 

@@ -20,11 +20,6 @@ struct Cursor {
         if (!is_over(bounds)) return std::nullopt;
         return Point{position->x - bounds.x, position->y - bounds.y};
     }
-    // The position relative to the rectangle's origin wherever the pointer is.
-    [[nodiscard]] std::optional<Point> position_from(const Rectangle& bounds) const {
-        if (!position) return std::nullopt;
-        return Point{position->x - bounds.x, position->y - bounds.y};
-    }
 };
 
 }  // namespace toolkit::core

@@ -40,18 +40,6 @@ Limits Limits::height(Length h) const {
     return l;
 }
 
-Limits Limits::max_width(float w) const {
-    Limits l = *this;
-    l.max_.width = clamp_to(w, min_.width, max_.width);
-    return l;
-}
-
-Limits Limits::max_height(float h) const {
-    Limits l = *this;
-    l.max_.height = clamp_to(h, min_.height, max_.height);
-    return l;
-}
-
 Limits Limits::shrink(const core::Padding& p) const {
     auto sub = [](float v, float d) { return std::isinf(v) ? v : std::max(v - d, 0.0f); };
     return {{sub(min_.width, p.horizontal()), sub(min_.height, p.vertical())},

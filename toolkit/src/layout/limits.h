@@ -23,8 +23,6 @@ public:
     // Fixed lengths pin both bounds (within the parent's); Fill raises the minimum to the maximum.
     [[nodiscard]] Limits width(Length w) const;
     [[nodiscard]] Limits height(Length h) const;
-    [[nodiscard]] Limits max_width(float w) const;
-    [[nodiscard]] Limits max_height(float h) const;
     [[nodiscard]] Limits shrink(const core::Padding& p) const;
     [[nodiscard]] Limits loose() const { return {{0, 0}, max_}; }
 

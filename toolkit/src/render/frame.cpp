@@ -18,10 +18,7 @@ void Frame::fill_quad(const Quad& quad, Background background) {
     commands_.emplace_back(QuadCommand{quad, std::move(background)});
 }
 
-void Frame::fill_text(CanvasText t) {
-    core::Rectangle clip = clips_.empty() ? core::Rectangle::with_size(size_).expand(1e6f) : clips_.back();
-    fill_text(std::move(t), clip);
-}
+void Frame::fill_text(CanvasText t) { fill_text(std::move(t), core::Rectangle::with_size(size_).expand(1e6f)); }
 
 void Frame::fill_text(CanvasText t, const core::Rectangle& clip) {
     text::Text text{std::move(t.content), t.size, t.line_height, std::move(t.font), t.align_x, t.align_y};
@@ -30,14 +27,6 @@ void Frame::fill_text(CanvasText t, const core::Rectangle& clip) {
 
 void Frame::draw(const Geometry& geometry, core::Vector offset) {
     if (geometry.data()) commands_.emplace_back(GeometryCommand{geometry.data(), offset});
-}
-
-void Frame::with_clip(const core::Rectangle& clip, const std::function<void(Frame&)>& draw) {
-    commands_.emplace_back(PushClip{clip});
-    clips_.push_back(clips_.empty() ? clip : clips_.back().intersection(clip));
-    draw(*this);
-    clips_.pop_back();
-    commands_.emplace_back(PopClip{});
 }
 
 void Frame::translate(core::Vector offset, const std::function<void(Frame&)>& draw) {

@@ -33,12 +33,11 @@ public:
     void fill_rectangle(const core::Rectangle& r, core::Color color);
     void stroke(const Path& path, Stroke stroke);
     void fill_quad(const Quad& quad, Background background);
-    // Clipped to the current clip (the frame's bounds unless inside `with_clip`).
+    // Unclipped (the clip lies far beyond the frame's bounds), or clipped to `clip`.
     void fill_text(CanvasText text);
     void fill_text(CanvasText text, const core::Rectangle& clip);
     void draw(const Geometry& geometry, core::Vector offset = {});
 
-    void with_clip(const core::Rectangle& clip, const std::function<void(Frame&)>& draw);
     void translate(core::Vector offset, const std::function<void(Frame&)>& draw);
 
     [[nodiscard]] Geometry into_geometry(bool cached = false);
@@ -46,7 +45,6 @@ public:
 private:
     core::Size size_;
     std::vector<Command> commands_;
-    std::vector<core::Rectangle> clips_;
 };
 
 }  // namespace toolkit::render

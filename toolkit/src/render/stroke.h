@@ -40,23 +40,6 @@ struct Stroke {
     Stroke() = default;
     Stroke(Paint p, float w, LineCap c = LineCap::Butt, LineJoin j = LineJoin::Miter, LineDash d = {})
         : paint(std::move(p)), width(w), cap(c), join(j), dash(std::move(d)) {}
-
-    Stroke& with_width(float w) {
-        width = w;
-        return *this;
-    }
-    Stroke& with_color(core::Color c) {
-        paint = c;
-        return *this;
-    }
-    Stroke& with_cap(LineCap c) {
-        cap = c;
-        return *this;
-    }
-    Stroke& with_join(LineJoin j) {
-        join = j;
-        return *this;
-    }
 };
 
 }  // namespace toolkit::render

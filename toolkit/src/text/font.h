@@ -11,7 +11,6 @@ struct Font {
     std::string family = "Geist";
     Weight weight = Weight::Normal;
 
-    static Font with_name(std::string family, Weight w = Weight::Normal) { return {std::move(family), w}; }
     friend bool operator==(const Font&, const Font&) = default;
 };
 

@@ -52,7 +52,6 @@ public:
     }
 
     Button& on_press(Message m) { return set(on_press_, std::optional<Message>(std::move(m))); }
-    Button& on_press_maybe(std::optional<Message> m) { return set(on_press_, std::move(m)); }
     Button& padding(core::Padding p) { return set(padding_, p); }
     Button& width(layout::Length w) { return set(width_, w); }
     Button& height(layout::Length h) { return set(height_, h); }

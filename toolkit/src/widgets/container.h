@@ -43,8 +43,6 @@ public:
     Container& padding(core::Padding p) { return set(padding_, p); }
     Container& width(layout::Length w) { return set(width_, w); }
     Container& height(layout::Length h) { return set(height_, h); }
-    Container& max_width(float w) { return set(max_width_, std::optional<float>(w)); }
-    Container& max_height(float h) { return set(max_height_, std::optional<float>(h)); }
     Container& align_x(core::Alignment a) { return set(align_x_, a); }
     Container& align_y(core::Alignment a) { return set(align_y_, a); }
     Container& center() { return align_x(core::Alignment::Center).align_y(core::Alignment::Center); }
@@ -60,8 +58,6 @@ public:
 
     layout::Node layout(widget::Tree& tree, const layout::Limits& outer) override {
         layout::Limits limits = outer.width(width_).height(height_);
-        if (max_width_) limits = limits.max_width(*max_width_);
-        if (max_height_) limits = limits.max_height(*max_height_);
         layout::Limits inner = limits.shrink(padding_).loose();
         layout::Node child = this->content().layout(tree.children[0], inner);
         core::Size size =
@@ -104,8 +100,6 @@ private:
     core::Padding padding_;
     layout::Length width_ = layout::Length::shrink();
     layout::Length height_ = layout::Length::shrink();
-    std::optional<float> max_width_;
-    std::optional<float> max_height_;
     core::Alignment align_x_ = core::Alignment::Start;
     core::Alignment align_y_ = core::Alignment::Start;
     bool clip_ = false;

@@ -1,6 +1,6 @@
-// Pointer handling around content: press (when the content did not take the event),
-// release, right and middle press, enter, exit, moves relative to the area, and a
-// pointer look of its own. An area that goes away while hovered still sends its exit.
+// Pointer handling around content: press and release of the left button (when the content did
+// not take the event), enter, exit, moves relative to the area, and a pointer look of its own. An
+// area that goes away while hovered still sends its exit.
 #pragma once
 
 #include <functional>
@@ -21,8 +21,6 @@ public:
 
     MouseArea& on_press(Message m) { return set(on_press_, std::optional<Message>(std::move(m))); }
     MouseArea& on_release(Message m) { return set(on_release_, std::optional<Message>(std::move(m))); }
-    MouseArea& on_right_press(Message m) { return set(on_right_press_, std::optional<Message>(std::move(m))); }
-    MouseArea& on_middle_press(Message m) { return set(on_middle_press_, std::optional<Message>(std::move(m))); }
     MouseArea& on_enter(Message m) { return set(on_enter_, std::optional<Message>(std::move(m))); }
     MouseArea& on_exit(Message m) { return set(on_exit_, std::optional<Message>(std::move(m))); }
     MouseArea& on_move(std::function<Message(core::Point)> f) { return set(on_move_, std::move(f)); }
@@ -62,12 +60,9 @@ public:
             return;
         }
         if (!over) return;
-        if (auto* p = std::get_if<core::ButtonPressed>(&e)) {
-            const std::optional<Message>* m = p->button == core::MouseButton::Left    ? &on_press_
-                                              : p->button == core::MouseButton::Right ? &on_right_press_
-                                                                                      : &on_middle_press_;
-            if (*m) {
-                shell.publish(**m);
+        if (auto* p = std::get_if<core::ButtonPressed>(&e); p && p->button == core::MouseButton::Left) {
+            if (on_press_) {
+                shell.publish(*on_press_);
                 shell.capture_event();
             }
         } else if (auto* rel = std::get_if<core::ButtonReleased>(&e); rel && rel->button == core::MouseButton::Left) {
@@ -88,7 +83,7 @@ public:
 private:
     using widget::Fluent<MouseArea<Message>>::set;
 
-    std::optional<Message> on_press_, on_release_, on_right_press_, on_middle_press_, on_enter_, on_exit_;
+    std::optional<Message> on_press_, on_release_, on_enter_, on_exit_;
     std::function<Message(core::Point)> on_move_;
     std::optional<core::MouseInteraction> interaction_;
 };

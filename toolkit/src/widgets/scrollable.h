@@ -32,7 +32,6 @@ public:
 
     Scrollable& width(layout::Length w) { return set(width_, w); }
     Scrollable& height(layout::Length h) { return set(height_, h); }
-    Scrollable& scrollbar_width(float w) { return set(bar_width_, std::max(w, 0.0f)); }
     Scrollable& style(ScrollbarStyle s) { return set(style_, s); }
 
     struct State {

@@ -9,8 +9,6 @@ template <class Message>
 class Space final : public widget::Widget<Message> {
 public:
     Space(layout::Length width, layout::Length height) : width_(width), height_(height) {}
-    static Space with_width(layout::Length w) { return Space(w, layout::Length::shrink()); }
-    static Space with_height(layout::Length h) { return Space(layout::Length::shrink(), h); }
 
     layout::Sizing size() const override { return {width_, height_}; }
     layout::Node layout(widget::Tree&, const layout::Limits& limits) override {
