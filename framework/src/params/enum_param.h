@@ -34,10 +34,6 @@ public:
     [[nodiscard]] std::int32_t index() const noexcept { return value_.value(); }
     [[nodiscard]] std::int32_t unmodulated_index() const noexcept { return value_.unmodulated_value(); }
     [[nodiscard]] std::int32_t default_index() const noexcept { return value_.default_value(); }
-    template <typename E>
-    [[nodiscard]] E value_as() const noexcept {
-        return static_cast<E>(index());
-    }
     [[nodiscard]] std::string_view current_id() const noexcept { return id_of(unmodulated_index()); }
 
     // Writers (see Param). An index outside 0..N-1 is clamped.

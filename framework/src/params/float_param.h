@@ -30,8 +30,6 @@ public:
 
     [[nodiscard]] const FloatRange& range() const noexcept { return range_; }
     [[nodiscard]] SmoothingStyle smoothing() const noexcept { return smoother_.style(); }
-    [[nodiscard]] const FloatValueToString& value_to_string() const noexcept { return value_to_string_; }
-    [[nodiscard]] const FloatStringToValue& string_to_value() const noexcept { return string_to_value_; }
 
     // Any thread, lock-free. Every reading is derived from the published words below, so that all
     // readers, and the audio thread's smoother, agree on one value whatever the writers did.

@@ -4,7 +4,6 @@
 #include "framework/src/params/int_range.h"
 #include "framework/src/params/int_value.h"
 #include "framework/src/params/param.h"
-#include "framework/src/params/text_functions.h"
 
 namespace framework::params {
 
@@ -14,11 +13,6 @@ public:
     IntParam(std::string name, std::int32_t default_value, IntRange range);
     IntParam(IntParam&&) noexcept = default;
     IntParam& operator=(IntParam&&) noexcept = default;
-
-    IntParam& with_value_to_string(IntValueToString f) &;
-    IntParam&& with_value_to_string(IntValueToString f) &&;
-    IntParam& with_string_to_value(IntStringToValue f) &;
-    IntParam&& with_string_to_value(IntStringToValue f) &&;
 
     [[nodiscard]] const IntRange& range() const noexcept { return value_.range(); }
 
@@ -59,8 +53,6 @@ public:
 
 private:
     IntValue value_;
-    IntValueToString value_to_string_;
-    IntStringToValue string_to_value_;
 };
 
 }  // namespace framework::params

@@ -75,7 +75,6 @@ protected:
 
     void set_unit(std::string unit) { unit_ = std::move(unit); }
     void add_flags(ParamFlags flags) noexcept { flags_ = flags_ | flags; }
-    void set_name(std::string name) { name_ = std::move(name); }
 
 private:
     std::string name_;
@@ -110,14 +109,6 @@ public:
     }
     Derived&& hidden() && {
         add_flags(ParamFlags::Hidden);
-        return std::move(self());
-    }
-    Derived& with_flags(ParamFlags flags) & {
-        add_flags(flags);
-        return self();
-    }
-    Derived&& with_flags(ParamFlags flags) && {
-        add_flags(flags);
         return std::move(self());
     }
 

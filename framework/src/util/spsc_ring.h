@@ -36,15 +36,6 @@ public:
         return value;
     }
 
-    // Consumer thread: the oldest value without taking it.
-    [[nodiscard]] const T* peek() const noexcept {
-        const std::size_t tail = tail_.load(std::memory_order_relaxed);
-        if (tail == head_.load(std::memory_order_acquire)) {
-            return nullptr;
-        }
-        return &slots_[tail & (Capacity - 1)];
-    }
-
     // How many values wait. On the producer's side never fewer than there are, since only the
     // consumer takes them away meanwhile; on the consumer's, never more.
     [[nodiscard]] std::size_t size() const noexcept {
