@@ -44,8 +44,6 @@ constexpr FormantTable table_data{{
 
 }  // namespace
 
-const FormantTable& formant_table() noexcept { return table_data; }
-
 const VowelSet& vowel_set(std::uint8_t table) noexcept { return table_data[table < vowel_table_count ? table : 0]; }
 
 std::array<PadPoint, vowel_count> vowel_positions(const VowelSet& set) noexcept {

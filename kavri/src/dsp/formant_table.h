@@ -23,8 +23,6 @@ using Vowel = std::array<TableFormant, formant_count>;         // F1 ... F5
 using VowelSet = std::array<Vowel, vowel_count>;               // i, e, a, o, u
 using FormantTable = std::array<VowelSet, vowel_table_count>;  // bass, tenor, alto, soprano
 
-[[nodiscard]] const FormantTable& formant_table() noexcept;
-
 // A table index outside 0 ... 3 selects the bass set.
 [[nodiscard]] const VowelSet& vowel_set(std::uint8_t table) noexcept;
 
