@@ -1,7 +1,7 @@
 // kavri-measure: the yardstick of the factory bank's voicing, for tools/bank-table.
 //
 //   kavri-measure FILE.wav [--reference OTHER.wav] [--cutoff HZ] [--attack SECONDS]
-//                 [--fundamental HZ [--from SECONDS] [--to SECONDS]]
+//                 [--fundamental HZ] [--envelope] [--from SECONDS] [--to SECONDS]
 //
 // Prints one JSON object: "lufs" (ITU-R BS.1770 integrated loudness), "peak_dbfs" (sample peak),
 // "true_peak_dbtp", "upper_db" (the energy above the cutoff, 5000 Hz unless given, relative to
@@ -9,7 +9,9 @@
 // spectral centroid); with a reference, "share": the part of the file's energy that the reference
 // lacks; with an attack, "onset_db": how far the sound is up after a quarter of that attack; with
 // a fundamental, "fundamental_hz" and "fundamental_db": the level of the note's fundamental (held
-// from 0.5 s to 1.5 s unless given) relative to its loudest partial. A value that is minus
+// from 0.5 s to 1.5 s unless given) relative to its loudest partial; with --envelope, "peak_s"
+// (when the loudest 5 ms lie), "ring_db" (the level 0.2 to 0.3 s in against them) and "events_per_s" (the
+// separate events that rise 6 dB out of the sound, counted over the same span). A value that is minus
 // infinity (silence) prints as null. Exit status: 0 success, 1 bad usage or input.
 #include <nlohmann/json.hpp>
 
@@ -41,7 +43,7 @@ std::optional<double> positive_number(const std::string& text) {
 int usage() {
     std::fprintf(stderr,
                  "usage: kavri-measure FILE.wav [--reference OTHER.wav] [--cutoff HZ] [--attack SECONDS]\n"
-                 "                     [--fundamental HZ [--from SECONDS] [--to SECONDS]]\n");
+                 "                     [--fundamental HZ] [--envelope] [--from SECONDS] [--to SECONDS]\n");
     return 1;
 }
 
@@ -51,8 +53,13 @@ int main(int argc, char** argv) {
     std::string path;
     std::string reference_path;
     std::map<std::string, double> numbers{{"--cutoff", 5000.0}, {"--from", 0.5}, {"--to", 1.5}};
+    bool envelope = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--envelope") {
+            envelope = true;
+            continue;
+        }
         const bool numeric =
             arg == "--cutoff" || arg == "--attack" || arg == "--fundamental" || arg == "--from" || arg == "--to";
         if ((numeric || arg == "--reference") && i + 1 < argc) {
@@ -102,6 +109,12 @@ int main(int argc, char** argv) {
             kavri_measure::fundamental(view(*wav), rate, numbers["--fundamental"], numbers["--from"], numbers["--to"]);
         out["fundamental_hz"] = f.hz;
         out["fundamental_db"] = finite_or_null(f.db);
+    }
+    if (envelope) {
+        const auto e = kavri_measure::envelope(view(*wav), rate, numbers["--from"], numbers["--to"]);
+        out["peak_s"] = e.peak_s;
+        out["ring_db"] = finite_or_null(e.ring_db);
+        out["events_per_s"] = e.events_per_s;
     }
     if (!reference_path.empty()) {
         const auto reference = kavri_measure::read_stereo_wav(reference_path, error);

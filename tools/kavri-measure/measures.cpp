@@ -232,4 +232,60 @@ Fundamental fundamental(StereoView signal, double sample_rate, double note_hz, d
     return {sub ? half : note_hz, to_db(first / loudest)};
 }
 
+Envelope envelope(StereoView signal, double sample_rate, double from_s, double to_s) {
+    const std::size_t frames = std::min(signal.left.size(), signal.right.size());
+    const auto hop = static_cast<std::size_t>(std::max(1.0, std::round(0.005 * sample_rate)));
+    std::vector<double> level;  // mean power per frame
+    for (std::size_t start = 0; start + hop <= frames; start += hop) {
+        double sum = 0.0;
+        for (std::size_t i = start; i < start + hop; ++i) {
+            sum += static_cast<double>(signal.left[i]) * signal.left[i] +
+                   static_cast<double>(signal.right[i]) * signal.right[i];
+        }
+        level.push_back(sum / static_cast<double>(hop));
+    }
+    Envelope e;
+    if (level.empty()) return {0.0, minus_infinity, 0.0};
+    const auto loudest = std::max_element(level.begin(), level.end());
+    e.peak_s = static_cast<double>(loudest - level.begin()) * static_cast<double>(hop) / sample_rate;
+    const auto frame_at = [&](double s) {
+        return std::min(level.size(), static_cast<std::size_t>(std::max(0.0, s * sample_rate / static_cast<double>(hop))));
+    };
+    double ring = 0.0;
+    const std::size_t ring_from = frame_at(0.2);
+    const std::size_t ring_to = frame_at(0.3);
+    for (std::size_t k = ring_from; k < ring_to; ++k) ring += level[k];
+    e.ring_db = ring_to > ring_from && *loudest > 0.0
+                    ? to_db(ring / static_cast<double>(ring_to - ring_from) / *loudest)
+                    : minus_infinity;
+    constexpr double rise = 3.981;  // 6 dB in power
+    std::size_t events = 0;
+    bool armed = true;
+    double lowest = std::numeric_limits<double>::infinity();
+    double peak = 0.0;
+    const std::size_t from = frame_at(from_s);
+    const std::size_t to = frame_at(to_s);
+    for (std::size_t k = from; k < to; ++k) {
+        const double x = level[k];
+        if (armed) {
+            lowest = std::min(lowest, x);
+            if (x > 0.0 && x >= rise * lowest) {
+                ++events;
+                armed = false;
+                peak = x;
+            }
+        } else {
+            peak = std::max(peak, x);
+            if (x * rise <= peak) {
+                armed = true;
+                lowest = x;
+            }
+        }
+    }
+    e.events_per_s = to > from ? static_cast<double>(events) * sample_rate /
+                                     (static_cast<double>(to - from) * static_cast<double>(hop))
+                               : 0.0;
+    return e;
+}
+
 }  // namespace kavri_measure

@@ -1,8 +1,8 @@
 // What the bank's voicing is judged by: ITU-R BS.1770 integrated loudness and true peak (through
 // libebur128), sample peak, the share of a render's energy that a second render lacks (breath
 // against Breath off, a driven distortion against a linear one), the share of energy above or below
-// a frequency, the spectral centroid, how fast a sound sets in, and the level of a note's
-// fundamental among its partials.
+// a frequency, the spectral centroid, how fast a sound sets in, the level of a note's
+// fundamental among its partials, and the shape of its level over time.
 // Shared by kavri-measure and the tests that render the factory bank.
 #pragma once
 
@@ -59,5 +59,17 @@ struct Fundamental {
 // of the energy or more (a sound an octave down), that half is the fundamental.
 [[nodiscard]] Fundamental fundamental(StereoView signal, double sample_rate, double note_hz, double from_s,
                                       double to_s);
+
+struct Envelope {
+    double peak_s = 0.0;    // the start of the loudest 5 ms frame, seconds
+    double ring_db = 0.0;   // the level from 0.2 to 0.3 s relative to that frame, dB
+    double events_per_s = 0.0;  // how many separate events rise out of the sound per second
+};
+
+// The level of both channels in 5 ms frames. An event is a rise of 6 dB or more above the
+// lowest frame since the last event, counted once the level has fallen 6 dB below that event's
+// peak again; they are counted from `from_s` to `to_s`. Ring: minus infinity when that part is
+// silent or the render shorter.
+[[nodiscard]] Envelope envelope(StereoView signal, double sample_rate, double from_s, double to_s);
 
 }  // namespace kavri_measure
