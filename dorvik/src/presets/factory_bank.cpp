@@ -1247,7 +1247,6 @@ constexpr void apply_voicing(PresetRecord& r, const Voicing& v, float gain_db) {
     r.width = v.width;
     r.gain_db = gain_db;
     auto& fx = r.fx;
-    if (v.fx.distortion.mix) fx.dist_mix = *v.fx.distortion.mix;
     if (fx.dist_mix > 0.0f) {
         fx.dist_drive = v.fx.distortion.drive;
         fx.dist_tone = v.fx.distortion.tone;

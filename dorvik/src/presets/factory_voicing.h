@@ -5,7 +5,8 @@
 // so the tags stay those of the table.
 //
 // The bank is voiced as it is played (tools/bank-table measures it): a held note sounds about as
-// loud at C2 as at C5, which a formant sound does only when its formants lie where the notes'
+// loud on every key from C2 to C5, which a formant sound does only when its formants are wide
+// enough that every note has harmonics inside them, or lie where the notes'
 // harmonics reach them. A formant below the fundamental takes its energy with it, and a grain that
 // rings much longer than a period piles its energy onto the few harmonics that happen to fall
 // inside the formant; so the dark vowels raise F1 to stay within reach of high notes, and ringing
@@ -15,7 +16,6 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 
 #include "dorvik/src/params/enums/factory_preset.h"
 #include "dorvik/src/params/enums/lfo_shape.h"
@@ -40,13 +40,10 @@ struct LfoVoicing {
 };
 
 // Only the effect settings a factory sound may change; the mixes come from the table. The voices
-// reach the distortion well below full scale, so the sounds that use it drive it hard. Even at
-// full drive a distortion mixed in at 0.1 or 0.15 adds products near -35 dB, which nobody hears:
-// such a sound either mixes its distortion in until it is heard or leaves it off.
+// reach the distortion well below full scale, so the sounds that use it drive it hard.
 struct FxVoicing {
     struct {
         float drive, tone;
-        std::optional<float> mix{};  // in place of the table's mix
     } distortion;
     struct {
         float rate, depth;  // Hz, ms
@@ -131,9 +128,10 @@ constexpr Voicing kDrone{
     .width = 1.0f,
     .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.15f, 6.0f}, .delay = {0.5f, 0.4f}, .reverb = {0.9f, 0.4f, 1.0f}},
 };
-// Bells: sharp onsets and narrow formants on long grains, so each formant rings; no vibrato.
+// Bells: sharp onsets on short grains of wide formants, so that every key sounds alike; the ring
+// is the envelope's; no vibrato.
 constexpr Voicing kBell{
-    .grain = {0.5f, 0.25f, 90.0f},
+    .grain = {0.5f, 2.0f, 5.0f},
     .vibrato = {5.0f, 0.0f},
     .jitter = 0.0f,
     .breath = 0.0f,
@@ -144,9 +142,9 @@ constexpr Voicing kBell{
     .width = 1.0f,
     .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.4f, 4.0f}, .delay = {0.4f, 0.3f}, .reverb = {0.75f, 0.25f, 1.0f}},
 };
-// Plucks: a sharp onset and formants that ring a while; Env 2 snaps shut with the note.
+// Plucks: a sharp onset on short, wide grains; Env 2 snaps shut with the note.
 constexpr Voicing kPluck{
-    .grain = {0.5f, 0.5f, 45.0f},
+    .grain = {0.5f, 1.6f, 6.0f},
     .vibrato = {5.0f, 0.0f},
     .jitter = 0.02f,
     .breath = 0.0f,
@@ -253,20 +251,20 @@ constexpr Voicing kFx{
 // whispers stays dark.
 constexpr std::array<float, kFormants> kDarkAir = {0.0f, -500.0f, -1000.0f, 0.0f, 0.0f};
 
-// Output gain in dB per sound (index 0, Init, keeps its own), set with tools/bank-table so that
-// held notes from C2 to C5 sit at the bank's loudness; the chords at full velocity stay below
-// -1 dBTP.
+// Output gain in dB per sound (index 0, Init, keeps its own), set with tools/bank-table: centred on
+// the bank's loudness at every key from C2 to C5, the four-note chords at full velocity below
+// -1 dBTP and, as far as the keys' loudness allows, the spread chords and clusters below 0 dBTP.
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
-    0.0f,   -9.5f,  -3.5f,  -5.5f,  -9.5f,  -4.0f,  7.5f,   -8.5f,  -8.0f,  -10.0f,  // 0..9
-    -2.0f,  -9.0f,  0.5f,   -7.5f,  1.0f,   -2.2f,  -2.0f,  -13.0f, -13.0f, -10.5f,  // 10..19
-    -7.5f,  1.0f,   -11.5f, -7.5f,  -8.5f,  -5.0f,  -9.5f,  -4.0f,  -4.0f,  -5.0f,   // 20..29
-    -6.0f,  -8.5f,  -7.0f,  3.5f,   -2.0f,  -7.0f,  -4.5f,  -6.0f,  -6.5f,  -3.5f,   // 30..39
-    -0.5f,  -4.0f,  -7.5f,  0.5f,   -8.0f,  -7.0f,  -5.0f,  -2.5f,  1.5f,   -3.5f,   // 40..49
-    0.0f,   1.5f,   -10.4f, -6.0f,  -3.0f,  -1.8f,  -3.0f,  -6.0f,  -10.5f, -12.0f,  // 50..59
-    -10.5f, -13.0f, -10.5f, -10.5f, -10.5f, -8.8f,  -4.5f,  -12.0f, -8.0f,  -5.0f,   // 60..69
-    -14.0f, -7.5f,  -5.0f,  -7.0f,  -10.5f, -2.5f,  -9.5f,  -6.7f,  -4.0f,  0.8f,    // 70..79
-    1.3f,   -4.0f,  4.0f,   -2.6f,  0.0f,   -6.0f,  -13.5f, -5.0f,  -1.0f,  -1.5f,   // 80..89
-    -11.0f, -10.5f, -11.5f, -7.0f,  -9.5f,  -14.0f, -6.5f,  -5.0f,  -17.0f, 12.0f,   // 90..99
+    0.0f,   -9.5f,  -3.5f,  -5.5f,  -9.5f,  -4.0f,  8.4f,   -7.3f,  -8.0f,  -10.0f,  // 0..9
+    -2.9f,  -7.8f,  -2.0f,  -8.6f,  -2.7f,  -2.2f,  -8.2f,  -12.7f, -12.5f, -9.8f,  // 10..19
+    -7.4f,  1.0f,   -10.0f, -7.5f,  -8.5f,  -5.0f,  -9.5f,  -4.0f,  -4.7f,  -5.0f,  // 20..29
+    -6.2f,  -8.5f,  -7.2f,  2.2f,   -2.0f,  -7.1f,  -4.5f,  -6.7f,  -6.5f,  -4.7f,  // 30..39
+    -1.7f,  -4.0f,  -7.5f,  0.5f,   -8.0f,  -6.5f,  -8.8f,  -5.8f,  1.5f,   -6.4f,  // 40..49
+    -3.2f,  -3.4f,  -8.6f,  -7.8f,  -3.0f,  -1.9f,  -4.3f,  -8.6f,  -10.2f, -12.0f,  // 50..59
+    -10.5f, -13.1f, -10.5f, -9.7f,  -9.5f,  -8.8f,  -4.1f,  -10.5f, -7.6f,  -3.6f,  // 60..69
+    -13.2f, -7.0f,  -5.7f,  -7.9f,  -10.5f, -5.8f,  -8.8f,  -5.6f,  -6.2f,  2.9f,  // 70..79
+    1.1f,   -6.2f,  2.3f,   -3.2f,  -4.2f,  -5.8f,  -12.8f, -4.9f,  -5.6f,  -2.7f,  // 80..89
+    -10.5f, -9.8f,  -11.5f, -7.2f,  -8.0f,  -13.4f, -6.3f,  -5.0f,  -16.9f, 10.3f,  // 90..99
 };
 
 using Voicings = std::array<Voicing, params::factory_preset_count>;
@@ -329,9 +327,9 @@ constexpr void voice_voices_and_drones(Voicings& v) {
         auto& p = v[11] = kDrone;
         p.lfo1.rate = 0.07f;
     }
-    {  // 12 Throat Drone: two octaves below, with sharper formants for the overtones of throat singing.
+    {  // 12 Throat Drone: two octaves below, a low throat-sung drone.
         auto& p = v[12] = kDrone;
-        p.grain = {4.0f, 0.6f, 40.0f};
+        p.grain = {4.0f, 1.5f, 8.0f};
         p.jitter = 0.1f;
     }
 }
@@ -340,12 +338,12 @@ constexpr void voice_voices_and_drones(Voicings& v) {
 constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
     {  // 13 FOF Bell
         auto& p = v[13] = kBell;
-        p.grain = {0.5f, 0.5f, 27.0f};
+        p.grain = {0.5f, 2.0f, 5.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 14 Glass Pluck: brittle and ringing.
         auto& p = v[14] = kPluck;
-        p.grain = {0.3f, 0.3f, 60.0f};
+        p.grain = {0.3f, 2.0f, 5.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.fx.delay.time = 0.25f;  // at 0.3 s the echoed note came out 0.6 LU apart across the rates
     }
@@ -355,7 +353,7 @@ constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
     }
     {  // 16 Grain Kalimba: a tine's long ring.
         auto& p = v[16] = kPluck;
-        p.grain = {0.4f, 0.35f, 70.0f};
+        p.grain = {0.4f, 2.0f, 5.0f};
         p.formant_hz = {250.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 17 VOSIM Buzz Lead: a buzzing VOSIM lead with a touch of distortion.
@@ -375,9 +373,6 @@ constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
         p.grain = {10.0f, 0.8f, 2.0f};
         p.glide = 0.0f;  // with a glide a chord's notes start in unison and come in as one peak
         p.mod_env = {0.001f, 0.3f, 0.0f, 0.2f};
-        // Clean: mixed in far enough to be heard, the shaper's gain at low levels turned the
-        // 2 ms attack of a low chord into a click.
-        p.fx.distortion.mix = 0.0f;
     }
     {  // 20 Formant Sweep: Env 2 sweeps the formants down over a second.
         auto& p = v[20] = kLead;
@@ -472,9 +467,9 @@ constexpr void voice_pads(Voicings& v) {
         auto& p = v[36] = kPad;
         p.breath = 0.0f;
     }
-    {  // 37 Glass Choir: ringing formants give the choir a glassy shine, too narrow to breathe through.
+    {  // 37 Glass Choir: a bright, airless choir on short grains.
         auto& p = v[37] = kPad;
-        p.grain = {3.0f, 0.5f, 40.0f};
+        p.grain = {3.0f, 1.5f, 8.0f};
         p.breath = 0.0f;
     }
     {  // 38 Octave Pad: the voice an octave down, without air.
@@ -497,9 +492,9 @@ constexpr void voice_pads(Voicings& v) {
 
 // Presets 41..57.
 constexpr void voice_drones_bells_and_plucks(Voicings& v) {
-    {  // 41 Tibetan Kavri: an octave below, sharper formants, a throaty chant.
+    {  // 41 Tibetan Kavri: an octave below, a throaty chant.
         auto& p = v[41] = kDrone;
-        p.grain = {4.0f, 0.6f, 40.0f};
+        p.grain = {4.0f, 1.5f, 8.0f};
         p.jitter = 0.1f;
     }
     {  // 42 Didgeridoo: LFO 1 works F2 like the player's mouth; rough and breathy.
@@ -532,11 +527,11 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 46 Tubular Bell: a long, low ring.
         auto& p = v[46] = kBell;
-        p.grain = {0.5f, 0.2f, 6.0f};
+        p.grain = {0.5f, 1.5f, 5.0f};
     }
     {  // 47 Glass Bell: bright and glassy.
         auto& p = v[47] = kBell;
-        p.grain = {0.3f, 0.25f, 80.0f};
+        p.grain = {0.3f, 2.0f, 5.0f};
         p.formant_hz = {300.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 48 Temple Bowl: the narrowest formants, and a slow waver as a bowl beats.
@@ -546,21 +541,21 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 49 Gamelan: a metallic strike.
         auto& p = v[49] = kBell;
-        p.grain = {0.4f, 0.3f, 70.0f};
+        p.grain = {0.4f, 2.0f, 5.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 50 Music Box: a tiny, bright tine.
         auto& p = v[50] = kBell;
-        p.grain = {0.3f, 0.3f, 60.0f};
+        p.grain = {0.3f, 2.0f, 5.0f};
         p.formant_hz = {300.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 51 Crystal Chime
         auto& p = v[51] = kBell;
-        p.grain = {0.3f, 0.2f, 6.0f};
+        p.grain = {0.3f, 2.0f, 5.0f};
     }
     {  // 52 Bell Choir: half bell, half voice; Env 2 turns the struck vowel.
         auto& p = v[52] = kBell;
-        p.grain = {1.0f, 0.5f, 50.0f};
+        p.grain = {1.0f, 1.6f, 8.0f};
         p.mod_env = {0.001f, 1.5f, 0.0f, 1.5f};
     }
     {  // 53 Koto Grain: Env 2 bends the formants down after the pluck.
@@ -569,7 +564,7 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 54 Harp Vowel
         auto& p = v[54] = kPluck;
-        p.grain = {0.5f, 0.6f, 6.0f};
+        p.grain = {0.5f, 1.6f, 5.0f};
     }
     {  // 55 Vocal Pluck: a sung syllable cut short.
         auto& p = v[55] = kPluck;
@@ -600,7 +595,6 @@ constexpr void voice_leads_and_basses(Voicings& v) {
     {  // 60 Wah Lead: LFO 1 works the vowel like a wah pedal.
         auto& p = v[60] = kLead;
         p.lfo1 = {1.8f, LfoShape::Triangle};
-        p.fx.distortion.mix = 0.4f;  // a wah in front of a driven amp
     }
     {  // 61 Screaming VOSIM: driven hard, bright.
         auto& p = v[61] = kLead;
@@ -633,18 +627,17 @@ constexpr void voice_leads_and_basses(Voicings& v) {
         auto& p = v[67] = kBass;
         p.grain = {1.0f, 0.9f, 3.0f};
         p.formant_hz = {-250.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-        p.fx.distortion.mix = 0.45f;  // the edge of a driven bass amp
     }
-    {  // 68 Wah Bass: Env 2 gives each note a "wow"; clean, as the shaper hardly bites its round pulses.
+    {  // 68 Wah Bass: Env 2 gives each note a "wow".
         auto& p = v[68] = kBass;
         p.grain.length = 4.0f;
         p.mod_env = {0.005f, 0.3f, 0.1f, 0.2f};
-        p.fx.distortion.mix = 0.0f;
     }
     {  // 69 Sub Grain Bass
         auto& p = v[69] = kBass;
         p.grain = {0.5f, 0.9f, 3.0f};
-        p.formant_hz = {-50.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        // F1 down near the sub-octave's first partials, so the sub is the loudest of them.
+        p.formant_hz = {-150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 70 Growl Bass: LFO 2 growls the formants; driven hard.
         auto& p = v[70] = kBass;
@@ -652,12 +645,11 @@ constexpr void voice_leads_and_basses(Voicings& v) {
         p.glide = 0.0f;  // as VOSIM Bass
         p.lfo2 = {6.0f, LfoShape::Triangle};
     }
-    {  // 71 Talking Bass: Env 2 turns the vowel from "ee" to "oo"; clean, so the vowel speaks.
+    {  // 71 Talking Bass: Env 2 turns the vowel from "ee" to "oo".
         auto& p = v[71] = kBass;
         p.grain = {0.5f, 0.9f, 3.5f};
         p.formant_hz = {-60.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.mod_env = {0.01f, 0.35f, 0.2f, 0.3f};
-        p.fx.distortion.mix = 0.0f;
     }
     {  // 72 Pluck Bass
         auto& p = v[72] = kBass;
@@ -670,7 +662,7 @@ constexpr void voice_leads_and_basses(Voicings& v) {
 constexpr void voice_keys_and_percussion(Voicings& v) {
     {  // 73 Vowel Piano: a struck vowel that rings.
         auto& p = v[73] = kKeys;
-        p.grain = {0.6f, 0.5f, 45.0f};
+        p.grain = {0.6f, 1.6f, 6.0f};
     }
     {  // 74 Vox Organ: steady, LFO 2 as a rotating speaker's tremolo and pan.
         auto& p = v[74] = kKeys;
@@ -679,26 +671,25 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
     }
     {  // 75 Electric Grain: a tine piano with tremolo (LFO 2).
         auto& p = v[75] = kKeys;
-        p.grain = {0.6f, 0.4f, 50.0f};
+        p.grain = {0.6f, 1.5f, 4.0f};
         p.lfo2 = {4.5f, LfoShape::Sine};
     }
     {  // 76 Reed Keys: a reed organ.
         auto& p = v[76] = kKeys;
         p.grain = {2.0f, 0.9f, 4.0f};
     }
-    {  // 77 Clav Vowel: a percussive, nasal clavinet of narrow pulses, played clean.
+    {  // 77 Clav Vowel: a percussive, nasal clavinet of narrow pulses.
         auto& p = v[77] = kKeys;
         p.grain = {3.0f, 0.8f, 4.0f};
-        p.fx.distortion.mix = 0.0f;
     }
     {  // 78 Celesta Grain
         auto& p = v[78] = kKeys;
-        p.grain = {0.4f, 0.25f, 70.0f};
+        p.grain = {0.4f, 1.5f, 4.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
-    {  // 79 Grain Kick: Env 2 drops the pitch fast. Clean: a shaper finds little to bite in a 60 Hz thump.
+    {  // 79 Grain Kick: Env 2 drops the pitch fast.
         auto& p = v[79] = kPercussion;
-        p.fx.distortion.mix = 0.0f;
+        p.fx.distortion.drive = 2.0f;
         p.grain = {0.3f, 3.0f, 40.0f};
         // F1 near 60 Hz at C2: the thump of a kick, not a tom's ring. Higher notes have no
         // harmonic that low, and the loudness weighting hears little there; the key lifts F1 with
@@ -715,7 +706,7 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
     }
     {  // 81 Tom Grain: a ringing drum head, its pitch falling with Env 2.
         auto& p = v[81] = kPercussion;
-        p.grain = {0.3f, 0.4f, 60.0f};
+        p.grain = {0.3f, 2.0f, 5.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.mod_env = {0.001f, 0.15f, 0.0f, 0.15f};
     }
@@ -727,14 +718,13 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
         p.breath = 1.0f;
         p.jitter = 0.5f;
     }
-    {  // 83 Wood Block: a short knock on a narrow, hollow resonance.
+    {  // 83 Wood Block: a short, hollow knock.
         auto& p = v[83] = kPercussion;
-        p.grain = {0.3f, 0.5f, 10.0f};
+        p.grain = {0.3f, 1.5f, 5.0f};
     }
-    {  // 84 Cowbell Grain: ringing narrow formants; clean, the ring is the clank.
+    {  // 84 Cowbell Grain: a short metallic clank.
         auto& p = v[84] = kPercussion;
-        p.fx.distortion.mix = 0.0f;
-        p.grain = {0.3f, 0.25f, 60.0f};
+        p.grain = {0.3f, 2.0f, 5.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
 }
@@ -755,9 +745,9 @@ constexpr void voice_strings_and_brass(Voicings& v) {
         p.grain = {6.0f, 2.2f, 6.5f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
-    {  // 88 Pizzicato Grain: plucked, ringing formants; no bow, no vibrato.
+    {  // 88 Pizzicato Grain: plucked; no bow, no vibrato.
         auto& p = v[88] = kStrings;
-        p.grain = {0.5f, 0.3f, 60.0f};
+        p.grain = {0.5f, 2.0f, 5.0f};
         p.vibrato = {5.0f, 0.0f};
         p.breath = 0.0f;
     }
@@ -785,7 +775,6 @@ constexpr void voice_strings_and_brass(Voicings& v) {
     {  // 93 Brass Section: several players, blowing hard enough to rasp.
         auto& p = v[93] = kBrass;
         p.grain.length = 4.0f;
-        p.fx.distortion.mix = 0.4f;
     }
     {  // 94 Tuba Grain
         auto& p = v[94] = kBrass;

@@ -171,5 +171,24 @@ TEST(FactoryBank, InvariantsOfEveryRecord) {
     }
 }
 
+// The distortion mixes are the table's: the voicing may set how a sound drives its distortion,
+// never how much of it is mixed in.
+TEST(FactoryBank, DistortionMixesAreTheTables) {
+    struct Mix {
+        std::size_t preset;
+        float mix;
+    };
+    constexpr Mix kDriven[] = {{17, 0.2f}, {19, 0.15f}, {60, 0.15f}, {61, 0.5f}, {63, 0.3f}, {67, 0.1f}, {68, 0.15f},
+                               {70, 0.4f}, {71, 0.1f},  {77, 0.1f},  {79, 0.2f}, {84, 0.2f}, {93, 0.15f}, {98, 0.3f}};
+    for (std::size_t i = 0; i < params::factory_preset_count; ++i) {
+        SCOPED_TRACE(i);
+        float want = 0.0f;
+        for (const Mix& m : kDriven) {
+            if (m.preset == i) want = m.mix;
+        }
+        EXPECT_EQ(factory_preset_record(preset(i)).fx.dist_mix, want);
+    }
+}
+
 }  // namespace
 }  // namespace dorvik::presets
