@@ -15,6 +15,20 @@
 namespace dorvik::effects {
 namespace {
 
+// Four delays to read at: NaN, the infinities, whole and fractional ages, some past either end.
+lanes::f32x4 random_delays(std::mt19937& rng, std::uniform_real_distribution<float>& where) {
+    const float inf = std::numeric_limits<float>::infinity();
+    lanes::f32x4 delay;
+    for (int k = 0; k < 4; ++k) {
+        const auto pick = rng() % 10;
+        delay[k] = pick == 0   ? std::nanf("")
+                   : pick == 1 ? (rng() % 2 ? inf : -inf)
+                   : pick < 5  ? std::floor(where(rng))
+                               : where(rng);
+    }
+    return delay;
+}
+
 // A line of length 16 holding 1, 2, ..., 20 (the last 16 of them), so age k holds 20 - k.
 DelayLine ramp_line() {
     DelayLine line(16);
@@ -109,7 +123,6 @@ std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
 TEST(DelayLine, LaneReadsMatchSingleReads) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    const float inf = std::numeric_limits<float>::infinity();
     for (const std::size_t length :
          {std::size_t{4}, std::size_t{5}, std::size_t{9}, std::size_t{64}, std::size_t{1000}}) {
         std::array<DelayLine, 4> lines{DelayLine(length), DelayLine(length), DelayLine(length), DelayLine(length)};
@@ -120,14 +133,7 @@ TEST(DelayLine, LaneReadsMatchSingleReads) {
                 if (rng() % 400 == 0) line.clear();
                 for (auto w = rng() % 3; w > 0; --w) line.write(value(rng));
             }
-            lanes::f32x4 delay;
-            for (int k = 0; k < 4; ++k) {
-                const auto pick = rng() % 10;
-                delay[k] = pick == 0   ? std::nanf("")
-                           : pick == 1 ? (rng() % 2 ? inf : -inf)
-                           : pick < 5  ? std::floor(where(rng))
-                                       : where(rng);
-            }
+            const lanes::f32x4 delay = random_delays(rng, where);
             const lanes::f32x4 four = read_cubic_lanes<4>({&lines[0], &lines[1], &lines[2], &lines[3]}, delay);
             const lanes::f32x4 three = read_cubic_lanes<3>({&lines[2], &lines[0], &lines[1]}, delay);
             const lanes::f32x4 two = read_cubic_lanes<2>({&lines[3], &lines[1]}, delay);
@@ -159,7 +165,6 @@ TEST(DelayLine, LaneReadsMatchSingleReads) {
 TEST(DelayLine, OneLineLaneReadsMatchSingleReads) {
     std::mt19937 rng(12);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    const float inf = std::numeric_limits<float>::infinity();
     for (const std::size_t length : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{5},
                                      std::size_t{64}, std::size_t{1000}}) {
         DelayLine line(length);
@@ -167,14 +172,7 @@ TEST(DelayLine, OneLineLaneReadsMatchSingleReads) {
         for (int round = 0; round < 3000; ++round) {
             if (rng() % 400 == 0) line.clear();
             for (auto w = rng() % 3; w > 0; --w) line.write(value(rng));
-            lanes::f32x4 delay;
-            for (int k = 0; k < 4; ++k) {
-                const auto pick = rng() % 10;
-                delay[k] = pick == 0   ? std::nanf("")
-                           : pick == 1 ? (rng() % 2 ? inf : -inf)
-                           : pick < 5  ? std::floor(where(rng))
-                                       : where(rng);
-            }
+            const lanes::f32x4 delay = random_delays(rng, where);
             const lanes::f32x4 four = read_cubic_lanes(line, delay);
             for (int k = 0; k < 4; ++k) ASSERT_EQ(bits(four[k]), bits(line.read_cubic(delay[k]))) << length;
         }
