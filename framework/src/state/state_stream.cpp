@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <new>
 #include <stdexcept>
-#include <vector>
 
 namespace framework::state {
 namespace {
@@ -21,12 +21,14 @@ StateText failure(std::string why) { return {std::nullopt, std::move(why)}; }
 // one chunk, and one that declares much but holds a chunk at most costs only what it holds.
 bool read_text(const StreamRead& read, std::uint64_t limit, bool refuse_past_limit, std::uint64_t expected,
                std::string& out, std::string& error) {
-    std::vector<char> chunk(chunk_bytes);
+    // Left uninitialised: only the bytes a read delivers are ever looked at, and clearing the
+    // whole chunk for a state of a few kilobytes cost more than reading it.
+    const std::unique_ptr<char[]> chunk(new char[chunk_bytes]);
     for (;;) {
         const std::uint64_t room = limit - out.size();
         const std::uint64_t want = refuse_past_limit ? chunk_bytes : std::min<std::uint64_t>(room, chunk_bytes);
         if (want == 0) return true;
-        const std::int64_t got = read(chunk.data(), want);
+        const std::int64_t got = read(chunk.get(), want);
         if (got < 0 || static_cast<std::uint64_t>(got) > want) {
             error = "reading the state failed";
             return false;
@@ -40,7 +42,7 @@ bool read_text(const StreamRead& read, std::uint64_t limit, bool refuse_past_lim
         if (size > out.capacity() && out.size() >= chunk_bytes && expected >= size) {
             out.reserve(static_cast<std::size_t>(std::min(expected, limit)));
         }
-        out.append(chunk.data(), static_cast<std::size_t>(got));
+        out.append(chunk.get(), static_cast<std::size_t>(got));
     }
 }
 
