@@ -114,7 +114,9 @@ void FloatParam::set_value(float plain) noexcept {
 
 double FloatParam::set_normalized_value(double normalized) noexcept {
     if (!std::isfinite(normalized)) return unmodulated_normalized_value();
-    const double n = std::clamp(normalized, 0.0, 1.0);
+    // A negative zero lands as zero: the saved state keeps the plain value, which would give the
+    // host back +0 after a reload where it read -0 before.
+    const double n = std::clamp(normalized, 0.0, 1.0) + 0.0;
     // The value it reports, written back (a host echoing every parameter), keeps the value as it
     // was given: a plain value would come back rounded through its normalised form.
     if (n == static_cast<double>(unmodulated_normalized_value())) return n;

@@ -55,6 +55,15 @@ TEST(FloatParam, SetsClampIntoTheRangeAndNonFiniteSetsAreIgnored) {
     EXPECT_EQ(p.value(), 20.0f);
 }
 
+// A host may send -0 (a fuzzed event list did); the parameter holds it as 0, as the saved state
+// gives it back.
+TEST(FloatParam, ANegativeZeroNormalisedValueIsHeldAsZero) {
+    FloatParam p = rise();
+    EXPECT_FALSE(std::signbit(p.set_normalized_value(-0.0)));
+    EXPECT_EQ(p.value(), 0.3f);
+    EXPECT_FALSE(std::signbit(p.unmodulated_normalized_value()));
+}
+
 // A host that sends back the normalised value a parameter reports (as hosts do when they reopen
 // a project) leaves the plain value exactly as it was, though that value does not survive the
 // trip through its normalised form.
