@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/src/clap/abi.h"
+#include "framework/src/clap/clap_plugin.h"
 #include "kavri/fuzz/fuzz_support.h"
 
 extern "C" const framework::clap::PluginEntry clap_entry;
@@ -177,6 +178,12 @@ public:
     void restart() {
         plugin_->stop_processing(plugin_);
         if (!plugin_->start_processing(plugin_)) fail("start_processing refused");
+    }
+
+    // Every parameter's smoother jumps to its value at the next block, as after a state load.
+    void snap_smoothers() {
+        framework::Plugin& inner = static_cast<clap::ClapPlugin*>(plugin_->plugin_data)->plugin();
+        for (const auto& entry : inner.params().entries()) entry.param->snap_smoother();
     }
 
     // params.flush between blocks.

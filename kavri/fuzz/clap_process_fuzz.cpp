@@ -13,6 +13,7 @@
 // double, above it the next eight bytes are the double itself.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ private:
 
 struct Touched {
     bool modulated = false;  // a parameter modulation event came
+    bool other = false;      // an event that is not a parameter's value or modulation came
     bool voiced = false;     // an event that may start a voice came
 };
 
@@ -83,7 +85,12 @@ void add_event(Input& in, kavri::fuzz::ClapEvents& events, std::vector<std::uint
     const auto type = static_cast<std::uint16_t>(kind & 0x0FU);
     const std::uint16_t space = (kind & 0x10U) != 0 ? 0x4B56 : clap::core_event_space;
     const bool cut = (kind & 0x20U) != 0;
-    if (type != clap::event_param_value && type != clap::event_param_mod) touched.voiced = true;
+    if (type != clap::event_param_value && type != clap::event_param_mod) touched.other = true;
+    // Whatever its space or size: the note-on, MIDI 1 and 2 and SysEx events are all that may start one.
+    if (type == clap::event_note_on || type == clap::event_midi || type == clap::event_midi_sysex ||
+        type == clap::event_midi2) {
+        touched.voiced = true;
+    }
     const auto header = [&](auto& e) {
         e.header = {sizeof(e), time, space, type, clap::event_is_live};
         return cut ? static_cast<std::uint32_t>(sizeof(clap::EventHeader)) : static_cast<std::uint32_t>(sizeof(e));
@@ -197,6 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fresh.empty()) {
         instance.fingerprint(fresh);
         if (!instance.save(fresh_state)) fail("a fresh instance does not save");
+        if (!instance.load(fresh_state)) fail("the fresh state does not load");
+        instance.fingerprint(now);
+        if (now != fresh) fail("the fresh state loads back to other values");
         for (const clap::ParamInfo& info : instance.param_infos()) {
             clap::EventParamMod e{};
             e.header = {sizeof(e), 0, clap::core_event_space, clap::event_param_mod, 0};
@@ -236,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The saved state is a function of the values alone: unmoved, they save as the fresh
     // instance saved.
     instance.fingerprint(now);
-    if (now == fresh && !touched.modulated && !touched.voiced) return 0;
+    if (now == fresh && !touched.modulated && !touched.other) return 0;
     if (now != fresh) {
         if (!instance.save(saved)) fail("the state does not save after processing");
         if (!instance.load(saved)) fail("the state saved after processing does not load back");
@@ -245,14 +255,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Back to a fresh instance's sound for the next input: no modulation, the fresh values, no
-    // voice, a clear chain.
+    // voice, a clear chain. The moved values go back through a flush of their fresh plain values,
+    // far cheaper than loading the whole fresh state, and the smoothers jump as a load makes them;
+    // a value that does not come back bit for bit that way is loaded back with the state.
     if (touched.modulated) instance.flush(unmodulate);
-    if (now != fresh && !instance.load(fresh_state)) fail("the fresh state does not load");
+    const bool moved = now != fresh;
+    if (moved) {
+        events.clear();
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (now[i] == fresh[i]) continue;
+            clap::EventParamValue e{};
+            e.header = {sizeof(e), 0, clap::core_event_space, clap::event_param_value, 0};
+            e.param_id = instance.param_infos()[i].id;
+            e.note_id = -1;
+            e.port_index = -1;
+            e.channel = -1;
+            e.key = -1;
+            std::memcpy(&e.value, &fresh[i], sizeof e.value);
+            events.add(e);
+        }
+        instance.flush(events);
+        instance.fingerprint(now);
+        if (now != fresh && !instance.load(fresh_state)) fail("the fresh state does not load");
+    }
     if (touched.voiced) {
         events.clear();
         events.add(kavri::fuzz::clap_note(clap::event_note_choke, 0, -1));
         (void)instance.process(kavri::fuzz::ClapInstance::choke_frames, events);
     }
+    // Values put back by the flush would glide from where the input left them.
+    if (touched.modulated || moved) instance.snap_smoothers();
     instance.restart();
     instance.fingerprint(now);
     if (now != fresh) fail("the fresh state loads back to other values");

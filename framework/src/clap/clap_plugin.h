@@ -31,6 +31,8 @@ public:
     [[nodiscard]] GuiContext& gui_context() noexcept { return gui_context_; }
     // The editor, once init has run, when the plug-in has one.
     [[nodiscard]] ClapGui* clap_gui() noexcept { return gui_.get(); }
+    // The plug-in inside, for our own hosts (the fuzz targets) that reach past the CLAP calls.
+    [[nodiscard]] framework::Plugin& plugin() noexcept { return *plugin_; }
 
 private:
     static ClapPlugin& self(const Plugin* plugin) { return *static_cast<ClapPlugin*>(plugin->plugin_data); }
