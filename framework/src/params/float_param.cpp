@@ -122,7 +122,16 @@ double FloatParam::set_normalized_value(double normalized) noexcept {
     if (n == static_cast<double>(unmodulated_normalized_value())) return n;
     const auto as_float = static_cast<float>(n);
     if (static_cast<double>(as_float) == n) {
-        publish_base(bits_of(as_float) | kNormalizedForm, false);
+        // The saved state keeps the plain value: a normalised value finer than the plain values
+        // near it (low on a skewed range) lands on the one the state gives back.
+        const float plain = range_.unnormalize_exact(n);
+        const auto landed = static_cast<float>(range_.normalize_exact(plain));
+        if (landed == as_float) {
+            publish_base(bits_of(as_float) | kNormalizedForm, false);
+            return n;
+        }
+        publish_base(bits_of(plain), false);
+        return landed;
     } else {
         // Finer than a float holds: keep the plain value it names, which is the one it was made
         // from when it came from exact_normalized.

@@ -64,6 +64,24 @@ TEST(FloatParam, ANegativeZeroNormalisedValueIsHeldAsZero) {
     EXPECT_FALSE(std::signbit(p.unmodulated_normalized_value()));
 }
 
+// The saved state keeps the plain value, so whatever normalised value a host sets must be one that
+// value gives back; low on a skewed range, normalised floats are finer than the plain floats (a
+// fuzzed event list sent the first of these).
+TEST(FloatParam, ANormalisedValueIsHeldAsTheSavedPlainValueGivesItBack) {
+    FloatParam length("Length", 10.0f, FloatRange::skewed(2.0f, 100.0f, 0.5f));
+    FloatParam reloaded("Length", 10.0f, FloatRange::skewed(2.0f, 100.0f, 0.5f));
+    for (const float n : {0.005096435546875f, 0.0001f, 0.0050964f, 0.25f, 0.5f, 0.999f}) {
+        SCOPED_TRACE(n);
+        const double reported = length.set_normalized_value(n);
+        EXPECT_EQ(reported, static_cast<double>(length.unmodulated_normalized_value()));
+        EXPECT_NEAR(reported, n, 1e-5);
+        reloaded.set_value(length.unmodulated_value());
+        EXPECT_EQ(reloaded.unmodulated_normalized_value(), length.unmodulated_normalized_value());
+        EXPECT_EQ(length.set_normalized_value(reported), reported);  // an echo moves nothing
+        EXPECT_EQ(length.unmodulated_normalized_value(), reloaded.unmodulated_normalized_value());
+    }
+}
+
 // A host that sends back the normalised value a parameter reports (as hosts do when they reopen
 // a project) leaves the plain value exactly as it was, though that value does not survive the
 // trip through its normalised form.
