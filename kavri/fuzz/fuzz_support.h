@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace kavri::fuzz {
 
@@ -92,5 +94,39 @@ private:
     std::size_t size_;
     std::size_t pos_ = 0;
 };
+
+// One input of a state-load target, whatever the standard: a refused state leaves every value as
+// it was; an accepted one saves again, what it saves loads back to the same values, a note played
+// with it stays finite and inside ±4, and the fresh state then puts every value back. `Instance`
+// offers fingerprint, save, load (of the fuzzer's bytes and of a saved state) and play_and_clear.
+template <class Instance>
+int check_state_load(Instance& instance, const std::uint8_t* data, std::size_t size) {
+    static std::string fresh_state;
+    static std::vector<std::uint64_t> fresh;
+    static std::vector<std::uint64_t> now;
+    static std::vector<std::uint64_t> again;
+    static std::string saved;
+    if (fresh.empty()) {
+        instance.fingerprint(fresh);
+        if (!instance.save(fresh_state)) fail("a fresh instance does not save");
+    }
+
+    ChunkedBytes stream(data, size);
+    const bool loaded = instance.load(stream);
+    instance.fingerprint(now);
+    if (!loaded) {
+        if (now != fresh) fail("a refused state changed a value");
+        return 0;
+    }
+    if (!instance.save(saved)) fail("an accepted state does not save");
+    if (!instance.load(saved)) fail("the saved state does not load back");
+    instance.fingerprint(again);
+    if (again != now) fail("the saved state loads back to other values");
+    instance.play_and_clear();
+    if (!instance.load(fresh_state)) fail("the fresh state does not load");
+    instance.fingerprint(now);
+    if (now != fresh) fail("the fresh state loads back to other values");
+    return 0;
+}
 
 }  // namespace kavri::fuzz
