@@ -121,8 +121,8 @@ struct DistortionControls {
                                        float sample_rate);
 [[nodiscard]] float distortion_process(DistortionFx& state, float x, const DistortionControls& controls);
 
-// One sample of both channels (left, right), each exactly as the single-channel call gives it:
-// the steady path runs the two channels side by side, everything else channel by channel.
+// One sample of both channels (left, right), side by side in the vector lanes that one channel
+// takes alone, so each is exactly what the single-channel call gives it.
 [[nodiscard]] std::pair<float, float> distortion_process(std::array<DistortionFx, 2>& states, float left, float right,
                                                          const DistortionControls& controls);
 
