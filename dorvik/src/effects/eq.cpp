@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,35 +29,7 @@ bool same_design(const BiquadSpec& a, const BiquadSpec& b) {
 }
 
 using lanes::f64x2;
-using lanes::i64x2;
 using lanes::splat;
-
-[[gnu::always_inline]] inline f64x2 magnitude(f64x2 v) {
-    return std::bit_cast<f64x2>(std::bit_cast<i64x2>(v) & INT64_MAX);
-}
-
-// Whether both lanes' values are finite and their states are not both below the flush
-// threshold, so that each keeps the states as computed, which is what settle does with them.
-// The sum is not a finite number when one of the magnitudes is not (or, harmlessly, when it
-// overflows: settle decides); the maximum then sees numbers only.
-[[gnu::always_inline]] inline bool plain_lanes(f64x2 y, f64x2 s1, f64x2 s2) {
-    const f64x2 m1 = magnitude(s1);
-    const f64x2 m2 = magnitude(s2);
-    const f64x2 sum = (magnitude(y) + m1) + m2;
-    constexpr double inf = std::numeric_limits<double>::infinity();
-#if defined(__SSE2__)
-    // As the lanes that fail, so that each test overwrites a value it has finished with.
-    const __m128d fail =
-        _mm_or_pd(_mm_cmpnlt_pd(sum, _mm_set1_pd(inf)), _mm_cmplt_pd(_mm_max_pd(m1, m2), _mm_set1_pd(1e-30)));
-    return _mm_movemask_pd(fail) == 0;
-#else
-    // The vector maximum's select: a NaN m1 gives m2.
-    const i64x2 greater = m1 > m2;
-    const f64x2 m = std::bit_cast<f64x2>((greater & std::bit_cast<i64x2>(m1)) | (~greater & std::bit_cast<i64x2>(m2)));
-    const i64x2 ok = (sum < inf) & (m >= 1e-30);
-    return (ok[0] & ok[1]) != 0;
-#endif
-}
 
 // The two inputs and the mix side by side, in single precision.
 using lanes::f32x4;
@@ -122,7 +93,8 @@ double settle(EqBiquad& bq, double x, double y, double s1, double s2) {
     const f64x2 y = c.b0 * x + f64x2{sec.left.s1, sec.right.s1};
     const f64x2 s1 = c.b1 * x - c.a1 * y + f64x2{sec.left.s2, sec.right.s2};
     const f64x2 s2 = c.b2 * x - c.a2 * y;
-    if (plain_lanes(y, s1, s2)) [[likely]] {
+    // Both lanes kept as computed is what settle does with them.
+    if (lanes::plain_lanes(y, s1, s2, 1e-30)) [[likely]] {
         sec.left.s1 = s1[0];
         sec.right.s1 = s1[1];
         sec.left.s2 = s2[0];

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <limits>
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -134,6 +136,86 @@ namespace dorvik::lanes {
 // Bit k set where lane k of a and b holds the same bits (NaNs with the same bits included).
 [[nodiscard, gnu::always_inline]] inline int same_bits_lanes(f32x4 a, f32x4 b) noexcept {
     return mask_bits(bits(a) == bits(b));
+}
+
+// Double lanes. Their masks are double vectors too, all ones where the test holds, as the
+// comparisons below give them.
+
+[[nodiscard, gnu::always_inline]] inline f64x2 mask_and(f64x2 a, f64x2 b) noexcept {
+#if defined(__SSE2__)
+    return _mm_and_pd(a, b);
+#else
+    return reinterpret_cast<f64x2>(reinterpret_cast<i64x2>(a) & reinterpret_cast<i64x2>(b));
+#endif
+}
+
+// `~mask & v`.
+[[nodiscard, gnu::always_inline]] inline f64x2 mask_and_not(f64x2 mask, f64x2 v) noexcept {
+#if defined(__SSE2__)
+    return _mm_andnot_pd(mask, v);
+#else
+    return reinterpret_cast<f64x2>(~reinterpret_cast<i64x2>(mask) & reinterpret_cast<i64x2>(v));
+#endif
+}
+
+[[nodiscard, gnu::always_inline]] inline f64x2 mask_or(f64x2 a, f64x2 b) noexcept {
+#if defined(__SSE2__)
+    return _mm_or_pd(a, b);
+#else
+    return reinterpret_cast<f64x2>(reinterpret_cast<i64x2>(a) | reinterpret_cast<i64x2>(b));
+#endif
+}
+
+// Set where a < b, and where a == b.
+[[nodiscard, gnu::always_inline]] inline f64x2 less_lanes(f64x2 a, f64x2 b) noexcept {
+#if defined(__SSE2__)
+    return _mm_cmplt_pd(a, b);
+#else
+    return reinterpret_cast<f64x2>(a < b);
+#endif
+}
+
+[[nodiscard, gnu::always_inline]] inline f64x2 equal_lanes(f64x2 a, f64x2 b) noexcept {
+#if defined(__SSE2__)
+    return _mm_cmpeq_pd(a, b);
+#else
+    return reinterpret_cast<f64x2>(a == b);
+#endif
+}
+
+// True when both lanes' mask is set.
+[[nodiscard, gnu::always_inline]] inline bool all_lanes(f64x2 mask) noexcept {
+#if defined(__SSE2__)
+    return _mm_movemask_pd(mask) == 0x3;
+#else
+    return (reinterpret_cast<i64x2>(mask)[0] & reinterpret_cast<i64x2>(mask)[1]) != 0;
+#endif
+}
+
+[[nodiscard, gnu::always_inline]] inline f64x2 abs_lanes(f64x2 v) noexcept { return mask_and_not(splat(-0.0), v); }
+
+// Whether both lanes of a pair of second-order sections stepped as they stand: the output y and
+// the states s1 and s2 finite, and the states not both below `tiny` in magnitude. Where this does
+// not hold the caller looks at each lane on its own.
+[[nodiscard, gnu::always_inline]] inline bool plain_lanes(f64x2 y, f64x2 s1, f64x2 s2, double tiny) noexcept {
+    const f64x2 m1 = abs_lanes(s1);
+    const f64x2 m2 = abs_lanes(s2);
+    // The sum is not a finite number when one of the magnitudes is not (or, harmlessly, when it
+    // overflows: the caller decides); the maximum then sees numbers only.
+    const f64x2 sum = (abs_lanes(y) + m1) + m2;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+#if defined(__SSE2__)
+    // As the lanes that fail, so that each test overwrites a value it has finished with.
+    const __m128d fail =
+        _mm_or_pd(_mm_cmpnlt_pd(sum, _mm_set1_pd(inf)), _mm_cmplt_pd(_mm_max_pd(m1, m2), _mm_set1_pd(tiny)));
+    return _mm_movemask_pd(fail) == 0;
+#else
+    // The vector maximum's select: a NaN m1 gives m2.
+    const i64x2 greater = m1 > m2;
+    const f64x2 m = reinterpret_cast<f64x2>((greater & reinterpret_cast<i64x2>(m1)) | (~greater & reinterpret_cast<i64x2>(m2)));
+    const i64x2 ok = (sum < inf) & (m >= tiny);
+    return (ok[0] & ok[1]) != 0;
+#endif
 }
 
 }  // namespace dorvik::lanes
