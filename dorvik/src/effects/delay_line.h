@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "dorvik/src/lanes/lagrange.h"
@@ -56,6 +57,9 @@ struct DelayLine {
     // Fractional read at `delay` samples of age, clamped to 1 .. max(L - 3, 1) (NaN reads 1).
     // At a whole-number delay the result is exactly the sample of that age.
     [[nodiscard]] float read_cubic(float delay) const noexcept;
+
+    // Linear read at a fractional age, clamped to 0 .. L - 1 (NaN reads age 0); 0 for an empty line.
+    [[nodiscard]] float read_linear(float delay) const noexcept;
 
     // Silences every read and rewinds the write position, in constant time.
     void clear() noexcept {
@@ -110,6 +114,24 @@ inline float DelayLine::read_cubic(float delay) const noexcept {
     return lanes::cubic_lagrange(f, sm1, s0, s1, s2);
 }
 
+inline float DelayLine::read_linear(float delay) const noexcept {
+    const std::uint64_t n = samples.size();
+    if (n == 0) return 0.0f;
+    // The line is far shorter than 2^63 and d lies in 0 .. n - 1, so the signed conversions give
+    // the unsigned ones' values in one instruction each. A NaN delay fails the first test and
+    // lands on the lower end.
+    const auto top = static_cast<float>(static_cast<std::int64_t>(n - 1));
+    const float d = delay > 0.0f ? (delay < top ? delay : top) : 0.0f;
+    const auto whole = static_cast<std::int64_t>(d);
+    const auto i = static_cast<std::uint64_t>(whole);
+    // Ages i and i + 1 (the latter wraps to age 0 only at the clamped end, where its weight is 0).
+    std::uint64_t idx = write_pos + n - 1 - i;
+    if (idx >= n) idx -= n;
+    const float s0 = stored(idx);
+    const float s1 = stored(idx == 0 ? n - 1 : idx - 1);
+    return s0 + (s1 - s0) * (d - static_cast<float>(whole));
+}
+
 namespace line_lanes {
 
 // The samples of ages i + 2, i + 1, i and i - 1 of a line of at least four slots, the one of age
@@ -133,6 +155,50 @@ namespace line_lanes {
 }
 
 }  // namespace line_lanes
+
+// The samples of ages i + 1 and i in lanes 0 and 1 (lanes 2 and 3 0), as read_linear takes them.
+[[nodiscard, gnu::always_inline]] inline lanes::f32x4 linear_pair(const DelayLine& line, std::uint64_t i) noexcept {
+    const std::uint64_t n = line.samples.size();
+    std::uint64_t idx = line.write_pos + n - 1 - i;
+    if (idx >= n) idx -= n;
+    if (idx >= 1 && idx < line.written) [[likely]] {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, line.samples.data() + idx - 1, sizeof bits);
+        return reinterpret_cast<lanes::f32x4>(lanes::u64x2{bits, 0});
+    }
+    return lanes::f32x4{line.stored(idx == 0 ? n - 1 : idx - 1), line.stored(idx), 0.0f, 0.0f};
+}
+
+// Up to four linear reads of one line at once: lane k gives exactly what line.read_linear(delay[k])
+// gives, for lines shorter than 2^31; the lanes from N on hold no read.
+template <std::size_t N>
+[[nodiscard, gnu::always_inline]] inline lanes::f32x4 read_linear_lanes(const DelayLine& line,
+                                                                        lanes::f32x4 delay) noexcept {
+    static_assert(N == 2 || N == 4);
+    using lanes::f32x4;
+    const std::uint64_t n = line.samples.size();
+    if (n == 0) return lanes::splat(0.0f);
+    const f32x4 d = lanes::clamp_or_low_lanes(delay, 0.0f, static_cast<float>(static_cast<std::int64_t>(n - 1)));
+    // d lies in 0 .. L - 1, below 2^31.
+    const lanes::i32x4 whole = __builtin_convertvector(d, lanes::i32x4);
+    const f32x4 f = d - __builtin_convertvector(whole, f32x4);
+    const auto pair = [&](int k) { return linear_pair(line, static_cast<std::uint32_t>(whole[k])); };
+    const f32x4 a = pair(0);
+    const f32x4 b = pair(1);
+    if constexpr (N == 2) {
+        const f32x4 s1_s0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+        const f32x4 s0 = __builtin_shufflevector(s1_s0, s1_s0, 2, 3, 2, 3);
+        return s0 + (s1_s0 - s0) * f;
+    } else {
+        const f32x4 c = pair(2);
+        const f32x4 e = pair(3);
+        const f32x4 s1 = __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 4, 0, 4),
+                                                 __builtin_shufflevector(c, e, 0, 4, 0, 4), 0, 1, 4, 5);
+        const f32x4 s0 = __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 5, 1, 5),
+                                                 __builtin_shufflevector(c, e, 1, 5, 1, 5), 0, 1, 4, 5);
+        return s0 + (s1 - s0) * f;
+    }
+}
 
 // Up to four reads of lines of one length at once: lane k reads *lines[k] at delay[k] and gives
 // exactly what lines[k]->read_cubic(delay[k]) gives; the lanes from N on hold no read. The clamp,

@@ -6,9 +6,6 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "dorvik/src/effects/biquad.h"
 #include "dorvik/src/effects/fminmax.h"
@@ -53,9 +50,6 @@ void flush_states(Svf& svf) { flush_pair(svf.s1, svf.s2); }
 
 float effective_rate(float sample_rate) { return std::fmax(sample_rate, kMinRate); }
 
-// Linear interpolation in a directivity table at position x in 0..64.
-float table_at(const RotaryTable& table, std::size_t i, float f) { return table[i] + (table[i + 1] - table[i]) * f; }
-
 }  // namespace
 
 std::size_t rotary_line_length(float sample_rate) {
@@ -71,72 +65,8 @@ double rotary_approach_coeff(double seconds, float sample_rate) {
 
 namespace {
 
-// rotary_read_linear, inline where the rotors read every sample.
-[[gnu::always_inline]] inline float read_linear(const DelayLine& line, float delay) noexcept {
-    const std::uint64_t n = line.samples.size();
-    if (n == 0) return 0.0f;
-    // The line is far shorter than 2^63 and d lies in 0 .. n - 1, so the signed conversions give
-    // the unsigned ones' values in one instruction each.
-    const float d = clamp_or_low(delay, 0.0f, static_cast<float>(static_cast<std::int64_t>(n - 1)));
-    const auto whole = static_cast<std::int64_t>(d);
-    const auto i = static_cast<std::uint64_t>(whole);
-    // Ages i and i + 1 (the latter wraps to age 0 only at the clamped end, where its weight is 0).
-    std::uint64_t idx = line.write_pos + n - 1 - i;
-    if (idx >= n) idx -= n;
-    const float s0 = line.stored(idx);
-    const float s1 = line.stored(idx == 0 ? n - 1 : idx - 1);
-    return s0 + (s1 - s0) * (d - static_cast<float>(whole));
-}
-
-}  // namespace
-
-float rotary_read_linear(const DelayLine& line, float delay) noexcept { return read_linear(line, delay); }
-
-std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_rate, const RotaryTable& gain_table,
-                                       const RotaryTable& coeff_table, std::array<float, 4>& lobe_state,
-                                       const std::array<RotaryMic, 2>& microphones, float mic_distance) noexcept {
-    const float theta = 6.2831855f * static_cast<float>(rotor.phase);
-    const float c = std::cos(theta);
-    const float s = std::sin(theta);
-    const float r = rotor.radius;
-    // The rear image is the front source mirrored about x = -0.26 m.
-    const std::array<RotaryMic, 2> sources{{{r * c, r * s}, {-0.52f - r * c, r * s}}};
-    const std::array<RotaryMic, 2> facings{{{c, s}, {-c, s}}};
-
-    std::array<float, 2> out{0.0f, 0.0f};
-    const std::size_t images = rotor.rear_weight > 0.0f ? 2 : 1;
-    for (std::size_t j = 0; j < 2; ++j) {
-        const RotaryMic& p = microphones[j];
-        for (std::size_t k = 0; k < images; ++k) {
-            const float dx = p.x - sources[k].x;
-            const float dy = p.y - sources[k].y;
-            const float dist = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
-            const float u = clamp_or_low((dx * facings[k].x + dy * facings[k].y) / dist, -1.0f, 1.0f);
-            const float x = clamp_or_low((1.0f - u) * 0.5f, 0.0f, 1.0f) * 64.0f;
-            // x lies in 0 .. 64: the signed conversions are exact and cheaper.
-            const auto whole = std::min(static_cast<std::int64_t>(x), std::int64_t{63});
-            const auto i = static_cast<std::size_t>(whole);
-            const float f = x - static_cast<float>(whole);
-            const float gain = table_at(gain_table, i, f);
-            const float coeff = table_at(coeff_table, i, f);
-
-            const float delay = dist * sample_rate / kSpeedOfSound;
-            const float v = rotor.four_point ? rotor.line.read_cubic(delay) : read_linear(rotor.line, delay);
-            float& state = lobe_state[j * 2 + k];
-            state += (v - state) * coeff;
-            if (std::fabs(state) < kTiny) state = 0.0f;
-            const float level = (mic_distance / dist) * gain * state;
-            out[j] += k == 0 ? level : level * rotor.rear_weight;
-        }
-    }
-    return {out[0], out[1]};
-}
-
-namespace {
-
-// rotary_doppler with its microphone-and-image pairs side by side, lane 2 * mic + image for the
-// horn and lane mic for the drum: every lane runs the scalar's operations in its order, so the
-// values are the scalar ones bit for bit.
+// rotary_doppler with its microphone-and-image pairs side by side: with a rear image lane
+// 2 * mic + image, without one lane mic. Every lane runs one pair's operations in their order.
 using lanes::f32x4;
 using lanes::i32x4;
 using lanes::u64x2;
@@ -151,13 +81,6 @@ using lanes::splat;
 using lanes::transpose;
 
 [[gnu::always_inline]] inline f32x4 load4(const std::array<float, 4>& a) noexcept { return lanes::load(a.data()); }
-
-// Two floats into lanes 0 and 1, the others 0.
-[[gnu::always_inline]] inline f32x4 load2(const float* p) noexcept {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, p, sizeof bits);
-    return reinterpret_cast<f32x4>(u64x2{bits, 0});
-}
 
 // One rotor's angle as rotary_doppler takes it.
 struct Turn {
@@ -225,31 +148,6 @@ struct Lobes {
     return {g + (g1 - g) * p.f, c + (c1 - c) * p.f};
 }
 
-// The samples of ages i and i + 1 in lanes 1 and 0, as read_linear takes them.
-[[gnu::always_inline]] inline f32x4 linear_pair(const DelayLine& line, std::uint64_t i) noexcept {
-    const std::uint64_t n = line.samples.size();
-    std::uint64_t idx = line.write_pos + n - 1 - i;
-    if (idx >= n) idx -= n;
-    if (idx >= 1 && idx < line.written) [[likely]]
-        return load2(line.samples.data() + idx - 1);
-    return f32x4{line.stored(idx == 0 ? n - 1 : idx - 1), line.stored(idx), 0.0f, 0.0f};
-}
-
-// read_linear of lanes 0 and 1.
-[[gnu::always_inline]] inline f32x4 read_linear2(const DelayLine& line, f32x4 delay) noexcept {
-    const std::uint64_t n = line.samples.size();
-    if (n == 0) return splat(0.0f);
-    const f32x4 d = clamp_or_low_lanes(delay, 0.0f, static_cast<float>(static_cast<std::int64_t>(n - 1)));
-    // d lies in 0 .. L - 1, far below 2^31.
-    const i32x4 whole = __builtin_convertvector(d, i32x4);
-    const f32x4 f = d - __builtin_convertvector(whole, f32x4);
-    const f32x4 a = linear_pair(line, static_cast<std::uint32_t>(whole[0]));
-    const f32x4 b = linear_pair(line, static_cast<std::uint32_t>(whole[1]));
-    const f32x4 s1_s0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
-    const f32x4 s0 = __builtin_shufflevector(s1_s0, s1_s0, 2, 3, 2, 3);
-    return s0 + (s1_s0 - s0) * f;
-}
-
 // The lobe lowpass and level of the pairs: state += (v - state) * coeff, flushed when tiny.
 [[gnu::always_inline]] inline f32x4 lobe_levels(f32x4& state, f32x4 v, const PairLanes& p, const Lobes& lobes,
                                                 float mic_distance) noexcept {
@@ -258,101 +156,94 @@ struct Lobes {
     return (splat(mic_distance) / p.dist) * lobes.gain * state;
 }
 
-// The horn as rotary_doppler hears it: four-point reads and a rear image at kHornRearWeight.
-[[gnu::always_inline]] inline std::pair<float, float> horn_doppler(const DelayLine& line, Turn t, float sample_rate,
-                                                                   const RotaryLobeTable& lobe_table,
-                                                                   std::array<float, 4>& lobe_state,
-                                                                   const RotaryFx::SettingsCache& cache,
-                                                                   float mic_distance) noexcept {
-    const float r = kHornRadius;
-    const float front_x = r * t.c;
-    const float rear_x = -0.52f - r * t.c;
-    const f32x4 dx = load4(cache.horn_mic_x) - f32x4{front_x, rear_x, front_x, rear_x};
-    const f32x4 dy = load4(cache.horn_mic_y) - splat(r * t.s);
-    const PairLanes p = pair_lanes(dx, dy, f32x4{t.c, -t.c, t.c, -t.c}, splat(t.s), sample_rate);
-    const Lobes lobes = lobes4(lobe_table, p);
-    f32x4 state = load4(lobe_state);
-    const f32x4 level = lobe_levels(state, read_cubic_lanes(line, p.delay), p, lobes, mic_distance);
-    std::memcpy(lobe_state.data(), &state, sizeof state);
-    return {(0.0f + level[0]) + level[1] * kHornRearWeight, (0.0f + level[2]) + level[3] * kHornRearWeight};
+// A rotor's line read at each lane's delay: four-point or linear, N lanes of it.
+template <bool FourPoint, std::size_t N>
+[[gnu::always_inline]] inline f32x4 rotor_read(const DelayLine& line, f32x4 delay) noexcept {
+    if constexpr (FourPoint) return read_cubic_lanes(line, delay);
+    else return read_linear_lanes<N>(line, delay);
 }
 
-// The drum as rotary_doppler hears it: linear reads and no rear image; lanes 0 and 1 are the
-// microphones, kept in memories 0 and 2.
-[[gnu::always_inline]] inline std::pair<float, float> drum_doppler(const DelayLine& line, Turn t, float sample_rate,
-                                                                   const RotaryLobeTable& lobe_table,
-                                                                   std::array<float, 4>& lobe_state,
-                                                                   const RotaryFx::SettingsCache& cache,
-                                                                   float mic_distance) noexcept {
-    const float r = kDrumRadius;
-    const f32x4 dx = load4(cache.drum_mic_x) - splat(r * t.c);
-    const f32x4 dy = load4(cache.drum_mic_y) - splat(r * t.s);
-    const PairLanes p = pair_lanes(dx, dy, splat(t.c), splat(t.s), sample_rate);
-    const Lobes lobes = lobes2(lobe_table, p);
-    f32x4 state{lobe_state[0], lobe_state[2], 0.0f, 0.0f};
-    const f32x4 level = lobe_levels(state, read_linear2(line, p.delay), p, lobes, mic_distance);
-    lobe_state[0] = state[0];
-    lobe_state[2] = state[1];
-    return {0.0f + level[0], 0.0f + level[1]};
+// One rotor heard by both microphones, its angle t, the microphones' coordinates laid out in the
+// rotor's lanes. The rear image, when there is one, is the front source mirrored about
+// x = -0.26 m and weighs rear_weight; without it lanes 0 and 1 are the microphones, their lobe
+// memories 0 and 2.
+template <bool Rear, bool FourPoint>
+[[gnu::always_inline]] inline std::pair<float, float> doppler_lanes(const DelayLine& line, Turn t, float r,
+                                                                    float rear_weight, float sample_rate,
+                                                                    const RotaryLobeTable& lobe_table,
+                                                                    std::array<float, 4>& lobe_state,
+                                                                    const std::array<float, 4>& mic_x,
+                                                                    const std::array<float, 4>& mic_y,
+                                                                    float mic_distance) noexcept {
+    const f32x4 dy = load4(mic_y) - splat(r * t.s);
+    if constexpr (Rear) {
+        const float front_x = r * t.c;
+        const float rear_x = -0.52f - r * t.c;
+        const f32x4 dx = load4(mic_x) - f32x4{front_x, rear_x, front_x, rear_x};
+        const PairLanes p = pair_lanes(dx, dy, f32x4{t.c, -t.c, t.c, -t.c}, splat(t.s), sample_rate);
+        const Lobes lobes = lobes4(lobe_table, p);
+        f32x4 state = load4(lobe_state);
+        const f32x4 level = lobe_levels(state, rotor_read<FourPoint, 4>(line, p.delay), p, lobes, mic_distance);
+        std::memcpy(lobe_state.data(), &state, sizeof state);
+        return {(0.0f + level[0]) + level[1] * rear_weight, (0.0f + level[2]) + level[3] * rear_weight};
+    } else {
+        const f32x4 dx = load4(mic_x) - splat(r * t.c);
+        const PairLanes p = pair_lanes(dx, dy, splat(t.c), splat(t.s), sample_rate);
+        const Lobes lobes = lobes2(lobe_table, p);
+        f32x4 state{lobe_state[0], lobe_state[2], 0.0f, 0.0f};
+        const f32x4 level = lobe_levels(state, rotor_read<FourPoint, 2>(line, p.delay), p, lobes, mic_distance);
+        lobe_state[0] = state[0];
+        lobe_state[2] = state[1];
+        return {0.0f + level[0], 0.0f + level[1]};
+    }
 }
+
+// The horn: four-point reads and a rear image at kHornRearWeight.
+[[gnu::always_inline]] inline std::pair<float, float> horn_doppler(RotaryFx& fx, Turn t, float d) noexcept {
+    return doppler_lanes<true, true>(fx.horn_line, t, kHornRadius, kHornRearWeight, fx.sample_rate, fx.lobe_table,
+                                     fx.horn_lobe_state, fx.cache.horn_mic_x, fx.cache.horn_mic_y, d);
+}
+
+// The drum: linear reads and no rear image.
+[[gnu::always_inline]] inline std::pair<float, float> drum_doppler(RotaryFx& fx, Turn t, float d) noexcept {
+    return doppler_lanes<false, false>(fx.drum_line, t, kDrumRadius, 0.0f, fx.sample_rate, fx.lobe_table,
+                                       fx.drum_lobe_state, fx.cache.drum_mic_x, fx.cache.drum_mic_y, d);
+}
+
+}  // namespace
+
+std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_rate, const RotaryLobeTable& tables,
+                                       std::array<float, 4>& lobe_state, const std::array<RotaryMic, 2>& microphones,
+                                       float mic_distance) noexcept {
+    const Turn t = turn_of(rotor.phase);
+    const auto& [m0, m1] = microphones;
+    if (rotor.rear_weight > 0.0f) {
+        const std::array<float, 4> x{m0.x, m0.x, m1.x, m1.x};
+        const std::array<float, 4> y{m0.y, m0.y, m1.y, m1.y};
+        return rotor.four_point ? doppler_lanes<true, true>(rotor.line, t, rotor.radius, rotor.rear_weight,
+                                                            sample_rate, tables, lobe_state, x, y, mic_distance)
+                                : doppler_lanes<true, false>(rotor.line, t, rotor.radius, rotor.rear_weight,
+                                                             sample_rate, tables, lobe_state, x, y, mic_distance);
+    }
+    const std::array<float, 4> x{m0.x, m1.x, m0.x, m1.x};
+    const std::array<float, 4> y{m0.y, m1.y, m0.y, m1.y};
+    return rotor.four_point ? doppler_lanes<false, true>(rotor.line, t, rotor.radius, 0.0f, sample_rate, tables,
+                                                         lobe_state, x, y, mic_distance)
+                            : doppler_lanes<false, false>(rotor.line, t, rotor.radius, 0.0f, sample_rate, tables,
+                                                          lobe_state, x, y, mic_distance);
+}
+
+namespace {
 
 // Both rotors' speed laws and phase steps side by side, lane 0 the horn and lane 1 the drum,
 // each lane with approach's and advance_phase's operations. Masks are all-ones lanes.
 using lanes::f64x2;
-using lanes::i64x2;
 
-[[gnu::always_inline]] inline f64x2 mask_and(f64x2 a, f64x2 b) noexcept {
-#if defined(__SSE2__)
-    return _mm_and_pd(a, b);
-#else
-    return reinterpret_cast<f64x2>(reinterpret_cast<i64x2>(a) & reinterpret_cast<i64x2>(b));
-#endif
-}
-
-// `~mask & v`.
-[[gnu::always_inline]] inline f64x2 mask_and_not(f64x2 mask, f64x2 v) noexcept {
-#if defined(__SSE2__)
-    return _mm_andnot_pd(mask, v);
-#else
-    return reinterpret_cast<f64x2>(~reinterpret_cast<i64x2>(mask) & reinterpret_cast<i64x2>(v));
-#endif
-}
-
-[[gnu::always_inline]] inline f64x2 mask_or(f64x2 a, f64x2 b) noexcept {
-#if defined(__SSE2__)
-    return _mm_or_pd(a, b);
-#else
-    return reinterpret_cast<f64x2>(reinterpret_cast<i64x2>(a) | reinterpret_cast<i64x2>(b));
-#endif
-}
-
-[[gnu::always_inline]] inline f64x2 less2(f64x2 a, f64x2 b) noexcept {
-#if defined(__SSE2__)
-    return _mm_cmplt_pd(a, b);
-#else
-    return reinterpret_cast<f64x2>(a < b);
-#endif
-}
-
-[[gnu::always_inline]] inline f64x2 equal2(f64x2 a, f64x2 b) noexcept {
-#if defined(__SSE2__)
-    return _mm_cmpeq_pd(a, b);
-#else
-    return reinterpret_cast<f64x2>(a == b);
-#endif
-}
-
-[[gnu::always_inline]] inline bool both_lanes(f64x2 mask) noexcept {
-#if defined(__SSE2__)
-    return _mm_movemask_pd(mask) == 0x3;
-#else
-    return (reinterpret_cast<i64x2>(mask)[0] & reinterpret_cast<i64x2>(mask)[1]) != 0;
-#endif
-}
-
-[[gnu::always_inline]] inline f64x2 splat2(double v) noexcept { return f64x2{v, v}; }
-
-[[gnu::always_inline]] inline f64x2 magnitude2(f64x2 v) noexcept { return mask_and_not(splat2(-0.0), v); }
+using lanes::equal_lanes;
+using lanes::less_lanes;
+using lanes::mask_and;
+using lanes::mask_and_not;
+using lanes::mask_or;
 
 // The phase's wrap for a step that left (0, 1).
 double settle_phase(double p) noexcept {
@@ -366,24 +257,24 @@ double settle_phase(double p) noexcept {
     f64x2 target;
     f64x2 coeff;
     if (settings.rotary_brake != 0) {
-        target = splat2(0.0);
+        target = splat(0.0);
         coeff = f64x2{fx.horn_brake, fx.drum_brake};
     } else {
         // A speed the enumeration does not have counts as Stop.
         const TargetSpeeds t = kTargets[settings.rotary_speed <= 2 ? settings.rotary_speed : 0];
         target = f64x2{t.horn, t.drum};
         // The horn's targets are never negative, so comparing magnitudes is its own test too.
-        const f64x2 faster = less2(magnitude2(speed), magnitude2(target));
+        const f64x2 faster = less_lanes(lanes::abs_lanes(speed), lanes::abs_lanes(target));
         coeff = mask_or(mask_and(faster, f64x2{fx.horn_accel, fx.drum_accel}),
                         mask_and_not(faster, f64x2{fx.horn_decel, fx.drum_decel}));
     }
     f64x2 next = speed + (target - speed) * coeff;
-    next = mask_and_not(mask_and(equal2(target, splat2(0.0)), less2(magnitude2(next), splat2(kStandstill))), next);
+    next = mask_and_not(mask_and(equal_lanes(target, splat(0.0)), less_lanes(lanes::abs_lanes(next), splat(kStandstill))), next);
     fx.horn_speed = next[0];
     fx.drum_speed = next[1];
 
     f64x2 phase = f64x2{fx.horn_phase, fx.drum_phase} + next / static_cast<double>(fx.sample_rate);
-    if (!both_lanes(mask_and(less2(splat2(0.0), phase), less2(phase, splat2(1.0))))) [[unlikely]] {
+    if (!all_lanes(mask_and(less_lanes(splat(0.0), phase), less_lanes(phase, splat(1.0))))) [[unlikely]] {
         phase = f64x2{settle_phase(phase[0]), settle_phase(phase[1])};
     }
     fx.horn_phase = phase[0];
@@ -418,7 +309,7 @@ void recondition(RotaryFx& fx, const FxSettings& settings) noexcept {
         cache.horn_mic_y = {m0.y, m0.y, m1.y, m1.y};
         cache.drum_mic_x = {m0.x, m1.x, m0.x, m1.x};
         cache.drum_mic_y = {m0.y, m1.y, m0.y, m1.y};
-        // read_linear's position at the bass's time of flight, which only the distance moves.
+        // DelayLine::read_linear's position at the bass's time of flight, which only the distance moves.
         const std::uint64_t n = fx.bass_line.samples.size();
         const float at = clamp_or_low(d * fx.sample_rate / kSpeedOfSound, 0.0f,
                                       static_cast<float>(static_cast<std::int64_t>(n == 0 ? 0 : n - 1)));
@@ -583,8 +474,8 @@ std::pair<float, float> RotaryFx::process(const FxSettings& settings, float in_l
 
     condition(*this, settings);
     const float d = cache.distance;
-    const auto [h_l, h_r] = horn_doppler(horn_line, horn_turn, sample_rate, lobe_table, horn_lobe_state, cache, d);
-    const auto [d_l, d_r] = drum_doppler(drum_line, drum_turn, sample_rate, lobe_table, drum_lobe_state, cache, d);
+    const auto [h_l, h_r] = horn_doppler(*this, horn_turn, d);
+    const auto [d_l, d_r] = drum_doppler(*this, drum_turn, d);
     float b = 0.0f;
     if (!bass_line.samples.empty()) {
         const f32x4 s1_s0 = linear_pair(bass_line, cache.bass_age);

@@ -34,16 +34,13 @@ struct RotorSource {
     bool four_point;    // four-point reads, else linear
 };
 
-// One rotating source heard by both microphones; `lobe_state` holds the directivity lowpass
-// memories (mic 0 front, mic 0 rear, mic 1 front, mic 1 rear). Returns (mic 0, mic 1).
+// One rotating source heard by both microphones; `tables` holds the directivity gain and lobe
+// lowpass coefficient tables side by side, `lobe_state` the directivity lowpass memories (mic 0
+// front, mic 0 rear, mic 1 front, mic 1 rear). Returns (mic 0, mic 1).
 [[nodiscard]] std::pair<float, float> rotary_doppler(const RotorSource& rotor, float sample_rate,
-                                                     const RotaryTable& gain_table, const RotaryTable& coeff_table,
-                                                     std::array<float, 4>& lobe_state,
+                                                     const RotaryLobeTable& tables, std::array<float, 4>& lobe_state,
                                                      const std::array<RotaryMic, 2>& microphones,
                                                      float mic_distance) noexcept;
-
-// Linear read at a fractional age, clamped to 0 .. L - 1 (NaN reads age 0).
-[[nodiscard]] float rotary_read_linear(const DelayLine& line, float delay) noexcept;
 
 // Length of each of the three lines: room for 6 m of sound travel, a power of two.
 [[nodiscard]] std::size_t rotary_line_length(float sample_rate);

@@ -160,8 +160,9 @@ TEST(DelayLine, LaneReadsMatchSingleReads) {
     EXPECT_EQ(bits(mixed[2]), bits(tiny.read_cubic(1.0f)));
 }
 
-// Four reads of one line, as the rotary speaker's horn takes them, against the single reads: the
-// slots found in lanes, the rows that wrap or were not written, and lines shorter than four.
+// Reads of one line in lanes, as the rotary speaker's rotors take them, against the single reads:
+// four four-point reads, and two and four linear ones; the slots found in lanes, the slots that
+// wrap or were not written, and lines shorter than four.
 TEST(DelayLine, OneLineLaneReadsMatchSingleReads) {
     std::mt19937 rng(12);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
@@ -174,11 +175,19 @@ TEST(DelayLine, OneLineLaneReadsMatchSingleReads) {
             for (auto w = rng() % 3; w > 0; --w) line.write(value(rng));
             const lanes::f32x4 delay = random_delays(rng, where);
             const lanes::f32x4 four = read_cubic_lanes(line, delay);
-            for (int k = 0; k < 4; ++k) ASSERT_EQ(bits(four[k]), bits(line.read_cubic(delay[k]))) << length;
+            const lanes::f32x4 linear_four = read_linear_lanes<4>(line, delay);
+            const lanes::f32x4 linear_two = read_linear_lanes<2>(line, delay);
+            for (int k = 0; k < 4; ++k) {
+                ASSERT_EQ(bits(four[k]), bits(line.read_cubic(delay[k]))) << length;
+                ASSERT_EQ(bits(linear_four[k]), bits(line.read_linear(delay[k]))) << length;
+            }
+            for (int k = 0; k < 2; ++k) ASSERT_EQ(bits(linear_two[k]), bits(line.read_linear(delay[k]))) << length;
         }
     }
     const DelayLine empty;
     EXPECT_EQ(bits(read_cubic_lanes(empty, lanes::splat(2.0f))[3]), bits(0.0f));
+    EXPECT_EQ(bits(read_linear_lanes<4>(empty, lanes::splat(2.0f))[3]), bits(0.0f));
+    EXPECT_EQ(bits(empty.read_linear(2.0f)), bits(0.0f));
 }
 
 TEST(DelayLineLanes, FlushesMatchTheSingleValueTests) {

@@ -93,8 +93,8 @@ TEST(RotaryDoppler, PathLevelsFollowGeometryAndDirectivity) {
         std::array<float, 4> lobes{};
         std::pair<float, float> out;
         for (int n = 0; n < 2000; ++n) {
-            out = rotary_doppler(RotorSource{line, c.phase, 0.15f, c.rear_weight, true}, 48000.0f, tables.gain_table,
-                                 tables.coeff_table, lobes, mics, d);
+            out = rotary_doppler(RotorSource{line, c.phase, 0.15f, c.rear_weight, true}, 48000.0f, tables.lobe_table,
+                                 lobes, mics, d);
         }
         EXPECT_NEAR(out.first, c.expected, 1e-4f) << c.phase << " " << c.rear_weight;
         EXPECT_EQ(out.first, out.second);
@@ -105,12 +105,12 @@ TEST(RotaryDoppler, PathLevelsFollowGeometryAndDirectivity) {
 TEST(RotaryDoppler, LinearReadClampsToTheLine) {
     DelayLine line(8);
     for (int n = 1; n <= 8; ++n) line.write(static_cast<float>(n));  // age k holds 8 - k
-    EXPECT_FLOAT_EQ(rotary_read_linear(line, 0.0f), 8.0f);
-    EXPECT_FLOAT_EQ(rotary_read_linear(line, 2.25f), 5.75f);
-    EXPECT_FLOAT_EQ(rotary_read_linear(line, 7.0f), 1.0f);
-    EXPECT_FLOAT_EQ(rotary_read_linear(line, 100.0f), 1.0f);
-    EXPECT_FLOAT_EQ(rotary_read_linear(line, -3.0f), 8.0f);
-    EXPECT_FLOAT_EQ(rotary_read_linear(line, kNaN), 8.0f);
+    EXPECT_FLOAT_EQ(line.read_linear(0.0f), 8.0f);
+    EXPECT_FLOAT_EQ(line.read_linear(2.25f), 5.75f);
+    EXPECT_FLOAT_EQ(line.read_linear(7.0f), 1.0f);
+    EXPECT_FLOAT_EQ(line.read_linear(100.0f), 1.0f);
+    EXPECT_FLOAT_EQ(line.read_linear(-3.0f), 8.0f);
+    EXPECT_FLOAT_EQ(line.read_linear(kNaN), 8.0f);
 }
 
 TEST(RotaryFx, FastFromStandstillReachesNinetyFivePercent) {
@@ -218,11 +218,11 @@ TEST(RotaryFx, SpeakerSumsTheRotorsAsRotaryDopplerHearsThem) {
             const float d = fx.cache.distance;
             const auto [h_l, h_r] =
                 rotary_doppler(RotorSource{fx.horn_line, fx.horn_phase, 0.15f, 0.5f, true}, fx.sample_rate,
-                               fx.gain_table, fx.coeff_table, horn, fx.cache.mics, d);
+                               fx.lobe_table, horn, fx.cache.mics, d);
             const auto [d_l, d_r] =
                 rotary_doppler(RotorSource{fx.drum_line, fx.drum_phase, 0.05f, 0.0f, false}, fx.sample_rate,
-                               fx.gain_table, fx.coeff_table, drum, fx.cache.mics, d);
-            const float b = rotary_read_linear(fx.bass_line, d * fx.sample_rate / 343.0f);
+                               fx.lobe_table, drum, fx.cache.mics, d);
+            const float b = fx.bass_line.read_linear(d * fx.sample_rate / 343.0f);
             const float wet_l = h_l * fx.cache.g_horn + b + d_l * fx.cache.g_drum;
             const float wet_r = h_r * fx.cache.g_horn + b + d_r * fx.cache.g_drum;
             ASSERT_EQ(bits(l), bits(x_l + (wet_l - x_l) * c.mix)) << c.rate << " sample " << n;
