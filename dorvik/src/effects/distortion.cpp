@@ -176,6 +176,7 @@ template <std::size_t N, typename At>
     each_channel<N>([&](std::size_t i) { *at(i) = v[i]; });
 }
 
+// The other way round.
 template <std::size_t N, typename At>
 [[gnu::always_inline]] inline void store_two_lanes(At at, f32x4 v) {
     const f32x4 t = __builtin_shufflevector(v, v, 0, 2, 1, 3);
@@ -612,6 +613,7 @@ template <std::size_t N>
 // One sample of every channel, x holding each one's input in its lane.
 template <std::size_t N>
 [[gnu::always_inline]] inline f32x4 process_lanes(Channels<N> ch, f32x4 x, const DistortionControls& c) {
+    static_assert(N == 1 || N == 2);
     each_channel<N>([&](std::size_t i) {
         DistortionFx& st = ch[i];
         if (st.cached_rate != c.sample_rate) [[unlikely]]

@@ -199,7 +199,8 @@ TEST(DistortionShapes, TwoLaneSoftAntiderivativeIsTheScalarOneBitForBit) {
 
 // The two-channel call is the single-channel one on each channel, bit for bit, through every
 // path: shape changes and their crossfades, presence on and off, a rate change, non-finite and
-// out-of-range input, loud input decaying into flushed silence, and channels that differ.
+// out-of-range input, loud input decaying into flushed silence, and channels that differ, in
+// their input and in their state (the right one enters mid-crossfade from another shape).
 TEST(Distortion, StereoCallIsTheSingleChannelOneOnEachChannel) {
     struct Step {
         int at;  // sample from which the settings below apply
@@ -243,6 +244,12 @@ TEST(Distortion, StereoCallIsTheSingleChannelOneOnEachChannel) {
     std::array<DistortionFx, 2> pair{};
     DistortionFx mono_l;
     DistortionFx mono_r;
+    for (int n = 0; n < 200; ++n) {
+        const float x = 0.01f * static_cast<float>(n % 17);
+        const DistortionControls c = distortion_controls(n < 100 ? fold : hard, kRate);
+        (void)distortion_process(pair[1], x, c);
+        (void)distortion_process(mono_r, x, c);
+    }
     std::size_t step = 0;
     float last = 1.0f;
     for (std::size_t n = 0; n < length; ++n) {
