@@ -73,9 +73,13 @@ namespace voicing {
 
 using params::LfoShape;
 
-// Sung voices: natural grains, a singer's vibrato, a little roughness and air.
+// Sung voices: a singer's vibrato, a little roughness and air. The table's formants are a few
+// tens of hertz wide, narrower than the spacing of a high note's harmonics: a note whose
+// fundamental lands on F1 leapt out and one whose harmonics straddled it sank. Formants a few
+// hundred hertz wide take a harmonic or two on every key and keep their centres, so each vowel
+// stays itself; the rise is short so that the wide grains are not cut down while they rise.
 constexpr Voicing kSolo{
-    .grain = {3.0f, 1.0f, 20.0f},
+    .grain = {1.0f, 3.5f, 20.0f},
     .vibrato = {5.4f, 24.0f},
     .jitter = 0.08f,
     .breath = 0.0f,
@@ -86,10 +90,13 @@ constexpr Voicing kSolo{
     .width = 1.0f,
     .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.35f, 5.0f}, .delay = {0.33f, 0.3f}, .reverb = {0.6f, 0.45f, 0.9f}},
 };
-// Many voices: slower, shallower vibrato, more roughness and breath; the chorus makes the crowd.
+// Many voices: slower vibrato, more roughness and breath; the chorus makes the crowd. Wide
+// formants as the solo voices'. The Room's combs line up with every harmonic of a few keys (D#4,
+// F4) and lift them by several LU; a vibrato of some 18 cents sweeps the harmonics across the
+// combs' peaks, and a small, damped room keeps them low.
 constexpr Voicing kChoir{
-    .grain = {3.5f, 1.1f, 20.0f},
-    .vibrato = {4.8f, 14.0f},
+    .grain = {1.0f, 3.5f, 20.0f},
+    .vibrato = {4.8f, 18.0f},
     .jitter = 0.15f,
     .breath = 1.0f,
     .glide = 0.0f,
@@ -97,12 +104,13 @@ constexpr Voicing kChoir{
     .lfo1 = {0.2f, LfoShape::Sine},
     .lfo2 = {2.0f, LfoShape::Triangle},
     .width = 1.0f,
-    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.3f, 6.0f}, .delay = {0.35f, 0.3f}, .reverb = {0.75f, 0.4f, 1.0f}},
+    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.3f, 6.0f}, .delay = {0.35f, 0.3f}, .reverb = {0.3f, 0.8f, 1.0f}},
 };
-// Pads: soft grain edges, light slow vibrato, slow LFOs for the vowel drift, a large room.
+// Pads: a slow vibrato, slow LFOs for the vowel drift, a damped room. Wide formants and a vibrato
+// that sweeps the harmonics across the Room's combs, as the choirs'.
 constexpr Voicing kPad{
-    .grain = {5.0f, 1.1f, 24.0f},
-    .vibrato = {4.5f, 8.0f},
+    .grain = {1.0f, 3.5f, 24.0f},
+    .vibrato = {4.5f, 15.0f},
     .jitter = 0.1f,
     .breath = 1.0f,
     .glide = 0.0f,
@@ -113,7 +121,7 @@ constexpr Voicing kPad{
     .fx = {.distortion = {1.0f, 0.5f},
            .chorus = {0.25f, 7.0f},
            .delay = {0.45f, 0.35f},
-           .reverb = {0.85f, 0.35f, 1.0f}},
+           .reverb = {0.4f, 0.8f, 1.0f}},
 };
 // Drones: slow vibrato, very slow drift, a steady voice.
 constexpr Voicing kDrone{
@@ -207,9 +215,10 @@ constexpr Voicing kPercussion{
     .width = 0.7f,
     .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.5f, 3.0f}, .delay = {0.25f, 0.2f}, .reverb = {0.35f, 0.6f, 0.7f}},
 };
-// Strings: a bowed, soft onset, a player's vibrato and some bow noise.
+// Strings: a bowed, soft onset, a player's vibrato and some bow noise; wide formants as the
+// voices'.
 constexpr Voicing kStrings{
-    .grain = {6.0f, 1.1f, 22.0f},
+    .grain = {1.0f, 3.5f, 22.0f},
     .vibrato = {5.5f, 15.0f},
     .jitter = 0.1f,
     .breath = 1.0f,
@@ -251,19 +260,23 @@ constexpr Voicing kFx{
 // whispers stays dark.
 constexpr std::array<float, kFormants> kDarkAir = {0.0f, -500.0f, -1000.0f, 0.0f, 0.0f};
 
+// The Room of the solo voices and of the strings: small and damped, so that its combs colour the
+// keys they line up with (D#4 and F4 most) as little as the Room can.
+constexpr decltype(FxVoicing::reverb) kSungRoom = {0.3f, 0.8f, 0.9f};
+
 // Output gain in dB per sound (index 0, Init, keeps its own), set with tools/bank-table: centred on
 // the bank's loudness at every key from C2 to C5, the four-note chords at full velocity below
 // -1 dBTP and, as far as the keys' loudness allows, the spread chords and clusters below 0 dBTP.
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
-    0.0f,   -9.5f,  -3.5f,  -5.5f,  -9.5f,  -4.0f,  8.4f,   -7.3f,  -8.0f,  -10.0f,  // 0..9
+    0.0f,   -9.5f,  -6.2f,  -6.0f,  -12.3f, -7.8f,  6.2f,   -7.7f,  -9.9f,  -10.0f,  // 0..9
     -2.9f,  -7.8f,  -2.0f,  -8.6f,  -2.7f,  -2.2f,  -8.2f,  -12.7f, -12.5f, -9.8f,  // 10..19
-    -7.4f,  1.0f,   -10.0f, -7.5f,  -8.5f,  -5.0f,  -9.5f,  -4.0f,  -4.7f,  -5.0f,  // 20..29
-    -6.2f,  -8.5f,  -7.2f,  2.2f,   -2.0f,  -7.1f,  -4.5f,  -6.7f,  -6.5f,  -4.7f,  // 30..39
-    -1.7f,  -4.0f,  -7.5f,  0.5f,   -8.0f,  -6.5f,  -8.8f,  -5.8f,  1.5f,   -6.4f,  // 40..49
+    -7.4f,  1.0f,   -10.2f, -8.8f,  -9.7f,  -7.5f,  -8.7f,  -6.0f,  -5.7f,  -7.1f,  // 20..29
+    -7.7f,  -8.2f,  -8.1f,  1.6f,   -6.2f,  -8.2f,  -5.1f,  -6.2f,  -4.2f,  -5.0f,  // 30..39
+    -3.4f,  -4.0f,  -7.5f,  0.5f,   -8.0f,  -6.5f,  -8.8f,  -5.8f,  1.5f,   -6.4f,  // 40..49
     -3.2f,  -3.4f,  -8.6f,  -7.8f,  -3.0f,  -1.9f,  -4.3f,  -8.6f,  -10.2f, -12.0f,  // 50..59
     -10.5f, -13.1f, -10.5f, -9.7f,  -9.5f,  -8.8f,  -4.1f,  -10.5f, -7.6f,  -3.6f,  // 60..69
     -13.2f, -7.0f,  -5.7f,  -7.9f,  -10.5f, -5.8f,  -8.8f,  -5.6f,  -6.2f,  2.9f,  // 70..79
-    1.1f,   -6.2f,  2.3f,   -3.2f,  -4.2f,  -5.8f,  -12.8f, -4.9f,  -5.6f,  -2.7f,  // 80..89
+    1.1f,   -6.2f,  2.3f,   -3.2f,  -4.2f,  -6.4f,  -13.0f, -7.0f,  -5.6f,  -7.0f,  // 80..89
     -10.5f, -9.8f,  -11.5f, -7.2f,  -8.0f,  -13.4f, -6.3f,  -5.0f,  -16.9f, 10.3f,  // 90..99
 };
 
@@ -284,15 +297,19 @@ constexpr void voice_voices_and_drones(Voicings& v) {
         auto& p = v[4] = kSolo;
         p.formant_hz = {200.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.6f, 30.0f};
+        p.fx.reverb = kSungRoom;
     }
-    {  // 5 Cathedral Ooh: a dark "oo" choir in a vast room.
+    {  // 5 Cathedral Ooh: a dark "oo" choir, more room than voice.
         auto& p = v[5] = kPad;
+        p.vibrato.depth = 20.0f;
         p.lfo1.rate = 0.1f;
-        p.fx.reverb.size = 0.95f;
+        p.fx.reverb.size = 0.4f;
     }
     {  // 6 Whisper Choir: breath through the formants, the voices barely there.
         auto& p = v[6] = kChoir;
-        p.grain = {5.0f, 0.6f, 20.0f};
+        // Formants a little wider than the table's: narrower, the few harmonics inside them made
+        // E4 jump.
+        p.grain = {5.0f, 1.5f, 20.0f};
         p.formant_hz = kDarkAir;
         p.fx.reverb.damp = 0.9f;
         p.jitter = 0.3f;
@@ -307,7 +324,9 @@ constexpr void voice_voices_and_drones(Voicings& v) {
     }
     {  // 8 Talking Lead: Env 2 opens and closes the vowel like a word on every note.
         auto& p = v[8] = kLead;
+        p.grain = kSolo.grain;
         p.mod_env = {0.02f, 0.35f, 0.0f, 0.3f};
+        p.fx.reverb = kSungRoom;
     }
     {  // 9 Overtone Singer: ringing narrow formants let F2 pick out single harmonics as LFO 1 sweeps it.
         auto& p = v[9] = kSolo;
@@ -392,30 +411,35 @@ constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
 
 // Presets 22..31.
 constexpr void voice_vocals(Voicings& v) {
-    v[22] = kSolo;  // 22 Tenor Solo
-    {               // 23 Bass Profundo: a deep, slow vibrato.
+    {  // 22 Tenor Solo
+        auto& p = v[22] = kSolo;
+        p.fx.reverb = kSungRoom;
+    }
+    {  // 23 Bass Profundo: a deep, slow vibrato.
         auto& p = v[23] = kSolo;
+        p.formant_hz = {-40.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // F1 off A4's fundamental
         p.vibrato = {4.8f, 18.0f};
+        p.fx.reverb = kSungRoom;
     }
     {  // 24 Soprano Ee
         auto& p = v[24] = kSolo;
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.6f, 26.0f};
+        p.fx.reverb = kSungRoom;
     }
-    {  // 25 Gregorian Kavri: straight-toned chant in a cathedral.
+    {  // 25 Gregorian Kavri: near straight-toned chant in a cathedral.
         auto& p = v[25] = kChoir;
-        p.vibrato = {4.5f, 4.0f};
-        p.fx.reverb.size = 0.9f;
+        p.vibrato = {4.5f, 12.0f};
+        p.fx.reverb.size = 0.5f;
     }
-    {  // 26 Bulgarian Voices: a bright, straight chest voice.
+    {  // 26 Bulgarian Voices: a bright chest voice, its vibrato quick and narrow.
         auto& p = v[26] = kChoir;
-        p.grain = {2.5f, 0.9f, 20.0f};
-        p.vibrato = {5.5f, 6.0f};
+        p.vibrato = {5.5f, 15.0f};
         p.breath = 0.0f;
     }
-    {  // 27 Boys' Choir: pure and airy, little vibrato.
+    {  // 27 Boys' Choir: pure and airy, a light vibrato.
         auto& p = v[27] = kChoir;
-        p.vibrato = {5.0f, 8.0f};
+        p.vibrato = {5.0f, 15.0f};
         p.jitter = 0.08f;
     }
     {  // 28 Gospel Ooh-Aah
@@ -427,16 +451,21 @@ constexpr void voice_vocals(Voicings& v) {
         p.vibrato = {5.5f, 10.0f};
         p.mod_env = {0.005f, 0.15f, 0.0f, 0.15f};
         p.glide = 0.0f;
+        p.fx.reverb = kSungRoom;
     }
     {  // 30 Humming: closed and soft.
         auto& p = v[30] = kSolo;
         p.grain = {5.0f, 1.0f, 6.0f};
+        // F1 lifted a little, so that the top octave's fundamentals still reach it.
+        p.formant_hz = {60.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 10.0f};
+        p.fx.reverb = kSungRoom;
     }
     {  // 31 Opera Diva: the wide vibrato of the opera stage.
         auto& p = v[31] = kSolo;
         p.vibrato = {6.0f, 45.0f};
         p.glide = 0.05f;
+        p.fx.reverb = kSungRoom;
     }
 }
 
@@ -454,22 +483,22 @@ constexpr void voice_pads(Voicings& v) {
     {  // 34 Celestial Ee: a high, shimmering "ee".
         auto& p = v[34] = kPad;
         p.formant_hz = {100.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-        p.vibrato = {5.0f, 6.0f};
+        p.vibrato = {5.0f, 15.0f};
         p.lfo1.rate = 0.2f;
     }
     {  // 35 Vowel Tide: the vowel ebbs and flows with two slow LFOs.
         auto& p = v[35] = kPad;
-        p.grain.decay = 1.8f;  // wider formants let more of the breath through
         p.lfo1.rate = 0.09f;
         p.lfo2 = {0.13f, LfoShape::Sine};
     }
     {  // 36 Dusk Choir: the air gone with the light.
         auto& p = v[36] = kPad;
         p.breath = 0.0f;
+        p.vibrato.depth = 20.0f;
     }
     {  // 37 Glass Choir: a bright, airless choir on short grains.
         auto& p = v[37] = kPad;
-        p.grain = {3.0f, 1.5f, 8.0f};
+        p.grain.length = 8.0f;
         p.breath = 0.0f;
     }
     {  // 38 Octave Pad: the voice an octave down, without air.
@@ -483,10 +512,12 @@ constexpr void voice_pads(Voicings& v) {
     }
     {  // 40 Aurora: slow shimmering shifts of the formants and of F2, with an echo.
         auto& p = v[40] = kPad;
-        p.grain = {5.0f, 2.2f, 7.0f};
+        p.grain.length = 7.0f;
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.vibrato.depth = 20.0f;
         p.lfo1.rate = 0.08f;
         p.lfo2 = {0.13f, LfoShape::Sine};
+        p.fx.chorus.depth = 12.0f;
     }
 }
 
@@ -731,19 +762,24 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
 
 // Presets 85..94.
 constexpr void voice_strings_and_brass(Voicings& v) {
-    {  // 85 Vowel Strings
+    {  // 85 Vowel Strings: a section's wide vibrato and chorus.
         auto& p = v[85] = kStrings;
         p.grain.length = 4.0f;
+        p.vibrato.depth = 22.0f;
+        p.fx.chorus.depth = 12.0f;
+        p.fx.reverb = kSungRoom;
     }
     {  // 86 Cello Voice: a deep player's vibrato.
         auto& p = v[86] = kStrings;
         p.vibrato = {5.2f, 20.0f};
         p.breath = 0.0f;  // the bow noise drowns in a cello's body
+        p.fx.reverb = kSungRoom;
     }
     {  // 87 Viola Ensemble
         auto& p = v[87] = kStrings;
-        p.grain = {6.0f, 2.2f, 6.5f};
+        p.grain.length = 6.5f;
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.fx.reverb = kSungRoom;
     }
     {  // 88 Pizzicato Grain: plucked; no bow, no vibrato.
         auto& p = v[88] = kStrings;
@@ -751,10 +787,14 @@ constexpr void voice_strings_and_brass(Voicings& v) {
         p.vibrato = {5.0f, 0.0f};
         p.breath = 0.0f;
     }
-    {  // 89 Bowed Glass: ringing formants bowed softly.
+    {  // 89 Bowed Glass: a glassy, bright vowel bowed softly.
         auto& p = v[89] = kStrings;
-        p.grain = {6.0f, 0.4f, 6.0f};
-        p.vibrato = {4.0f, 5.0f};
+        p.grain.length = 6.0f;
+        // F1 lifted a little: most of the sound is the harmonic nearest it, and where that one met
+        // the Room's combs (D#4) the key stood 5 LU out.
+        p.formant_hz = {120.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.vibrato = {4.0f, 15.0f};
+        p.fx.reverb = kSungRoom;
     }
     {  // 90 Vowel Brass
         auto& p = v[90] = kBrass;
