@@ -276,7 +276,7 @@ constexpr std::array<float, params::factory_preset_count> kGainDb = {
     -3.2f,  -3.4f,  -8.6f,  -7.8f,  -3.0f,  -1.9f,  -4.3f,  -8.6f,  -10.2f, -12.0f,  // 50..59
     -10.5f, -13.1f, -10.5f, -9.7f,  -9.5f,  -8.8f,  -4.1f,  -10.5f, -7.6f,  -3.6f,  // 60..69
     -13.2f, -7.0f,  -5.7f,  -7.9f,  -10.5f, -5.8f,  -8.8f,  -5.6f,  -6.2f,  2.9f,  // 70..79
-    1.1f,   -6.2f,  2.3f,   -3.2f,  -4.2f,  -6.4f,  -13.0f, -7.0f,  -5.6f,  -7.0f,  // 80..89
+    1.1f,   -6.2f,  2.3f,   -3.2f,  -4.2f,  -6.1f,  -13.0f, -7.0f,  -5.6f,  -7.0f,  // 80..89
     -10.5f, -9.8f,  -11.5f, -7.2f,  -8.0f,  -13.4f, -6.3f,  -5.0f,  -16.9f, 10.3f,  // 90..99
 };
 
@@ -764,7 +764,7 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
 constexpr void voice_strings_and_brass(Voicings& v) {
     {  // 85 Vowel Strings: a section's wide vibrato and chorus.
         auto& p = v[85] = kStrings;
-        p.grain.length = 4.0f;
+        p.grain = {6.0f, 1.1f, 4.0f};  // VOSIM: wide pulses, a soft edge
         p.vibrato.depth = 22.0f;
         p.fx.chorus.depth = 12.0f;
         p.fx.reverb = kSungRoom;
