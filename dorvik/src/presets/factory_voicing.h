@@ -118,10 +118,7 @@ constexpr Voicing kPad{
     .lfo1 = {0.12f, LfoShape::Sine},
     .lfo2 = {0.2f, LfoShape::Triangle},
     .width = 1.0f,
-    .fx = {.distortion = {1.0f, 0.5f},
-           .chorus = {0.25f, 7.0f},
-           .delay = {0.45f, 0.35f},
-           .reverb = {0.4f, 0.8f, 1.0f}},
+    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.25f, 7.0f}, .delay = {0.45f, 0.35f}, .reverb = {0.4f, 0.8f, 1.0f}},
 };
 // Drones: slow vibrato, very slow drift, a steady voice.
 constexpr Voicing kDrone{
