@@ -120,10 +120,13 @@ constexpr Voicing kPad{
     .width = 1.0f,
     .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.25f, 7.0f}, .delay = {0.45f, 0.35f}, .reverb = {0.4f, 0.8f, 1.0f}},
 };
-// Drones: slow vibrato, very slow drift, a steady voice.
+// Drones: slow vibrato, very slow drift, a steady voice. Short grains make wide formants, so that
+// every key has harmonics inside them. A held note's harmonics sitting on the room's comb peaks
+// ring some keys louder than others: the vibrato and a deep, slow chorus sway them across the
+// peaks, and a small, dark room leaves the space to the mix.
 constexpr Voicing kDrone{
-    .grain = {4.0f, 1.0f, 24.0f},
-    .vibrato = {3.0f, 6.0f},
+    .grain = {1.0f, 1.0f, 3.0f},
+    .vibrato = {3.0f, 12.0f},
     .jitter = 0.06f,
     .breath = 0.0f,
     .glide = 0.0f,
@@ -131,7 +134,7 @@ constexpr Voicing kDrone{
     .lfo1 = {0.08f, LfoShape::Sine},
     .lfo2 = {0.15f, LfoShape::Triangle},
     .width = 1.0f,
-    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.15f, 6.0f}, .delay = {0.5f, 0.4f}, .reverb = {0.9f, 0.4f, 1.0f}},
+    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.5f, 10.0f}, .delay = {0.5f, 0.4f}, .reverb = {0.3f, 1.0f, 1.0f}},
 };
 // Bells: sharp onsets on short grains of wide formants, so that every key sounds alike; the ring
 // is the envelope's; no vibrato.
@@ -160,9 +163,10 @@ constexpr Voicing kPluck{
     .width = 1.0f,
     .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.5f, 3.0f}, .delay = {0.3f, 0.3f}, .reverb = {0.5f, 0.5f, 0.9f}},
 };
-// Leads: a bright edge, a lead singer's vibrato, a short glide between notes.
+// Leads: a bright edge, a lead singer's vibrato, a short glide between notes. Short grains keep
+// the formants wide enough for the top octave's sparse harmonics.
 constexpr Voicing kLead{
-    .grain = {2.0f, 0.9f, 22.0f},
+    .grain = {1.0f, 0.9f, 3.0f},
     .vibrato = {5.8f, 22.0f},
     .jitter = 0.05f,
     .breath = 0.0f,
@@ -265,25 +269,25 @@ constexpr decltype(FxVoicing::reverb) kSungRoom = {0.3f, 0.8f, 0.9f};
 // the bank's loudness at every key from C2 to C5, the four-note chords at full velocity below
 // -1 dBTP and, as far as the keys' loudness allows, the spread chords and clusters below 0 dBTP.
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
-    0.0f,   -9.5f,  -6.2f,  -6.0f,  -12.3f, -7.8f,  6.2f,   -7.7f,  -9.9f,  -10.0f,  // 0..9
-    -2.9f,  -7.8f,  -2.0f,  -8.6f,  -2.7f,  -2.2f,  -8.2f,  -12.7f, -12.5f, -9.8f,  // 10..19
-    -7.4f,  1.0f,   -10.2f, -8.8f,  -9.7f,  -7.5f,  -8.7f,  -6.0f,  -5.7f,  -7.1f,  // 20..29
+    0.0f,   -6.3f,  -6.2f,  -6.0f,  -12.3f, -7.8f,  6.2f,   -7.7f,  -9.9f,  -11.0f,  // 0..9
+    0.0f,   -4.5f,  -1.2f,  -8.6f,  -2.7f,  -2.2f,  -8.2f,  -12.7f, -12.5f, -9.8f,  // 10..19
+    -5.2f,  -0.7f,  -10.2f, -8.8f,  -9.7f,  -7.5f,  -8.7f,  -6.0f,  -5.7f,  -7.1f,  // 20..29
     -7.7f,  -8.2f,  -8.1f,  1.6f,   -6.2f,  -8.2f,  -5.1f,  -6.2f,  -4.2f,  -5.0f,  // 30..39
-    -3.4f,  -4.0f,  -7.5f,  0.5f,   -8.0f,  -6.5f,  -8.8f,  -5.8f,  1.5f,   -6.4f,  // 40..49
-    -3.2f,  -3.4f,  -8.6f,  -7.8f,  -3.0f,  -1.9f,  -4.3f,  -8.6f,  -10.2f, -12.0f,  // 50..59
-    -10.5f, -13.1f, -10.5f, -9.7f,  -9.5f,  -8.8f,  -4.1f,  -10.5f, -7.6f,  -3.6f,  // 60..69
+    -3.4f,  -5.4f,  -7.3f,  -0.8f,  -10.5f, -6.5f,  -8.8f,  -5.8f,  1.5f,   -6.4f,  // 40..49
+    -3.2f,  -3.4f,  -8.6f,  -7.8f,  -3.0f,  -1.9f,  -4.3f,  -8.6f,  -9.1f,  -7.0f,  // 50..59
+    -7.8f,  -13.1f, -11.5f, -9.7f,  -8.4f,  -3.7f,  -4.1f,  -10.5f, -7.6f,  -3.6f,  // 60..69
     -13.2f, -7.0f,  -5.7f,  -7.9f,  -10.5f, -5.8f,  -8.8f,  -5.6f,  -6.2f,  2.9f,  // 70..79
     1.1f,   -6.2f,  2.3f,   -3.2f,  -4.2f,  -6.1f,  -13.0f, -7.0f,  -5.6f,  -7.0f,  // 80..89
-    -10.5f, -9.8f,  -11.5f, -7.2f,  -8.0f,  -13.4f, -6.3f,  -5.0f,  -16.9f, 10.3f,  // 90..99
+    -10.5f, -9.8f,  -6.4f,  -7.2f,  -9.5f,  -13.4f, -6.3f,  -6.5f,  -16.9f, 10.3f,  // 90..99
 };
 
 using Voicings = std::array<Voicing, params::factory_preset_count>;
 
 // Presets 1..12.
 constexpr void voice_voices_and_drones(Voicings& v) {
-    {  // 1 Tenor Drone: a held tenor "ah"; the vibrato all but gone.
+    {  // 1 Tenor Drone: a held tenor "ah"; a slow, shallow vibrato.
         auto& p = v[1] = kDrone;
-        p.vibrato = {4.0f, 5.0f};
+        p.vibrato.rate = 4.0f;
     }
     {  // 2 Bass Choir: low men's voices; LFO 1 moves the vowel slowly.
         auto& p = v[2] = kChoir;
@@ -327,16 +331,16 @@ constexpr void voice_voices_and_drones(Voicings& v) {
     }
     {  // 9 Overtone Singer: ringing narrow formants let F2 pick out single harmonics as LFO 1 sweeps it.
         auto& p = v[9] = kSolo;
-        p.grain = {4.0f, 0.3f, 60.0f};
-        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        // Narrow enough to pick single harmonics from C2 to C4, where overtone singers sing; above
+        // them the notes' harmonics lie too far apart for it to find one on every key.
+        p.grain = {4.0f, 0.5f, 15.0f};
         p.vibrato = {4.5f, 4.0f};
         p.glide = 0.0f;
         p.lfo1 = {0.1f, LfoShape::Triangle};
     }
     {  // 10 Monks: low chant, steady pitch.
         auto& p = v[10] = kDrone;
-        p.grain = {4.0f, 1.0f, 7.0f};
-        p.vibrato = {3.5f, 5.0f};
+        p.vibrato.rate = 3.5f;
         p.jitter = 0.1f;
     }
     {  // 11 Sub-octave Drone: LFO 1 slowly fades the lower octave in and out.
@@ -396,13 +400,17 @@ constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
     }
     {  // 21 Ghost Voices: wavering, breathy voices in a long echo.
         auto& p = v[21] = kFx;
-        p.grain = {4.0f, 1.8f, 20.0f};
+        p.grain = {1.0f, 1.8f, 3.0f};
         p.vibrato = {4.0f, 30.0f};
         p.jitter = 0.3f;
         p.breath = 1.0f;
         p.lfo1.rate = 0.1f;
         p.fx.delay.time = 0.55f;
         p.fx.delay.feedback = 0.5f;
+        // A deep, slow chorus sways the harmonics across the room's comb peaks, and the room is
+        // small and dark enough to leave the keys alike.
+        p.fx.chorus = {0.5f, 10.0f};
+        p.fx.reverb = {0.3f, 1.0f, 1.0f};
     }
 }
 
@@ -527,7 +535,7 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 42 Didgeridoo: LFO 1 works F2 like the player's mouth; rough and breathy.
         auto& p = v[42] = kDrone;
-        p.grain.length = 8.0f;
+        p.grain.length = 2.0f;  // the shortest grains: the widest formants, and the breath heard above them
         p.formant_hz = {300.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {3.0f, 0.0f};
         p.jitter = 0.15f;
@@ -536,22 +544,24 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 43 Cave Drone: a huge space and a long echo.
         auto& p = v[43] = kDrone;
-        p.grain.length = 5.0f;
-        p.fx.reverb.size = 1.0f;
         p.fx.delay.time = 0.7f;
         p.fx.delay.feedback = 0.5f;
     }
     {  // 44 Harmonic Drone: like the Overtone Singer, ringing formants and a slow F2 sweep.
         auto& p = v[44] = kDrone;
-        p.grain = {4.0f, 0.3f, 60.0f};
+        p.grain = {4.0f, 0.5f, 20.0f};
         p.lfo1 = {0.06f, LfoShape::Triangle};
     }
     {  // 45 Shruti Box: a reed drone whose bellows (LFO 1) swell its level.
         auto& p = v[45] = kDrone;
-        p.grain.length = 4.0f;
+        // Wide pulses, a light chorus and a bright room: a reed's steady tone is even on every key
+        // with them, without vibrato.
+        p.grain = {4.0f, 1.0f, 4.0f};
         p.vibrato = {3.0f, 0.0f};
         p.jitter = 0.02f;
         p.lfo1.rate = 0.3f;
+        p.fx.chorus = {0.15f, 6.0f};
+        p.fx.reverb = {0.9f, 0.4f, 1.0f};
     }
     {  // 46 Tubular Bell: a long, low ring.
         auto& p = v[46] = kBell;
@@ -613,7 +623,6 @@ constexpr void voice_leads_and_basses(Voicings& v) {
     v[58] = kLead;  // 58 Sung Lead
     {               // 59 Theremin Voice: a slow glide and a wide, quick vibrato; no roughness.
         auto& p = v[59] = kLead;
-        p.grain.length = 11.0f;
         p.formant_hz = {225.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {6.5f, 35.0f};
         p.jitter = 0.0f;
@@ -631,7 +640,7 @@ constexpr void voice_leads_and_basses(Voicings& v) {
     }
     {  // 62 Overtone Whistle: a whistling F2 on ringing grains.
         auto& p = v[62] = kLead;
-        p.grain = {3.0f, 0.5f, 21.0f};
+        p.grain = {2.0f, 0.5f, 6.0f};  // the whistle rings for a few periods, not for twenty
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 10.0f};
     }
@@ -639,11 +648,12 @@ constexpr void voice_leads_and_basses(Voicings& v) {
         auto& p = v[63] = kLead;
         p.grain = {10.0f, 0.9f, 4.0f};
         p.mod_env = {0.02f, 0.35f, 0.3f, 0.3f};
+        p.glide = 0.0f;  // with a glide a chord's notes start in unison and come in as one click
     }
     v[64] = kLead;  // 64 Octave Lead
     {               // 65 Silk Lead: soft-edged and smooth.
         auto& p = v[65] = kLead;
-        p.grain = {4.0f, 1.0f, 22.0f};
+        p.grain = {1.5f, 1.0f, 3.0f};
         p.vibrato = {5.2f, 18.0f};
     }
     {  // 66 Choir Bass
@@ -807,7 +817,10 @@ constexpr void voice_strings_and_brass(Voicings& v) {
     }
     {  // 92 French Horn: a mellow, rounder onset.
         auto& p = v[92] = kBrass;
-        p.grain = {3.0f, 1.1f, 20.0f};
+        p.grain = {1.0f, 1.1f, 3.0f};
+        // A horn's gentle vibrato, enough to sway its few harmonics off the room's comb peaks.
+        p.vibrato.depth = 20.0f;
+        p.fx.reverb = {0.3f, 1.0f, 0.9f};
     }
     {  // 93 Brass Section: several players, blowing hard enough to rasp.
         auto& p = v[93] = kBrass;
@@ -815,7 +828,9 @@ constexpr void voice_strings_and_brass(Voicings& v) {
     }
     {  // 94 Tuba Grain
         auto& p = v[94] = kBrass;
-        p.grain.length = 4.0f;
+        // One formant period a pulse train, on every key: with more, the count fell from two to
+        // one within the range and the level stepped with it.
+        p.grain.length = 3.0f;
     }
 }
 
@@ -835,7 +850,9 @@ constexpr void voice_fx(Voicings& v) {
     {  // 97 Granular Rain: drops on a hiss. The fastest stepped LFO 2 scatters octaves and pan,
        // full jitter sets each drop's pitch and weight apart, and a short echo thickens the shower.
         auto& p = v[97] = kFx;
-        p.grain = {0.3f, 0.3f, 30.0f};
+        // Each drop a short click of wide formants: the top octave's fundamentals do not ring F1
+        // alone, and the hiss stays a twentieth of the sound.
+        p.grain = {0.3f, 2.0f, 3.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 0.0f};
         p.jitter = 1.0f;
@@ -843,6 +860,7 @@ constexpr void voice_fx(Voicings& v) {
         p.lfo2 = {20.0f, LfoShape::SampleAndHold};
         p.fx.delay.time = 0.13f;
         p.fx.delay.feedback = 0.45f;
+        p.fx.reverb = {0.3f, 1.0f, 1.0f};
     }
     {  // 98 Dalek: a 20 Hz LFO 2 on the level rings like a ring modulator; driven.
         auto& p = v[98] = kFx;
