@@ -230,7 +230,8 @@ constexpr Voicing kStrings{
     .width = 1.0f,
     .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.3f, 6.0f}, .delay = {0.35f, 0.3f}, .reverb = {0.75f, 0.45f, 1.0f}},
 };
-// Brass: a bright onset whose formants open with the blow (Env 2), a little vibrato and air.
+// Brass: a bright onset whose formants open with the blow (Env 2), a little vibrato and air; a
+// small, dark room, whose combs colour the keys less than a large one's.
 constexpr Voicing kBrass{
     .grain = {1.5f, 0.9f, 18.0f},
     .vibrato = {5.0f, 8.0f},
@@ -241,9 +242,10 @@ constexpr Voicing kBrass{
     .lfo1 = {0.3f, LfoShape::Sine},
     .lfo2 = {2.0f, LfoShape::Triangle},
     .width = 1.0f,
-    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.4f, 4.0f}, .delay = {0.3f, 0.25f}, .reverb = {0.6f, 0.5f, 0.9f}},
+    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.4f, 4.0f}, .delay = {0.3f, 0.25f}, .reverb = {0.3f, 1.0f, 0.9f}},
 };
-// Effects: no common ground but a long echo and a large space.
+// Effects: no common ground but a long echo and a small, dark room (the space is the mix's: a large
+// room's combs ring some keys' harmonics louder than others).
 constexpr Voicing kFx{
     .grain = {3.0f, 1.0f, 20.0f},
     .vibrato = {5.0f, 10.0f},
@@ -254,7 +256,7 @@ constexpr Voicing kFx{
     .lfo1 = {0.2f, LfoShape::Sine},
     .lfo2 = {4.0f, LfoShape::SampleAndHold},
     .width = 1.0f,
-    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.3f, 6.0f}, .delay = {0.5f, 0.45f}, .reverb = {0.9f, 0.35f, 1.0f}},
+    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.3f, 6.0f}, .delay = {0.5f, 0.45f}, .reverb = {0.3f, 1.0f, 1.0f}},
 };
 
 // The breath is band-passed at F2 and F3: lowered, with narrower formants, the air of the dark
@@ -338,9 +340,9 @@ constexpr void voice_voices_and_drones(Voicings& v) {
         p.glide = 0.0f;
         p.lfo1 = {0.1f, LfoShape::Triangle};
     }
-    {  // 10 Monks: low chant, steady pitch.
+    {  // 10 Monks: low chant, a slow and narrow vibrato.
         auto& p = v[10] = kDrone;
-        p.vibrato.rate = 3.5f;
+        p.vibrato = {3.5f, 16.0f};  // the low chant's dense harmonics need a wider sway off the room's combs
         p.jitter = 0.1f;
     }
     {  // 11 Sub-octave Drone: LFO 1 slowly fades the lower octave in and out.
@@ -407,10 +409,7 @@ constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
         p.lfo1.rate = 0.1f;
         p.fx.delay.time = 0.55f;
         p.fx.delay.feedback = 0.5f;
-        // A deep, slow chorus sways the harmonics across the room's comb peaks, and the room is
-        // small and dark enough to leave the keys alike.
-        p.fx.chorus = {0.5f, 10.0f};
-        p.fx.reverb = {0.3f, 1.0f, 1.0f};
+        p.fx.chorus = {0.5f, 10.0f};  // deep and slow: it sways the harmonics across the room's comb peaks
     }
 }
 
@@ -640,7 +639,7 @@ constexpr void voice_leads_and_basses(Voicings& v) {
     }
     {  // 62 Overtone Whistle: a whistling F2 on ringing grains.
         auto& p = v[62] = kLead;
-        p.grain = {2.0f, 0.5f, 6.0f};  // the whistle rings for a few periods, not for twenty
+        p.grain = {1.5f, 0.6f, 5.0f};  // the whistle rings for a few periods, not for twenty
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 10.0f};
     }
@@ -655,6 +654,7 @@ constexpr void voice_leads_and_basses(Voicings& v) {
         auto& p = v[65] = kLead;
         p.grain = {1.5f, 1.0f, 3.0f};
         p.vibrato = {5.2f, 18.0f};
+        p.fx.reverb = {0.3f, 1.0f, 0.8f};  // a small, dark room: a larger one rang on A4
     }
     {  // 66 Choir Bass
         auto& p = v[66] = kBass;
@@ -820,7 +820,6 @@ constexpr void voice_strings_and_brass(Voicings& v) {
         p.grain = {1.0f, 1.1f, 3.0f};
         // A horn's gentle vibrato, enough to sway its few harmonics off the room's comb peaks.
         p.vibrato.depth = 20.0f;
-        p.fx.reverb = {0.3f, 1.0f, 0.9f};
     }
     {  // 93 Brass Section: several players, blowing hard enough to rasp.
         auto& p = v[93] = kBrass;
@@ -860,7 +859,6 @@ constexpr void voice_fx(Voicings& v) {
         p.lfo2 = {20.0f, LfoShape::SampleAndHold};
         p.fx.delay.time = 0.13f;
         p.fx.delay.feedback = 0.45f;
-        p.fx.reverb = {0.3f, 1.0f, 1.0f};
     }
     {  // 98 Dalek: a 20 Hz LFO 2 on the level rings like a ring modulator; driven.
         auto& p = v[98] = kFx;
