@@ -137,7 +137,8 @@ constexpr Voicing kDrone{
     .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.5f, 10.0f}, .delay = {0.5f, 0.4f}, .reverb = {0.3f, 1.0f, 1.0f}},
 };
 // Bells: sharp onsets on short grains of wide formants, so that every key sounds alike; the ring
-// is the envelope's; no vibrato.
+// is the envelope's; no vibrato. A smaller Room's combs lift or sink single notes of a long ring
+// (D#4 by 3-5 LU); at full size they colour the keys least.
 constexpr Voicing kBell{
     .grain = {0.5f, 2.0f, 5.0f},
     .vibrato = {5.0f, 0.0f},
@@ -148,7 +149,7 @@ constexpr Voicing kBell{
     .lfo1 = {0.3f, LfoShape::Sine},
     .lfo2 = {2.0f, LfoShape::Triangle},
     .width = 1.0f,
-    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.4f, 4.0f}, .delay = {0.4f, 0.3f}, .reverb = {0.75f, 0.25f, 1.0f}},
+    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.4f, 4.0f}, .delay = {0.4f, 0.3f}, .reverb = {1.0f, 0.25f, 1.0f}},
 };
 // Plucks: a sharp onset on short, wide grains; Env 2 snaps shut with the note.
 constexpr Voicing kPluck{
@@ -272,14 +273,14 @@ constexpr decltype(FxVoicing::reverb) kSungRoom = {0.3f, 0.8f, 0.9f};
 // -1 dBTP and, as far as the keys' loudness allows, the spread chords and clusters below 0 dBTP.
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
     0.0f,   -6.3f,  -6.2f,  -6.0f,  -12.3f, -7.8f,  6.2f,   -7.7f,  -9.9f,  -11.0f,  // 0..9
-    0.0f,   -4.5f,  -1.2f,  -8.6f,  -2.7f,  -2.2f,  -8.2f,  -12.7f, -12.5f, -9.8f,  // 10..19
+    0.0f,   -4.5f,  -1.2f,  -8.2f,  -3.0f,  -4.7f,  -8.6f,  -12.7f, -12.5f, -9.8f,  // 10..19
     -5.2f,  -0.7f,  -10.2f, -8.8f,  -9.7f,  -7.5f,  -8.7f,  -6.0f,  -5.7f,  -7.1f,  // 20..29
     -7.7f,  -8.2f,  -8.1f,  1.6f,   -6.2f,  -8.2f,  -5.1f,  -6.2f,  -4.2f,  -5.0f,  // 30..39
-    -3.4f,  -5.4f,  -7.3f,  -0.8f,  -10.5f, -6.5f,  -8.8f,  -5.8f,  1.5f,   -6.4f,  // 40..49
-    -3.2f,  -3.4f,  -8.6f,  -7.8f,  -3.0f,  -1.9f,  -4.3f,  -8.6f,  -9.1f,  -7.0f,  // 50..59
+    -3.4f,  -5.4f,  -7.3f,  -0.8f,  -10.5f, -6.5f,  -9.1f,  -5.8f,  1.5f,   -7.4f,  // 40..49
+    -2.5f,  -2.8f,  -8.2f,  -8.0f,  -3.8f,  -1.9f,  -4.8f,  -9.2f,  -9.1f,  -7.0f,  // 50..59
     -7.8f,  -13.1f, -11.5f, -9.7f,  -8.4f,  -3.7f,  -4.1f,  -10.5f, -7.6f,  -3.6f,  // 60..69
-    -13.2f, -7.0f,  -5.7f,  -7.9f,  -10.5f, -5.8f,  -8.8f,  -5.6f,  -6.2f,  2.9f,  // 70..79
-    1.1f,   -6.2f,  2.3f,   -3.2f,  -4.2f,  -6.1f,  -13.0f, -7.0f,  -5.6f,  -7.0f,  // 80..89
+    -13.2f, -8.2f,  -7.6f,  -8.0f,  -11.8f, -5.8f,  -8.8f,  -5.6f,  -7.6f,  3.0f,  // 70..79
+    1.1f,   -9.1f,  0.8f,   -3.2f,  -5.7f,  -6.1f,  -13.0f, -7.0f,  -3.0f,  -7.0f,  // 80..89
     -10.5f, -9.8f,  -6.4f,  -7.2f,  -9.5f,  -13.4f, -6.3f,  -6.5f,  -16.9f, 10.3f,  // 90..99
 };
 
@@ -360,7 +361,7 @@ constexpr void voice_voices_and_drones(Voicings& v) {
 constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
     {  // 13 FOF Bell
         auto& p = v[13] = kBell;
-        p.grain = {0.5f, 2.0f, 5.0f};
+        p.grain = {0.5f, 2.5f, 5.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 14 Glass Pluck: brittle and ringing.
@@ -368,14 +369,16 @@ constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
         p.grain = {0.3f, 2.0f, 5.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.fx.delay.time = 0.25f;  // at 0.3 s the echoed note came out 0.6 LU apart across the rates
+        p.fx.reverb.size = 0.0f;  // as Vowel Piano
     }
     {  // 15 Wood Grain: wide formants on short grains: dry and woody.
         auto& p = v[15] = kPluck;
-        p.grain = {0.4f, 1.6f, 12.0f};
+        p.grain = {0.3f, 2.5f, 3.0f};  // 12 ms grains rang on some keys, 9 LU over the others
     }
     {  // 16 Grain Kalimba: a tine's long ring.
         auto& p = v[16] = kPluck;
-        p.grain = {0.4f, 2.0f, 5.0f};
+        p.grain = {0.3f, 3.0f, 4.0f};
+        p.fx.reverb.damp = 1.0f;
         p.formant_hz = {250.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 17 VOSIM Buzz Lead: a buzzing VOSIM lead with a touch of distortion.
@@ -564,56 +567,67 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 46 Tubular Bell: a long, low ring.
         auto& p = v[46] = kBell;
-        p.grain = {0.5f, 1.5f, 5.0f};
+        p.grain = {0.5f, 2.0f, 5.0f};
     }
     {  // 47 Glass Bell: bright and glassy.
         auto& p = v[47] = kBell;
-        p.grain = {0.3f, 2.0f, 5.0f};
+        // The shortest rise puts each note's first grain under Env 1's 1 ms attack, so that a
+        // chord's notes, whose first grains start together and alike, add less at the strike.
+        p.grain = {0.3f, 4.0f, 3.0f};
         p.formant_hz = {300.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.fx.reverb.damp = 1.0f;
+        p.fx.delay.time = 0.9f;  // an echo into the ring at 0.4 s swelled some keys and sank others
     }
     {  // 48 Temple Bowl: the narrowest formants, and a slow waver as a bowl beats.
         auto& p = v[48] = kBell;
         p.grain = {0.8f, 0.12f, 6.0f};
         p.vibrato = {0.8f, 5.0f};
+        p.fx.reverb.size = 0.75f;
     }
     {  // 49 Gamelan: a metallic strike.
         auto& p = v[49] = kBell;
-        p.grain = {0.4f, 2.0f, 5.0f};
+        p.grain = {0.3f, 4.0f, 3.0f};  // as Glass Bell
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 50 Music Box: a tiny, bright tine.
         auto& p = v[50] = kBell;
-        p.grain = {0.3f, 2.0f, 5.0f};
+        p.grain = {0.3f, 2.5f, 3.0f};
         p.formant_hz = {300.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 51 Crystal Chime
         auto& p = v[51] = kBell;
-        p.grain = {0.3f, 2.0f, 5.0f};
+        p.grain = {0.3f, 2.5f, 3.0f};
     }
     {  // 52 Bell Choir: half bell, half voice; Env 2 turns the struck vowel.
         auto& p = v[52] = kBell;
         p.grain = {1.0f, 1.6f, 8.0f};
         p.mod_env = {0.001f, 1.5f, 0.0f, 1.5f};
+        p.fx.reverb.damp = 0.8f;
     }
     {  // 53 Koto Grain: Env 2 bends the formants down after the pluck.
         auto& p = v[53] = kPluck;
+        p.grain.rise = 0.3f;  // the first grain under Env 1's attack: a chord's notes add less at the pluck
         p.mod_env = {0.001f, 0.4f, 0.0f, 0.4f};
+        p.fx.reverb.size = 0.0f;  // as Vowel Piano
     }
     {  // 54 Harp Vowel
         auto& p = v[54] = kPluck;
-        p.grain = {0.5f, 1.6f, 5.0f};
+        p.grain = {1.0f, 4.0f, 3.0f};
+        p.fx.reverb = {1.0f, 1.0f, 0.9f};  // the half-size Room lifted D#4 by 5 LU
     }
     {  // 55 Vocal Pluck: a sung syllable cut short.
         auto& p = v[55] = kPluck;
-        p.grain = {1.0f, 1.0f, 20.0f};
+        p.grain = {1.0f, 2.5f, 3.0f};  // 20 ms grains of natural width rang on some keys, 8 LU over the others
     }
     {  // 56 VOSIM Pluck: Env 2 closes the formants like a filter pluck; narrower pulses.
         auto& p = v[56] = kPluck;
         p.grain = {5.0f, 0.8f, 4.0f};
+        p.fx.reverb.size = 0.0f;  // as Vowel Piano
     }
     {  // 57 Rubber Pluck: Env 2 bends the formants and the bandwidth with a quick "boing".
         auto& p = v[57] = kPluck;
         p.mod_env = {0.001f, 0.15f, 0.0f, 0.15f};
+        p.fx.reverb.size = 0.0f;  // as Vowel Piano
     }
 }
 
@@ -685,13 +699,13 @@ constexpr void voice_leads_and_basses(Voicings& v) {
     }
     {  // 71 Talking Bass: Env 2 turns the vowel from "ee" to "oo".
         auto& p = v[71] = kBass;
-        p.grain = {0.5f, 0.9f, 3.5f};
+        p.grain = {0.5f, 1.6f, 3.0f};
         p.formant_hz = {-60.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.mod_env = {0.01f, 0.35f, 0.2f, 0.3f};
     }
     {  // 72 Pluck Bass
         auto& p = v[72] = kBass;
-        p.grain = {0.5f, 0.9f, 3.0f};
+        p.grain = {1.0f, 2.5f, 3.0f};
         p.formant_hz = {-100.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
 }
@@ -700,11 +714,16 @@ constexpr void voice_leads_and_basses(Voicings& v) {
 constexpr void voice_keys_and_percussion(Voicings& v) {
     {  // 73 Vowel Piano: a struck vowel that rings.
         auto& p = v[73] = kKeys;
-        p.grain = {0.6f, 1.6f, 6.0f};
+        // The shortest rise keeps each note's first grain under Env 1's attack, where a chord's
+        // notes, starting together and alike, would add in phase.
+        p.grain = {0.3f, 4.0f, 3.0f};
+        // The smallest Room: a struck note's tail in a larger one lowers its loudness, not its
+        // peak, and the keys' gain then leaves the chords less room.
+        p.fx.reverb.size = 0.0f;
     }
     {  // 74 Vox Organ: steady, LFO 2 as a rotating speaker's tremolo and pan.
         auto& p = v[74] = kKeys;
-        p.grain = {3.0f, 1.0f, 20.0f};
+        p.grain = {0.3f, 4.0f, 3.0f};  // a reedy buzz; 20 ms grains of narrow formants jumped 9 LU over the keys
         p.lfo2 = {6.0f, LfoShape::Sine};
     }
     {  // 75 Electric Grain: a tine piano with tremolo (LFO 2).
@@ -722,7 +741,8 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
     }
     {  // 78 Celesta Grain
         auto& p = v[78] = kKeys;
-        p.grain = {0.4f, 1.5f, 4.0f};
+        p.grain = {0.3f, 4.0f, 3.0f};  // as Vowel Piano
+        p.fx.reverb = {1.0f, 1.0f, 0.8f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 79 Grain Kick: Env 2 drops the pitch fast.
@@ -744,7 +764,7 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
     }
     {  // 81 Tom Grain: a ringing drum head, its pitch falling with Env 2.
         auto& p = v[81] = kPercussion;
-        p.grain = {0.3f, 2.0f, 5.0f};
+        p.grain = {0.3f, 4.0f, 3.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.mod_env = {0.001f, 0.15f, 0.0f, 0.15f};
     }
@@ -752,7 +772,7 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
         auto& p = v[82] = kPercussion;
         // Wide formants, wide noise bands: a hiss rather than a whistle, and a 60 ms hit whose
         // level no longer hangs on which few hundred noise samples it happens to draw.
-        p.grain.decay = 3.0f;
+        p.grain = {0.3f, 4.0f, 3.0f};
         p.breath = 1.0f;
         p.jitter = 0.5f;
     }
@@ -762,7 +782,7 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
     }
     {  // 84 Cowbell Grain: a short metallic clank.
         auto& p = v[84] = kPercussion;
-        p.grain = {0.3f, 2.0f, 5.0f};
+        p.grain = {0.3f, 2.5f, 3.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
 }
@@ -790,7 +810,7 @@ constexpr void voice_strings_and_brass(Voicings& v) {
     }
     {  // 88 Pizzicato Grain: plucked; no bow, no vibrato.
         auto& p = v[88] = kStrings;
-        p.grain = {0.5f, 2.0f, 5.0f};
+        p.grain = {1.0f, 4.0f, 3.0f};
         p.vibrato = {5.0f, 0.0f};
         p.breath = 0.0f;
     }
