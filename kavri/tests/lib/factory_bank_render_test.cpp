@@ -311,7 +311,8 @@ TEST(FactoryBankRegisters, EvenOverAChromaticOctaveAndWithinThePeakInASpreadChor
     constexpr double kSpreadPeakDbtp = 0.0;
     constexpr Note kSpread[] = {{0.0, 36, 1.5, 127}, {0.0, 48, 1.5, 127}, {0.0, 55, 1.5, 127},
                                 {0.0, 60, 1.5, 127}, {0.0, 64, 1.5, 127}, {0.0, 67, 1.5, 127}};
-    for (const std::size_t i : {75, 53, 69, 63}) {  // Electric Grain, Koto Grain, Sub Grain Bass, Talkbox Lead
+    // Electric Grain, Koto Grain, Gamelan, Vowel Piano, Sub Grain Bass, Talkbox Lead
+    for (const std::size_t i : {75, 53, 49, 73, 69, 63}) {
         const auto preset = static_cast<FactoryPreset>(i);
         SCOPED_TRACE(dorvik::params::enum_id(preset));
         std::vector<double> lufs;
