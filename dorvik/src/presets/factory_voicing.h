@@ -277,7 +277,7 @@ constexpr std::array<float, params::factory_preset_count> kGainDb = {
     -5.2f,  -0.7f,  -10.2f, -8.8f,  -9.7f,  -7.5f,  -8.7f,  -6.0f,  -5.7f,  -7.1f,  // 20..29
     -7.7f,  -8.2f,  -8.1f,  1.6f,   -6.2f,  -8.2f,  -5.1f,  -6.2f,  -4.2f,  -5.0f,  // 30..39
     -3.4f,  -5.4f,  -7.3f,  -0.8f,  -10.5f, -6.5f,  -9.1f,  -5.8f,  1.5f,   -7.4f,  // 40..49
-    -2.5f,  -2.8f,  -8.2f,  -8.0f,  -3.8f,  -1.9f,  -4.8f,  -9.2f,  -9.1f,  -7.0f,  // 50..59
+    -4.9f,  -2.8f,  -8.2f,  -8.0f,  -3.8f,  -2.9f,  -4.8f,  -9.2f,  -9.1f,  -7.0f,  // 50..59
     -7.8f,  -13.1f, -11.5f, -9.7f,  -8.4f,  -3.7f,  -4.1f,  -10.5f, -7.6f,  -3.6f,  // 60..69
     -13.2f, -8.2f,  -7.6f,  -8.0f,  -11.8f, -5.8f,  -8.8f,  -5.6f,  -7.6f,  3.0f,  // 70..79
     1.1f,   -9.1f,  0.8f,   -3.2f,  -5.7f,  -6.1f,  -13.0f, -7.0f,  -6.0f,  -7.0f,  // 80..89
@@ -592,6 +592,9 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     {  // 50 Music Box: a tiny, bright tine.
         auto& p = v[50] = kBell;
         p.grain = {0.3f, 2.5f, 3.0f};
+        // The tine dies within a second: the smallest Room leaves it 2.5 dB louder beside the
+        // same peak where the full one's tail drew its loudness down.
+        p.fx.reverb = {0.0f, 1.0f, 1.0f};
         p.formant_hz = {300.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 51 Crystal Chime
@@ -618,6 +621,9 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     {  // 55 Vocal Pluck: a sung syllable cut short.
         auto& p = v[55] = kPluck;
         p.grain = {1.0f, 2.5f, 3.0f};  // 20 ms grains of natural width rang on some keys, 8 LU over the others
+        // A short tail: the Room's and the echoes' lowered the cut syllable's loudness, not its peak.
+        p.fx.reverb.size = 0.0f;
+        p.fx.delay.feedback = 0.1f;
     }
     {  // 56 VOSIM Pluck: Env 2 closes the formants like a filter pluck; narrower pulses.
         auto& p = v[56] = kPluck;
