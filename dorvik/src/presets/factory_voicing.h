@@ -280,7 +280,7 @@ constexpr std::array<float, params::factory_preset_count> kGainDb = {
     -4.9f,  -2.8f,  -8.2f,  -8.0f,  -3.8f,  -2.9f,  -4.8f,  -9.2f,  -9.1f,  -7.0f,  // 50..59
     -7.8f,  -13.1f, -11.5f, -9.7f,  -8.4f,  -3.7f,  -4.1f,  -10.5f, -7.6f,  -3.6f,  // 60..69
     -13.2f, -8.2f,  -7.6f,  -8.0f,  -11.8f, -5.8f,  -8.8f,  -5.6f,  -7.6f,  3.0f,  // 70..79
-    1.1f,   -9.1f,  0.8f,   -3.2f,  -5.7f,  -6.1f,  -13.0f, -7.0f,  -6.0f,  -7.0f,  // 80..89
+    1.1f,   -9.1f,  0.8f,   -3.1f,  -5.7f,  -6.1f,  -13.0f, -7.0f,  -6.0f,  -7.0f,  // 80..89
     -10.5f, -9.8f,  -6.4f,  -7.2f,  -9.5f,  -13.4f, -6.3f,  -6.5f,  -16.9f, 10.3f,  // 90..99
 };
 
@@ -785,6 +785,9 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
     {  // 83 Wood Block: a short, hollow knock.
         auto& p = v[83] = kPercussion;
         p.grain = {0.3f, 1.5f, 5.0f};
+        // The smallest, darkest Room: at a third of its size its first echoes cancelled the knock
+        // on C#4, D#4 and F4 by 3-4 LU.
+        p.fx.reverb = {0.0f, 1.0f, 0.7f};
     }
     {  // 84 Cowbell Grain: a short metallic clank.
         auto& p = v[84] = kPercussion;
