@@ -979,9 +979,7 @@ constexpr BankRow kRows[] = {
      {0.0f, -12.0f, -24.0f, -24.0f, -24.0f},
      0.0f,
      {0.2f, 0.0f, 0.0f, 0.0f},
-     {{2, Src::Env2, Dst::Pitch, 0.6f},
-      {3, Src::KeyTrack, Dst::VowelY, 1.0f},
-      {4, Src::KeyTrack, Dst::FormantShift, 1.0f}}},
+     {{2, Src::Env2, Dst::Pitch, 0.6f}}},
     // 80 Vocal Snare
     {Model::Fof,
      Table::Tenor,

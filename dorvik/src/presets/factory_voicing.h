@@ -279,7 +279,7 @@ constexpr std::array<float, params::factory_preset_count> kGainDb = {
     -3.4f,  -5.4f,  -7.3f,  -0.8f,  -10.5f, -6.5f,  -9.1f,  -5.8f,  1.5f,   -7.4f,  // 40..49
     -4.9f,  -2.8f,  -8.2f,  -8.0f,  -3.9f,  -2.9f,  -4.8f,  -9.2f,  -9.1f,  -7.0f,  // 50..59
     -7.8f,  -13.1f, -11.5f, -9.7f,  -8.4f,  -3.7f,  -4.1f,  -10.5f, -7.6f,  -3.6f,  // 60..69
-    -13.2f, -8.2f,  -7.6f,  -8.0f,  -11.8f, -5.8f,  -8.8f,  -5.6f,  -7.8f,  3.0f,  // 70..79
+    -13.2f, -8.2f,  -7.6f,  -8.0f,  -11.8f, -5.8f,  -8.8f,  -5.6f,  -7.8f,  -3.0f,  // 70..79
     1.1f,   -9.1f,  0.6f,   -3.3f,  -5.7f,  -6.1f,  -13.0f, -7.0f,  -6.0f,  -7.0f,  // 80..89
     -10.5f, -9.8f,  -6.4f,  -7.2f,  -9.5f,  -13.4f, -6.3f,  -6.5f,  -16.9f, 10.3f,  // 90..99
 };
@@ -755,10 +755,8 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
         auto& p = v[79] = kPercussion;
         p.fx.distortion.drive = 2.0f;
         p.grain = {0.3f, 3.0f, 40.0f};
-        // F1 near 60 Hz at C2: the thump of a kick, not a tom's ring. Higher notes have no
-        // harmonic that low, and the loudness weighting hears little there; the key lifts F1 with
-        // them (through the pad's F1 axis and the formant shift) to about 140 Hz at C4 and 300 Hz
-        // at C5, so the kick sounds as loud in every register.
+        // F1 near 60 Hz: the thump of a kick, not a tom's ring. A kick is played low: above C3 no
+        // harmonic of the note reaches that low, so its high keys sound faint.
         p.formant_hz = {-170.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.mod_env = {0.001f, 0.06f, 0.0f, 0.06f};
     }

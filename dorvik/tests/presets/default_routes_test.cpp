@@ -78,8 +78,8 @@ TEST(DefaultRoutes, BankStatistics) {
         ASSERT_LT(added, received.size());
         ++received[added];
     }
-    EXPECT_EQ(received[5], 76);
-    EXPECT_EQ(received[4], 12);
+    EXPECT_EQ(received[5], 77);
+    EXPECT_EQ(received[4], 11);
     EXPECT_EQ(received[3], 12);
     EXPECT_EQ(received[0] + received[1] + received[2], 0);
 }
