@@ -369,7 +369,7 @@ constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
         p.grain = {0.3f, 2.0f, 5.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.fx.delay.time = 0.25f;  // at 0.3 s the echoed note came out 0.6 LU apart across the rates
-        p.fx.reverb.size = 0.0f;  // as Vowel Piano
+        p.fx.reverb.size = 0.0f;  // the smallest Room: a short tail leaves the chords room under the gain
     }
     {  // 15 Wood Grain: wide formants on short grains: dry and woody.
         auto& p = v[15] = kPluck;
@@ -586,7 +586,7 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 49 Gamelan: a metallic strike.
         auto& p = v[49] = kBell;
-        p.grain = {0.3f, 4.0f, 3.0f};  // as Glass Bell
+        p.grain = {0.3f, 4.0f, 3.0f};  // the first grain under Env 1's attack, on wide formants
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 50 Music Box: a tiny, bright tine.
@@ -611,7 +611,7 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
         auto& p = v[53] = kPluck;
         p.grain.rise = 0.3f;  // the first grain under Env 1's attack: a chord's notes add less at the pluck
         p.mod_env = {0.001f, 0.4f, 0.0f, 0.4f};
-        p.fx.reverb.size = 0.0f;  // as Vowel Piano
+        p.fx.reverb.size = 0.0f;  // the smallest Room: a short tail leaves the chords room under the gain
     }
     {  // 54 Harp Vowel
         auto& p = v[54] = kPluck;
@@ -628,12 +628,12 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     {  // 56 VOSIM Pluck: Env 2 closes the formants like a filter pluck; narrower pulses.
         auto& p = v[56] = kPluck;
         p.grain = {5.0f, 0.8f, 4.0f};
-        p.fx.reverb.size = 0.0f;  // as Vowel Piano
+        p.fx.reverb.size = 0.0f;  // the smallest Room: a short tail leaves the chords room under the gain
     }
     {  // 57 Rubber Pluck: Env 2 bends the formants and the bandwidth with a quick "boing".
         auto& p = v[57] = kPluck;
         p.mod_env = {0.001f, 0.15f, 0.0f, 0.15f};
-        p.fx.reverb.size = 0.0f;  // as Vowel Piano
+        p.fx.reverb.size = 0.0f;  // the smallest Room: a short tail leaves the chords room under the gain
     }
 }
 
@@ -747,7 +747,7 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
     }
     {  // 78 Celesta Grain
         auto& p = v[78] = kKeys;
-        p.grain = {0.3f, 4.0f, 3.0f};  // as Vowel Piano
+        p.grain = {0.3f, 4.0f, 3.0f};  // the first grain under Env 1's attack, on wide formants
         p.fx.reverb = {1.0f, 1.0f, 0.8f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
