@@ -91,6 +91,8 @@ struct HostExtensions {
     static void params_rescan(const clap::Host* host, std::uint32_t) {
         ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
         if (!instance.on_main_thread()) instance.problem("params.rescan called off the main thread");
+        // A host may hold a lock around its load that its rescan takes too.
+        if (instance.loading_) instance.problem("params.rescan called inside state.load");
     }
     static void params_clear(const clap::Host* host, clap::clap_id, std::uint32_t) {
         ClapInstance& instance = *static_cast<ClapInstance*>(host->host_data);
@@ -414,7 +416,10 @@ bool ClapInstance::load_state(const std::vector<std::uint8_t>& bytes, std::size_
     ReadStream in;
     in.bytes = &bytes;
     in.chunk = chunk;
-    if (ext->load(plugin_, &in.stream)) return true;
+    loading_ = true;
+    const bool loaded = ext->load(plugin_, &in.stream);
+    loading_ = false;
+    if (loaded) return true;
     why = "state.load returned false";
     return false;
 }

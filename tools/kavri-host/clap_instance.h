@@ -139,6 +139,7 @@ private:
     AudioThread audio_;
     bool active_ = false;
     bool processing_ = false;
+    bool loading_ = false;  // main thread: inside the plug-in's state.load
     // Set from any thread the plug-in likes, taken on the main thread.
     std::atomic<bool> restart_requested_{false};
     std::atomic<bool> callback_requested_{false};

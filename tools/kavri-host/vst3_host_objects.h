@@ -161,12 +161,21 @@ public:
     std::vector<std::thread::id> restart_threads;
     std::vector<Steinberg::int32> restart_flags;
     int dirty_marks = 0;
-    // The host's getter running while the plug-in calls back, if any; a restart there is a breach.
-    const char* inside_getter = nullptr;
-    std::vector<std::string> restarts_inside_getters;  // the getters, in order
-    std::function<void(const std::string& getter)> on_restart_inside_getter;
+    // The host's call into the plug-in that is running, if any. A call back before it returns is
+    // a breach: a host may hold a lock of its own around its call that the handler takes too.
+    const char* inside_call = nullptr;
+    // Each breach as "restartComponent inside setState", in order.
+    std::vector<std::string> breaches;
+    std::function<void(const std::string& breach)> on_breach;
+    // Some hosts offer their run loop on the handler too; then this is set.
+    Steinberg::Linux::IRunLoop* offered_loop = nullptr;
 
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interface_id, void** obj) override {
+        if (offered_loop != nullptr &&
+            std::memcmp(interface_id, Steinberg::Linux::IRunLoop::iid, sizeof(Steinberg::TUID)) == 0) {
+            *obj = offered_loop;
+            return Steinberg::kResultOk;
+        }
         if (std::memcmp(interface_id, Steinberg::Vst::IComponentHandler::iid, sizeof(Steinberg::TUID)) == 0 ||
             std::memcmp(interface_id, Steinberg::FUnknown::iid, sizeof(Steinberg::TUID)) == 0) {
             *obj = static_cast<Steinberg::Vst::IComponentHandler*>(this);
@@ -183,45 +192,54 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
     Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override {
+        check_outside("beginEdit");
         calls.push_back({'b', id, 0});
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue v) override {
+        check_outside("performEdit");
         calls.push_back({'p', id, v});
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override {
+        check_outside("endEdit");
         calls.push_back({'e', id, 0});
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override {
+        check_outside("restartComponent");
         restart_flags.push_back(flags);
         restart_threads.push_back(std::this_thread::get_id());
-        if (inside_getter != nullptr) {
-            restarts_inside_getters.emplace_back(inside_getter);
-            if (on_restart_inside_getter) on_restart_inside_getter(restarts_inside_getters.back());
-        }
         return Steinberg::kResultOk;
     }
 
     Steinberg::tresult PLUGIN_API setDirty(Steinberg::TBool state) override {
+        check_outside("setDirty");
         if (state != 0) ++dirty_marks;
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API requestOpenEditor(Steinberg::FIDString) override { return Steinberg::kResultFalse; }
     Steinberg::tresult PLUGIN_API startGroupEdit() override { return Steinberg::kResultOk; }
     Steinberg::tresult PLUGIN_API finishGroupEdit() override { return Steinberg::kResultOk; }
+
+private:
+    void check_outside(const char* callback) {
+        if (inside_call == nullptr) return;
+        breaches.push_back(std::string(callback) + " inside " + inside_call);
+        if (on_breach) on_breach(breaches.back());
+    }
 };
 
-// Marks a host getter as running, so that a restart the plug-in makes inside it is caught.
-class InsideGetter {
+// Marks one of the host's calls into the plug-in as running, so that a call back inside it is
+// caught.
+class InsideHostCall {
 public:
-    InsideGetter(Handler& handler, const char* name) : handler_(handler), previous_(handler.inside_getter) {
-        handler_.inside_getter = name;
+    InsideHostCall(Handler& handler, const char* name) : handler_(handler), previous_(handler.inside_call) {
+        handler_.inside_call = name;
     }
-    ~InsideGetter() { handler_.inside_getter = previous_; }
-    InsideGetter(const InsideGetter&) = delete;
-    InsideGetter& operator=(const InsideGetter&) = delete;
+    ~InsideHostCall() { handler_.inside_call = previous_; }
+    InsideHostCall(const InsideHostCall&) = delete;
+    InsideHostCall& operator=(const InsideHostCall&) = delete;
 
 private:
     Handler& handler_;

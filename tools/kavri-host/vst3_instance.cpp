@@ -78,9 +78,7 @@ std::string param_flag_names(int32 flags) {
 
 Vst3Instance::Vst3Instance() : main_thread_(std::this_thread::get_id()) {
     context_.offered_loop = &loop_;
-    handler_.on_restart_inside_getter = [this](const std::string& getter) {
-        problem("restartComponent called inside " + getter);
-    };
+    handler_.on_breach = [this](const std::string& breach) { problem(breach + " (a call back before the host's call returned)"); };
 }
 
 Vst3Instance::~Vst3Instance() {
@@ -147,7 +145,10 @@ std::unique_ptr<PluginInstance> open_vst3_plugin(const std::string& path, const 
     }
     instance->units_ = query<IUnitInfo>(instance->controller_);
     instance->mapping_ = query<IMidiMapping>(instance->controller_);
-    instance->controller_->setComponentHandler(&instance->handler_);
+    {
+        const vst3::InsideHostCall inside(instance->handler_, "setComponentHandler");
+        instance->controller_->setComponentHandler(&instance->handler_);
+    }
     // A view gets the frame, and with it the run loop, before it is ever attached.
     instance->view_ = instance->controller_->createView(ViewType::kEditor);
     if (instance->view_ != nullptr) instance->view_->setFrame(&instance->frame_);
@@ -245,7 +246,7 @@ nlohmann::json Vst3Instance::describe_params() {
             continue;
         }
         const ParamValue value = [&] {
-            const vst3::InsideGetter getter(handler_, "getParamNormalized");
+            const vst3::InsideHostCall inside(handler_, "getParamNormalized");
             return controller_->getParamNormalized(p.id);
         }();
         String128 text{};
@@ -373,7 +374,10 @@ bool Vst3Instance::activate(double sample_rate, std::uint32_t max_frames) {
             }
         }
     }
-    const tresult activated = component_->setActive(true);
+    const tresult activated = [&] {
+        const vst3::InsideHostCall inside(handler_, "setActive");
+        return component_->setActive(true);
+    }();
     if (activated != kResultOk) {
         problem("setActive(true) returned " + result_name(activated));
         return false;
@@ -387,12 +391,15 @@ void Vst3Instance::deactivate() {
         audio_.run([&] { processor_->setProcessing(false); });
         processing_ = false;
     }
-    component_->setActive(false);
+    {
+        const vst3::InsideHostCall inside(handler_, "setActive");
+        component_->setActive(false);
+    }
     active_ = false;
 }
 
 std::uint32_t Vst3Instance::latency() {
-    const vst3::InsideGetter getter(handler_, "getLatencySamples");
+    const vst3::InsideHostCall inside(handler_, "getLatencySamples");
     return processor_->getLatencySamples();
 }
 
@@ -514,7 +521,7 @@ std::optional<std::vector<std::uint8_t>> Vst3Instance::save_state(std::size_t ch
     vst3::MemoryStream stream;
     if (chunk != 0) stream.max_chunk = static_cast<int32>(std::min<std::size_t>(chunk, 1 << 30));
     const tresult result = [&] {
-        const vst3::InsideGetter getter(handler_, "getState");
+        const vst3::InsideHostCall inside(handler_, "getState");
         return component_->getState(&stream);
     }();
     if (result != kResultOk) {
@@ -528,14 +535,20 @@ bool Vst3Instance::load_state(const std::vector<std::uint8_t>& bytes, std::size_
     vst3::MemoryStream stream;
     stream.bytes.assign(bytes.begin(), bytes.end());
     if (chunk != 0) stream.max_chunk = static_cast<int32>(std::min<std::size_t>(chunk, 1 << 30));
-    const tresult result = component_->setState(&stream);
+    const tresult result = [&] {
+        const vst3::InsideHostCall inside(handler_, "setState");
+        return component_->setState(&stream);
+    }();
     if (result != kResultOk) {
         why = "setState returned " + result_name(result);
         return false;
     }
     // The controller hears the same state, as it would were it an object of its own.
     stream.position = 0;
-    const tresult told = controller_->setComponentState(&stream);
+    const tresult told = [&] {
+        const vst3::InsideHostCall inside(handler_, "setComponentState");
+        return controller_->setComponentState(&stream);
+    }();
     if (told != kResultOk) problem("setComponentState returned " + result_name(told));
     return true;
 }

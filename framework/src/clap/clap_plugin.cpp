@@ -138,6 +138,7 @@ void ClapPlugin::on_main_thread() {
         host_state_->mark_dirty != nullptr) {
         host_state_->mark_dirty(&host_);
     }
+    if (rescan_pending_.exchange(false, std::memory_order_acq_rel)) host_params_ext_->rescan(&host_, param_rescan_values);
 }
 
 void ClapPlugin::gestures_queued() {
@@ -311,9 +312,11 @@ bool ClapPlugin::load(const IStream& stream) {
         return false;
     }
     if (!plugin_->restore_state(std::move(*text.json))) return false;
-    // Every value may have changed; a failed restore changed none and says nothing.
-    if (host_params_ext_ != nullptr && host_params_ext_->rescan != nullptr) {
-        host_params_ext_->rescan(&host_, param_rescan_values);
+    // Every value may have changed; a failed restore changed none and says nothing. Told once the
+    // load has returned, as every notice that a host's call gives rise to.
+    if (host_params_ext_ != nullptr && host_params_ext_->rescan != nullptr && host_.request_callback != nullptr) {
+        rescan_pending_.store(true, std::memory_order_release);
+        host_.request_callback(&host_);
     }
     return true;
 }

@@ -86,6 +86,8 @@ private:
     std::atomic<std::thread::id> audio_thread_{};
     // Set off the main thread, taken by on_main_thread.
     std::atomic<bool> dirty_pending_{false};
+    // A state load's values, told to the host from on_main_thread once the load has returned.
+    std::atomic<bool> rescan_pending_{false};
 
     const HostParams* host_params_ext_ = nullptr;  // the CLAP host extension, not the table
     const HostLatency* host_latency_ = nullptr;

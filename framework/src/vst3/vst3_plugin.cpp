@@ -179,7 +179,9 @@ void Vst3Plugin::frame_changed(IPlugFrame* frame) {
 }
 
 void Vst3Plugin::choose_run_loop() {
-    Linux::IRunLoop* wanted = frame_run_loop_ != nullptr ? frame_run_loop_ : context_run_loop_;
+    Linux::IRunLoop* wanted = frame_run_loop_ != nullptr     ? frame_run_loop_
+                              : handler_run_loop_ != nullptr ? handler_run_loop_
+                                                             : context_run_loop_;
     if (wanted == timer_loop_) return;
     if (timer_loop_ != nullptr) timer_loop_->unregisterTimer(this);
     timer_loop_ = nullptr;
@@ -218,7 +220,6 @@ void Vst3Plugin::send_gestures() {
 void Vst3Plugin::hidden_param_changed() {
     // Hosts need not record a hidden parameter's edits, so say that the project changed.
     pending_dirty_.store(true, std::memory_order_release);
-    deliver_notices();
 }
 
 void PLUGIN_API Vst3Plugin::onTimer() {
@@ -275,12 +276,10 @@ tresult PLUGIN_API Vst3Plugin::setActive(TBool state) {
     return com_call("IComponent::setActive", [&] {
         if (state == 0) {
             active_ = false;
-            deliver_notices();
             return kResultOk;
         }
         if (!activate_at(*plugin_, static_cast<float>(sample_rate_))) return kResultFalse;
         active_ = true;
-        deliver_notices();
         return kResultOk;
     });
 }
@@ -325,9 +324,9 @@ tresult PLUGIN_API Vst3Plugin::setState(IBStream* stream) {
             log::warn(log_target, "state not loaded: the plug-in refused it");
             return kResultFalse;
         }
-        // Every value may have changed; a refused state changed none and says nothing.
+        // Every value may have changed; a refused state changed none and says nothing. Told on
+        // the notice timer: a host may hold a lock around this call that its handler takes.
         pending_restart_.fetch_or(kParamValuesChanged, std::memory_order_acq_rel);
-        deliver_notices();
         return kResultOk;
     });
 }
@@ -603,7 +602,14 @@ tresult PLUGIN_API Vst3Plugin::setComponentHandler(IComponentHandler* handler) {
         if (handler != nullptr) handler->addRef();
         if (handler_ != nullptr) handler_->release();
         handler_ = handler;
-        deliver_notices();
+        // Some hosts offer their run loop here rather than on the context or only a view's frame.
+        if (handler_run_loop_ != nullptr) handler_run_loop_->release();
+        handler_run_loop_ = nullptr;
+        void* loop = nullptr;
+        if (handler != nullptr && handler->queryInterface(Linux::IRunLoop::iid, &loop) == kResultOk && loop != nullptr) {
+            handler_run_loop_ = static_cast<Linux::IRunLoop*>(loop);
+        }
+        choose_run_loop();
         return kResultOk;
     });
 }

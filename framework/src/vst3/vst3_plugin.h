@@ -2,8 +2,8 @@
 // host's calls turned into the plug-in's initialise, reset and process, parameter changes applied
 // at their sample, the hidden MIDI parameters turned back into controller events (each reporting
 // the value it last carried), the editor's gestures reported through the component handler, and
-// latency changes, restored values and editor-only changes told to the host from the main thread,
-// never from inside one of its getters.
+// latency changes, restored values and editor-only changes told to the host on a timer of its run
+// loop, never from inside one of its calls into the plug-in.
 // No exception leaves a host's call: each returns its failure value instead.
 #pragma once
 
@@ -149,10 +149,11 @@ private:
     [[nodiscard]] bool on_main_thread() const noexcept {
         return std::this_thread::get_id() == main_thread_.load(std::memory_order_acquire);
     }
-    // Main thread: moves the timer to the frame's run loop, or else the host context's.
+    // Main thread: moves the timer to the frame's run loop, or else the handler's, or else the
+    // host context's.
     void choose_run_loop();
-    // Main thread, and only where the host may hear a restart (its run-loop timer, setActive,
-    // setComponentHandler, the end of setState): the notices queued so far.
+    // Main thread, on the notice timer alone: the notices queued so far. Never inside one of the
+    // host's calls into the plug-in, where a host may hold a lock that its handler takes too.
     void deliver_notices();
     // Main thread: the editor's gestures, told to the host.
     void send_gestures();
@@ -184,6 +185,7 @@ private:
     Steinberg::Vst::IComponentHandler* handler_ = nullptr;
     Steinberg::Linux::IRunLoop* context_run_loop_ = nullptr;
     Steinberg::Linux::IRunLoop* frame_run_loop_ = nullptr;
+    Steinberg::Linux::IRunLoop* handler_run_loop_ = nullptr;
     Steinberg::Linux::IRunLoop* timer_loop_ = nullptr;  // the one our timer is registered with
 
     // Audio-thread scratch, sized at construction so process never allocates.

@@ -354,16 +354,25 @@ TEST_F(ClapWrapperTest, StateRoundTripsThroughPartialStreams) {
     EXPECT_FLOAT_EQ(last_created->level_.value(), 1.0F);
 }
 
-TEST_F(ClapWrapperTest, ARestoreTellsTheHostToRescanValuesAndAFailedOneTellsNothing) {
+// The rescan comes from the main-thread callback the load asked for, never from inside the load:
+// a host may hold a lock around its load that its rescan takes too.
+TEST_F(ClapWrapperTest, ARestoreTellsTheHostToRescanValuesOnceItReturnedAndAFailedOneTellsNothing) {
     const auto* state = static_cast<const clap::PluginState*>(plugin_->get_extension(plugin_, clap::ext_state));
     const auto load = [&](std::string_view text) {
         StateSource source(text);
         return state->load(plugin_, &source.stream);
     };
     EXPECT_FALSE(load("junk"));
+    plugin_->on_main_thread(plugin_);
     EXPECT_TRUE(host_.rescans.empty());
+    EXPECT_EQ(host_.callbacks, 0);
     ASSERT_TRUE(load("high"));
+    EXPECT_TRUE(host_.rescans.empty());
+    EXPECT_EQ(host_.callbacks, 1);
+    plugin_->on_main_thread(plugin_);
     EXPECT_EQ(host_.rescans, std::vector<std::uint32_t>{clap::param_rescan_values});
+    plugin_->on_main_thread(plugin_);
+    EXPECT_EQ(host_.rescans.size(), 1u);  // once per load
 }
 
 // The GUI thread asks for a flush for every gesture, also while the host is processing; only the

@@ -332,7 +332,8 @@ TEST_F(Vst3WrapperTest, ValuesConvertBetweenTextPlainAndNormalised) {
 }
 
 TEST_F(Vst3WrapperTest, StateRoundTripsAndBadStateIsRefusedWithoutHarm) {
-    start();
+    Context context;
+    start(&context.application);
     const std::uint32_t level = number_of(controller_, 0);
     ASSERT_EQ(controller_->setParamNormalized(level, 0.9), kResultOk);
     MemoryStream saved;
@@ -345,8 +346,10 @@ TEST_F(Vst3WrapperTest, StateRoundTripsAndBadStateIsRefusedWithoutHarm) {
     ASSERT_EQ(component_->setState(&saved), kResultOk);
     EXPECT_DOUBLE_EQ(controller_->getParamNormalized(level), 1.0);
 
-    // The host hears that every value may have changed, from the main thread; a refused state
+    // The host hears that every value may have changed, on its run loop's timer; a refused state
     // changed nothing and says nothing.
+    EXPECT_TRUE(handler_.restart_flags.empty());
+    context.loop.fire_timers();
     ASSERT_EQ(handler_.restart_flags, std::vector<int32>{kParamValuesChanged});
     EXPECT_EQ(handler_.restart_threads[0], std::this_thread::get_id());
 
@@ -356,10 +359,12 @@ TEST_F(Vst3WrapperTest, StateRoundTripsAndBadStateIsRefusedWithoutHarm) {
     EXPECT_EQ(component_->setState(nullptr), kInvalidArgument);
     MemoryStream empty;
     EXPECT_EQ(component_->setState(&empty), kResultFalse);
+    context.loop.fire_timers();
     EXPECT_EQ(handler_.restart_flags.size(), 1u);
     EXPECT_DOUBLE_EQ(controller_->getParamNormalized(level), 1.0);
     ASSERT_EQ(process(16), kResultOk);
     EXPECT_EQ(left_[15], 1.0F);
+    component_->terminate();  // before the context's loop goes
 }
 
 TEST_F(Vst3WrapperTest, LifeCycleReachesInitialiseAndReset) {
@@ -437,8 +442,8 @@ TEST_F(Vst3WrapperTest, MidiMappingTurnsEveryQueuePointIntoAControllerEvent) {
     EXPECT_EQ(e[5].timing, 6u);
 }
 
-// Without a run loop, a latency change waits for a moment the host may hear a restart: never
-// process, never one of the host's getters.
+// Without a run loop, a latency change waits for one: never process, never one of the host's
+// getters, nor any other of its calls.
 TEST_F(Vst3WrapperTest, LatencyIsReportedOnTheMainThreadAndNeverFromAGetter) {
     start();
     EXPECT_EQ(processor_->getLatencySamples(), 0u);
@@ -451,16 +456,83 @@ TEST_F(Vst3WrapperTest, LatencyIsReportedOnTheMainThreadAndNeverFromAGetter) {
     (void)controller_->getParamNormalized(number_of(controller_, 0));
     MemoryStream saved;
     ASSERT_EQ(component_->getState(&saved), kResultOk);
+    ASSERT_EQ(component_->setActive(false), kResultOk);
+    ASSERT_EQ(component_->setActive(true), kResultOk);
     EXPECT_TRUE(handler_.restart_flags.empty());
 
-    ASSERT_EQ(controller_->setComponentHandler(&handler_), kResultOk);  // the same handler: no moment
-    EXPECT_TRUE(handler_.restart_flags.empty());
-    ASSERT_EQ(component_->setActive(false), kResultOk);
+    // A view's frame brings a run loop: told on its timer, on the main thread, once per change.
+    RunLoop frame_loop;
+    Frame frame(frame_loop);
+    static_cast<Vst3Plugin*>(component_)->frame_changed(&frame);
+    frame_loop.fire_timers();
     ASSERT_EQ(handler_.restart_flags.size(), 1u);
     EXPECT_EQ(handler_.restart_flags[0], kLatencyChanged);
     EXPECT_EQ(handler_.restart_threads[0], std::this_thread::get_id());
-    ASSERT_EQ(component_->setActive(true), kResultOk);
-    EXPECT_EQ(handler_.restart_flags.size(), 1u);  // once per change
+    frame_loop.fire_timers();
+    EXPECT_EQ(handler_.restart_flags.size(), 1u);
+    static_cast<Vst3Plugin*>(component_)->frame_changed(nullptr);
+}
+
+// A host may hold a lock of its own around any of its calls that its handler takes too (Ardour's
+// preset load holds one around setState that its restartComponent waits for): nothing calls the
+// handler back before the host's call returns. What the calls give rise to (restored values, a new
+// latency) is told afterwards, on the timer of whichever run loop the host offers.
+TEST_F(Vst3WrapperTest, NothingCallsTheHandlerBackInsideTheHostsCalls) {
+    struct Case {
+        const char* offered_by;
+        bool context, handler, frame;
+    };
+    for (const Case c : {Case{"the context", true, false, false}, Case{"the handler", false, true, false},
+                         Case{"a view's frame", false, false, true}}) {
+        SCOPED_TRACE(c.offered_by);
+        TearDown();
+        SetUp();
+        handler_ = Handler();
+        RunLoop loop;
+        HostApplication application;
+        if (c.context) application.offered_loop = &loop;
+        if (c.handler) handler_.offered_loop = &loop;
+        const auto inside = [&](const char* call, auto&& body) {
+            const InsideHostCall marked(handler_, call);
+            body();
+        };
+        inside("initialize", [&] { ASSERT_EQ(component_->initialize(&application), kResultOk); });
+        inside("setComponentHandler", [&] { ASSERT_EQ(controller_->setComponentHandler(&handler_), kResultOk); });
+        Frame frame(loop);
+        if (c.frame) static_cast<Vst3Plugin*>(component_)->frame_changed(&frame);
+        ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+        inside("setupProcessing", [&] { ASSERT_EQ(processor_->setupProcessing(setup), kResultOk); });
+        inside("setActive", [&] { ASSERT_EQ(component_->setActive(true), kResultOk); });
+        inside("setProcessing", [&] { ASSERT_EQ(processor_->setProcessing(true), kResultOk); });
+
+        ASSERT_EQ(controller_->setParamNormalized(number_of(controller_, 1), 1.0), kResultOk);
+        ASSERT_EQ(process(16), kResultOk);  // the latency moves
+        MemoryStream saved;
+        inside("getState", [&] { ASSERT_EQ(component_->getState(&saved), kResultOk); });
+        inside("setState", [&] { ASSERT_EQ(component_->setState(&saved), kResultOk); });
+        inside("setComponentState", [&] { saved.position = 0; (void)controller_->setComponentState(&saved); });
+        inside("setActive", [&] { ASSERT_EQ(component_->setActive(false), kResultOk); });
+        inside("setActive", [&] { ASSERT_EQ(component_->setActive(true), kResultOk); });
+        inside("setComponentHandler", [&] { ASSERT_EQ(controller_->setComponentHandler(&handler_), kResultOk); });
+        inside("getLatencySamples", [&] { EXPECT_EQ(processor_->getLatencySamples(), 31u); });
+        EXPECT_EQ(handler_.breaches, std::vector<std::string>{});
+        EXPECT_TRUE(handler_.restart_flags.empty());
+
+        ASSERT_NE(loop.timer(), nullptr);
+        loop.fire_timers();
+        EXPECT_EQ(handler_.breaches, std::vector<std::string>{});
+        ASSERT_EQ(handler_.restart_flags, std::vector<int32>{kLatencyChanged | kParamValuesChanged});
+        EXPECT_EQ(handler_.restart_threads[0], std::this_thread::get_id());
+        if (c.frame) static_cast<Vst3Plugin*>(component_)->frame_changed(nullptr);
+        component_->terminate();
+        EXPECT_EQ(loop.timer(), nullptr);
+        component_->release();
+        component_ = nullptr;
+        processor_->release();
+        processor_ = nullptr;
+        controller_->release();
+        controller_ = nullptr;
+    }
 }
 
 TEST_F(Vst3WrapperTest, LatencyGoesThroughTheRunLoopTimerWhenOffered) {
@@ -514,19 +586,33 @@ TEST_F(Vst3WrapperTest, TheMainThreadIsTheOneThatInitialises) {
     ASSERT_EQ(handler_.calls.size(), 1u);  // delivered at once on this, the main, thread
     ASSERT_EQ(controller_->setParamNormalized(number_of(controller_, 1), 1.0), kResultOk);
     ASSERT_EQ(process(16), kResultOk);
-    ASSERT_EQ(component_->setActive(false), kResultOk);
+    RunLoop frame_loop;
+    Frame frame(frame_loop);
+    wrapper->frame_changed(&frame);
+    frame_loop.fire_timers();
     EXPECT_EQ(handler_.restart_flags, std::vector<int32>{kLatencyChanged});
+    wrapper->frame_changed(nullptr);
 }
 
+// Told on the timer of the run loop the open editor's frame brings.
 TEST_F(Vst3WrapperTest, AHiddenParameterChangedByTheEditorMarksTheProjectDirty) {
     start();
-    GuiContext& gui = static_cast<Vst3Plugin*>(component_)->gui_context();
+    RunLoop frame_loop;
+    Frame frame(frame_loop);
+    auto* wrapper = static_cast<Vst3Plugin*>(component_);
+    wrapper->frame_changed(&frame);
+    GuiContext& gui = wrapper->gui_context();
     gui.set_parameter_normalized(plugin_->level_, 0.5F);
+    frame_loop.fire_timers();
     EXPECT_EQ(handler_.dirty_marks, 0);
     gui.set_parameter_normalized(plugin_->order_, 1.0F);
+    EXPECT_EQ(handler_.dirty_marks, 0);
+    frame_loop.fire_timers();
     EXPECT_EQ(handler_.dirty_marks, 1);
     gui.set_parameter_normalized(plugin_->order_, 1.0F);
+    frame_loop.fire_timers();
     EXPECT_EQ(handler_.dirty_marks, 1);
+    wrapper->frame_changed(nullptr);
 }
 
 // Whatever the plug-in object throws, the host gets the call's failure value and the instance
