@@ -48,6 +48,7 @@ struct BlockDisplay {
 // the redraw flag; reads the held notes, the scope ring and the rotors.
 class DisplayPublisher {
 public:
+    // `handles` are the plug-in object's own and outlive the publisher.
     DisplayPublisher(const EditorHandles& handles, std::shared_ptr<std::atomic<bool>> redraw_flag)
         : handles_(handles),
           redraw_flag_(std::move(redraw_flag)),
@@ -59,7 +60,7 @@ public:
     void publish(const BlockDisplay& block) noexcept;
 
 private:
-    EditorHandles handles_;
+    const EditorHandles& handles_;
     std::shared_ptr<std::atomic<bool>> redraw_flag_;
     DisplayPublication last_;
     VoiceDisplayWriter voice_display_;

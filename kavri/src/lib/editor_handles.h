@@ -43,6 +43,9 @@ struct EditorHandles {
     std::shared_ptr<DisplayFeed> display_feed;
 };
 
+// Main thread: a new instance's handles, the parameters at the Init sound.
+[[nodiscard]] EditorHandles make_editor_handles();
+
 // Main thread: what the module gives the plug-in object to make its editor from the handles.
 // The editor lives above this library, so the library only hands out its handles.
 using EditorMaker = std::shared_ptr<framework::gui::EditorFactory> (*)(

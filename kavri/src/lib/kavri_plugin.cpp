@@ -85,20 +85,14 @@ framework::param_map::HostParams host_table(params::KavriParams& params) {
 }  // namespace
 
 KavriPlugin::KavriPlugin(EditorMaker make_editor)
-    : params_(params::KavriParams::make_shared_default()),
-      road_(*params_),
+    : handles_(make_editor_handles()),
+      road_(*handles_.params),
       make_editor_(make_editor),
       editor_state_(make_editor_state()),
       redraw_flag_(std::make_shared<std::atomic<bool>>(true)),
-      note_queue_(NoteQueue::create()),
-      osc_buffer_(dorvik::osc_buffer::OscBuffer::create()),
-      voice_display_(dorvik::shared::SharedFloats::create(voice_display_length)),
-      live_sources_(dorvik::shared::SharedFloats::create(live_source_length)),
-      live_destinations_(dorvik::shared::SharedFloats::create(live_destination_length)),
-      display_feed_(DisplayFeed::create()),
-      pool_(*params_, *note_queue_),
-      publisher_(editor_handles(), redraw_flag_),
-      host_params_(host_table(*params_)) {}
+      pool_(*handles_.params, *handles_.note_queue),
+      publisher_(handles_, redraw_flag_),
+      host_params_(host_table(*handles_.params)) {}
 
 bool KavriPlugin::initialize(float sample_rate) {
     sample_rate_ = sample_rate;
@@ -124,18 +118,14 @@ void KavriPlugin::reset() {
     pedal_latch_smoothed_ = 0.0f;
 }
 
-std::string KavriPlugin::save_state() { return params::save_state_json(*params_, host_params_->entries()); }
+std::string KavriPlugin::save_state() { return params::save_state_json(*handles_.params, host_params_->entries()); }
 
 bool KavriPlugin::restore_state(std::string json) {
-    return params::restore_state_json(*params_, host_params_->entries(), std::move(json), initialized_);
+    return params::restore_state_json(*handles_.params, host_params_->entries(), std::move(json), initialized_);
 }
 
 std::shared_ptr<framework::gui::EditorFactory> KavriPlugin::editor() {
-    return make_editor_ ? make_editor_(editor_state_, editor_handles(), redraw_flag_) : nullptr;
-}
-
-EditorHandles KavriPlugin::editor_handles() const {
-    return {params_, note_queue_, osc_buffer_, voice_display_, live_sources_, live_destinations_, display_feed_};
+    return make_editor_ ? make_editor_(editor_state_, handles_, redraw_flag_) : nullptr;
 }
 
 void KavriPlugin::silence() noexcept {
@@ -170,8 +160,7 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
     const auto dispatch = [&](std::size_t count) {
         for (; next_event < count; ++next_event) apply_note_action(note_event_dispatch(midi_, events[next_event]));
     };
-    // A block that holds takes its events after it.
-    if (block.holding || !can_sound(events)) {
+    if (!can_sound(events)) {
         block.silent = true;
         render_silence(left, right, n);
     } else {
@@ -197,23 +186,23 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
 }
 
 KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& context) {
-    params::KavriParams& p = *params_;
-    // Block start. A sound still on its way (the editor's load or paste, the host's state load) is
-    // not heard until all of it has arrived.
-    const std::uint32_t arrival = p.sound_arrival.watch();
+    params::KavriParams& p = *handles_.params;
     const float tempo = context.tempo ? static_cast<float>(*context.tempo) : default_tempo;
 
-    p.fx.apply_to_chain(chain());
-    if (context.latency != nullptr) context.latency->record(fx_chain_->latency());
-
-    const std::int32_t preset_index = p.preset.index();
-    const std::uint8_t preset = preset_index >= 1 && preset_index <= 99 ? static_cast<std::uint8_t>(preset_index) : 0;
-    const bool changed = p.sound_changed.exchange(false, std::memory_order_acq_rel);
-    if (changed || (current_preset_ != no_preset_seen && current_preset_ != preset)) silence();
-    current_preset_ = preset;
-
+    // A sound on its way (the editor's load or paste, the host's state load) is read by no block
+    // until all of it has arrived: such a block plays on with the last whole reading, so the sound
+    // never drops out and no note takes values from both.
     Block block;
-    block.watched = display_feed_->watched();
+    bool new_sound = false;
+    {
+        const params::SoundArrival::Reading reading(p.sound_arrival);
+        if (reading.whole()) new_sound = read_parameters(tempo);
+    }
+    // The editor's whole sound silences the voices; a host's state load keeps them.
+    if (new_sound) silence();
+    if (context.latency != nullptr) context.latency->record(chain().latency());
+
+    block.watched = handles_.display_feed->watched();
     for (const dsp::Voice& v : pool_.voices()) {
         if (v.active && (!block.newest_valid || v.serial > block.newest_serial)) {
             block.newest_serial = v.serial;
@@ -221,17 +210,25 @@ KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& con
         }
     }
     block.published_sources = controller_sources();
-
-    if (road_.follow(tempo, sample_rate_)) publisher_.params_moved();
-    // A held block is silent and leaves the voices as they are: the editor's sound silences them
-    // through sound_changed once it has arrived, and a host's state load keeps them.
-    block.holding = p.sound_arrival.arriving(arrival);
     pool_.drain_gui_notes();
 
     // The controllers the voices' sums were made from may have moved between blocks (a reset
     // drops the pedals), and so may the bend.
     take_events(block);
     return block;
+}
+
+bool KavriPlugin::read_parameters(float tempo) noexcept {
+    params::KavriParams& p = *handles_.params;
+    p.fx.apply_to_chain(chain());
+    const std::int32_t preset_index = p.preset.index();
+    const std::uint8_t preset = preset_index >= 1 && preset_index <= 99 ? static_cast<std::uint8_t>(preset_index) : 0;
+    const bool changed = p.sound_changed.exchange(false, std::memory_order_acq_rel);
+    const bool new_sound = changed || (current_preset_ != no_preset_seen && current_preset_ != preset);
+    current_preset_ = preset;
+    if (road_.follow(tempo, sample_rate_)) publisher_.params_moved();
+    pool_.follow_start_values();
+    return new_sound;
 }
 
 dsp::ModSourceValues KavriPlugin::controller_sources() const noexcept {
@@ -271,7 +268,7 @@ bool KavriPlugin::can_sound(std::span<const framework::NoteEvent> events) const 
 void KavriPlugin::render_silence(float* left, float* right, std::uint32_t frames) noexcept {
     // Only the ramps move, sample by sample as ever.
     for (std::uint32_t s = 0; s < frames; ++s) step_road();
-    osc_buffer_->push_zeros(frames);
+    handles_.osc_buffer->push_zeros(frames);
     if (left != nullptr) std::fill_n(left, frames, 0.0f);
     if (right != nullptr) std::fill_n(right, frames, 0.0f);
 }
@@ -421,7 +418,7 @@ void KavriPlugin::render_span(float* left, float* right, std::uint32_t from, std
                 const float offset = (*m)[first_fx_destination + k];
                 if (offset == 0.0f) continue;
                 float& field = fx_settings.*fx_destination_fields[k];
-                field = dorvik::params::fx_modulated_value(params_->fx, k, field, offset);
+                field = dorvik::params::fx_modulated_value(handles_.params->fx, k, field, offset);
             }
             std::tie(l, r) = fx_chain_->process(l, r, fx_settings);
         } else {
@@ -443,7 +440,7 @@ float KavriPlugin::output_gain() noexcept {
 void KavriPlugin::write_output(float l, float r, float gain, std::uint32_t s, float* left, float* right) noexcept {
     l = guard_output_sample(l * gain);
     r = guard_output_sample(r * gain);
-    osc_buffer_->push((l + r) * 0.5f);
+    handles_.osc_buffer->push((l + r) * 0.5f);
     if (left != nullptr) left[s] = l;
     if (right != nullptr) right[s] = r;
 }

@@ -70,30 +70,29 @@ public:
     // Main thread, once right after construction: the editor factory, holding its own references
     // to the shared handles; none without an editor maker.
     [[nodiscard]] std::shared_ptr<framework::gui::EditorFactory> editor() override;
-    [[nodiscard]] EditorHandles editor_handles() const;
+    [[nodiscard]] const EditorHandles& editor_handles() const noexcept { return handles_; }
     // Main thread: the controllers as a fresh instance holds them (expression full, bend centred).
     [[nodiscard]] float midi_controller_start(framework::NoteEventKind kind, std::uint8_t cc) const override {
         return controller_value(MidiState::make(), kind, cc);
     }
 
     // Read access for the displays' tests and the framework's adapters.
-    [[nodiscard]] const params::KavriParams& kavri_params() const noexcept { return *params_; }
-    [[nodiscard]] params::KavriParams& kavri_params() noexcept { return *params_; }
+    [[nodiscard]] const params::KavriParams& kavri_params() const noexcept { return *handles_.params; }
+    [[nodiscard]] params::KavriParams& kavri_params() noexcept { return *handles_.params; }
     [[nodiscard]] const std::array<dsp::Voice, voice_count>& voices() const noexcept { return pool_.voices(); }
     [[nodiscard]] const MidiState& midi() const noexcept { return midi_; }
-    [[nodiscard]] NoteQueue& note_queue() noexcept { return *note_queue_; }
-    [[nodiscard]] const dorvik::osc_buffer::OscBuffer& osc_buffer() const noexcept { return *osc_buffer_; }
-    [[nodiscard]] const dorvik::shared::SharedFloats& voice_display() const noexcept { return *voice_display_; }
-    [[nodiscard]] const dorvik::shared::SharedFloats& live_sources() const noexcept { return *live_sources_; }
-    [[nodiscard]] const dorvik::shared::SharedFloats& live_destinations() const noexcept { return *live_destinations_; }
+    [[nodiscard]] NoteQueue& note_queue() noexcept { return *handles_.note_queue; }
+    [[nodiscard]] const dorvik::osc_buffer::OscBuffer& osc_buffer() const noexcept { return *handles_.osc_buffer; }
+    [[nodiscard]] const dorvik::shared::SharedFloats& voice_display() const noexcept { return *handles_.voice_display; }
+    [[nodiscard]] const dorvik::shared::SharedFloats& live_sources() const noexcept { return *handles_.live_sources; }
+    [[nodiscard]] const dorvik::shared::SharedFloats& live_destinations() const noexcept { return *handles_.live_destinations; }
     [[nodiscard]] std::atomic<bool>& redraw_flag() noexcept { return *redraw_flag_; }
-    [[nodiscard]] const DisplayFeed& display_feed() const noexcept { return *display_feed_; }
+    [[nodiscard]] const DisplayFeed& display_feed() const noexcept { return *handles_.display_feed; }
     [[nodiscard]] const dorvik::effects::FxChain& fx_chain() const { return chain(); }
     [[nodiscard]] float sample_rate() const noexcept { return sample_rate_; }
     [[nodiscard]] float smooth_coeff() const noexcept { return smooth_coeff_; }
     [[nodiscard]] float pedal_smoothed() const noexcept { return pedal_smoothed_; }
     [[nodiscard]] float expression_smoothed() const noexcept { return expression_smoothed_; }
-    [[nodiscard]] std::optional<float> last_note_hz() const noexcept { return pool_.last_note_hz(); }
 
 private:
     // What a block carries from its start through its samples to the editor: whether an editor
@@ -110,8 +109,6 @@ private:
         const dsp::ModSums* newest_sums = nullptr;
         float bend_ratio = 1.0f;
         std::uint16_t controllers_moved = 0;
-        // A whole sound is on its way from the editor: nothing sounds until all of it has come.
-        bool holding = false;
         bool silent = false;
     };
     // One sample of the voices: what their modulation is made from, whether the newest one shows
@@ -133,6 +130,9 @@ private:
     // The block's set-up: effect order and switches, latency, a new sound's silence, the newest
     // voice, the parameters and the editor's notes.
     [[nodiscard]] Block start_block(const framework::ProcessContext& context);
+    // Inside the block's whole reading: every parameter the block and its note starts take, all
+    // from one sound. True when a new sound was loaded, which silences the voices.
+    [[nodiscard]] bool read_parameters(float tempo) noexcept;
     [[nodiscard]] dsp::ModSourceValues controller_sources() const noexcept;
     // After events: the bend ratio and the controllers that moved.
     void take_events(Block& block) noexcept;
@@ -160,7 +160,9 @@ private:
     std::array<float, 128> gathered_right_{};
     std::array<float, 128> gathered_gain_{};
     MidiState midi_ = MidiState::make();
-    std::shared_ptr<params::KavriParams> params_;
+    // The parameters and everything else the editor shares, held here once; the publisher
+    // writes the display values through these same handles.
+    const EditorHandles handles_;
     RoadParams road_;
     // The effect destinations' sums when no newest voice sounds (zeros outside the routes').
     dsp::ModSums fallback_sums_{};
@@ -171,12 +173,6 @@ private:
     EditorMaker make_editor_ = nullptr;
     std::shared_ptr<EditorState> editor_state_;
     std::shared_ptr<std::atomic<bool>> redraw_flag_;
-    std::shared_ptr<NoteQueue> note_queue_;
-    std::shared_ptr<dorvik::osc_buffer::OscBuffer> osc_buffer_;
-    std::shared_ptr<dorvik::shared::SharedFloats> voice_display_;
-    std::shared_ptr<dorvik::shared::SharedFloats> live_sources_;
-    std::shared_ptr<dorvik::shared::SharedFloats> live_destinations_;
-    std::shared_ptr<DisplayFeed> display_feed_;
     // The voices and the notes on them; what the displays are sent after each block.
     VoicePool pool_;
     DisplayPublisher publisher_;

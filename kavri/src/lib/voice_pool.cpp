@@ -40,6 +40,10 @@ std::size_t voice_choose(const std::array<dsp::Voice, voice_count>& voices) noex
     return best;
 }
 
+void VoicePool::follow_start_values() noexcept {
+    start_values_ = {params_.glide.value() > 0.0f, params_.vel.sens.value(), params_.vel.curve.value()};
+}
+
 void VoicePool::start_note(std::uint8_t note, float velocity) noexcept {
     auto& voices = voices_;
     std::size_t index = voices.size();
@@ -52,13 +56,12 @@ void VoicePool::start_note(std::uint8_t note, float velocity) noexcept {
     const bool steal = index == voices.size();
     if (steal) index = voice_choose(voices);
 
-    const params::KavriParams& p = params_;
     note_counter_ += 1;
     dsp::NoteStart start;
-    if (p.glide.value() > 0.0f && last_note_hz_) start.glide_from = last_note_hz_;
+    if (start_values_.glide && last_note_hz_) start.glide_from = last_note_hz_;
     start.serial = note_counter_;
     start.velocity = velocity;
-    start.velocity_gain = dsp::velocity_gain(p.vel.sens.value(), p.vel.curve.value(), velocity);
+    start.velocity_gain = dsp::velocity_gain(start_values_.velocity_sens, start_values_.velocity_curve, velocity);
     start.note = note;
 
     dsp::Voice& voice = voices[index];

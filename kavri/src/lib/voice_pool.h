@@ -18,15 +18,20 @@ inline constexpr std::size_t voice_count = 8;
 
 class VoicePool {
 public:
-    // A new note's glide and velocity response come from `params`; the notes sounding are shown
-    // in `notes`' held bits, and the editor's notes are taken from its queue.
-    VoicePool(const params::KavriParams& params, NoteQueue& notes) noexcept : params_(params), notes_(notes) {}
+    // A new note's glide and velocity response come from `params`, as the last
+    // follow_start_values() read them; the notes sounding are shown in `notes`' held bits, and the
+    // editor's notes are taken from its queue.
+    VoicePool(const params::KavriParams& params, NoteQueue& notes) noexcept : params_(params), notes_(notes) {
+        follow_start_values();
+    }
 
     [[nodiscard]] std::array<dsp::Voice, voice_count>& voices() noexcept { return voices_; }
     [[nodiscard]] const std::array<dsp::Voice, voice_count>& voices() const noexcept { return voices_; }
     // The pitch of the last note started, for the next one's glide and the display.
     [[nodiscard]] std::optional<float> last_note_hz() const noexcept { return last_note_hz_; }
 
+    // At the block's whole reading of the parameters: what the notes it starts take.
+    void follow_start_values() noexcept;
     void start_note(std::uint8_t note, float velocity) noexcept;
     void release_note(std::uint8_t note) noexcept;
     void choke_note(std::uint8_t note) noexcept;
@@ -34,8 +39,16 @@ public:
     void drain_gui_notes() noexcept;
 
 private:
+    // Everything a voice takes from the parameters at its start, read at one moment.
+    struct StartValues {
+        bool glide = false;
+        float velocity_sens = 0.0f;
+        float velocity_curve = 0.0f;
+    };
+
     const params::KavriParams& params_;
     NoteQueue& notes_;
+    StartValues start_values_;
     std::array<dsp::Voice, voice_count> voices_{};
     std::uint64_t note_counter_ = 0;
     std::optional<float> last_note_hz_;

@@ -70,21 +70,19 @@ TEST(SoundChanges, AWholeSoundIsOnItsWayFromItsFirstGestureToSoundChanged) {
     velmar::testing::RecordingGestures gestures;
     bool always_arriving = true;
     gestures.seen = [&](const velmar::testing::GestureCall&) {
-        always_arriving =
-            always_arriving && p.sound_arrival.arriving(p.sound_arrival.watch()) && !p.sound_changed.load();
+        always_arriving = always_arriving && p.sound_arrival.on_its_way() && !p.sound_changed.load();
     };
-    const std::uint32_t before = p.sound_arrival.watch();
+    EXPECT_FALSE(p.sound_arrival.on_its_way());
     apply_sound(gestures, p, changes_of(p, static_cast<FactoryPreset>(17)));
     EXPECT_FALSE(gestures.calls.empty());
     EXPECT_TRUE(always_arriving);
     EXPECT_TRUE(p.sound_changed.load());
-    const std::uint32_t after = p.sound_arrival.watch();
-    EXPECT_FALSE(p.sound_arrival.arriving(after));
-    EXPECT_NE(after, before);
+    EXPECT_FALSE(p.sound_arrival.on_its_way());
 
-    gestures.seen = {};
+    bool ever_arriving = false;
+    gestures.seen = [&](const velmar::testing::GestureCall&) { ever_arriving = ever_arriving || p.sound_arrival.on_its_way(); };
     apply_param_values(gestures, changes_of(p, static_cast<FactoryPreset>(3)));
-    EXPECT_EQ(p.sound_arrival.watch(), after);
+    EXPECT_FALSE(ever_arriving);
 }
 
 TEST(SoundChanges, MarkSoundChangedRaisesTheFlagForTheAudioThread) {
@@ -93,7 +91,7 @@ TEST(SoundChanges, MarkSoundChangedRaisesTheFlagForTheAudioThread) {
     mark_sound_changed(p);
     EXPECT_TRUE(p.sound_changed.exchange(false));
     // Without a sound on its way, nothing is held.
-    EXPECT_FALSE(p.sound_arrival.arriving(p.sound_arrival.watch()));
+    EXPECT_FALSE(p.sound_arrival.on_its_way());
 }
 
 TEST(SoundChanges, TheRecordsGainInDbBecomesALinearFactor) {

@@ -11,6 +11,7 @@
 
 #include "dorvik/src/presets/default_routes.h"
 #include "framework/src/plugin/gui_context.h"
+#include "kavri/src/dsp/velocity_gain.h"
 #include "kavri/src/editor/sound_changes.h"
 #include "kavri/src/params/sound_param_changes.h"
 #include "kavri/tests/lib/test_host.h"
@@ -133,8 +134,8 @@ struct TwoStates {
 };
 
 // The host loads states on its main thread while the audio thread runs, as CLAP and VST3 allow.
-// A block reads the values between the arrival's watch and its check, as the plug-in does: what
-// it reads unflagged is one state or the other, never a mixture.
+// A block reads the values inside a whole reading, as the plug-in does: what it reads is one
+// state or the other, never a mixture.
 TEST(Concurrency, AHostsStateLoadReachesTheAudioThreadWhole) {
     TestHost host;
     params::KavriParams& p = host.params();
@@ -144,15 +145,15 @@ TEST(Concurrency, AHostsStateLoadReachesTheAudioThreadWhole) {
     std::thread audio([&] {
         std::uint64_t n = 0, f = 0, m = 0;
         while (!done.load(std::memory_order_relaxed)) {
-            const std::uint32_t watched = p.sound_arrival.watch();
-            const float gain = p.gain.unmodulated_value();
-            const float level = p.formants[0].db.unmodulated_value();
-            const bool whole = (gain == states.gain_a && level == states.level_a) ||
-                               (gain == states.gain_b && level == states.level_b);
-            if (p.sound_arrival.arriving(watched)) {
+            const params::SoundArrival::Reading reading(p.sound_arrival);
+            if (reading.whole()) {
+                const float gain = p.gain.unmodulated_value();
+                const float level = p.formants[0].db.unmodulated_value();
+                const bool whole = (gain == states.gain_a && level == states.level_a) ||
+                                   (gain == states.gain_b && level == states.level_b);
+                if (!whole) ++m;
+            } else {
                 ++f;
-            } else if (!whole) {
-                ++m;
             }
             ++n;
         }
@@ -188,6 +189,49 @@ TEST(Concurrency, AHeldNoteSoundsOnThroughTheHostsStateLoads) {
     host_main.join();
     const Stereo after = host.run(64);
     EXPECT_GT(std::max(peak(after.left), peak(after.right)), 1e-3f);
+}
+
+// The host alternates two states that differ in what a note takes at its start while a note starts
+// in every block: each note's velocity response is one sound's, never one value of each.
+TEST(Concurrency, NotesStartedDuringHostLoadsTakeTheirStartValuesFromOneSound) {
+    TestHost host;
+    params::KavriParams& p = host.params();
+    const float velocity = 0.4f;
+    struct Start {
+        float sens, curve;
+    };
+    const Start starts[] = {{0.1f, -1.0f}, {1.0f, 1.0f}};
+    std::string states[2];
+    for (int i = 0; i < 2; ++i) {
+        p.vel.sens.set_value(starts[i].sens);
+        p.vel.curve.set_value(starts[i].curve);
+        states[i] = host.plugin().save_state();
+    }
+    const float gains[] = {dsp::velocity_gain(starts[0].sens, starts[0].curve, velocity),
+                           dsp::velocity_gain(starts[1].sens, starts[1].curve, velocity)};
+    std::atomic<bool> done{false};
+    std::atomic<std::uint32_t> loads{0};
+    std::thread host_main([&] {
+        for (std::uint32_t i = 0; !done.load(); ++i) {
+            EXPECT_TRUE(host.plugin().restore_state(states[i % 2]));
+            loads.store(i + 1);
+        }
+    });
+    std::size_t mixed = 0;
+    for (int block = 0; block < 3000 || loads.load() < 2; ++block) {
+        (void)host.run(64, {note_on(static_cast<std::uint8_t>(48 + block % 24), velocity)});
+        const auto& voices = host.plugin().voices();
+        const dsp::Voice& newest = *std::max_element(
+            voices.begin(), voices.end(), [](const dsp::Voice& a, const dsp::Voice& b) {
+                const auto serial = [](const dsp::Voice& v) { return v.pending ? v.pending->serial : v.serial; };
+                return serial(a) < serial(b);
+            });
+        const float gain = newest.pending ? newest.pending->velocity_gain : newest.velocity_gain;
+        if (gain != gains[0] && gain != gains[1]) ++mixed;
+    }
+    done = true;
+    host_main.join();
+    EXPECT_EQ(mixed, 0U) << "over " << loads.load() << " loads";
 }
 
 }  // namespace
