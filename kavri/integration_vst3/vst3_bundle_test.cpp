@@ -550,9 +550,9 @@ TEST(ProbeVst3, PlaysANoteAtItsSampleAndPitchAndAllNotesOffEndsItAtItsSample) {
 
 // In process: kavri-host offers its run loop on its host application too, so only a host shaped as
 // the SDK's (an IHostApplication without a loop, the loop on a view's frame) and with no view open
-// shows the latency change waiting for the next moment it may be told: never process, never one
-// of the host's getters, but the next setActive.
-TEST(ProbeVst3, WithoutARunLoopLatencyWaitsForTheNextActivationAndNeverComesFromAGetter) {
+// shows the latency change waiting for a run loop: never told from process, nor from inside any
+// call of the host's; the host reads it once it activated.
+TEST(ProbeVst3, WithoutARunLoopLatencyIsNeverToldFromInsideAHostsCall) {
     using namespace Steinberg;
     using namespace Steinberg::Vst;
     std::string error;
@@ -606,9 +606,10 @@ TEST(ProbeVst3, WithoutARunLoopLatencyWaitsForTheNextActivationAndNeverComesFrom
     (void)controller->getParamNormalized(delay.id);
     EXPECT_TRUE(handler.restart_flags.empty());  // nor from inside a getter
     ASSERT_EQ(component->setActive(false), kResultOk);
-    ASSERT_EQ(handler.restart_flags.size(), 1u);
-    EXPECT_EQ(handler.restart_flags[0], kLatencyChanged);
-    EXPECT_EQ(handler.restart_threads[0], std::this_thread::get_id());
+    ASSERT_EQ(component->setActive(true), kResultOk);
+    EXPECT_TRUE(handler.restart_flags.empty());  // nor from inside any other call of the host's
+    EXPECT_EQ(processor->getLatencySamples(), 31u);  // what a host reads once it activated
+    ASSERT_EQ(component->setActive(false), kResultOk);
 
     controller->setComponentHandler(nullptr);
     component->terminate();

@@ -179,6 +179,14 @@ void Vst3Plugin::frame_changed(IPlugFrame* frame) {
 }
 
 void Vst3Plugin::choose_run_loop() {
+    // Some hosts offer their run loop on the handler, and only from the first time a view was
+    // attached (Ardour): asked again each time, it carries the notices once the view has gone.
+    if (handler_run_loop_ == nullptr && handler_ != nullptr) {
+        void* loop = nullptr;
+        if (handler_->queryInterface(Linux::IRunLoop::iid, &loop) == kResultOk && loop != nullptr) {
+            handler_run_loop_ = static_cast<Linux::IRunLoop*>(loop);
+        }
+    }
     Linux::IRunLoop* wanted = frame_run_loop_ != nullptr     ? frame_run_loop_
                               : handler_run_loop_ != nullptr ? handler_run_loop_
                                                              : context_run_loop_;
@@ -602,13 +610,8 @@ tresult PLUGIN_API Vst3Plugin::setComponentHandler(IComponentHandler* handler) {
         if (handler != nullptr) handler->addRef();
         if (handler_ != nullptr) handler_->release();
         handler_ = handler;
-        // Some hosts offer their run loop here rather than on the context or only a view's frame.
         if (handler_run_loop_ != nullptr) handler_run_loop_->release();
         handler_run_loop_ = nullptr;
-        void* loop = nullptr;
-        if (handler != nullptr && handler->queryInterface(Linux::IRunLoop::iid, &loop) == kResultOk && loop != nullptr) {
-            handler_run_loop_ = static_cast<Linux::IRunLoop*>(loop);
-        }
         choose_run_loop();
         return kResultOk;
     });

@@ -575,6 +575,30 @@ TEST_F(Vst3WrapperTest, AFramesRunLoopIsPreferredToTheHostContexts) {
     EXPECT_EQ(frame_loop.timer(), nullptr);
 }
 
+// Ardour offers one run loop on its handler and its frame, and only once a view has been attached:
+// after the view has gone, the notices of a preset load still arrive on that loop's timer.
+TEST_F(Vst3WrapperTest, AHandlersRunLoopOfferedOnceAViewWasAttachedCarriesTheNoticesAfterIt) {
+    RunLoop loop;
+    Frame frame(loop);
+    start();
+    auto* wrapper = static_cast<Vst3Plugin*>(component_);
+    wrapper->frame_changed(&frame);
+    handler_.offered_loop = &loop;
+    wrapper->frame_changed(nullptr);
+    ASSERT_NE(loop.timer(), nullptr);
+    MemoryStream saved;
+    ASSERT_EQ(component_->getState(&saved), kResultOk);
+    {
+        const InsideHostCall inside(handler_, "setState");
+        ASSERT_EQ(component_->setState(&saved), kResultOk);
+    }
+    loop.fire_timers();
+    EXPECT_EQ(handler_.breaches, std::vector<std::string>{});
+    EXPECT_EQ(handler_.restart_flags, std::vector<int32>{kParamValuesChanged});
+    component_->terminate();
+    EXPECT_EQ(loop.timer(), nullptr);
+}
+
 // The host's main thread is the one that calls initialize, whichever thread built the instance.
 TEST_F(Vst3WrapperTest, TheMainThreadIsTheOneThatInitialises) {
     TearDown();

@@ -34,7 +34,9 @@ constexpr std::size_t preset_count = dorvik::params::factory_preset_count;
 // thread can do to a preset load that runs on the GUI thread at the same time.
 class BlockAfterEveryCall final : public framework::ParamGestures {
 public:
-    BlockAfterEveryCall(framework::ParamGestures& target, TestHost& host) : target_(target), host_(host) {}
+    // With a twin, each block is also rendered there, where no sound arrives.
+    BlockAfterEveryCall(framework::ParamGestures& target, TestHost& host, TestHost* twin = nullptr)
+        : target_(target), host_(host), twin_(twin) {}
 
     void begin_set_parameter(const framework::params::Param& p) override {
         target_.begin_set_parameter(p);
@@ -54,15 +56,22 @@ public:
     }
 
     std::vector<float> peaks;  // of each block, in order
+    float apart_from_twin = 0.0f;  // the largest difference of a sample from the twin's
 
 private:
     void block() {
         const lib::test::Stereo s = host_.run(32);
         peaks.push_back(std::max(lib::test::peak(s.left), lib::test::peak(s.right)));
+        if (twin_ == nullptr) return;
+        const lib::test::Stereo t = twin_->run(32);
+        for (std::size_t i = 0; i < s.left.size(); ++i) {
+            apart_from_twin = std::max({apart_from_twin, std::fabs(s.left[i] - t.left[i]), std::fabs(s.right[i] - t.right[i])});
+        }
     }
 
     framework::ParamGestures& target_;
     TestHost& host_;
+    TestHost* twin_;
 };
 
 // An editor on an activated plug-in, with the framework's GUI context between it and the
@@ -209,28 +218,35 @@ TEST(WholeSound, TheHostSeesOneGesturePerEntryInListOrderWithExactValues) {
 }
 
 // The audio thread renders a block after every call the editor makes while it loads a sound or
-// pastes one: none of those blocks plays any of the old sound or the new, half made.
-TEST(WholeSound, NoBlockRenderedWhileASoundArrivesPlaysPartOfIt) {
-    TestHost host;
-    (void)host.run(8192, {lib::test::note_on(60)});
+// pastes one: each of those blocks plays the old sound on, whole, as if nothing arrived, and once
+// all of it has arrived the voices are silenced and the next note is the new sound.
+TEST(WholeSound, EveryBlockRenderedWhileASoundArrivesPlaysTheOldSoundWhole) {
+    TestHost host, twin;
+    for (TestHost* h : {&host, &twin}) (void)h->run(8192, {lib::test::note_on(60)});
     ASSERT_GT(lib::test::peak(host.run(256).left), 1e-3f) << "the note sounds before the load";
+    (void)twin.run(256);
     framework::GuiContext target(host.plugin().params(), {});
-    BlockAfterEveryCall audio(target, host);
+    BlockAfterEveryCall audio(target, host, &twin);
     Editor e(host, &audio);
 
     e.load(40);
     ASSERT_GT(audio.peaks.size(), 3 * 160u);
-    EXPECT_EQ(*std::max_element(audio.peaks.begin(), audio.peaks.end()), 0.0f);
+    EXPECT_EQ(audio.apart_from_twin, 0.0f);
+    EXPECT_GT(*std::min_element(audio.peaks.begin(), audio.peaks.end()), 0.0f) << "no block drops out";
+    EXPECT_GT(lib::test::active_voices(host.plugin()), 0u);
+    (void)host.run(32);
     EXPECT_EQ(lib::test::active_voices(host.plugin()), 0u);
 
-    // A paste, while a note of the loaded sound sounds.
+    // A paste, while a note of the loaded sound sounds: it plays on until the paste has arrived.
     (void)host.run(8192, {lib::test::note_on(64)});
     ASSERT_GT(lib::test::peak(host.run(256).left), 1e-3f);
     audio.peaks.clear();
     e.paste(dorvik::presets::preset_text(
         dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(12))));
     ASSERT_GT(audio.peaks.size(), 3 * 160u);
-    EXPECT_EQ(*std::max_element(audio.peaks.begin(), audio.peaks.end()), 0.0f);
+    EXPECT_GT(*std::min_element(audio.peaks.begin(), audio.peaks.end()), 0.0f);
+    (void)host.run(32);
+    EXPECT_EQ(lib::test::active_voices(host.plugin()), 0u);
 
     // Once it has arrived, the next note sounds.
     (void)host.run(8192, {lib::test::note_on(67)});
