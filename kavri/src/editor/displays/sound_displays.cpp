@@ -33,6 +33,59 @@ std::size_t half_pixel_count(float width) {
 }
 std::size_t pixel_count(float width) { return static_cast<std::size_t>(dsp::floor_count(width, 0, 1U << 16)); }
 
+// The time the grain display spans and where its marker (the rise, or a pulse's width) stands.
+struct GrainSpan {
+    int pulses = 1;
+    float span = 0;
+    float marker_x = 0;
+};
+GrainSpan grain_span(const DisplaySnapshot& s, const Rectangle& b) {
+    const dsp::Formant& f1 = s.formants[0];
+    GrainSpan g;
+    g.pulses = vosim_pulse_count(s, f1.frequency);
+    g.span = s.vosim ? 1.1f * std::max(static_cast<float>(g.pulses) / f1.frequency, 0.001f) : fof_grain_window(s);
+    const float marker = s.vosim ? vosim_pulse_width(s) / f1.frequency : std::min(s.rise, 0.5f * g.span);
+    g.marker_x = b.x + b.width * std::clamp(g.span > 0 ? marker / g.span : 0.0f, 0.0f, 1.0f);
+    return g;
+}
+
+// The grain display's captions: the right one always, the marker's name beside the marker where
+// it keeps clear of the right one. Each sits on a plate 2 px wider than its text on either side.
+struct GrainCaptions {
+    std::string right;
+    const char* marker = "";
+    float y = 0, right_left = 0, right_width = 0, marker_left = 0, marker_width = 0;
+    bool marker_shown = false;
+};
+GrainCaptions grain_captions(const DisplaySnapshot& s, const Rectangle& b, const GrainSpan& g) {
+    GrainCaptions c;
+    c.y = b.y + b.height - 7;
+    c.right = "decay = bandwidth";
+    if (s.vosim) {
+        const dsp::Formant& f1 = s.formants[0];
+        char buffer[64];
+        const double decay = std::exp(-std::numbers::pi * f1.bandwidth / std::max(f1.frequency, 1.0f));
+        std::snprintf(buffer, sizeof buffer, g.pulses == 1 ? "%d pulse · b %.2f" : "%d pulses · b %.2f", g.pulses,
+                      decay);
+        c.right = buffer;
+    }
+    c.right_width = draw::measure_text(c.right, fonts::mono, 10);
+    c.right_left = b.x + b.width - 8 - c.right_width;
+    c.marker = s.vosim ? "width" : "rise";
+    c.marker_width = draw::measure_text(c.marker, fonts::mono, 10);
+    c.marker_left = g.marker_x + 4;
+    // A wide pulse puts the marker under the right caption: its name gives way.
+    c.marker_shown = c.marker_left + c.marker_width + 6 <= c.right_left;
+    return c;
+}
+
+// Whether `x` lies over a caption's plate or within 2 px of its sides, where a trace's slope could
+// still reach its corner.
+bool over_a_plate(const GrainCaptions& c, float x) {
+    const auto over = [x](float left, float width) { return left - 4 <= x && x <= left + width + 4; };
+    return over(c.right_left, c.right_width) || (c.marker_shown && over(c.marker_left, c.marker_width));
+}
+
 bool same(const dsp::Formant& a, const dsp::Formant& b) {
     return a.frequency == b.frequency && a.bandwidth == b.bandwidth && a.level == b.level;
 }
@@ -103,25 +156,34 @@ void GrainShapeView::draw_layer(Renderer& r, const Rectangle& b) const {
     const float yc = b.y + 0.5f * b.height;
     draw::fill_hline(r, b.x, yc, b.width, Palette::surface_4);
 
-    const int pulses = vosim_pulse_count(s, f1.frequency);
-    const float span =
-        s.vosim ? 1.1f * std::max(static_cast<float>(pulses) / f1.frequency, 0.001f) : fof_grain_window(s);
-    const float marker = s.vosim ? vosim_pulse_width(s) / f1.frequency : std::min(s.rise, 0.5f * span);
-    const float xm = b.x + b.width * std::clamp(span > 0 ? marker / span : 0.0f, 0.0f, 1.0f);
-    draw::fill_vline(r, xm, b.y + 4, b.height - 8, Palette::surface_5);
+    const GrainSpan g = grain_span(s, b);
+    draw::fill_vline(r, g.marker_x, b.y + 4, b.height - 8, Palette::surface_5);
 
     const std::size_t n = std::max<std::size_t>(half_pixel_count(b.width), 1);
-    const float k = 0.4f * b.height;
+    std::vector<WaveSample> samples(n + 1);
+    for (std::size_t i = 0; i <= n; ++i)
+        samples[i] = formant_wave(s, f1, static_cast<float>(i) / static_cast<float>(n) * g.span);
+    const float clear = b.y + b.height - caption_clearance;
+    float k = 0.4f * b.height;
+    // A grain still loud where a caption sits (a long rise puts its peak there) is drawn lower, so
+    // that its troughs keep above the plates as a pulse train's tails do; any other keeps its height.
+    if (!s.vosim) {
+        const GrainCaptions captions = grain_captions(s, b, g);
+        float loudest = 0;
+        for (std::size_t i = 0; i <= n; ++i)
+            if (over_a_plate(captions, b.x + 0.5f * static_cast<float>(i)))
+                loudest = std::max(loudest, samples[i].envelope);
+        if (yc + k * loudest > clear) k = std::max(clear - yc, 0.0f) / loudest;
+    }
     // A pulse train stands on its zero line, which stays clear of the caption plates below it, so
     // that the pulses' tails do not run behind them.
-    const float zero = std::min(yc + k, b.y + b.height - caption_clearance);
+    const float zero = std::min(yc + k, clear);
     std::vector<Point> wave, upper, lower;
     wave.reserve(n + 1);
     upper.reserve(n + 1);
     if (!s.vosim) lower.reserve(n + 1);
     for (std::size_t i = 0; i <= n; ++i) {
-        const float tau = static_cast<float>(i) / static_cast<float>(n) * span;
-        const WaveSample w = formant_wave(s, f1, tau);
+        const WaveSample& w = samples[i];
         const float x = b.x + 0.5f * static_cast<float>(i);
         if (s.vosim) {
             wave.push_back({x, zero - (zero - yc + k) * w.value});
@@ -138,36 +200,17 @@ void GrainShapeView::draw_layer(Renderer& r, const Rectangle& b) const {
 }
 
 void GrainShapeView::paint_texts(Renderer& r, const Rectangle& b) const {
-    const DisplaySnapshot& s = *snapshot_;
-    const dsp::Formant& f1 = s.formants[0];
-    const int pulses = vosim_pulse_count(s, f1.frequency);
-    const float span =
-        s.vosim ? 1.1f * std::max(static_cast<float>(pulses) / f1.frequency, 0.001f) : fof_grain_window(s);
-    const float marker = s.vosim ? vosim_pulse_width(s) / f1.frequency : std::min(s.rise, 0.5f * span);
-    const float xm = b.x + b.width * std::clamp(span > 0 ? marker / span : 0.0f, 0.0f, 1.0f);
-    const float caption_y = b.y + b.height - 7;
-    std::string right = "decay = bandwidth";
-    if (s.vosim) {
-        char buffer[64];
-        const double decay = std::exp(-std::numbers::pi * f1.bandwidth / std::max(f1.frequency, 1.0f));
-        std::snprintf(buffer, sizeof buffer, pulses == 1 ? "%d pulse · b %.2f" : "%d pulses · b %.2f", pulses, decay);
-        right = buffer;
-    }
+    const GrainCaptions c = grain_captions(*snapshot_, b, grain_span(*snapshot_, b));
     // Each caption on a plate, as the formant readout: the pulse train's zero line runs along them.
     const auto plate = [&](float left, float width) {
-        draw::fill_rounded_rect(r, {left - 2, caption_y - 6, width + 4, 12}, 3, Palette::surface_4.with_alpha(0.85f));
+        draw::fill_rounded_rect(r, {left - 2, c.y - 6, width + 4, 12}, 3, Palette::surface_4.with_alpha(0.85f));
     };
-    const float right_width = draw::measure_text(right, fonts::mono, 10);
-    const float right_left = b.x + b.width - 8 - right_width;
-    const char* marker_caption = s.vosim ? "width" : "rise";
-    const float marker_width = draw::measure_text(marker_caption, fonts::mono, 10);
-    // A wide pulse puts the marker under the right caption: its name gives way.
-    if (xm + 4 + marker_width + 6 <= right_left) {
-        plate(xm + 4, marker_width);
-        draw::draw_text(r, marker_caption, fonts::mono, 10, xm + 4, caption_y, Horizontal::Left, Palette::text_muted, b);
+    if (c.marker_shown) {
+        plate(c.marker_left, c.marker_width);
+        draw::draw_text(r, c.marker, fonts::mono, 10, c.marker_left, c.y, Horizontal::Left, Palette::text_muted, b);
     }
-    plate(right_left, right_width);
-    draw::draw_text(r, right, fonts::mono, 10, b.x + b.width - 8, caption_y, Horizontal::Right, Palette::text_muted, b);
+    plate(c.right_left, c.right_width);
+    draw::draw_text(r, c.right, fonts::mono, 10, b.x + b.width - 8, c.y, Horizontal::Right, Palette::text_muted, b);
 }
 
 void WaveformView::draw_layer(Renderer& r, const Rectangle& b) const {

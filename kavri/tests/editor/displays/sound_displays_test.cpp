@@ -153,6 +153,26 @@ TEST(FormantPlot, ReadoutFallsBackToShorterFormsAndThenToNone) {
     EXPECT_FLOAT_EQ(formant_plot_peak({650, 80, 20}), 1.2f) << "capped";
 }
 
+// A 240 × 60 grain display as the Main page draws it.
+velmar::testing::Scene grain_scene(const DisplaySnapshot& s) {
+    velmar::testing::Script script(
+        [s] {
+            toolkit::widgets::Column<ParamMessage> column;
+            column.push(GrainShapeView(s).width(toolkit::layout::px(240)).height(toolkit::layout::px(60)));
+            return velmar::testing::El(std::move(column));
+        },
+        {240, 60});
+    return velmar::testing::draw_scene(script);
+}
+
+// The plates under the captions, on their line 7 px above the bottom.
+std::vector<velmar::testing::DrawnQuad> caption_plates(const velmar::testing::Scene& scene) {
+    std::vector<velmar::testing::DrawnQuad> out;
+    for (const auto& q : scene.quads_of(velmar::widgets::Palette::surface_4.with_alpha(0.85f)))
+        if (q.bounds.y <= 60 - 7 - 5 && q.bounds.bottom() >= 60 - 7 + 5) out.push_back(q);
+    return out;
+}
+
 // The grain display's captions as a 240 × 60 view draws them: each on a plate off the trace, the
 // marker's name dropped where it would reach the right caption, one pulse in the singular.
 TEST(GrainShape, CaptionsSitOnPlatesAndGiveWay) {
@@ -170,23 +190,11 @@ TEST(GrainShape, CaptionsSitOnPlatesAndGiveWay) {
         DisplaySnapshot s = tenor_a(c.vosim);
         s.rise = c.rise;
         s.length = c.length;
-        velmar::testing::Script script(
-            [s] {
-                toolkit::widgets::Column<ParamMessage> column;
-                column.push(GrainShapeView(s).width(toolkit::layout::px(240)).height(toolkit::layout::px(60)));
-                return velmar::testing::El(std::move(column));
-            },
-            {240, 60});
-        const velmar::testing::Scene scene = velmar::testing::draw_scene(script);
+        const velmar::testing::Scene scene = grain_scene(s);
         const char* marker = c.vosim ? "width" : "rise";
         EXPECT_TRUE(scene.has_text(c.right)) << c.right;
         EXPECT_EQ(scene.has_text(marker), c.marker_named) << c.right << " rise " << c.rise;
-        std::size_t plates = 0;
-        for (const auto& q : scene.quads)
-            if (q.color == velmar::widgets::Palette::surface_4.with_alpha(0.85f) && q.bounds.y <= 60 - 7 - 5 &&
-                q.bounds.bottom() >= 60 - 7 + 5)
-                ++plates;
-        EXPECT_EQ(plates, c.marker_named ? 2u : 1u) << c.right;
+        EXPECT_EQ(caption_plates(scene).size(), c.marker_named ? 2u : 1u) << c.right;
         // A pulse train's zero line, where its pulses' tails run, keeps above the plates.
         if (!c.vosim) continue;
         float lowest = 0;
@@ -195,6 +203,51 @@ TEST(GrainShape, CaptionsSitOnPlatesAndGiveWay) {
                 for (const auto& p : st.points) lowest = std::max(lowest, p.y);
         EXPECT_GT(lowest, 30) << c.right << ": the trace is drawn";
         EXPECT_LT(lowest, 60 - 7 - 6 - 1) << c.right;
+    }
+}
+
+// A grain still loud under a caption (a long rise puts its peak there, as in Tenor Drone, Monks and
+// Overtone Whistle) is drawn lower, its troughs and envelope keeping above the plates; a short
+// rise, quiet by the time the captions come, keeps the trace's full height.
+TEST(GrainShape, AGrainLoudUnderItsCaptionsKeepsAboveTheirPlates) {
+    toolkit::testing::load_fonts();
+    struct Case {
+        float rise, length, frequency, bandwidth;
+        bool full_height;
+    };
+    for (const Case& c : {Case{0.003f, 0.02f, 650, 80, true}, Case{0.002f, 0.006f, 382, 40, false},
+                          Case{0.0066f, 0.02f, 115, 5, false}, Case{0.003f, 0.008f, 300, 20, false}}) {
+        DisplaySnapshot s = tenor_a();
+        s.rise = c.rise;
+        s.length = c.length;
+        s.formants[0] = {c.frequency, c.bandwidth, 0};
+        const velmar::testing::Scene scene = grain_scene(s);
+        const auto plates = caption_plates(scene);
+        ASSERT_EQ(plates.size(), 2u) << c.rise;
+        // The trace at full height, 0.4 of the display's height a side, reaches this low.
+        float deepest = 0;
+        for (float i = 0; i <= 480; ++i)
+            deepest = std::max(deepest, -formant_wave(s, s.formants[0], i / 480 * fof_grain_window(s)).value);
+        const float full_low = 30 + 24 * deepest;
+        float lowest = 0, lowest_over_plates = 0;
+        for (const auto& st : scene.strokes) {
+            if (st.color != velmar::widgets::Palette::accent && st.color != velmar::widgets::Palette::line) continue;
+            for (const auto& p : st.points) {
+                if (st.color == velmar::widgets::Palette::accent) lowest = std::max(lowest, p.y);
+                for (const auto& q : plates)
+                    if (q.bounds.x - 1 <= p.x && p.x <= q.bounds.right() + 1)
+                        lowest_over_plates = std::max(lowest_over_plates, p.y);
+            }
+        }
+        const float plate_top = plates[0].bounds.y;
+        EXPECT_GT(lowest_over_plates, 30) << c.rise << ": the trace runs over the plates";
+        EXPECT_LT(lowest_over_plates, plate_top - 1) << c.rise << " " << c.frequency;
+        if (c.full_height) {
+            EXPECT_NEAR(lowest, full_low, 0.01f) << "where nothing collides the trace keeps its height";
+        } else {
+            EXPECT_GT(full_low, plate_top) << c.rise << ": at full height it would run into them";
+            EXPECT_GT(lowest, 30 + 0.5f * (full_low - 30)) << c.rise << ": drawn lower, not flattened";
+        }
     }
 }
 
