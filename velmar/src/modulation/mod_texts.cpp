@@ -64,4 +64,17 @@ std::string destination_names_of_source(const ModSlotRecords& records, SourceInd
     return out;
 }
 
+std::string fitted_destination_names(std::string names, toolkit::text::Text style, float width) {
+    style.content = std::move(names);
+    std::string cut = toolkit::text::elide(style, width);
+    if (cut == style.content) return cut;
+    // The names are joined by ", " and none holds one, so each ", " ends a whole name.
+    const std::string whole = std::move(style.content);
+    for (std::size_t end = whole.rfind(", "); end != std::string::npos && end > 0; end = whole.rfind(", ", end - 1)) {
+        style.content = whole.substr(0, end) + ", \u2026";
+        if (toolkit::text::measure(style).width <= width) return std::move(style.content);
+    }
+    return cut;
+}
+
 }  // namespace velmar::modulation

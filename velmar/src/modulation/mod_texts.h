@@ -35,6 +35,9 @@ inline constexpr std::uint8_t amount_kind_pitch = 1;
 // "→ " and the labels of the destinations that `source` drives through live slots (not
 // bypassed, not Off, a finite amount other than zero), each once, in slot order; empty for none.
 [[nodiscard]] std::string destination_names_of_source(const ModSlotRecords& records, SourceIndex source);
+// That text (`names`) as `style` sets it in `width` px: whole where it fits, else cut after the
+// last whole name that fits with ", …" after it, else as `toolkit::text::elide` cuts it.
+[[nodiscard]] std::string fitted_destination_names(std::string names, toolkit::text::Text style, float width);
 
 template <class Message>
 [[nodiscard]] toolkit::widget::Element<Message> mod_source_badge(SourceIndex source, widgets::Color color) {

@@ -4,7 +4,7 @@
 
 #include "toolkit/src/widgets/container.h"
 #include "toolkit/src/widgets/mouse_area.h"
-#include "toolkit/src/widgets/space.h"
+#include "toolkit/src/widgets/responsive.h"
 #include "toolkit/src/widgets/text.h"
 #include "velmar/src/builders/card.h"
 #include "velmar/src/builders/text_builders.h"
@@ -42,6 +42,25 @@ Element<Msg> chip_frame(Element<Msg> row, std::optional<Color> accent) {
     return Container(std::move(row)).height(px(chip_height)).clip(true).style(widgets::source_tile_style(accent));
 }
 
+// The names of the destinations `source` drives, at the right of the room the header leaves
+// them, cut at a whole name with "…" where they do not fit in it.
+Element<Msg> destination_names(const ModSlotRecords& routes, SourceIndex source) {
+    toolkit::text::Text style;
+    style.size = name_size;
+    style.line_height = widgets::line_height;
+    style.font = toolkit::text::defaults().font;
+    toolkit::widgets::Responsive<Msg> names([all = destination_names_of_source(routes, source),
+                                             style](toolkit::core::Size room) -> Element<Msg> {
+        return toolkit::widgets::Text<Msg>(fitted_destination_names(all, style, room.width))
+            .size(style.size)
+            .line_height(style.line_height)
+            .color(Palette::text_muted)
+            .width(Length::fill())
+            .align_x(toolkit::core::Horizontal::Right);
+    });
+    return Container(std::move(names)).width(Length::fill()).height(px(style.line_height_px()));
+}
+
 }  // namespace
 
 Element<ModulationMessage> mod_source_chip(SourceIndex source) {
@@ -76,11 +95,7 @@ Element<ModulationMessage> mod_source_tile(const ModSlotRecords& routes, std::st
                               .spacing(widgets::scaled_8())
                               .align(Alignment::Center)
                               .push(std::move(handle))
-                              .push(toolkit::widgets::Space<Msg>(Length::fill(), Length::shrink()))
-                              .push(toolkit::widgets::Text<Msg>(destination_names_of_source(routes, source))
-                                        .size(name_size)
-                                        .line_height(widgets::line_height)
-                                        .color(Palette::text_muted));
+                              .push(destination_names(routes, source));
     // A body that fills makes the whole card fill its column.
     Element<Msg> body =
         Container(std::move(content).map(param_message_passthrough)).width(Length::fill()).height(Length::fill());

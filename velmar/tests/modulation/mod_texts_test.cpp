@@ -1,10 +1,11 @@
 // The texts that name modulation: amounts, badge codes, via labels and the destinations a source
-// drives.
+// drives, whole or cut to the room they have.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "toolkit/tests/support/harness.h"
 #include "velmar/src/modulation/mod_texts.h"
 #include "velmar/tests/support/mod_fixture.h"
 
@@ -55,6 +56,43 @@ TEST(ModTexts, DestinationsOfASourceListOnlyLiveRoutesOnce) {
     EXPECT_EQ(list({{2, 7, 0.5f, 0, false, true}, {2, 8, 0.0f}, {2, 0, 0.5f}, {3, 9, 0.5f}}, 2), "");
     EXPECT_EQ(list({{2, 7, -0.0f}, {2, 9, std::numeric_limits<float>::denorm_min()}}, 2), "\u2192 Grain Length");
     EXPECT_EQ(destination_names_of_source(mod_matrix_snapshot(testing::default_slots()), 0), "\u2192 Amp");
+}
+
+// Cut at the last whole name that fits with ", …" after it; where not even the first fits, cut as
+// every other text the editor cuts.
+TEST(ModTexts, DestinationsThatDoNotFitEndAtAWholeNameAndAnEllipsis) {
+    toolkit::testing::load_fonts();
+    toolkit::text::Text style;
+    style.size = 11;
+    style.font = toolkit::text::defaults().font;
+    const auto width_of = [&](const std::string& text) {
+        toolkit::text::Text t = style;
+        t.content = text;
+        return toolkit::text::measure(t).width;
+    };
+    const std::string all = "\u2192 Vowel F1, Formant Shift, Grain Decay";
+    const std::string two = "\u2192 Vowel F1, Formant Shift, \u2026", one = "\u2192 Vowel F1, \u2026";
+    toolkit::text::Text whole = style;
+    whole.content = all;
+    const struct {
+        float width;
+        std::string text;
+    } cases[] = {
+        {width_of(all), all},
+        {width_of(all) - 1, two},
+        {width_of(two), two},
+        {width_of(two) - 1, one},
+        {width_of(one) - 1, toolkit::text::elide(whole, width_of(one) - 1)},
+        {0, "\u2026"},
+    };
+    for (const auto& c : cases) {
+        const std::string fitted = fitted_destination_names(all, style, c.width);
+        EXPECT_EQ(fitted, c.text) << c.width;
+        if (c.width > 0) {
+            EXPECT_LE(width_of(fitted), c.width) << fitted;
+        }
+    }
+    EXPECT_EQ(fitted_destination_names("", style, 0), "");
 }
 
 }  // namespace
