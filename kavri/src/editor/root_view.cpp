@@ -14,6 +14,7 @@
 #include "velmar/src/modulation/modulation_event_filter.h"
 #include "velmar/src/modulation/source_views.h"
 #include "velmar/src/panels/lfo_env_panels.h"
+#include "velmar/src/widgets/menu_floor.h"
 #include "velmar/src/widgets/ui_scale.h"
 
 namespace kavri::editor {
@@ -65,8 +66,10 @@ El tab_view(const KavriGui& gui) {
     toolkit::widgets::Column<EditorMessage> keyed;
     keyed.width(Length::fill()).height(Length::fill());
     keyed.push("page " + std::to_string(static_cast<int>(page)), page_view(gui, page));
+    // A page's menus may cover the page but not the tab strip above it.
     El window = pages::keyboard_strip_view(
-        gui.shell, pages::preset_bar_view(gui.shell, bar, preset, gui.edited), std::move(keyed),
+        gui.shell, pages::preset_bar_view(gui.shell, bar, preset, gui.edited),
+        velmar::widgets::MenuFloor<EditorMessage>(std::move(keyed)),
         pages::bottom_panel_view(gui.mod_ui, gui.shell.now()).map(editor_modulation_message), preset);
     return velmar::modulation::drag_source_overlay<EditorMessage>(gui.mod_ui, std::move(window),
                                                                   editor_modulation_mapper);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kavri/src/editor/kavri_gui.h"
@@ -60,12 +61,19 @@ public:
 
     // Every text of the frame, in drawing order.
     [[nodiscard]] std::vector<PlacedText> texts() {
+        const auto [base, overlay] = scenes();
+        std::vector<PlacedText> all = base.placed_texts;
+        all.insert(all.end(), overlay.placed_texts.begin(), overlay.placed_texts.end());
+        return all;
+    }
+    // What the frame draws, the page's and the overlays' apart.
+    [[nodiscard]] std::pair<velmar::testing::Scene, velmar::testing::Scene> scenes() {
         toolkit::render::Renderer r;
         runtime_->draw(r);
-        velmar::testing::Scene scene;
-        velmar::testing::collect(r.scene().base, {}, scene);
-        velmar::testing::collect(r.scene().overlay, {}, scene);
-        return scene.placed_texts;
+        std::pair<velmar::testing::Scene, velmar::testing::Scene> out;
+        velmar::testing::collect(r.scene().base, {}, out.first);
+        velmar::testing::collect(r.scene().overlay, {}, out.second);
+        return out;
     }
     // The first text with this content; fails the test when there is none.
     [[nodiscard]] PlacedText text(const std::string& content) {

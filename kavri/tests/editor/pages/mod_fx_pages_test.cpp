@@ -3,6 +3,9 @@
 // show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "kavri/tests/support/editor_window.h"
 #include "velmar/src/modulation/mod_page.h"
 
@@ -86,6 +89,42 @@ TEST(ModPage, ShowsTheSourceColumnsTheRoutingListAndThePlayStrip) {
         EXPECT_TRUE(editor.shows(t)) << t;
     EXPECT_TRUE(editor.shows("Voice")) << "the bottom strip stays";
     EXPECT_FALSE(editor.shows("SPECTRUM"));
+}
+
+// The Via menu of the routing list's third row has more room above than below it and opens
+// upwards: it may cover the page, but not the tab strip (whose "Mod" tab is the one under it).
+TEST(ModPage, AViaMenuOpenedUpwardsKeepsBelowTheTabStrip) {
+    for (const toolkit::core::Size size : {toolkit::core::Size{900, 580}, toolkit::core::Size{1575, 1015}}) {
+        testing::EditorWindow editor(size);
+        editor.send(editor_message::SelectTab{EditorTab::Mod});
+        const auto tab = editor.text("Mod").at;
+        float strip_bottom = 0;
+        for (const auto& q : editor.scenes().first.quads)
+            if (q.bounds.contains(tab) && q.bounds.height < 60) strip_bottom = std::max(strip_bottom, q.bounds.bottom());
+        ASSERT_GT(strip_bottom, tab.y) << size.width;
+        // The Via fields show "—"; the third row's is the third from the top in the left column.
+        std::vector<toolkit::core::Point> vias;
+        for (const auto& t : editor.texts())
+            if (t.text == "\u2014" && t.at.x < size.width / 2) vias.push_back(t.at);
+        std::sort(vias.begin(), vias.end(), [](auto a, auto b) { return a.y < b.y; });
+        ASSERT_GE(vias.size(), 3u);
+        editor.click(vias[2] + Vector{2, 0});
+        const auto overlay = editor.scenes().second;
+        ASSERT_FALSE(overlay.quads.empty()) << size.width << ": the menu is open";
+        const auto menu = overlay.quads.front().bounds;
+        EXPECT_LT(menu.bottom(), vias[2].y) << size.width << ": it opens upwards, over the page";
+        EXPECT_GE(menu.y, strip_bottom) << size.width << ": it keeps below the tab strip";
+        EXPECT_TRUE(std::any_of(overlay.placed_texts.begin(), overlay.placed_texts.end(),
+                                [](const auto& t) { return t.text == "\u00D7 L1"; }))
+            << size.width << ": its options are shown";
+        if (size.width == 900) editor.expect_golden("editor_mod_via_menu_900");
+        // Its options answer where they are drawn, and a choice closes it.
+        const auto l1 = std::find_if(overlay.placed_texts.begin(), overlay.placed_texts.end(),
+                                     [](const auto& t) { return t.text == "\u00D7 L1"; });
+        editor.click(l1->at + Vector{2, 0});
+        EXPECT_EQ(editor.params().mod.slots[2].via.unmodulated_index(), 3u) << size.width;
+        EXPECT_TRUE(editor.scenes().second.quads.empty()) << size.width;
+    }
 }
 
 TEST(FxPage, ShowsTheChainAndTheSelectedEffectForEveryTabAbove1) {
