@@ -344,5 +344,22 @@ TEST(SoundDisplaysGolden, FofAndVosimSnapshots) {
     }
 }
 
+// A long-rise grain, loud under both captions, drawn lower to keep above their plates.
+TEST(SoundDisplaysGolden, ALongRiseGrainUnderItsCaptions) {
+    DisplaySnapshot s = tenor_a();
+    s.rise = 0.002f;
+    s.length = 0.006f;
+    s.formants[0] = {382, 40, 0};
+    velmar::testing::Script script(
+        [s] {
+            toolkit::widgets::Column<ParamMessage> column;
+            column.padding(4);
+            column.push(GrainShapeView(s).width(toolkit::layout::px(240)).height(toolkit::layout::px(60)));
+            return velmar::testing::El(std::move(column));
+        },
+        {248, 68});
+    velmar::testing::expect_golden(script, "grain_fof_long_rise", 0.005);
+}
+
 }  // namespace
 }  // namespace kavri::editor::displays
