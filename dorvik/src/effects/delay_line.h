@@ -302,7 +302,7 @@ template <std::size_t N>
     return static_cast<std::size_t>(samples);
 }
 
-// The same read under the name the editor's echo display uses.
+// The same read as a free function, as the Hall's loops and the networks' all-passes take it.
 [[nodiscard]] inline float delay_read_cubic(const DelayLine& line, float delay) noexcept {
     return line.read_cubic(delay);
 }
