@@ -1,9 +1,11 @@
-// The rotary speaker: line lengths and directivity tables, rotor speed laws, microphones,
-// balance, the crossover's all-pass sum, resets that keep the rotors, and clean decay.
+// The rotary speaker: line lengths and directivity tables, each path's time of flight and the
+// Doppler shift it makes, rotor speed laws, microphones, balance, the crossover's all-pass sum,
+// resets that keep the rotors, and clean decay.
 #include "dorvik/src/effects/rotary.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -99,6 +101,175 @@ TEST(RotaryDoppler, PathLevelsFollowGeometryAndDirectivity) {
         EXPECT_NEAR(out.first, c.expected, 1e-4f) << c.phase << " " << c.rear_weight;
         EXPECT_EQ(out.first, out.second);
         EXPECT_EQ(lobes[1] != 0.0f, c.rear_weight > 0.0f);
+    }
+}
+
+// One path from a rotor to a microphone as the cabinet's geometry gives it, worked out in double
+// from the positions, the tables' formulas and the speed of sound, apart from the code under test.
+struct PathGeometry {
+    double dist;   // m
+    double delay;  // samples of age
+    double gain;
+    double coeff;  // the lobe one-pole's
+};
+
+constexpr double kTurn = 6.283185307179586;
+
+PathGeometry path_geometry(double sx, double sy, double face_x, double face_y, const RotaryMic& mic, double sr) {
+    const double dx = mic.x - sx;
+    const double dy = mic.y - sy;
+    const double dist = std::max(std::hypot(dx, dy), 0.001);
+    const double u = std::clamp((dx * face_x + dy * face_y) / dist, -1.0, 1.0);
+    const double x = (1.0 - u) / 2.0 * 64.0;
+    const double i = std::min(std::floor(x), 63.0);
+    const double f = x - i;
+    const auto gain = [](double k) { return std::pow(10.0, -8.0 * (k / 64.0) / 20.0); };
+    const auto coeff = [sr](double k) {
+        const double fc = std::min(16000.0 * std::pow(2.0, -2.4 * k / 64.0), 0.45 * sr);
+        return 1.0 - std::exp(-kTurn * fc / sr);
+    };
+    return {dist, dist * sr / 343.0, gain(i) + (gain(i + 1) - gain(i)) * f, coeff(i) + (coeff(i + 1) - coeff(i)) * f};
+}
+
+// The line's response at `age` to an impulse read at a fractional delay: the four-point read's
+// Lagrange weights, or the linear read's two.
+double impulse_read(double delay, std::uint64_t age, bool four_point) {
+    const double i = std::floor(delay);
+    const double f = delay - i;
+    const double k = static_cast<double>(age) - i;
+    if (!four_point) return k == 0.0 ? 1.0 - f : k == 1.0 ? f : 0.0;
+    if (k == -1.0) return -f * (f - 1.0) * (f - 2.0) / 6.0;
+    if (k == 0.0) return (f + 1.0) * (f - 1.0) * (f - 2.0) / 2.0;
+    if (k == 1.0) return -(f + 1.0) * f * (f - 2.0) / 2.0;
+    if (k == 2.0) return (f + 1.0) * f * (f - 1.0) / 6.0;
+    return 0.0;
+}
+
+// A stopped rotor over an impulse: each microphone hears each path as the line's sample at the
+// path's time of flight, through the lobe's one-pole, at (mic distance / path length) times the
+// table's gain, the rear image at its weight. Nothing arrives before the nearest path's time.
+TEST(RotaryDoppler, StoppedRotorsHearEachPathAtItsTimeOfFlight) {
+    constexpr float sr = 48000.0f;
+    const RotaryFx tables(sr);
+    const float d = 0.6f;
+    const double h = 60.0 * kTurn / 360.0;  // a spread of 120 degrees
+    const std::array<RotaryMic, 2> mics{{{static_cast<float>(d * std::cos(h)), static_cast<float>(d * std::sin(h))},
+                                         {static_cast<float>(d * std::cos(h)), static_cast<float>(-d * std::sin(h))}}};
+    struct Case {
+        double phase;
+        float radius;
+        float rear_weight;
+        bool four_point;
+    };
+    std::vector<Case> cases;
+    for (const double phase : {0.0, 0.25, 0.5}) {
+        cases.push_back({phase, 0.15f, 0.5f, true});   // the horn
+        cases.push_back({phase, 0.15f, 0.0f, true});   // the horn without its rear image
+        cases.push_back({phase, 0.05f, 0.0f, false});  // the drum
+    }
+    constexpr std::uint64_t kSamples = 300;
+    for (const Case& c : cases) {
+        const double theta = kTurn * static_cast<double>(static_cast<float>(c.phase));
+        const double co = std::cos(theta);
+        const double si = std::sin(theta);
+        const double r = c.radius;
+        // Per microphone: the front path, then the rear image's when there is one.
+        std::array<std::vector<std::pair<PathGeometry, double>>, 2> paths;
+        for (std::size_t m = 0; m < 2; ++m) {
+            paths[m].push_back({path_geometry(r * co, r * si, co, si, mics[m], sr), 1.0});
+            if (c.rear_weight > 0.0f)
+                paths[m].push_back({path_geometry(-0.52 - r * co, r * si, -co, si, mics[m], sr), c.rear_weight});
+        }
+        std::array<std::vector<double>, 2> states{std::vector<double>(paths[0].size()),
+                                                  std::vector<double>(paths[1].size())};
+        DelayLine line(1024);
+        std::array<float, 4> lobes{};
+        for (std::uint64_t age = 0; age < kSamples; ++age) {
+            line.write(age == 0 ? 1.0f : 0.0f);
+            const auto out =
+                rotary_doppler(RotorSource{line, c.phase, c.radius, c.rear_weight, c.four_point}, sr,
+                               tables.lobe_table, lobes, mics, d);
+            const std::array<float, 2> got{out.first, out.second};
+            for (std::size_t m = 0; m < 2; ++m) {
+                double want = 0.0;
+                double nearest = 1e9;
+                for (std::size_t k = 0; k < paths[m].size(); ++k) {
+                    const auto& [p, weight] = paths[m][k];
+                    states[m][k] += (impulse_read(p.delay, age, c.four_point) - states[m][k]) * p.coeff;
+                    want += d / p.dist * p.gain * states[m][k] * weight;
+                    nearest = std::min(nearest, p.delay);
+                }
+                const auto where = ::testing::Message() << "phase " << c.phase << " radius " << c.radius << " rear "
+                                                        << c.rear_weight << " mic " << m << " age " << age;
+                if (static_cast<double>(age) + 1.0 < std::floor(nearest)) {
+                    ASSERT_EQ(got[m], 0.0f) << where;
+                } else {
+                    // The float delay's rounding moves a fraction by up to 1e-5 at these ages.
+                    ASSERT_NEAR(got[m], want, 2e-5) << where;
+                }
+            }
+        }
+    }
+}
+
+// A horn turning at the Fast speed over a sine, its lobes wide open so that only the path's
+// changing length moves the phase: between each pair of zero crossings the frequency is
+// f (1 - v_r / c), v_r the radial speed (positive receding) the geometry gives at the midpoint.
+// The Doppler swings the 1 kHz tone by about +-18 Hz; the crossings, found by straight lines
+// between samples, measure it to 0.025 Hz, and the tolerance is 0.1 Hz.
+TEST(RotaryDoppler, TurningHornShiftsASineByItsRadialSpeed) {
+    constexpr double sr = 48000.0;
+    constexpr double f = 1000.0;
+    constexpr double speed = 6.7;  // turns per second
+    constexpr double radius = 0.15;
+    RotaryLobeTable open;
+    open.fill({1.0f, 1.0f, 1.0f, 1.0f});
+    const float d = 0.6f;
+    const double h = 45.0 * kTurn / 360.0;
+    const std::array<RotaryMic, 2> mics{{{static_cast<float>(d * std::cos(h)), static_cast<float>(d * std::sin(h))},
+                                         {static_cast<float>(d * std::cos(h)), static_cast<float>(-d * std::sin(h))}}};
+    const auto tone = [](std::int64_t n) {
+        return static_cast<float>(std::sin(kTurn * f * static_cast<double>(n) / sr));
+    };
+    DelayLine line(1024);
+    for (std::int64_t n = -1024; n < 0; ++n) line.write(tone(n));
+    std::array<float, 4> lobes{};
+    constexpr int kSamples = 14400;  // two turns
+    std::array<std::vector<float>, 2> heard;
+    for (int n = 0; n < kSamples; ++n) {
+        line.write(tone(n));
+        const double phase = std::fmod(speed * n / sr, 1.0);
+        const auto [l, r] = rotary_doppler(RotorSource{line, phase, static_cast<float>(radius), 0.0f, true},
+                                           static_cast<float>(sr), open, lobes, mics, d);
+        heard[0].push_back(l);
+        heard[1].push_back(r);
+    }
+    for (std::size_t m = 0; m < 2; ++m) {
+        const RotaryMic& mic = mics[m];
+        const auto radial_speed = [&](double t) {
+            const double theta = kTurn * speed * t / sr;
+            const double sx = radius * std::cos(theta);
+            const double sy = radius * std::sin(theta);
+            const double vx = -radius * kTurn * speed * std::sin(theta);
+            const double vy = radius * kTurn * speed * std::cos(theta);
+            return ((sx - mic.x) * vx + (sy - mic.y) * vy) / std::hypot(sx - mic.x, sy - mic.y);
+        };
+        const std::vector<float>& y = heard[m];
+        double last = -1.0;
+        double widest = 0.0;
+        // The first crossings ride on the four-point read's settling after the line was filled.
+        for (std::size_t n = 64; n < y.size(); ++n) {
+            if ((y[n - 1] < 0.0f) == (y[n] < 0.0f)) continue;
+            const double t = static_cast<double>(n - 1) + y[n - 1] / (static_cast<double>(y[n - 1]) - y[n]);
+            if (last >= 0.0) {
+                const double measured = sr / (2.0 * (t - last));
+                const double want = f * (1.0 - radial_speed((t + last) / 2.0) / 343.0);
+                widest = std::max(widest, std::fabs(want - f));
+                ASSERT_NEAR(measured, want, 0.1) << "mic " << m << " at sample " << t;
+            }
+            last = t;
+        }
+        EXPECT_GT(widest, 15.0) << "mic " << m;  // the turn swept the shift it should
     }
 }
 
