@@ -1,7 +1,8 @@
 // The sound pinned as it was when the references were rendered: every factory sound, the
-// benchmark patches and two scripted performances that move parameters, switch effects and
-// modulate the chain, each compared with its committed fingerprint. A change that is meant to
-// leave the sound alone must keep every case within -100 dB of its reference.
+// benchmark patches, two scripted performances that move parameters, switch effects and
+// modulate the chain, and the rotary speaker spinning up, each compared with its committed
+// fingerprint. A change that is meant to leave the sound alone must keep every case within
+// -100 dB of its reference.
 //
 // To render the references anew (only when the sound is meant to change), run the test binary
 // directly, not through ctest, with KAVRI_WRITE_SOUND_REFERENCES=1; every case then rewrites
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "dorvik/src/params/enums/factory_preset.h"
+#include "dorvik/src/params/enums/fx_enums.h"
 #include "dorvik/src/params/enums/mod_destination.h"
 #include "dorvik/src/params/enums/mod_source.h"
 #include "dorvik/src/params/enums/sync_division.h"
@@ -30,6 +32,7 @@ namespace {
 using dorvik::params::FactoryPreset;
 using dorvik::params::ModDestination;
 using dorvik::params::ModSource;
+using dorvik::params::RotarySpeed;
 using dorvik::params::SyncDivision;
 
 constexpr float kBankRate = 24000.0f;
@@ -193,6 +196,23 @@ Stereo render_effects_without_voices() {
     return perform(host, kBankRate, 0.8, 64, std::move(cues), 120.0);
 }
 
+// The rotary speaker over a held chord: Slow from standstill, then Fast, the horn and the drum
+// spinning up through their Doppler and directivity.
+Stereo render_rotary() {
+    TestHost host(kBankRate);
+    auto& p = host.params();
+    host.set_now(p.fx.rotary.on, 1.0);
+    host.set_now(p.fx.rotary.mix, 1.0);
+    host.set_now(p.fx.rotary.speed, static_cast<double>(RotarySpeed::Slow));
+    using H = TestHost;
+    using P = framework::params::Param;
+    std::vector<Cue> cues{note(0.0, note_on(57, 0.9f)), note(0.0, note_on(64, 0.8f)),
+                          automate(
+                              0.4, [](H& h) -> P& { return h.params().fx.rotary.speed; }, 1.0f),  // Fast
+                          note(0.9, note_off(std::nullopt))};
+    return perform(host, kBankRate, 1.2, 64, std::move(cues), 120.0);
+}
+
 struct Case {
     std::string name;
     std::function<Stereo()> render;
@@ -209,6 +229,7 @@ std::vector<Case> all_cases() {
     out.push_back({"all_slots_busy", [] { return render_benchmark(true); }});
     out.push_back({"moving_parameters", render_moving_parameters});
     out.push_back({"effects_without_voices", render_effects_without_voices});
+    out.push_back({"rotary_slow_then_fast", render_rotary});
     return out;
 }
 
