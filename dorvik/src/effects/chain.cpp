@@ -9,10 +9,6 @@
 #include "dorvik/src/lanes/vector.h"
 #include "dorvik/src/effects/ramp.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace dorvik::effects {
 namespace {
 
@@ -159,18 +155,6 @@ template <EffectKind K>
 // along. Lane by lane the mixes are the scalar ones.
 using lanes::f32x4;
 
-[[gnu::always_inline]] inline f32x4 lanes_of(std::pair<float, float> p) noexcept {
-#if defined(__SSE2__)
-    // The pair comes back in the low half of a vector register already; this keeps it there.
-    static_assert(sizeof p == sizeof(double));
-    double both;
-    std::memcpy(&both, &p, sizeof both);
-    return reinterpret_cast<f32x4>(_mm_set_sd(both));
-#else
-    return f32x4{p.first, p.second, 0.0f, 0.0f};
-#endif
-}
-
 // The crossfade of a slot that is switched on or still running, but not steady, up to its
 // effect's step: whether the effect runs this sample, at what output level, and the gain of its
 // input while that ramps in.
@@ -257,7 +241,7 @@ template <EffectKind K>
     if (c.steady[k]) [[likely]] {
         if (stops_on_mix<K>(c, s)) [[unlikely]]
             return;
-        const f32x4 wet = lanes_of(run_effect<K>(c, lr[0], lr[1], s));
+        const f32x4 wet = lanes::from_left_right(run_effect<K>(c, lr[0], lr[1], s));
         lr = lr + 1.0f * (wet - lr);
         return;
     }

@@ -9,8 +9,6 @@
 #include <span>
 #include <utility>
 
-#include <emmintrin.h>
-
 #include "dorvik/src/effects/distortion_shapes.h"
 #include "dorvik/src/lanes/masks.h"
 #include "dorvik/src/lanes/svf_step.h"
@@ -148,27 +146,19 @@ template <std::size_t N, typename F>
     [&]<std::size_t... I>(std::index_sequence<I...>) { (f(I), ...); }(std::make_index_sequence<N>{});
 }
 
-f32x4 from_m128(__m128 v) { return std::bit_cast<f32x4>(v); }
-
 // A float of each channel, at(i) giving channel i's address: {c0, c1, 0, 0}.
 template <std::size_t N, typename At>
 [[gnu::always_inline]] inline f32x4 load_lanes(At at) {
-    if constexpr (N == 2) return from_m128(_mm_unpacklo_ps(_mm_load_ss(at(0)), _mm_load_ss(at(1))));
-    else return from_m128(_mm_load_ss(at(0)));
+    if constexpr (N == 2) return lanes::interleave_low(lanes::load_low(at(0)), lanes::load_low(at(1)));
+    else return lanes::load_low(at(0));
 }
 
 // Two neighbouring floats of each channel as {c0[0], c1[0], c0[1], c1[1]}.
 template <std::size_t N, typename At>
 [[gnu::always_inline]] inline f32x4 load_two_lanes(At at) {
-    double lv = 0.0;
-    std::memcpy(&lv, at(0), sizeof lv);
-    if constexpr (N == 2) {
-        double rv = 0.0;
-        std::memcpy(&rv, at(1), sizeof rv);
-        return from_m128(_mm_unpacklo_ps(_mm_castpd_ps(_mm_set_sd(lv)), _mm_castpd_ps(_mm_set_sd(rv))));
-    } else {
-        return from_m128(_mm_unpacklo_ps(_mm_castpd_ps(_mm_set_sd(lv)), _mm_setzero_ps()));
-    }
+    const f32x4 first = lanes::load_low_pair(at(0));
+    if constexpr (N == 2) return lanes::interleave_low(first, lanes::load_low_pair(at(1)));
+    else return lanes::interleave_low(first, f32x4{});
 }
 
 template <std::size_t N, typename At>

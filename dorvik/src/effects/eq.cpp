@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "dorvik/src/lanes/masks.h"
 
 namespace dorvik::effects {
@@ -120,18 +116,16 @@ static_assert(offsetof(FxSettings, eq_low_freq) == kEqFirst + offsetof(EqSetting
 // Equal bit for bit: sections brought up to date with either are the same (a NaN setting
 // switches its section off, so it never reaches a design).
 bool same_bits(const FxSettings& fx, const EqSettings& copy) {
-    const unsigned char* const now = reinterpret_cast<const unsigned char*>(&fx) + kEqFirst;
-#if defined(__SSE2__)
     // Two vectors and the last float; the copy is aligned, so it is read as it stands.
+    const unsigned char* const now = reinterpret_cast<const unsigned char*>(&fx) + kEqFirst;
     const unsigned char* const then = reinterpret_cast<const unsigned char*>(&copy);
-    const __m128i equal = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(now)),
-                                                        _mm_load_si128(reinterpret_cast<const __m128i*>(then))),
-                                        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 16)),
-                                                        _mm_load_si128(reinterpret_cast<const __m128i*>(then + 16))));
-    return _mm_movemask_epi8(equal) == 0xffff && std::memcmp(now + 32, then + 32, 4) == 0;
-#else
-    return std::memcmp(now, &copy, sizeof(EqSettings)) == 0;
-#endif
+    lanes::i32x4 now_low, now_high, then_low, then_high;
+    lanes::load_into(now_low, now);
+    lanes::load_into(now_high, now + 16);
+    lanes::load_aligned_into(then_low, then);
+    lanes::load_aligned_into(then_high, then + 16);
+    return lanes::all_lanes((now_low == then_low) & (now_high == then_high)) &&
+           std::memcmp(now + 32, then + 32, 4) == 0;
 }
 
 }  // namespace

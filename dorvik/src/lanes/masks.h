@@ -6,12 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#elif defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
+// With the SSE2 intrinsics, which it brings once the baseline holds.
 #include "dorvik/src/lanes/vector.h"
 
 namespace dorvik::lanes {
@@ -35,20 +30,12 @@ namespace dorvik::lanes {
 
 // True when every lane's mask is set.
 [[nodiscard, gnu::always_inline]] inline bool all_lanes(i32x4 mask) noexcept {
-#if defined(__SSE__)
     return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) == 0xf;
-#else
-    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
-#endif
 }
 
 // Bit k set where lane k's mask is set.
 [[nodiscard, gnu::always_inline]] inline int mask_bits(i32x4 mask) noexcept {
-#if defined(__SSE__)
     return _mm_movemask_ps(reinterpret_cast<__m128>(mask));
-#else
-    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
-#endif
 }
 
 // For two pairs laid out as {a0, b0, a1, b1}: lanes 0 and 2 set where both of a's are, 1 and 3
@@ -87,19 +74,11 @@ namespace dorvik::lanes {
 // Lane by lane, `a > b ? a : b` and `a < b ? a : b`: a NaN in a gives b, as the vector maximum and
 // minimum do.
 [[nodiscard, gnu::always_inline]] inline f32x4 above_or(f32x4 a, f32x4 b) noexcept {
-#if defined(__SSE__)
     return _mm_max_ps(a, b);
-#else
-    return pick(a > b, a, b);
-#endif
 }
 
 [[nodiscard, gnu::always_inline]] inline f32x4 below_or(f32x4 a, f32x4 b) noexcept {
-#if defined(__SSE__)
     return _mm_min_ps(a, b);
-#else
-    return pick(a < b, a, b);
-#endif
 }
 
 // std::clamp(v, lo, hi) lane by lane: `v < lo ? lo : v`, then `hi < v ? hi : v`, so that signed
@@ -142,54 +121,30 @@ namespace dorvik::lanes {
 // comparisons below give them.
 
 [[nodiscard, gnu::always_inline]] inline f64x2 mask_and(f64x2 a, f64x2 b) noexcept {
-#if defined(__SSE2__)
     return _mm_and_pd(a, b);
-#else
-    return reinterpret_cast<f64x2>(reinterpret_cast<i64x2>(a) & reinterpret_cast<i64x2>(b));
-#endif
 }
 
 // `~mask & v`.
 [[nodiscard, gnu::always_inline]] inline f64x2 mask_and_not(f64x2 mask, f64x2 v) noexcept {
-#if defined(__SSE2__)
     return _mm_andnot_pd(mask, v);
-#else
-    return reinterpret_cast<f64x2>(~reinterpret_cast<i64x2>(mask) & reinterpret_cast<i64x2>(v));
-#endif
 }
 
 [[nodiscard, gnu::always_inline]] inline f64x2 mask_or(f64x2 a, f64x2 b) noexcept {
-#if defined(__SSE2__)
     return _mm_or_pd(a, b);
-#else
-    return reinterpret_cast<f64x2>(reinterpret_cast<i64x2>(a) | reinterpret_cast<i64x2>(b));
-#endif
 }
 
 // Set where a < b, and where a == b.
 [[nodiscard, gnu::always_inline]] inline f64x2 less_lanes(f64x2 a, f64x2 b) noexcept {
-#if defined(__SSE2__)
     return _mm_cmplt_pd(a, b);
-#else
-    return reinterpret_cast<f64x2>(a < b);
-#endif
 }
 
 [[nodiscard, gnu::always_inline]] inline f64x2 equal_lanes(f64x2 a, f64x2 b) noexcept {
-#if defined(__SSE2__)
     return _mm_cmpeq_pd(a, b);
-#else
-    return reinterpret_cast<f64x2>(a == b);
-#endif
 }
 
 // True when both lanes' mask is set.
 [[nodiscard, gnu::always_inline]] inline bool all_lanes(f64x2 mask) noexcept {
-#if defined(__SSE2__)
     return _mm_movemask_pd(mask) == 0x3;
-#else
-    return (reinterpret_cast<i64x2>(mask)[0] & reinterpret_cast<i64x2>(mask)[1]) != 0;
-#endif
 }
 
 [[nodiscard, gnu::always_inline]] inline f64x2 abs_lanes(f64x2 v) noexcept { return mask_and_not(splat(-0.0), v); }
@@ -204,18 +159,10 @@ namespace dorvik::lanes {
     // overflows: the caller decides); the maximum then sees numbers only.
     const f64x2 sum = (abs_lanes(y) + m1) + m2;
     constexpr double inf = std::numeric_limits<double>::infinity();
-#if defined(__SSE2__)
     // As the lanes that fail, so that each test overwrites a value it has finished with.
     const __m128d fail =
         _mm_or_pd(_mm_cmpnlt_pd(sum, _mm_set1_pd(inf)), _mm_cmplt_pd(_mm_max_pd(m1, m2), _mm_set1_pd(tiny)));
     return _mm_movemask_pd(fail) == 0;
-#else
-    // The vector maximum's select: a NaN m1 gives m2.
-    const i64x2 greater = m1 > m2;
-    const f64x2 m = reinterpret_cast<f64x2>((greater & reinterpret_cast<i64x2>(m1)) | (~greater & reinterpret_cast<i64x2>(m2)));
-    const i64x2 ok = (sum < inf) & (m >= tiny);
-    return (ok[0] & ok[1]) != 0;
-#endif
 }
 
 }  // namespace dorvik::lanes

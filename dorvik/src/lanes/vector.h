@@ -5,14 +5,18 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+// The product ships for x86-64 alone, whose every processor has SSE2: the layer is written for
+// that baseline and no other, so a build without it stops here rather than compile code that no
+// build tests.
+#if !defined(__SSE2__)
+#error "dorvik's vector lanes need SSE2: build for x86-64"
 #endif
+
+#include <emmintrin.h>
 
 namespace dorvik::lanes {
 
@@ -37,11 +41,28 @@ using u16x8 = std::uint16_t __attribute__((vector_size(16)));
     return v;
 }
 
+// A float from memory in lane 0, the other lanes 0.
+[[nodiscard, gnu::always_inline]] inline f32x4 load_low(const float* p) noexcept { return _mm_load_ss(p); }
+
+// Two neighbouring floats from memory in lanes 0 and 1, lanes 2 and 3 0: one 64-bit load.
+[[nodiscard, gnu::always_inline]] inline f32x4 load_low_pair(const float* p) noexcept {
+    double both = 0.0;
+    std::memcpy(&both, p, sizeof both);
+    return _mm_castpd_ps(_mm_set_sd(both));
+}
+
 // Any vector from, and to, memory that need not be aligned. By reference: a 256-bit vector passed
 // by value would change the calling convention between code built for different processors.
 template <typename V, typename T>
 [[gnu::always_inline]] inline void load_into(V& v, const T* p) noexcept {
     std::memcpy(&v, p, sizeof v);
+}
+
+// The same from memory aligned to the vector's size, so that the load can be an operand of the
+// instruction that takes the vector.
+template <typename V, typename T>
+[[gnu::always_inline]] inline void load_aligned_into(V& v, const T* p) noexcept {
+    std::memcpy(&v, __builtin_assume_aligned(p, sizeof v), sizeof v);
 }
 
 template <typename V, typename T>
@@ -51,13 +72,7 @@ template <typename V, typename T>
 
 // The square root of each lane, rounded as the scalar root rounds it.
 [[nodiscard, gnu::always_inline]] inline f32x4 sqrt_lanes(f32x4 v) noexcept {
-#if defined(__SSE__)
     return _mm_sqrt_ps(v);
-#else
-    f32x4 root{};
-    for (int l = 0; l < 4; ++l) root[l] = std::sqrt(v[l]);
-    return root;
-#endif
 }
 
 // Lanes 0 and 1 as a (left, right) pair.
@@ -65,6 +80,20 @@ template <typename V, typename T>
     const float left = v[0];
     const float right = v[1];
     return {left, right};
+}
+
+// A (left, right) pair as lanes 0 and 1, lanes 2 and 3 0. A pair comes back from a call in the
+// low half of a vector register already; this keeps it there.
+[[nodiscard, gnu::always_inline]] inline f32x4 from_left_right(std::pair<float, float> p) noexcept {
+    static_assert(sizeof p == sizeof(double));
+    double both = 0.0;
+    std::memcpy(&both, &p, sizeof both);
+    return _mm_castpd_ps(_mm_set_sd(both));
+}
+
+// Lanes 0 and 1 of a and b, interleaved: {a0, b0, a1, b1}.
+[[nodiscard, gnu::always_inline]] inline f32x4 interleave_low(f32x4 a, f32x4 b) noexcept {
+    return _mm_unpacklo_ps(a, b);
 }
 
 // Lanes 2 and 3, twice.
