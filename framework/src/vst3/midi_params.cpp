@@ -1,6 +1,7 @@
 #include "framework/src/vst3/midi_params.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace framework::vst3 {
@@ -29,7 +30,15 @@ std::uint8_t cc_of(std::uint32_t control) noexcept {
     return control < midi_channel_pressure_control ? static_cast<std::uint8_t>(control) : 0;
 }
 
-double unit(double value) noexcept { return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0; }
+// Decided by the value's bits, not by comparisons: the audio thread treats subnormals as zero, so a
+// clamp let a negative one through unchanged. Every negative value and every subnormal gives 0.
+double unit(double value) noexcept {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+    constexpr std::uint64_t exponent = std::uint64_t{0x7ff} << 52;
+    if ((bits & sign) != 0 || (bits & exponent) == 0 || (bits & exponent) == exponent) return 0.0;
+    return std::min(value, 1.0);
+}
 
 }  // namespace
 

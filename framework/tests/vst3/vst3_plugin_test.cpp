@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -294,6 +295,28 @@ TEST_F(Vst3WrapperTest, HiddenControllersReportTheirStartThenTheLastValueReceive
     EXPECT_EQ(controller_->getParamNormalized(wheel_3), 0.0);
     ASSERT_EQ(plugin_->blocks_.size(), 1u);
     EXPECT_EQ(plugin_->blocks_[0].events.size(), 3u);
+}
+
+// A hidden controller reports a value inside [0, 1] whatever a host sends it: the audio thread
+// treats subnormals as zero, so a negative one passed a clamp's comparisons unchanged.
+TEST_F(Vst3WrapperTest, HiddenControllersReportOnlyValuesInsideTheUnitRange) {
+    start();
+    const std::uint32_t wheel = *midi_param_number(0, 1);
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double small = std::numeric_limits<double>::min();
+    struct Case {
+        double sent, reported;
+    };
+    for (const Case c : {Case{-tiny, 0.0}, Case{-small / 2, 0.0}, Case{-small, 0.0}, Case{-0.0, 0.0}, Case{tiny, 0.0},
+                         Case{small, small}, Case{1.0 - 0x1p-53, 1.0 - 0x1p-53}, Case{-1e300, 0.0}}) {
+        SCOPED_TRACE(c.sent);
+        Changes changes;
+        changes.queue(wheel).points = {{0, 0.5}, {3, c.sent}};
+        ASSERT_EQ(process(8, &changes), kResultOk);
+        const double reported = controller_->getParamNormalized(wheel);
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_FALSE(std::signbit(reported));
+    }
 }
 
 TEST_F(Vst3WrapperTest, ValuesConvertBetweenTextPlainAndNormalised) {
