@@ -108,7 +108,8 @@ std::optional<dorvik::params::FactoryPreset> factory_preset_named(const std::str
 }
 
 // --preset: the factory sound with its default routes, through the same conversion into
-// parameter changes that the editor applies, sent as the standard's values.
+// parameter changes that the editor applies, sent as the standard's values. The sound is this
+// host's build of the bank: a plug-in offers no way to load its own by index from outside.
 bool apply_preset(PluginInstance& instance, const Options& options, std::string& error) {
     const auto name = options.one("--preset");
     if (!name) return true;
@@ -683,9 +684,9 @@ int command_gui(const std::string& path, const Options& options) {
     return report(*loaded, run_gui(*loaded, gui));
 }
 
-void usage() {
+void usage(std::FILE* to = stderr) {
     std::fprintf(
-        stderr,
+        to,
         "usage:\n"
         "  kavri-host info PLUGIN [--json]          (PLUGIN: a .clap module or a .vst3 bundle)\n"
         "  kavri-host render PLUGIN --out FILE.wav [--rate HZ] [--block N] [--seconds S] [--tempo BPM]\n"
@@ -696,7 +697,12 @@ void usage() {
         "  kavri-host state save PLUGIN FILE [--preset NAME] [--set PARAM=VALUE]... [--chunk N]\n"
         "  kavri-host state load PLUGIN FILE [--chunk N] [--resave FILE]\n"
         "  kavri-host gui PLUGIN [--size WxH] [--screenshot FILE [--after MS]] [--preset NAME] [--set PARAM=VALUE]...\n"
-        "                    (standard input takes: size W H, screenshot FILE, wait MS, close, open, cycle N, quit)\n");
+        "                    (standard input takes: size W H, screenshot FILE, wait MS, close, open, cycle N, quit)\n"
+        "  kavri-host --help\n"
+        "\n"
+        "--preset NAME (a factory sound's name, id or index) applies the sound as the editor does, taken from\n"
+        "the factory bank compiled into this kavri-host, not from the plug-in's: a plug-in of another build\n"
+        "renders this build's voicing of it. --set values go on top.\n");
 }
 
 }  // namespace
@@ -714,6 +720,10 @@ int run_command(const std::vector<std::string>& args) {
         return exit_usage;
     }
     const std::string& command = args[0];
+    if (command == "--help" || command == "-h") {
+        usage(stdout);
+        return 0;
+    }
     if (command == "info" && options.positional.size() == 1) return command_info(options.positional[0], options);
     if (command == "render" && options.positional.size() == 1) return command_render(options.positional[0], options);
     if (command == "state") return command_state(options.positional, options);

@@ -9,9 +9,11 @@
 //   kavri-host state save PLUGIN FILE [--preset NAME] [--set PARAM=VALUE]... [--chunk N]
 //   kavri-host state load PLUGIN FILE [--chunk N] [--resave FILE]
 //   kavri-host gui PLUGIN [--size WxH] [--screenshot FILE [--after MS]] [--preset NAME] [--set PARAM=VALUE]...
+//   kavri-host --help
 //
 // PLUGIN is a .clap module or a .vst3 bundle. NAME is a factory preset's name, id or index, applied as the editor
-// applies it; --set values go on top. PARAM is a parameter's string id, its host number or its name; VALUE is a value
+// applies it, from the factory bank compiled into this host (a plug-in cannot be asked for its own sound by index);
+// --set values go on top. PARAM is a parameter's string id, its host number or its name; VALUE is a value
 // text that the plug-in parses. Exit status: 0 success, 1 bad usage or input, 2 the plug-in failed or misbehaved.
 #include "tools/kavri-host/commands.h"
 
