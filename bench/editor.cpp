@@ -37,7 +37,7 @@ struct Editor {
     core::MemoryClipboard clipboard;
     std::shared_ptr<framework::gui::EditorState> state = kavri::lib::make_editor_state();
     framework::gui::EditorContext context() {
-        return {gestures, state, clipboard, [] { return x11::EditorSize{900, 580, 1}; }};
+        return {gestures, state, clipboard, [] { return app::EditorSize{900, 580, 1}; }};
     }
 };
 

@@ -50,7 +50,7 @@ struct Session {
         }
         plugin.reset();
         const framework::gui::EditorContext context{gestures, state, clipboard, [window] {
-                                                        return x11::EditorSize{window.width, window.height, 1};
+                                                        return app::EditorSize{window.width, window.height, 1};
                                                     }};
         gui.emplace(plugin.editor_handles(), context, [this] { return now; });
         gui->tab = tab;

@@ -62,7 +62,7 @@ void held_note_frames(benchmark::State& state, kavri::editor::EditorTab tab, Fra
     core::MemoryClipboard clipboard;
     auto editor_state = kavri::lib::make_editor_state();
     framework::gui::EditorContext context{gestures, editor_state, clipboard, [] {
-                                              return x11::EditorSize{1575, 1015, 1.75f};
+                                              return app::EditorSize{1575, 1015, 1.75f};
                                           }};
     // A frame every 30 ms of the editor's clock: each one shows the voice's new values.
     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();

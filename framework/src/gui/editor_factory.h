@@ -13,7 +13,7 @@
 #include "framework/src/plugin/param_gestures.h"
 #include "toolkit/src/app/size_rules.h"
 #include "toolkit/src/core/event.h"
-#include "toolkit/src/x11/editor_size.h"
+#include "toolkit/src/app/editor_size.h"
 
 namespace framework::gui {
 
@@ -41,7 +41,7 @@ public:
 
 struct OpenRequest {
     unsigned long parent = 0;       // the host's X11 window
-    toolkit::x11::EditorSize size;  // logical size and the host's scale to open at
+    toolkit::app::EditorSize size;  // logical size and the host's scale to open at
     // Called from inside a pump when the editor wants another size; whether it was passed on.
     std::function<bool(PhysicalSize)> request_size;
 };

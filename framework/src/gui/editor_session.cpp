@@ -27,7 +27,7 @@ EditorSession::~EditorSession() { close(); }
 
 PhysicalSize EditorSession::size() const {
     if (window_) return window_->size();
-    const toolkit::x11::EditorSize s = factory_->state().size();
+    const toolkit::app::EditorSize s = factory_->state().size();
     return {physical(s.width, scale_), physical(s.height, scale_)};
 }
 
@@ -36,7 +36,7 @@ toolkit::core::Size EditorSession::logical_size() const {
         const PhysicalSize s = window_->size();
         return {static_cast<float>(s.width / scale_), static_cast<float>(s.height / scale_)};
     }
-    const toolkit::x11::EditorSize s = factory_->state().size();
+    const toolkit::app::EditorSize s = factory_->state().size();
     return {s.width, s.height};
 }
 

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "toolkit/src/x11/editor_size.h"
+// Declared only: the plug-in object makes this state without reaching a header of the toolkit.
+namespace toolkit::app {
+struct EditorSize;
+}  // namespace toolkit::app
 
 namespace framework::gui {
 
@@ -15,21 +18,11 @@ class EditorState {
 public:
     EditorState(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) {}
 
-    [[nodiscard]] toolkit::x11::EditorSize size() const noexcept {
-        return {static_cast<float>(width_.load(std::memory_order_relaxed)),
-                static_cast<float>(height_.load(std::memory_order_relaxed)),
-                scale_factor_.load(std::memory_order_relaxed)};
-    }
+    [[nodiscard]] toolkit::app::EditorSize size() const noexcept;
     [[nodiscard]] float scale_factor() const noexcept { return scale_factor_.load(std::memory_order_relaxed); }
 
     // Sizes round to whole logical pixels; a size or scale that is not usable is ignored.
-    void store(const toolkit::x11::EditorSize& size) noexcept {
-        if (usable(size.width) && usable(size.height)) {
-            width_.store(static_cast<std::uint32_t>(std::lround(size.width)), std::memory_order_relaxed);
-            height_.store(static_cast<std::uint32_t>(std::lround(size.height)), std::memory_order_relaxed);
-        }
-        set_scale_factor(size.scale);
-    }
+    void store(const toolkit::app::EditorSize& size) noexcept;
     void set_scale_factor(float scale) noexcept {
         if (std::isfinite(scale) && scale > 0.0f) scale_factor_.store(scale, std::memory_order_relaxed);
     }

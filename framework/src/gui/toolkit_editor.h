@@ -27,7 +27,7 @@ struct EditorContext {
     std::shared_ptr<EditorState> state;
     toolkit::core::Clipboard& clipboard;
     // The window's current logical size and the host's scale.
-    std::function<toolkit::x11::EditorSize()> window_size;
+    std::function<toolkit::app::EditorSize()> window_size;
 
     // GUI thread: the window's size and scale into the shared state (the next window opens so).
     void store_window_size() const {
@@ -89,7 +89,7 @@ public:
             settings_.clipboard ? *settings_.clipboard : toolkit::x11::Clipboard::instance();
         auto open = std::make_unique<Open>();
         Open* raw = open.get();
-        const toolkit::x11::EditorSize opening = request.size;
+        const toolkit::app::EditorSize opening = request.size;
         open->app.emplace(data_, EditorContext{gestures, state_, clipboard,
                                                [raw, opening] { return raw->window ? raw->window->size() : opening; }});
         typename Window::Options options;

@@ -19,7 +19,7 @@
 #include "toolkit/src/app/settings.h"
 #include "toolkit/src/app/size_rules.h"
 #include "toolkit/src/x11/clipboard.h"
-#include "toolkit/src/x11/editor_size.h"
+#include "toolkit/src/app/editor_size.h"
 #include "toolkit/src/x11/window.h"
 
 namespace toolkit::x11 {
@@ -35,7 +35,7 @@ public:
 
     struct Options {
         std::optional<unsigned long> parent;  // the host's window; none: top level
-        EditorSize size;
+        app::EditorSize size;
         std::shared_ptr<std::atomic<bool>> redraw;  // set by the audio thread when it published news
         app::Settings settings = app::Settings::with_embedded_fonts();
         core::Clipboard* clipboard = nullptr;  // default: the system clipboard
@@ -105,7 +105,7 @@ public:
 
     void show() { window_->show(); }
     void hide() { window_->hide(); }
-    [[nodiscard]] EditorSize size() const {
+    [[nodiscard]] app::EditorSize size() const {
         core::Size s = logical_size();
         return {s.width, s.height, window_->scale()};
     }

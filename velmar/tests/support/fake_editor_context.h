@@ -95,7 +95,7 @@ struct FakeWindow {
     FailingClipboard failing_clipboard;
     bool clipboard_fails = false;
     std::shared_ptr<framework::gui::EditorState> state = std::make_shared<framework::gui::EditorState>(900, 580);
-    toolkit::x11::EditorSize size{900, 580, 1};
+    toolkit::app::EditorSize size{900, 580, 1};
     ManualClock time;
     std::shared_ptr<RecordingNotes> notes = std::make_shared<RecordingNotes>();
 

@@ -2,7 +2,7 @@
 // from the window, so that what only keeps or hands on a size needs none of the window's headers.
 #pragma once
 
-namespace toolkit::x11 {
+namespace toolkit::app {
 
 struct EditorSize {
     float width = 900.0f;
@@ -10,4 +10,4 @@ struct EditorSize {
     float scale = 1.0f;
 };
 
-}  // namespace toolkit::x11
+}  // namespace toolkit::app
