@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -50,19 +51,20 @@ public:
     ClipboardOwner(const ClipboardOwner&) = delete;
     ClipboardOwner& operator=(const ClipboardOwner&) = delete;
 
-    // Whether the clipboard serves the text within two seconds.
+    // Whether the clipboard comes to serve the text.
     [[nodiscard]] bool serving() const {
-        for (int i = 0; i < 20 && pid_ > 0; ++i) {
-            if (xt::run("xclip -o -selection clipboard", 2) == text_) return true;
-            usleep(100'000);
-        }
-        return false;
+        return pid_ > 0 && xt::clipboard_when([&](const std::string& text) { return text == text_; }) == text_;
     }
 
 private:
     std::string text_;
     pid_t pid_ = -1;
 };
+
+// What a copy of the editor put on the clipboard, once it has come there.
+std::string copied_text() {
+    return xt::clipboard_when([](const std::string& text) { return text.rfind("kavri-preset v1\n", 0) == 0; });
+}
 
 // The lines the host printed from `from` on that contain every one of `parts`.
 std::vector<std::string> lines_with(const GuiSession& host, std::size_t from,
@@ -74,6 +76,17 @@ std::vector<std::string> lines_with(const GuiSession& host, std::size_t from,
         for (const auto part : parts) all = all && line.find(part) != std::string::npos;
         if (all) found.push_back(line);
     }
+    return found;
+}
+
+// The same, once there is one: a paste reaches the sound when the editor has read the clipboard,
+// which on a loaded machine can be well after the click.
+std::vector<std::string> lines_once_with(GuiSession& host, std::size_t from,
+                                         std::initializer_list<std::string_view> parts) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto found = lines_with(host, from, parts);
+    while (found.empty() && std::chrono::steady_clock::now() < end && host.run("wait 100"))
+        found = lines_with(host, from, parts);
     return found;
 }
 
@@ -103,7 +116,7 @@ TEST_F(PagesInHost, CopyPutsTheSoundsTextOnTheClipboardAndPasteAppliesOneOrFails
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
     ASSERT_TRUE(host.run("wait 300"));
     ASSERT_TRUE(host.click(layout::copy_button));
-    const std::string text = xt::run("xclip -o -selection clipboard", 10);
+    const std::string text = copied_text();
     const std::string init = dorvik::presets::preset_text(
         dorvik::presets::factory_preset_with_default_mods(dorvik::params::FactoryPreset::Init));
     EXPECT_EQ(text, init) << "a fresh plug-in copies the Init sound";
@@ -119,8 +132,7 @@ TEST_F(PagesInHost, CopyPutsTheSoundsTextOnTheClipboardAndPasteAppliesOneOrFails
         ASSERT_TRUE(owner.serving());
         const std::size_t from = host.lines().size();
         ASSERT_TRUE(host.click(layout::paste_button));
-        ASSERT_TRUE(host.run("wait 300"));
-        EXPECT_EQ(lines_with(host, from, {"host value", "\"Gain\"", "(-6.00 dB)"}).size(), 1u) << host.printed();
+        EXPECT_EQ(lines_once_with(host, from, {"host value", "\"Gain\"", "(-6.00 dB)"}).size(), 1u) << host.printed();
         EXPECT_TRUE(lines_with(host, from, {"\"Preset\""}).empty()) << host.printed();
         EXPECT_EQ(lines_with(host, from, {"gesture begin"}).size(), lines_with(host, from, {"gesture end"}).size());
     }
@@ -133,7 +145,11 @@ TEST_F(PagesInHost, CopyPutsTheSoundsTextOnTheClipboardAndPasteAppliesOneOrFails
     const Picture before = host.picture(dir_.file("before.png"));
     const std::size_t from = host.lines().size();
     ASSERT_TRUE(host.click(layout::paste_button));
-    const Picture failed = host.picture(dir_.file("failed.png"));
+    // The failure shows once the editor has read the clipboard.
+    Picture failed = host.picture(dir_.file("failed.png"));
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         failed.count_near(accent, 40, layout::selector_tag) <= 20u && std::chrono::steady_clock::now() < end;)
+        failed = host.picture(dir_.file("failed.png"));
     EXPECT_TRUE(lines_with(host, from, {"gesture"}).empty()) << host.printed();
     EXPECT_TRUE(lines_with(host, from, {"value"}).empty()) << host.printed();
     EXPECT_EQ(before.count_near(accent, 40, layout::selector_tag), 0u);
@@ -160,17 +176,19 @@ TEST_F(PagesInHost, CopyPasteAndCopyAgainGiveTheSameTextInBothStandards) {
             ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
             ASSERT_TRUE(host.run("wait 300"));
             ASSERT_TRUE(host.click(layout::copy_button));
-            const std::string text = xt::run("xclip -o -selection clipboard", 10);
+            const std::string text = copied_text();
             ASSERT_EQ(text.rfind("kavri-preset v1\n", 0), 0u) << text;
             for (int round = 0; round < 3; ++round) {
                 {
                     ClipboardOwner owner(dir_, text);
                     ASSERT_TRUE(owner.serving());
+                    const std::size_t from = host.lines().size();
                     ASSERT_TRUE(host.click(layout::paste_button));
-                    ASSERT_TRUE(host.run("wait 300"));
+                    // Every value of the sound goes as a gesture, changed or not: the paste landed.
+                    ASSERT_FALSE(lines_once_with(host, from, {"gesture end"}).empty()) << host.printed();
                 }
                 ASSERT_TRUE(host.click(layout::copy_button));
-                ASSERT_EQ(xt::run("xclip -o -selection clipboard", 10), text) << "round " << round;
+                ASSERT_EQ(copied_text(), text) << "round " << round;
             }
             expect_clean_end(host);
         }

@@ -190,14 +190,16 @@ TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
     if (!testing::tool_or_skip("xclip")) return;
     Clipboard& cb = Clipboard::instance();
     // Ours to theirs.
+    const auto served = [](const std::string& text) { return !text.empty(); };
     ASSERT_EQ(cb.write("kavri-preset v1\nvowel = 0.5 ü"), "");
-    EXPECT_EQ(testing::run("xclip -selection clipboard -o"), "kavri-preset v1\nvowel = 0.5 ü");
-    EXPECT_EQ(testing::run("xclip -selection clipboard -o -t STRING"), "kavri-preset v1\nvowel = 0.5 \xfc");
+    EXPECT_EQ(testing::clipboard_when(served), "kavri-preset v1\nvowel = 0.5 ü");
+    EXPECT_EQ(testing::clipboard_when(served, 60, "-t STRING"), "kavri-preset v1\nvowel = 0.5 \xfc");
     std::string large;
     for (int i = 0; large.size() < 3'000'000; ++i)
         large += "line " + std::to_string(i) + " of a large clipboard text\n";
     ASSERT_EQ(cb.write(large), "");
-    EXPECT_EQ(testing::run("xclip -selection clipboard -o", 20), large) << "sent in INCR chunks";
+    EXPECT_EQ(testing::clipboard_when([&](const std::string& text) { return text.size() == large.size(); }), large)
+        << "sent in INCR chunks";
     auto ours = testing::read_now(cb);
     ASSERT_TRUE(std::holds_alternative<std::string>(ours));
     EXPECT_EQ(std::get<std::string>(ours).size(), large.size());
@@ -281,7 +283,7 @@ TEST(X11Clipboard, ItsThreadRunsWhileAWindowUsesItOrOurCopyOwnsTheSelection) {
     ASSERT_EQ(cb.write("ours"), "");
     usleep(200'000);
     EXPECT_EQ(clipboard_threads(), 1) << "our copy still owns the selection";
-    EXPECT_EQ(testing::run("xclip -selection clipboard -o"), "ours");
+    EXPECT_EQ(testing::clipboard_when([](const std::string& text) { return !text.empty(); }), "ours");
     (void)std::system("echo -n theirs | timeout 20 xclip -selection clipboard -i -quiet -l 1 >/dev/null 2>&1 &");
     EXPECT_TRUE(clipboard_threads_become(0)) << "another client took the selection";
     core::ClipboardText got = core::ClipboardError{"not yet"};

@@ -9,6 +9,7 @@
 // clang-format on
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -136,6 +137,21 @@ bool tool_or_skip(const char* name) {
 std::string run(const std::string& command, int seconds) {
     int status = -1;
     return read_command("timeout " + std::to_string(seconds) + " " + command, seconds + 2, status);
+}
+
+std::string clipboard_when(const std::function<bool(const std::string&)>& wanted, int seconds,
+                           const std::string& options) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        // One read may hang on an owner that has gone (the server sends it the request before it
+        // has seen it go), so each has a limit of its own, long enough for a large INCR transfer.
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(end - Clock::now()).count();
+        const int limit = static_cast<int>(std::clamp<long long>(left, 1, 20));
+        std::string text = run("xclip -selection clipboard -o " + options, limit);
+        if (wanted(text) || Clock::now() >= end) return text;
+        usleep(50'000);
+    }
 }
 
 core::ClipboardText read_now(core::Clipboard& clipboard, int seconds) {

@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,13 @@ namespace toolkit::x11::testing {
 [[nodiscard]] bool tool_or_skip(const char* name);
 // Runs a shell command with a time limit; its standard output.
 std::string run(const std::string& command, int seconds = 10);
+
+// Reads the CLIPBOARD through xclip (`options` added, as "-t STRING") until the text read passes
+// `wanted` or `seconds` have passed; the last text read. A copy reaches the selection when the
+// copying program's thread gets to it, which on a loaded machine can be long after the action
+// that asked for it, so a test waits for the text rather than reading once.
+[[nodiscard]] std::string clipboard_when(const std::function<bool(const std::string&)>& wanted, int seconds = 60,
+                                         const std::string& options = {});
 
 // Starts a read and waits for it; only a test may wait like this.
 [[nodiscard]] core::ClipboardText read_now(core::Clipboard& clipboard, int seconds = 10);
