@@ -211,24 +211,15 @@ TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
     std::ofstream(file, std::ios::binary) << "pasted ✓ text";
     (void)std::system(
         ("timeout 20 xclip -selection clipboard -i -quiet -l 1 '" + file + "' >/dev/null 2>&1 &").c_str());
-    core::ClipboardText got = core::ClipboardError{"not yet"};
-    for (int i = 0;
-         i < 60 && !(std::holds_alternative<std::string>(got) && std::get<std::string>(got) == "pasted ✓ text"); ++i) {
-        usleep(50'000);
-        got = testing::read_now(cb);
-    }
+    core::ClipboardText got =
+        testing::read_when(cb, 20, [](const std::string& text) { return text == "pasted ✓ text"; });
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
     EXPECT_EQ(std::get<std::string>(got), "pasted ✓ text");
 
     std::ofstream(file, std::ios::binary | std::ios::trunc) << large;
     (void)std::system(
         ("timeout 30 xclip -selection clipboard -i -quiet -l 1 '" + file + "' >/dev/null 2>&1 &").c_str());
-    got = core::ClipboardError{"not yet"};
-    for (int i = 0; i < 100; ++i) {
-        usleep(50'000);
-        got = testing::read_now(cb);
-        if (auto* s = std::get_if<std::string>(&got); s && s->size() == large.size()) break;
-    }
+    got = testing::read_when(cb, 30, [&](const std::string& text) { return text.size() == large.size(); });
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
     EXPECT_EQ(std::get<std::string>(got), large) << "read through INCR from xclip";
 }
@@ -286,11 +277,7 @@ TEST(X11Clipboard, ItsThreadRunsWhileAWindowUsesItOrOurCopyOwnsTheSelection) {
     EXPECT_EQ(testing::clipboard_when([](const std::string& text) { return !text.empty(); }), "ours");
     (void)std::system("echo -n theirs | timeout 20 xclip -selection clipboard -i -quiet -l 1 >/dev/null 2>&1 &");
     EXPECT_TRUE(clipboard_threads_become(0)) << "another client took the selection";
-    core::ClipboardText got = core::ClipboardError{"not yet"};
-    for (int i = 0; i < 40 && !std::holds_alternative<std::string>(got); ++i) {
-        got = testing::read_now(cb);
-        if (!std::holds_alternative<std::string>(got)) usleep(50'000);
-    }
+    core::ClipboardText got = testing::read_when(cb, 20, [](const std::string&) { return true; });
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
     EXPECT_EQ(std::get<std::string>(got), "theirs");
     EXPECT_TRUE(clipboard_threads_become(0)) << "the paste is done";

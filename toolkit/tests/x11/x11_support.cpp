@@ -163,6 +163,17 @@ core::ClipboardText read_now(core::Clipboard& clipboard, int seconds) {
     return core::ClipboardError{"no answer in the test's time"};
 }
 
+core::ClipboardText read_when(core::Clipboard& clipboard, int seconds,
+                              const std::function<bool(const std::string&)>& wanted) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        core::ClipboardText got = read_now(clipboard);
+        const auto* text = std::get_if<std::string>(&got);
+        if ((text != nullptr && wanted(*text)) || std::chrono::steady_clock::now() >= end) return got;
+        usleep(50'000);
+    }
+}
+
 namespace {
 
 // The host's handler: counts the errors of the host's own connection and passes the rest on

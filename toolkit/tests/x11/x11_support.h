@@ -40,6 +40,11 @@ std::string run(const std::string& command, int seconds = 10);
 
 // Starts a read and waits for it; only a test may wait like this.
 [[nodiscard]] core::ClipboardText read_now(core::Clipboard& clipboard, int seconds = 10);
+// Reads through `clipboard` until it gives a text that passes `wanted` or `seconds` have passed;
+// the last answer. Another client's copy started in the background owns the selection when it has
+// started, which on a loaded machine takes a while.
+[[nodiscard]] core::ClipboardText read_when(core::Clipboard& clipboard, int seconds,
+                                            const std::function<bool(const std::string&)>& wanted);
 
 // The host: a 400 × 300 top-level parent window on a connection of its own, of the default
 // visual or of a 32-bit ARGB one (as compositing hosts make). Its error handler counts the
