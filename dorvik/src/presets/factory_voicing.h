@@ -4,14 +4,13 @@
 // voicing of its kind and says only where it differs. None of these values feeds a character tag,
 // so the tags stay those of the table.
 //
-// The bank is voiced as it is played (tools/bank-table measures it): a held note sounds about as
-// loud on every key from C2 to C5, which a formant sound does only when its formants are wide
-// enough that every note has harmonics inside them, or lie where the notes'
-// harmonics reach them. A formant below the fundamental takes its energy with it, and a grain that
-// rings much longer than a period piles its energy onto the few harmonics that happen to fall
-// inside the formant; so the dark vowels raise F1 to stay within reach of high notes, and ringing
-// sounds ring through the envelope rather than through long grains. Breath is either heard (a
-// twentieth of the energy or more) or off.
+// The bank is voiced as it is played (tools/bank-table measures it): each sound over its own
+// register, two or three octaves chosen by its kind and voice, and in legato phrases there. The
+// voices keep the singers' bandwidths, the tables' few tens of hertz: a narrow formant is what
+// makes a vowel stand out of its harmonics, and it makes a voice vary a little from key to key,
+// as a singer's does. Sounds that are not voices may trade that for evenness: short grains widen
+// their formants so that every key has harmonics inside them. Breath is either heard (a twentieth
+// of the energy or more) or off.
 #pragma once
 
 #include <array>
@@ -73,13 +72,9 @@ namespace voicing {
 
 using params::LfoShape;
 
-// Sung voices: a singer's vibrato, a little roughness and air. The table's formants are a few
-// tens of hertz wide, narrower than the spacing of a high note's harmonics: a note whose
-// fundamental lands on F1 leapt out and one whose harmonics straddled it sank. Formants a few
-// hundred hertz wide take a harmonic or two on every key and keep their centres, so each vowel
-// stays itself; the rise is short so that the wide grains are not cut down while they rise.
+// Sung voices: natural grains, a singer's vibrato, a little roughness and air, in a room.
 constexpr Voicing kSolo{
-    .grain = {1.0f, 3.5f, 20.0f},
+    .grain = {3.0f, 1.0f, 20.0f},
     .vibrato = {5.4f, 24.0f},
     .jitter = 0.08f,
     .breath = 0.0f,
@@ -90,12 +85,11 @@ constexpr Voicing kSolo{
     .width = 1.0f,
     .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.35f, 5.0f}, .delay = {0.33f, 0.3f}, .reverb = {0.6f, 0.45f, 0.9f}},
 };
-// Many voices: slower vibrato, more roughness and breath; the chorus makes the crowd. Wide
-// formants as the solo voices'. The Room's combs line up with every harmonic of a few keys (D#4,
-// F4) and lift them by several LU; a vibrato of some 18 cents sweeps the harmonics across the
-// combs' peaks, and a small, damped room keeps them low.
+// Many voices: slower vibrato, more roughness and breath; the chorus makes the crowd, a large
+// room the hall. The Room's combs line up with every harmonic of a few keys (D#4, F4); a vibrato
+// of some 18 cents sweeps the harmonics across the combs' peaks.
 constexpr Voicing kChoir{
-    .grain = {1.0f, 3.5f, 20.0f},
+    .grain = {3.5f, 1.1f, 20.0f},
     .vibrato = {4.8f, 18.0f},
     .jitter = 0.15f,
     .breath = 1.0f,
@@ -104,12 +98,12 @@ constexpr Voicing kChoir{
     .lfo1 = {0.2f, LfoShape::Sine},
     .lfo2 = {2.0f, LfoShape::Triangle},
     .width = 1.0f,
-    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.3f, 6.0f}, .delay = {0.35f, 0.3f}, .reverb = {0.3f, 0.8f, 1.0f}},
+    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.3f, 6.0f}, .delay = {0.35f, 0.3f}, .reverb = {0.75f, 0.4f, 1.0f}},
 };
-// Pads: a slow vibrato, slow LFOs for the vowel drift, a damped room. Wide formants and a vibrato
-// that sweeps the harmonics across the Room's combs, as the choirs'.
+// Pads: soft grain edges, a slow vibrato that sweeps the harmonics across the Room's combs as the
+// choirs', slow LFOs for the vowel drift, a large room.
 constexpr Voicing kPad{
-    .grain = {1.0f, 3.5f, 24.0f},
+    .grain = {5.0f, 1.1f, 24.0f},
     .vibrato = {4.5f, 15.0f},
     .jitter = 0.1f,
     .breath = 1.0f,
@@ -118,14 +112,16 @@ constexpr Voicing kPad{
     .lfo1 = {0.12f, LfoShape::Sine},
     .lfo2 = {0.2f, LfoShape::Triangle},
     .width = 1.0f,
-    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.25f, 7.0f}, .delay = {0.45f, 0.35f}, .reverb = {0.4f, 0.8f, 1.0f}},
+    .fx = {.distortion = {1.0f, 0.5f},
+           .chorus = {0.25f, 7.0f},
+           .delay = {0.45f, 0.35f},
+           .reverb = {0.85f, 0.35f, 1.0f}},
 };
-// Drones: slow vibrato, very slow drift, a steady voice. Short grains make wide formants, so that
-// every key has harmonics inside them. A held note's harmonics sitting on the room's comb peaks
-// ring some keys louder than others: the vibrato and a deep, slow chorus sway them across the
-// peaks, and a small, dark room leaves the space to the mix.
+// Drones: slow vibrato, very slow drift, a steady voice in a large room. A held note's harmonics
+// sitting on the room's comb peaks ring some keys louder than others: the vibrato and a deep,
+// slow chorus sway them across the peaks.
 constexpr Voicing kDrone{
-    .grain = {1.0f, 1.0f, 3.0f},
+    .grain = {4.0f, 1.0f, 24.0f},
     .vibrato = {3.0f, 12.0f},
     .jitter = 0.06f,
     .breath = 0.0f,
@@ -134,13 +130,13 @@ constexpr Voicing kDrone{
     .lfo1 = {0.08f, LfoShape::Sine},
     .lfo2 = {0.15f, LfoShape::Triangle},
     .width = 1.0f,
-    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.5f, 10.0f}, .delay = {0.5f, 0.4f}, .reverb = {0.3f, 1.0f, 1.0f}},
+    .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.5f, 10.0f}, .delay = {0.5f, 0.4f}, .reverb = {0.9f, 0.4f, 1.0f}},
 };
-// Bells: sharp onsets on short grains of wide formants, so that every key sounds alike; the ring
-// is the envelope's; no vibrato. A smaller Room's combs lift or sink single notes of a long ring
-// (D#4 by 3-5 LU); at full size they colour the keys least.
+// Bells: sharp onsets and narrow formants on long grains, so each formant rings; no vibrato. A
+// smaller Room's combs lift or sink single notes of a long ring (D#4 by 3-5 LU); at full size
+// they colour the keys least.
 constexpr Voicing kBell{
-    .grain = {0.5f, 2.0f, 5.0f},
+    .grain = {0.5f, 0.25f, 90.0f},
     .vibrato = {5.0f, 0.0f},
     .jitter = 0.0f,
     .breath = 0.0f,
@@ -164,10 +160,9 @@ constexpr Voicing kPluck{
     .width = 1.0f,
     .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.5f, 3.0f}, .delay = {0.3f, 0.3f}, .reverb = {0.5f, 0.5f, 0.9f}},
 };
-// Leads: a bright edge, a lead singer's vibrato, a short glide between notes. Short grains keep
-// the formants wide enough for the top octave's sparse harmonics.
+// Leads: a bright edge, a lead singer's vibrato, a short glide between notes.
 constexpr Voicing kLead{
-    .grain = {1.0f, 0.9f, 3.0f},
+    .grain = {2.0f, 0.9f, 22.0f},
     .vibrato = {5.8f, 22.0f},
     .jitter = 0.05f,
     .breath = 0.0f,
@@ -231,8 +226,7 @@ constexpr Voicing kStrings{
     .width = 1.0f,
     .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.3f, 6.0f}, .delay = {0.35f, 0.3f}, .reverb = {0.75f, 0.45f, 1.0f}},
 };
-// Brass: a bright onset whose formants open with the blow (Env 2), a little vibrato and air; a
-// small, dark room, whose combs colour the keys less than a large one's.
+// Brass: a bright onset whose formants open with the blow (Env 2), a little vibrato and air.
 constexpr Voicing kBrass{
     .grain = {1.5f, 0.9f, 18.0f},
     .vibrato = {5.0f, 8.0f},
@@ -243,10 +237,9 @@ constexpr Voicing kBrass{
     .lfo1 = {0.3f, LfoShape::Sine},
     .lfo2 = {2.0f, LfoShape::Triangle},
     .width = 1.0f,
-    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.4f, 4.0f}, .delay = {0.3f, 0.25f}, .reverb = {0.3f, 1.0f, 0.9f}},
+    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.4f, 4.0f}, .delay = {0.3f, 0.25f}, .reverb = {0.6f, 0.5f, 0.9f}},
 };
-// Effects: no common ground but a long echo and a small, dark room (the space is the mix's: a large
-// room's combs ring some keys' harmonics louder than others).
+// Effects: no common ground but a long echo and a large space.
 constexpr Voicing kFx{
     .grain = {3.0f, 1.0f, 20.0f},
     .vibrato = {5.0f, 10.0f},
@@ -257,31 +250,31 @@ constexpr Voicing kFx{
     .lfo1 = {0.2f, LfoShape::Sine},
     .lfo2 = {4.0f, LfoShape::SampleAndHold},
     .width = 1.0f,
-    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.3f, 6.0f}, .delay = {0.5f, 0.45f}, .reverb = {0.3f, 1.0f, 1.0f}},
+    .fx = {.distortion = {20.0f, 1.0f}, .chorus = {0.3f, 6.0f}, .delay = {0.5f, 0.45f}, .reverb = {0.9f, 0.35f, 1.0f}},
 };
 
 // The breath is band-passed at F2 and F3: lowered, with narrower formants, the air of the dark
 // whispers stays dark.
 constexpr std::array<float, kFormants> kDarkAir = {0.0f, -500.0f, -1000.0f, 0.0f, 0.0f};
 
-// The Room of the solo voices and of the strings: small and damped, so that its combs colour the
+// The Room of the bowed strings: small and damped, so that its combs colour the
 // keys they line up with (D#4 and F4 most) as little as the Room can.
-constexpr decltype(FxVoicing::reverb) kSungRoom = {0.3f, 0.8f, 0.9f};
+constexpr decltype(FxVoicing::reverb) kBowedRoom = {0.3f, 0.8f, 0.9f};
 
 // Output gain in dB per sound (index 0, Init, keeps its own), set with tools/bank-table: centred on
 // the bank's loudness at every key from C2 to C5, the four-note chords at full velocity below
 // -1 dBTP and, as far as the keys' loudness allows, the spread chords and clusters below 0 dBTP.
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
-    0.0f,   -6.3f,  -6.2f,  -6.0f,  -12.3f, -7.8f,  6.2f,   -7.7f,  -9.9f,  -11.0f,  // 0..9
-    0.0f,   -4.5f,  -1.2f,  -8.2f,  -3.0f,  -4.7f,  -8.6f,  -12.7f, -12.5f, -9.8f,  // 10..19
-    -5.2f,  -0.7f,  -10.2f, -8.8f,  -9.7f,  -7.5f,  -8.7f,  -6.0f,  -5.7f,  -7.1f,  // 20..29
-    -7.7f,  -8.2f,  -8.1f,  1.6f,   -6.2f,  -8.2f,  -5.1f,  -6.2f,  -4.2f,  -5.0f,  // 30..39
-    -3.4f,  -5.4f,  -7.3f,  -0.8f,  -10.5f, -6.5f,  -9.1f,  -5.8f,  1.5f,   -7.4f,  // 40..49
-    -4.9f,  -2.8f,  -8.2f,  -8.0f,  -3.9f,  -2.9f,  -4.8f,  -9.2f,  -9.1f,  -7.0f,  // 50..59
-    -7.8f,  -13.1f, -11.5f, -9.7f,  -8.4f,  -3.7f,  -4.1f,  -10.5f, -7.6f,  -3.6f,  // 60..69
-    -13.2f, -8.2f,  -7.6f,  -8.0f,  -11.8f, -5.8f,  -8.8f,  -5.6f,  -7.8f,  -3.0f,  // 70..79
-    1.1f,   -9.1f,  0.6f,   -3.3f,  -5.7f,  -6.1f,  -13.0f, -7.0f,  -6.0f,  -7.0f,  // 80..89
-    -10.5f, -9.8f,  -6.4f,  -7.2f,  -9.5f,  -13.4f, -6.3f,  -6.5f,  -16.9f, 10.3f,  // 90..99
+    0.0f,   -6.3f,  -6.2f,  -6.0f, -12.3f, -7.8f,  6.2f,   -7.7f,  -9.9f,  -11.0f,  // 0..9
+    0.0f,   -4.5f,  -1.2f,  -8.2f, -3.0f,  -4.7f,  -8.6f,  -12.7f, -12.5f, -9.8f,   // 10..19
+    -5.2f,  -0.7f,  -10.2f, -8.8f, -9.7f,  -7.5f,  -8.7f,  -6.0f,  -5.7f,  -7.1f,   // 20..29
+    -7.7f,  -8.2f,  -8.1f,  1.6f,  -6.2f,  -8.2f,  -5.1f,  -6.2f,  -4.2f,  -5.0f,   // 30..39
+    -3.4f,  -5.4f,  -7.3f,  -0.8f, -10.5f, -6.5f,  -9.1f,  -5.8f,  1.5f,   -7.4f,   // 40..49
+    -4.9f,  -2.8f,  -8.2f,  -8.0f, -3.9f,  -2.9f,  -4.8f,  -9.2f,  -9.1f,  -7.0f,   // 50..59
+    -7.8f,  -13.1f, -11.5f, -9.7f, -8.4f,  -3.7f,  -4.1f,  -10.5f, -7.6f,  -3.6f,   // 60..69
+    -13.2f, -8.2f,  -7.6f,  -8.0f, -11.8f, -5.8f,  -8.8f,  -5.6f,  -7.8f,  -3.0f,   // 70..79
+    1.1f,   -9.1f,  0.6f,   -3.3f, -5.7f,  -6.1f,  -13.0f, -7.0f,  -6.0f,  -7.0f,   // 80..89
+    -10.5f, -9.8f,  -6.4f,  -7.2f, -9.5f,  -13.4f, -6.3f,  -6.5f,  -16.9f, 10.3f,   // 90..99
 };
 
 using Voicings = std::array<Voicing, params::factory_preset_count>;
@@ -301,13 +294,12 @@ constexpr void voice_voices_and_drones(Voicings& v) {
         auto& p = v[4] = kSolo;
         p.formant_hz = {200.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.6f, 30.0f};
-        p.fx.reverb = kSungRoom;
     }
-    {  // 5 Cathedral Ooh: a dark "oo" choir, more room than voice.
+    {  // 5 Cathedral Ooh: a dark "oo" choir in a vast room.
         auto& p = v[5] = kPad;
         p.vibrato.depth = 20.0f;
         p.lfo1.rate = 0.1f;
-        p.fx.reverb.size = 0.4f;
+        p.fx.reverb.size = 0.95f;
     }
     {  // 6 Whisper Choir: breath through the formants, the voices barely there.
         auto& p = v[6] = kChoir;
@@ -328,21 +320,19 @@ constexpr void voice_voices_and_drones(Voicings& v) {
     }
     {  // 8 Talking Lead: Env 2 opens and closes the vowel like a word on every note.
         auto& p = v[8] = kLead;
-        p.grain = kSolo.grain;
         p.mod_env = {0.02f, 0.35f, 0.0f, 0.3f};
-        p.fx.reverb = kSungRoom;
     }
     {  // 9 Overtone Singer: ringing narrow formants let F2 pick out single harmonics as LFO 1 sweeps it.
         auto& p = v[9] = kSolo;
-        // Narrow enough to pick single harmonics from C2 to C4, where overtone singers sing; above
-        // them the notes' harmonics lie too far apart for it to find one on every key.
-        p.grain = {4.0f, 0.5f, 15.0f};
+        // Long grains on formants narrower than the harmonics' spacing: F2 picks out one at a time.
+        p.grain = {4.0f, 0.3f, 60.0f};
         p.vibrato = {4.5f, 4.0f};
         p.glide = 0.0f;
         p.lfo1 = {0.1f, LfoShape::Triangle};
     }
     {  // 10 Monks: low chant, a slow and narrow vibrato.
         auto& p = v[10] = kDrone;
+        p.grain.length = 7.0f;
         p.vibrato = {3.5f, 16.0f};  // the low chant's dense harmonics need a wider sway off the room's combs
         p.jitter = 0.1f;
     }
@@ -350,9 +340,9 @@ constexpr void voice_voices_and_drones(Voicings& v) {
         auto& p = v[11] = kDrone;
         p.lfo1.rate = 0.07f;
     }
-    {  // 12 Throat Drone: two octaves below, a low throat-sung drone.
+    {  // 12 Throat Drone: two octaves below, with sharper formants for the overtones of throat singing.
         auto& p = v[12] = kDrone;
-        p.grain = {4.0f, 1.5f, 8.0f};
+        p.grain = {4.0f, 0.6f, 40.0f};
         p.jitter = 0.1f;
     }
 }
@@ -361,7 +351,7 @@ constexpr void voice_voices_and_drones(Voicings& v) {
 constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
     {  // 13 FOF Bell
         auto& p = v[13] = kBell;
-        p.grain = {0.5f, 2.5f, 5.0f};
+        p.grain = {0.5f, 0.5f, 27.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 14 Glass Pluck: brittle and ringing.
@@ -405,7 +395,7 @@ constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
     }
     {  // 21 Ghost Voices: wavering, breathy voices in a long echo.
         auto& p = v[21] = kFx;
-        p.grain = {1.0f, 1.8f, 3.0f};
+        p.grain = {4.0f, 1.5f, 20.0f};  // voices' formants, a little blurred
         p.vibrato = {4.0f, 30.0f};
         p.jitter = 0.3f;
         p.breath = 1.0f;
@@ -418,29 +408,25 @@ constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
 
 // Presets 22..31.
 constexpr void voice_vocals(Voicings& v) {
-    {  // 22 Tenor Solo
-        auto& p = v[22] = kSolo;
-        p.fx.reverb = kSungRoom;
-    }
-    {  // 23 Bass Profundo: a deep, slow vibrato.
+    v[22] = kSolo;  // 22 Tenor Solo
+    {               // 23 Bass Profundo: a deep, slow vibrato.
         auto& p = v[23] = kSolo;
         p.formant_hz = {-40.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // F1 off A4's fundamental
         p.vibrato = {4.8f, 18.0f};
-        p.fx.reverb = kSungRoom;
     }
     {  // 24 Soprano Ee
         auto& p = v[24] = kSolo;
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.6f, 26.0f};
-        p.fx.reverb = kSungRoom;
     }
     {  // 25 Gregorian Kavri: near straight-toned chant in a cathedral.
         auto& p = v[25] = kChoir;
         p.vibrato = {4.5f, 12.0f};
-        p.fx.reverb.size = 0.5f;
+        p.fx.reverb.size = 0.9f;
     }
     {  // 26 Bulgarian Voices: a bright chest voice, its vibrato quick and narrow.
         auto& p = v[26] = kChoir;
+        p.grain = {2.5f, 0.9f, 20.0f};
         p.vibrato = {5.5f, 15.0f};
         p.breath = 0.0f;
     }
@@ -458,7 +444,6 @@ constexpr void voice_vocals(Voicings& v) {
         p.vibrato = {5.5f, 10.0f};
         p.mod_env = {0.005f, 0.15f, 0.0f, 0.15f};
         p.glide = 0.0f;
-        p.fx.reverb = kSungRoom;
     }
     {  // 30 Humming: closed and soft.
         auto& p = v[30] = kSolo;
@@ -466,13 +451,11 @@ constexpr void voice_vocals(Voicings& v) {
         // F1 lifted a little, so that the top octave's fundamentals still reach it.
         p.formant_hz = {60.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 10.0f};
-        p.fx.reverb = kSungRoom;
     }
     {  // 31 Opera Diva: the wide vibrato of the opera stage.
         auto& p = v[31] = kSolo;
         p.vibrato = {6.0f, 45.0f};
         p.glide = 0.05f;
-        p.fx.reverb = kSungRoom;
     }
 }
 
@@ -495,6 +478,7 @@ constexpr void voice_pads(Voicings& v) {
     }
     {  // 35 Vowel Tide: the vowel ebbs and flows with two slow LFOs.
         auto& p = v[35] = kPad;
+        p.grain.decay = 1.5f;  // wider formants let more of the breath through, as far as a vowel stays one
         p.lfo1.rate = 0.09f;
         p.lfo2 = {0.13f, LfoShape::Sine};
     }
@@ -503,9 +487,9 @@ constexpr void voice_pads(Voicings& v) {
         p.breath = 0.0f;
         p.vibrato.depth = 20.0f;
     }
-    {  // 37 Glass Choir: a bright, airless choir on short grains.
+    {  // 37 Glass Choir: ringing formants give the choir a glassy shine, too narrow to breathe through.
         auto& p = v[37] = kPad;
-        p.grain.length = 8.0f;
+        p.grain = {3.0f, 0.5f, 40.0f};
         p.breath = 0.0f;
     }
     {  // 38 Octave Pad: the voice an octave down, without air.
@@ -519,7 +503,7 @@ constexpr void voice_pads(Voicings& v) {
     }
     {  // 40 Aurora: slow shimmering shifts of the formants and of F2, with an echo.
         auto& p = v[40] = kPad;
-        p.grain.length = 7.0f;
+        p.grain = {5.0f, 1.5f, 7.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato.depth = 20.0f;
         p.lfo1.rate = 0.08f;
@@ -530,9 +514,9 @@ constexpr void voice_pads(Voicings& v) {
 
 // Presets 41..57.
 constexpr void voice_drones_bells_and_plucks(Voicings& v) {
-    {  // 41 Tibetan Kavri: an octave below, a throaty chant.
+    {  // 41 Tibetan Kavri: an octave below, sharper formants, a throaty chant.
         auto& p = v[41] = kDrone;
-        p.grain = {4.0f, 1.5f, 8.0f};
+        p.grain = {4.0f, 0.6f, 40.0f};
         p.jitter = 0.1f;
     }
     {  // 42 Didgeridoo: LFO 1 works F2 like the player's mouth; rough and breathy.
@@ -546,12 +530,14 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 43 Cave Drone: a huge space and a long echo.
         auto& p = v[43] = kDrone;
+        p.grain.length = 5.0f;
+        p.fx.reverb.size = 1.0f;
         p.fx.delay.time = 0.7f;
         p.fx.delay.feedback = 0.5f;
     }
     {  // 44 Harmonic Drone: like the Overtone Singer, ringing formants and a slow F2 sweep.
         auto& p = v[44] = kDrone;
-        p.grain = {4.0f, 0.5f, 20.0f};
+        p.grain = {4.0f, 0.3f, 60.0f};
         p.lfo1 = {0.06f, LfoShape::Triangle};
     }
     {  // 45 Shruti Box: a reed drone whose bellows (LFO 1) swell its level.
@@ -567,7 +553,7 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 46 Tubular Bell: a long, low ring.
         auto& p = v[46] = kBell;
-        p.grain = {0.5f, 2.0f, 5.0f};
+        p.grain = {0.5f, 0.2f, 6.0f};
     }
     {  // 47 Glass Bell: bright and glassy.
         auto& p = v[47] = kBell;
@@ -586,12 +572,12 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 49 Gamelan: a metallic strike.
         auto& p = v[49] = kBell;
-        p.grain = {0.3f, 4.0f, 3.0f};  // the first grain under Env 1's attack, on wide formants
+        p.grain = {0.4f, 0.3f, 70.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 50 Music Box: a tiny, bright tine.
         auto& p = v[50] = kBell;
-        p.grain = {0.3f, 2.5f, 3.0f};
+        p.grain = {0.3f, 0.3f, 60.0f};
         // The tine dies within a second: the smallest Room leaves it 2.5 dB louder beside the
         // same peak where the full one's tail drew its loudness down.
         p.fx.reverb = {0.0f, 1.0f, 1.0f};
@@ -599,11 +585,11 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 51 Crystal Chime
         auto& p = v[51] = kBell;
-        p.grain = {0.3f, 2.5f, 3.0f};
+        p.grain = {0.3f, 0.2f, 6.0f};
     }
     {  // 52 Bell Choir: half bell, half voice; Env 2 turns the struck vowel.
         auto& p = v[52] = kBell;
-        p.grain = {1.0f, 1.6f, 8.0f};
+        p.grain = {1.0f, 0.5f, 50.0f};
         p.mod_env = {0.001f, 1.5f, 0.0f, 1.5f};
         p.fx.reverb.damp = 0.8f;
     }
@@ -642,6 +628,7 @@ constexpr void voice_leads_and_basses(Voicings& v) {
     v[58] = kLead;  // 58 Sung Lead
     {               // 59 Theremin Voice: a slow glide and a wide, quick vibrato; no roughness.
         auto& p = v[59] = kLead;
+        p.grain.length = 11.0f;
         p.formant_hz = {225.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {6.5f, 35.0f};
         p.jitter = 0.0f;
@@ -659,7 +646,7 @@ constexpr void voice_leads_and_basses(Voicings& v) {
     }
     {  // 62 Overtone Whistle: a whistling F2 on ringing grains.
         auto& p = v[62] = kLead;
-        p.grain = {1.5f, 0.6f, 5.0f};  // the whistle rings for a few periods, not for twenty
+        p.grain = {3.0f, 0.5f, 21.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 10.0f};
     }
@@ -672,9 +659,8 @@ constexpr void voice_leads_and_basses(Voicings& v) {
     v[64] = kLead;  // 64 Octave Lead
     {               // 65 Silk Lead: soft-edged and smooth.
         auto& p = v[65] = kLead;
-        p.grain = {1.5f, 1.0f, 3.0f};
+        p.grain = {4.0f, 1.0f, 22.0f};
         p.vibrato = {5.2f, 18.0f};
-        p.fx.reverb = {0.3f, 1.0f, 0.8f};  // a small, dark room: a larger one rang on A4
     }
     {  // 66 Choir Bass
         auto& p = v[66] = kBass;
@@ -801,19 +787,19 @@ constexpr void voice_strings_and_brass(Voicings& v) {
         p.grain = {6.0f, 1.1f, 4.0f};  // VOSIM: wide pulses, a soft edge
         p.vibrato.depth = 22.0f;
         p.fx.chorus.depth = 12.0f;
-        p.fx.reverb = kSungRoom;
+        p.fx.reverb = kBowedRoom;
     }
     {  // 86 Cello Voice: a deep player's vibrato.
         auto& p = v[86] = kStrings;
         p.vibrato = {5.2f, 20.0f};
         p.breath = 0.0f;  // the bow noise drowns in a cello's body
-        p.fx.reverb = kSungRoom;
+        p.fx.reverb = kBowedRoom;
     }
     {  // 87 Viola Ensemble
         auto& p = v[87] = kStrings;
         p.grain.length = 6.5f;
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-        p.fx.reverb = kSungRoom;
+        p.fx.reverb = kBowedRoom;
     }
     {  // 88 Pizzicato Grain: plucked; no bow, no vibrato.
         auto& p = v[88] = kStrings;
@@ -831,7 +817,7 @@ constexpr void voice_strings_and_brass(Voicings& v) {
         // the Room's combs (D#4) the key stood 5 LU out.
         p.formant_hz = {120.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {4.0f, 15.0f};
-        p.fx.reverb = kSungRoom;
+        p.fx.reverb = kBowedRoom;
     }
     {  // 90 Vowel Brass
         auto& p = v[90] = kBrass;
