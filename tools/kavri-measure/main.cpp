@@ -2,6 +2,7 @@
 //
 //   kavri-measure FILE.wav [--reference OTHER.wav] [--cutoff HZ] [--attack SECONDS]
 //                 [--fundamental HZ] [--envelope] [--from SECONDS] [--to SECONDS]
+//                 [--harmonics HZ [--formants F1,F2]] [--momentary END,END...] [--tail SECONDS]
 //
 // Prints one JSON object: "lufs" (ITU-R BS.1770 integrated loudness), "peak_dbfs" (sample peak),
 // "true_peak_dbtp", "upper_db" (the energy above the cutoff, 5000 Hz unless given, relative to
@@ -11,8 +12,14 @@
 // a fundamental, "fundamental_hz" and "fundamental_db": the level of the note's fundamental (held
 // from 0.5 s to 1.5 s unless given) relative to its loudest partial; with --envelope, "peak_s"
 // (when the loudest 5 ms lie), "ring_db" (the level 0.2 to 0.3 s in against them) and "events_per_s" (the
-// separate events that rise 6 dB out of the sound, counted over the same span). A value that is minus
-// infinity (silence) prints as null. Exit status: 0 success, 1 bad usage or input.
+// separate events that rise 6 dB out of the sound, counted over the same span); with --harmonics,
+// "harmonics_db" (the level of each harmonic of a note of HZ up to 4 kHz over the same span) and
+// "contrast_db" (how far they stand off their straight-line fit), and with --formants
+// "valley_db" (the loudest harmonic at F1 or F2 against the quietest of the valley after them);
+// with --momentary, "momentary_lufs": the 400 ms loudness of the window ending at each time; with
+// --tail, "tail_20_s" and "tail_30_s": how long after a note-off at that time the level takes to
+// stay 20 and 30 dB under the held note's. A value that is minus infinity (silence) prints as
+// null. Exit status: 0 success, 1 bad usage or input.
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -20,7 +27,9 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/kavri-measure/measures.h"
 #include "tools/kavri-measure/wav_reader.h"
@@ -40,10 +49,25 @@ std::optional<double> positive_number(const std::string& text) {
     return value;
 }
 
+// Comma-separated numbers of 0 and above; nothing when one is not.
+std::optional<std::vector<double>> number_list(const std::string& text) {
+    std::vector<double> out;
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) {
+        const auto number = positive_number(item);
+        if (!number) return std::nullopt;
+        out.push_back(*number);
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: kavri-measure FILE.wav [--reference OTHER.wav] [--cutoff HZ] [--attack SECONDS]\n"
-                 "                     [--fundamental HZ] [--envelope] [--from SECONDS] [--to SECONDS]\n");
+                 "                     [--fundamental HZ] [--envelope] [--from SECONDS] [--to SECONDS]\n"
+                 "                     [--harmonics HZ [--formants F1,F2]] [--momentary END,END...]\n"
+                 "                     [--tail SECONDS]\n");
     return 1;
 }
 
@@ -53,6 +77,7 @@ int main(int argc, char** argv) {
     std::string path;
     std::string reference_path;
     std::map<std::string, double> numbers{{"--cutoff", 5000.0}, {"--from", 0.5}, {"--to", 1.5}};
+    std::map<std::string, std::vector<double>> lists;
     bool envelope = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -60,8 +85,18 @@ int main(int argc, char** argv) {
             envelope = true;
             continue;
         }
-        const bool numeric =
-            arg == "--cutoff" || arg == "--attack" || arg == "--fundamental" || arg == "--from" || arg == "--to";
+        if ((arg == "--formants" || arg == "--momentary") && i + 1 < argc) {
+            const auto list = number_list(argv[++i]);
+            if (!list || (arg == "--formants" && list->size() != 2)) {
+                std::fprintf(stderr, "%s takes %s\n", arg.c_str(),
+                             arg == "--formants" ? "two numbers, F1,F2" : "numbers parted by commas");
+                return 1;
+            }
+            lists[arg] = *list;
+            continue;
+        }
+        const bool numeric = arg == "--cutoff" || arg == "--attack" || arg == "--fundamental" || arg == "--from" ||
+                             arg == "--to" || arg == "--harmonics" || arg == "--tail";
         if ((numeric || arg == "--reference") && i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--reference") {
@@ -69,7 +104,8 @@ int main(int argc, char** argv) {
                 continue;
             }
             const auto number = positive_number(value);
-            if (!number || ((arg == "--cutoff" || arg == "--fundamental") && !(*number > 0.0))) {
+            const bool above_zero = arg == "--cutoff" || arg == "--fundamental" || arg == "--harmonics";
+            if (!number || (above_zero && !(*number > 0.0))) {
                 std::fprintf(stderr, "%s takes a number above 0\n", arg.c_str());
                 return 1;
             }
@@ -115,6 +151,29 @@ int main(int argc, char** argv) {
         out["peak_s"] = e.peak_s;
         out["ring_db"] = finite_or_null(e.ring_db);
         out["events_per_s"] = e.events_per_s;
+    }
+    if (numbers.contains("--harmonics")) {
+        const double hz = numbers["--harmonics"];
+        const auto levels = kavri_measure::harmonic_levels_db(view(*wav), rate, hz, numbers["--from"], numbers["--to"]);
+        nlohmann::json list = nlohmann::json::array();
+        for (const double db : levels) list.push_back(finite_or_null(db));
+        out["harmonics_db"] = list;
+        out["contrast_db"] = kavri_measure::formant_contrast_db(levels, hz);
+        if (lists.contains("--formants")) {
+            const auto& f = lists["--formants"];
+            out["valley_db"] = finite_or_null(kavri_measure::valley_depth_db(levels, hz, f[0], f[1]));
+        }
+    }
+    if (lists.contains("--momentary")) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const double value : kavri_measure::momentary_loudness(view(*wav), rate, lists["--momentary"]))
+            list.push_back(finite_or_null(value));
+        out["momentary_lufs"] = list;
+    }
+    if (numbers.contains("--tail")) {
+        const auto t = kavri_measure::tail(view(*wav), rate, numbers["--tail"]);
+        out["tail_20_s"] = t.to_20_db_s;
+        out["tail_30_s"] = t.to_30_db_s;
     }
     if (!reference_path.empty()) {
         const auto reference = kavri_measure::read_stereo_wav(reference_path, error);

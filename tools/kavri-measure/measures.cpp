@@ -249,7 +249,8 @@ Envelope envelope(StereoView signal, double sample_rate, double from_s, double t
     const auto loudest = std::max_element(level.begin(), level.end());
     e.peak_s = static_cast<double>(loudest - level.begin()) * static_cast<double>(hop) / sample_rate;
     const auto frame_at = [&](double s) {
-        return std::min(level.size(), static_cast<std::size_t>(std::max(0.0, s * sample_rate / static_cast<double>(hop))));
+        return std::min(level.size(),
+                        static_cast<std::size_t>(std::max(0.0, s * sample_rate / static_cast<double>(hop))));
     };
     double ring = 0.0;
     const std::size_t ring_from = frame_at(0.2);
@@ -286,6 +287,132 @@ Envelope envelope(StereoView signal, double sample_rate, double from_s, double t
                                      (static_cast<double>(to - from) * static_cast<double>(hop))
                                : 0.0;
     return e;
+}
+
+std::vector<double> harmonic_levels_db(StereoView signal, double sample_rate, double note_hz, double from_s,
+                                       double to_s, double top_hz) {
+    std::vector<double> out;
+    if (!(note_hz > 0.0) || !(sample_rate > 0.0)) return out;
+    // Bins of a sixth of the harmonic spacing or finer, at least 4096 samples long.
+    std::size_t n = 4096;
+    while (static_cast<double>(n) < 6.0 * sample_rate / note_hz && n < (std::size_t{1} << 20)) n <<= 1;
+    const std::size_t frames = std::min(signal.left.size(), signal.right.size());
+    const auto frame_at = [&](double s) {
+        return std::min(frames, static_cast<std::size_t>(std::max(0.0, std::round(s * sample_rate))));
+    };
+    const std::size_t from = frame_at(from_s);
+    const std::size_t to = frame_at(to_s);
+    std::vector<double> power(n / 2 + 1, 0.0);
+    std::vector<std::complex<double>> frame(n);
+    for (const auto channel : {signal.left, signal.right}) {
+        // A span shorter than a window still gets one, zero-padded.
+        for (std::size_t start = from; start == from || start + n <= to; start += n / 4) {
+            for (std::size_t i = 0; i < n; ++i) {
+                frame[i] = start + i < to ? channel[start + i] * hann(i, n) : 0.0;
+            }
+            fft(frame);
+            for (std::size_t k = 0; k < power.size(); ++k) power[k] += std::norm(frame[k]);
+        }
+    }
+    const double bin_hz = sample_rate / static_cast<double>(n);
+    for (double h = note_hz; h <= std::min(top_hz, 0.45 * sample_rate); h += note_hz) {
+        const auto lo = static_cast<std::size_t>(std::ceil((h - note_hz / 2.0) / bin_hz));
+        const auto hi = std::min(power.size() - 1, static_cast<std::size_t>(std::floor((h + note_hz / 2.0) / bin_hz)));
+        double sum = 0.0;
+        for (std::size_t k = lo; k <= hi; ++k) sum += power[k];
+        out.push_back(to_db(sum));
+    }
+    return out;
+}
+
+double formant_contrast_db(std::span<const double> levels_db, double note_hz) {
+    double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (std::size_t k = 0; k < levels_db.size(); ++k) {
+        if (!std::isfinite(levels_db[k])) continue;
+        const double x = note_hz * static_cast<double>(k + 1);
+        n += 1.0;
+        sx += x;
+        sy += levels_db[k];
+        sxx += x * x;
+        sxy += x * levels_db[k];
+    }
+    if (n < 3.0) return 0.0;
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double offset = (sy - slope * sx) / n;
+    double squares = 0.0;
+    for (std::size_t k = 0; k < levels_db.size(); ++k) {
+        if (!std::isfinite(levels_db[k])) continue;
+        const double r = levels_db[k] - (offset + slope * note_hz * static_cast<double>(k + 1));
+        squares += r * r;
+    }
+    return std::sqrt(squares / n);
+}
+
+double valley_depth_db(std::span<const double> levels_db, double note_hz, double f1_hz, double f2_hz) {
+    const bool front = f2_hz >= 1600.0;
+    const double valley_from = front ? f1_hz : f2_hz + 250.0;
+    const double valley_to = front ? f2_hz : 2400.0;
+    double peak = minus_infinity;
+    double valley = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < levels_db.size(); ++k) {
+        const double hz = note_hz * static_cast<double>(k + 1);
+        if (std::fabs(hz - f1_hz) <= note_hz || std::fabs(hz - f2_hz) <= note_hz) peak = std::max(peak, levels_db[k]);
+        // Strictly inside, so that the harmonics at F1 and F2 themselves are not the valley.
+        if (hz > valley_from + note_hz / 2.0 && hz < valley_to - note_hz / 2.0) valley = std::min(valley, levels_db[k]);
+    }
+    if (!std::isfinite(valley) || !std::isfinite(peak)) return minus_infinity;
+    return peak - valley;
+}
+
+std::vector<double> momentary_loudness(StereoView signal, double sample_rate, std::span<const double> ends_s) {
+    std::vector<double> out;
+    const std::size_t frames = std::min(signal.left.size(), signal.right.size());
+    const auto window = static_cast<std::size_t>(std::round(0.4 * sample_rate));
+    for (const double end_s : ends_s) {
+        const double end_frame = std::round(end_s * sample_rate);
+        if (!(end_frame >= static_cast<double>(window)) || end_frame > static_cast<double>(frames)) {
+            out.push_back(minus_infinity);
+            continue;
+        }
+        const auto end = static_cast<std::size_t>(end_frame);
+        const StereoView part{signal.left.subspan(end - window, window), signal.right.subspan(end - window, window)};
+        double lufs = minus_infinity;
+        const bool ok = measure_with_ebur128(part, sample_rate, EBUR128_MODE_M, [&](ebur128_state* state) {
+            return ebur128_loudness_momentary(state, &lufs) == EBUR128_SUCCESS;
+        });
+        out.push_back(ok && std::isfinite(lufs) ? lufs : minus_infinity);
+    }
+    return out;
+}
+
+Tail tail(StereoView signal, double sample_rate, double note_off_s) {
+    const std::size_t frames = std::min(signal.left.size(), signal.right.size());
+    const auto hop = static_cast<std::size_t>(std::max(1.0, std::round(0.01 * sample_rate)));
+    std::vector<double> level;
+    for (std::size_t start = 0; start + hop <= frames; start += hop) {
+        double sum = 0.0;
+        for (std::size_t i = start; i < start + hop; ++i) {
+            sum += static_cast<double>(signal.left[i]) * signal.left[i] +
+                   static_cast<double>(signal.right[i]) * signal.right[i];
+        }
+        level.push_back(sum);
+    }
+    const auto off = std::min(
+        level.size(), static_cast<std::size_t>(std::max(0.0, note_off_s * sample_rate) / static_cast<double>(hop)));
+    const std::size_t before = std::min<std::size_t>(off, 20);
+    double held = 0.0;
+    for (std::size_t k = off - before; k < off; ++k) held += level[k];
+    held = before > 0 ? held / static_cast<double>(before) : 0.0;
+    const double hop_s = static_cast<double>(hop) / sample_rate;
+    const auto time_to = [&](double db) {
+        const double floor = held * std::pow(10.0, -db / 10.0);
+        std::size_t last = off;  // the first frame after which every one stays under the floor
+        for (std::size_t k = off; k < level.size(); ++k) {
+            if (level[k] > floor) last = k + 1;
+        }
+        return static_cast<double>(last - off) * hop_s;
+    };
+    return {time_to(20.0), time_to(30.0)};
 }
 
 }  // namespace kavri_measure

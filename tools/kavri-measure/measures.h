@@ -2,12 +2,14 @@
 // libebur128), sample peak, the share of a render's energy that a second render lacks (breath
 // against Breath off, a driven distortion against a linear one), the share of energy above or below
 // a frequency, the spectral centroid, how fast a sound sets in, the level of a note's
-// fundamental among its partials, and the shape of its level over time.
+// fundamental among its partials, the shape of its level over time, how far its formants stand
+// out of its harmonics, its momentary loudness and how long it rings on after note-off.
 // Shared by kavri-measure and the tests that render the factory bank.
 #pragma once
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace kavri_measure {
 
@@ -61,8 +63,8 @@ struct Fundamental {
                                       double to_s);
 
 struct Envelope {
-    double peak_s = 0.0;    // the start of the loudest 5 ms frame, seconds
-    double ring_db = 0.0;   // the level from 0.2 to 0.3 s relative to that frame, dB
+    double peak_s = 0.0;        // the start of the loudest 5 ms frame, seconds
+    double ring_db = 0.0;       // the level from 0.2 to 0.3 s relative to that frame, dB
     double events_per_s = 0.0;  // how many separate events rise out of the sound per second
 };
 
@@ -71,5 +73,36 @@ struct Envelope {
 // peak again; they are counted from `from_s` to `to_s`. Ring: minus infinity when that part is
 // silent or the render shorter.
 [[nodiscard]] Envelope envelope(StereoView signal, double sample_rate, double from_s, double to_s);
+
+// The level of each harmonic of `note_hz` up to `top_hz` from `from_s` to `to_s`, dB: the energy of
+// both channels' averaged spectra (Hann windows fine enough to part the harmonics) within half a
+// harmonic spacing either side, so that a vibrato's sweep stays within its harmonic's band.
+// Harmonic k + 1 at index k; minus infinity for a silent band.
+[[nodiscard]] std::vector<double> harmonic_levels_db(StereoView signal, double sample_rate, double note_hz,
+                                                     double from_s, double to_s, double top_hz = 4000.0);
+
+// How far the formants stand out of a note's harmonics: the standard deviation, in dB, of the
+// harmonics' levels about their straight-line fit over frequency. A flat or evenly sloping
+// spectrum reads 0. Silent harmonics are left out.
+[[nodiscard]] double formant_contrast_db(std::span<const double> levels_db, double note_hz);
+
+// The depth of the valley after F1 and F2: the loudest harmonic within a harmonic spacing of F1
+// or F2 minus the quietest in the valley, between F1 and F2 for a front vowel (F2 at 1600 Hz and
+// over), else from F2 + 250 Hz up to 2.4 kHz. Minus infinity when the valley holds no harmonic.
+[[nodiscard]] double valley_depth_db(std::span<const double> levels_db, double note_hz, double f1_hz, double f2_hz);
+
+// The momentary loudness (BS.1770, 400 ms) of the window ending at each of `ends_s`, LUFS; minus
+// infinity for a window below the gate or reaching before the start.
+[[nodiscard]] std::vector<double> momentary_loudness(StereoView signal, double sample_rate,
+                                                     std::span<const double> ends_s);
+
+struct Tail {
+    double to_20_db_s = 0.0;  // from note-off until the level stays 20 dB under the held level
+    double to_30_db_s = 0.0;  // the same for 30 dB; the rest of the render when it never does
+};
+
+// How long a note rings on after its note-off at `note_off_s`: the level of both channels in
+// 10 ms frames against the mean over the 200 ms before the note-off.
+[[nodiscard]] Tail tail(StereoView signal, double sample_rate, double note_off_s);
 
 }  // namespace kavri_measure
