@@ -85,12 +85,11 @@ constexpr Voicing kSolo{
     .width = 1.0f,
     .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.35f, 5.0f}, .delay = {0.33f, 0.3f}, .reverb = {0.6f, 0.45f, 0.9f}},
 };
-// Many voices: slower vibrato, more roughness and breath; the chorus makes the crowd, a large
-// room the hall. The Room's combs line up with every harmonic of a few keys (D#4, F4); a vibrato
-// of some 18 cents sweeps the harmonics across the combs' peaks.
+// Many voices: slower, shallower vibrato, more roughness and breath; the chorus makes the crowd,
+// a large room the hall. A deeper vibrato blurs the harmonics into the valleys between formants.
 constexpr Voicing kChoir{
     .grain = {3.5f, 1.1f, 20.0f},
-    .vibrato = {4.8f, 18.0f},
+    .vibrato = {4.8f, 14.0f},
     .jitter = 0.15f,
     .breath = 1.0f,
     .glide = 0.0f,
@@ -100,11 +99,10 @@ constexpr Voicing kChoir{
     .width = 1.0f,
     .fx = {.distortion = {1.0f, 0.5f}, .chorus = {0.3f, 6.0f}, .delay = {0.35f, 0.3f}, .reverb = {0.75f, 0.4f, 1.0f}},
 };
-// Pads: soft grain edges, a slow vibrato that sweeps the harmonics across the Room's combs as the
-// choirs', slow LFOs for the vowel drift, a large room.
+// Pads: soft grain edges, light slow vibrato, slow LFOs for the vowel drift, a large room.
 constexpr Voicing kPad{
     .grain = {5.0f, 1.1f, 24.0f},
-    .vibrato = {4.5f, 15.0f},
+    .vibrato = {4.5f, 8.0f},
     .jitter = 0.1f,
     .breath = 1.0f,
     .glide = 0.0f,
@@ -261,17 +259,18 @@ constexpr std::array<float, kFormants> kDarkAir = {0.0f, -500.0f, -1000.0f, 0.0f
 // keys they line up with (D#4 and F4 most) as little as the Room can.
 constexpr decltype(FxVoicing::reverb) kBowedRoom = {0.3f, 0.8f, 0.9f};
 
-// Output gain in dB per sound (index 0, Init, keeps its own), set with tools/bank-table: centred on
-// the bank's loudness at every key from C2 to C5, the four-note chords at full velocity below
-// -1 dBTP and, as far as the keys' loudness allows, the spread chords and clusters below 0 dBTP.
+// Output gain in dB per sound (index 0, Init, keeps its own), set with tools/bank-table: the
+// middle of each sound's register near the bank's loudness there, the four-note chords at full
+// velocity below -1 dBTP and, as far as the keys' loudness allows, the spread chords and clusters
+// below 0 dBTP.
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
-    0.0f,   -6.3f,  -6.2f,  -6.0f, -12.3f, -7.8f,  6.2f,   -7.7f,  -9.9f,  -11.0f,  // 0..9
-    0.0f,   -4.5f,  -1.2f,  -8.2f, -3.0f,  -4.7f,  -8.6f,  -12.7f, -12.5f, -9.8f,   // 10..19
-    -5.2f,  -0.7f,  -10.2f, -8.8f, -9.7f,  -7.5f,  -8.7f,  -6.0f,  -5.7f,  -7.1f,   // 20..29
-    -7.7f,  -8.2f,  -8.1f,  1.6f,  -6.2f,  -8.2f,  -5.1f,  -6.2f,  -4.2f,  -5.0f,   // 30..39
-    -3.4f,  -5.4f,  -7.3f,  -0.8f, -10.5f, -6.5f,  -9.1f,  -5.8f,  1.5f,   -7.4f,   // 40..49
-    -4.9f,  -2.8f,  -8.2f,  -8.0f, -3.9f,  -2.9f,  -4.8f,  -9.2f,  -9.1f,  -7.0f,   // 50..59
-    -7.8f,  -13.1f, -11.5f, -9.7f, -8.4f,  -3.7f,  -4.1f,  -10.5f, -7.6f,  -3.6f,   // 60..69
+    0.0f,   -8.8f,  -2.0f,  -6.0f, -8.6f,  -7.8f,  6.2f,   -7.7f,  -13.8f, -11.0f,  // 0..9
+    -3.1f,  -8.1f,  -1.2f,  -8.2f, -3.0f,  -4.7f,  -8.6f,  -12.7f, -12.5f, -9.8f,   // 10..19
+    -5.2f,  -3.4f,  -13.2f, -8.8f, -7.0f,  -4.5f,  -8.7f,  -2.1f,  -5.7f,  -4.3f,   // 20..29
+    -7.7f,  -12.4f, -8.1f,  1.6f,  -6.2f,  -5.2f,  -5.1f,  -6.2f,  -4.2f,  -5.0f,   // 30..39
+    -3.4f,  -5.4f,  -7.3f,  -0.8f, -10.5f, -6.5f,  -9.1f,  -5.8f,  1.5f,   -4.2f,   // 40..49
+    -0.1f,  -2.8f,  -12.2f, -8.0f, -3.9f,  -2.9f,  -4.8f,  -9.2f,  -9.1f,  -3.6f,   // 50..59
+    -11.3f, -13.1f, -16.3f, -9.7f, -8.4f,  -3.7f,  -4.1f,  -10.5f, -7.6f,  -3.6f,   // 60..69
     -13.2f, -8.2f,  -7.6f,  -8.0f, -11.8f, -5.8f,  -8.8f,  -5.6f,  -7.8f,  -3.0f,   // 70..79
     1.1f,   -9.1f,  0.6f,   -3.3f, -5.7f,  -6.1f,  -13.0f, -7.0f,  -6.0f,  -7.0f,   // 80..89
     -10.5f, -9.8f,  -6.4f,  -7.2f, -9.5f,  -13.4f, -6.3f,  -6.5f,  -16.9f, 10.3f,   // 90..99
@@ -297,9 +296,8 @@ constexpr void voice_voices_and_drones(Voicings& v) {
     }
     {  // 5 Cathedral Ooh: a dark "oo" choir in a vast room.
         auto& p = v[5] = kPad;
-        p.vibrato.depth = 20.0f;
         p.lfo1.rate = 0.1f;
-        p.fx.reverb.size = 0.95f;
+        p.fx.reverb.size = 1.0f;
     }
     {  // 6 Whisper Choir: breath through the formants, the voices barely there.
         auto& p = v[6] = kChoir;
@@ -461,8 +459,11 @@ constexpr void voice_vocals(Voicings& v) {
 
 // Presets 32..40.
 constexpr void voice_pads(Voicings& v) {
-    v[32] = kPad;  // 32 Choir Pad
-    {              // 33 Frozen Breath: breath through the drifting vowel, the voice faint below it.
+    {  // 32 Choir Pad
+        auto& p = v[32] = kPad;
+        p.fx.reverb.size = 0.9f;
+    }
+    {  // 33 Frozen Breath: breath through the drifting vowel, the voice faint below it.
         auto& p = v[33] = kPad;
         p.grain = {6.0f, 2.5f, 20.0f};  // wide enough for the breath to outweigh the voice
         p.formant_hz = kDarkAir;
@@ -478,7 +479,8 @@ constexpr void voice_pads(Voicings& v) {
     }
     {  // 35 Vowel Tide: the vowel ebbs and flows with two slow LFOs.
         auto& p = v[35] = kPad;
-        p.grain.decay = 1.5f;  // wider formants let more of the breath through, as far as a vowel stays one
+        // A soft rise and formants as wide as a vowel allows let the breath be heard.
+        p.grain = {10.0f, 1.5f, 24.0f};
         p.lfo1.rate = 0.09f;
         p.lfo2 = {0.13f, LfoShape::Sine};
     }
@@ -518,6 +520,7 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
         auto& p = v[41] = kDrone;
         p.grain = {4.0f, 0.6f, 40.0f};
         p.jitter = 0.1f;
+        p.fx.reverb.size = 0.95f;
     }
     {  // 42 Didgeridoo: LFO 1 works F2 like the player's mouth; rough and breathy.
         auto& p = v[42] = kDrone;
@@ -527,6 +530,7 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
         p.jitter = 0.15f;
         p.breath = 1.0f;
         p.lfo1 = {1.3f, LfoShape::Triangle};
+        p.fx.reverb.size = 0.95f;  // the short grains' tail is the room's
     }
     {  // 43 Cave Drone: a huge space and a long echo.
         auto& p = v[43] = kDrone;
@@ -553,7 +557,8 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 46 Tubular Bell: a long, low ring.
         auto& p = v[46] = kBell;
-        p.grain = {0.5f, 0.2f, 6.0f};
+        // Short grains of wide formants: the ring is the envelope's, even over the keys and rates.
+        p.grain = {0.5f, 2.0f, 5.0f};
     }
     {  // 47 Glass Bell: bright and glassy.
         auto& p = v[47] = kBell;
@@ -585,7 +590,7 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     }
     {  // 51 Crystal Chime
         auto& p = v[51] = kBell;
-        p.grain = {0.3f, 0.2f, 6.0f};
+        p.grain = {0.3f, 2.5f, 3.0f};  // as Tubular Bell: short grains, the envelope's ring
     }
     {  // 52 Bell Choir: half bell, half voice; Env 2 turns the struck vowel.
         auto& p = v[52] = kBell;
@@ -679,9 +684,11 @@ constexpr void voice_leads_and_basses(Voicings& v) {
     }
     {  // 69 Sub Grain Bass
         auto& p = v[69] = kBass;
-        p.grain = {0.5f, 0.9f, 3.0f};
-        // F1 down near the sub-octave's first partials, so the sub is the loudest of them.
-        p.formant_hz = {-150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        // F1 at its 50 Hz floor on grains long enough to ring there: a grain shorter than F1's
+        // period is a click, whose energy spreads over every partial. Most of the energy now lies
+        // in the sub-octave and the note below 120 Hz.
+        p.grain = {1.5f, 1.5f, 40.0f};
+        p.formant_hz = {-270.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
     {  // 70 Growl Bass: LFO 2 growls the formants; driven hard.
         auto& p = v[70] = kBass;
@@ -873,6 +880,7 @@ constexpr void voice_fx(Voicings& v) {
         p.jitter = 1.0f;
         p.breath = 1.0f;
         p.lfo2 = {20.0f, LfoShape::SampleAndHold};
+        p.fx.reverb.size = 0.95f;
         p.fx.delay.time = 0.13f;
         p.fx.delay.feedback = 0.45f;
     }
