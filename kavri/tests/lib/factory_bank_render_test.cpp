@@ -490,7 +490,9 @@ TEST(FactoryBankRegisters, VoicesKeepTheirFormantsStandingOut) {
             const double hz = 440.0 * std::exp2((key - 69) / 12.0);
             const auto levels = kavri_measure::harmonic_levels_db(view(s), kRate, hz, from, 1.95);
             EXPECT_GE(kavri_measure::formant_contrast_db(levels, hz), kContrastDb);
-            if (valley) EXPECT_GE(kavri_measure::valley_depth_db(levels, hz, f1, f2), kValleyDb);
+            if (valley) {
+                EXPECT_GE(kavri_measure::valley_depth_db(levels, hz, f1, f2), kValleyDb);
+            }
         }
     }
 }
