@@ -11,9 +11,9 @@
 // lacks; with an attack, "onset_db": how far the sound is up after a quarter of that attack; with
 // a fundamental, "fundamental_hz" and "fundamental_db": the level of the note's fundamental (held
 // from 0.5 s to 1.5 s unless given) relative to its loudest partial; with --envelope, "peak_s"
-// (when the loudest 5 ms lie), "ring_db" (the level 0.2 to 0.3 s in against them) and "events_per_s" (the
-// separate events that rise 6 dB out of the sound, counted over the same span); with --harmonics,
-// "harmonics_db" (the level of each harmonic of a note of HZ up to 4 kHz over the same span) and
+// (when the loudest 5 ms lie), "ring_db" (the level 0.2 to 0.3 s in against them) and "events_per_s"
+// (the separate events that rise 6 dB out of the sound in 10 ms frames, counted over the same span);
+// with --harmonics, "harmonics_db" (the level of each harmonic of a note of HZ up to 4 kHz over the same span) and
 // "contrast_db" (how far they stand off their straight-line fit), and with --formants
 // "valley_db" (the loudest harmonic at F1 or F2 against the quietest of the valley after them);
 // with --momentary, "momentary_lufs": the 400 ms loudness of the window ending at each time; with

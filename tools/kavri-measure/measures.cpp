@@ -259,6 +259,7 @@ Envelope envelope(StereoView signal, double sample_rate, double from_s, double t
     e.ring_db = ring_to > ring_from && *loudest > 0.0
                     ? to_db(ring / static_cast<double>(ring_to - ring_from) / *loudest)
                     : minus_infinity;
+    // Events are counted over 10 ms: in 5 ms frames a grain's own flutter reads as events.
     constexpr double rise = 3.981;  // 6 dB in power
     std::size_t events = 0;
     bool armed = true;
@@ -266,8 +267,8 @@ Envelope envelope(StereoView signal, double sample_rate, double from_s, double t
     double peak = 0.0;
     const std::size_t from = frame_at(from_s);
     const std::size_t to = frame_at(to_s);
-    for (std::size_t k = from; k < to; ++k) {
-        const double x = level[k];
+    for (std::size_t k = from; k + 1 < to; k += 2) {
+        const double x = 0.5 * (level[k] + level[k + 1]);
         if (armed) {
             lowest = std::min(lowest, x);
             if (x > 0.0 && x >= rise * lowest) {
