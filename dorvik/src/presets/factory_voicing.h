@@ -264,13 +264,13 @@ constexpr decltype(FxVoicing::reverb) kBowedRoom = {0.3f, 0.8f, 0.9f};
 // velocity below -1 dBTP and, as far as the keys' loudness allows, the spread chords and clusters
 // below 0 dBTP.
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
-    0.0f,   -8.8f,  -2.0f,  -6.0f, -8.6f,  -7.8f,  6.2f,   -7.7f,  -13.8f, -11.0f,  // 0..9
-    -3.1f,  -8.1f,  -1.2f,  -8.2f, -3.0f,  -4.7f,  -8.6f,  -12.7f, -12.5f, -9.8f,   // 10..19
-    -5.2f,  -3.4f,  -13.2f, -8.8f, -7.0f,  -4.5f,  -8.7f,  -2.1f,  -5.7f,  -4.3f,   // 20..29
-    -7.7f,  -12.4f, -8.1f,  1.6f,  -6.2f,  -5.2f,  -5.1f,  -6.2f,  -4.2f,  -5.0f,   // 30..39
-    -3.4f,  -5.4f,  -7.3f,  -0.8f, -10.5f, -6.5f,  -9.1f,  -5.8f,  1.5f,   -4.2f,   // 40..49
-    -0.1f,  -2.8f,  -12.2f, -8.0f, -3.9f,  -2.9f,  -4.8f,  -9.2f,  -9.1f,  -3.6f,   // 50..59
-    -11.3f, -13.1f, -16.3f, -9.7f, -8.4f,  -3.7f,  -4.1f,  -10.5f, -7.6f,  -3.6f,   // 60..69
+    0.0f,   -8.8f,  -2.9f,  -6.0f, -10.8f, -7.8f,  6.2f,   -7.7f,  -13.0f, -11.0f,  // 0..9
+    -3.1f,  -8.1f,  -1.2f,  -7.8f, -2.1f,  -5.4f,  -7.7f,  -12.7f, -12.5f, -9.8f,   // 10..19
+    -5.2f,  -3.4f,  -13.2f, -8.8f, -14.9f, -4.5f,  -9.8f,  -2.8f,  -5.7f,  -4.3f,   // 20..29
+    -8.7f,  -10.9f, -8.1f,  1.6f,  -7.1f,  -6.1f,  -6.2f,  -4.2f,  -4.2f,  -5.0f,   // 30..39
+    -3.4f,  -9.4f,  -7.3f,  -0.8f, -10.5f, -6.5f,  -9.1f,  -5.8f,  -3.2f,  -4.2f,   // 40..49
+    -0.1f,  -2.8f,  -12.2f, -8.0f, -3.9f,  -3.5f,  -4.8f,  -9.2f,  -9.9f,  -9.5f,   // 50..59
+    -11.3f, -13.1f, -16.3f, -9.7f, -9.1f,  -4.6f,  -4.1f,  -10.5f, -7.6f,  -3.6f,   // 60..69
     -13.2f, -8.2f,  -7.6f,  -8.0f, -11.8f, -5.8f,  -8.8f,  -5.6f,  -7.8f,  -3.0f,   // 70..79
     1.1f,   -9.1f,  0.6f,   -3.3f, -5.7f,  -6.1f,  -13.0f, -7.0f,  -6.0f,  -7.0f,   // 80..89
     -10.5f, -9.8f,  -6.4f,  -7.2f, -9.5f,  -13.4f, -6.3f,  -6.5f,  -16.9f, 10.3f,   // 90..99
@@ -287,17 +287,29 @@ constexpr void voice_voices_and_drones(Voicings& v) {
     {  // 2 Bass Choir: low men's voices; LFO 1 moves the vowel slowly.
         auto& p = v[2] = kChoir;
         p.lfo1.rate = 0.15f;
+        // Formants as wide as a voice allows, a deeper vibrato and more roughness: the few harmonics
+        // of the low keys no longer fall in or out of them from key to key.
+        p.grain.decay = 1.5f;
+        p.vibrato.depth = 22.4f;
+        p.jitter = 0.3f;
     }
     v[3] = kChoir;  // 3 Alto Choir
     {               // 4 Soprano Aah: an open solo soprano with a singer's vibrato.
         auto& p = v[4] = kSolo;
-        p.formant_hz = {200.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-        p.vibrato = {5.6f, 30.0f};
+        // F1 where the table puts it (200 Hz up, it left the keys between its harmonics faint), and
+        // a soprano's wide vibrato that sweeps the high keys' sparse harmonics across the formants.
+        p.grain.decay = 1.5f;
+        p.vibrato = {5.6f, 65.0f};
+        p.jitter = 0.22f;
     }
     {  // 5 Cathedral Ooh: a dark "oo" choir in a vast room.
         auto& p = v[5] = kPad;
         p.lfo1.rate = 0.1f;
         p.fx.reverb.size = 1.0f;
+        // Many voices' vibrato and roughness: the keys whose harmonics miss the narrow "oo" no
+        // longer drop out of a line.
+        p.vibrato.depth = 30.0f;
+        p.jitter = 0.3f;
     }
     {  // 6 Whisper Choir: breath through the formants, the voices barely there.
         auto& p = v[6] = kChoir;
@@ -319,6 +331,11 @@ constexpr void voice_voices_and_drones(Voicings& v) {
     {  // 8 Talking Lead: Env 2 opens and closes the vowel like a word on every note.
         auto& p = v[8] = kLead;
         p.mod_env = {0.02f, 0.35f, 0.0f, 0.3f};
+        // A singer's wide vibrato and roughness over formants as wide as a voice allows: the top
+        // keys speak as loud as the low ones.
+        p.grain.decay = 1.5f;
+        p.vibrato.depth = 40.0f;
+        p.jitter = 0.3f;
     }
     {  // 9 Overtone Singer: ringing narrow formants let F2 pick out single harmonics as LFO 1 sweeps it.
         auto& p = v[9] = kSolo;
@@ -350,24 +367,26 @@ constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
     {  // 13 FOF Bell
         auto& p = v[13] = kBell;
         p.grain = {0.5f, 0.5f, 27.0f};
-        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.formant_hz = {150.0f, 200.0f, 0.0f, 0.0f, 0.0f};  // F2 up: the top octave rings on it more alike
     }
     {  // 14 Glass Pluck: brittle and ringing.
         auto& p = v[14] = kPluck;
-        p.grain = {0.3f, 2.0f, 5.0f};
+        p.grain = {0.3f, 4.5f, 5.0f};  // wide formants: the top octave's keys no longer ring apart
+        p.jitter = 0.15f;
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.fx.delay.time = 0.25f;  // at 0.3 s the echoed note came out 0.6 LU apart across the rates
         p.fx.reverb.size = 0.0f;  // the smallest Room: a short tail leaves the chords room under the gain
     }
     {  // 15 Wood Grain: wide formants on short grains: dry and woody.
         auto& p = v[15] = kPluck;
-        p.grain = {0.3f, 2.5f, 3.0f};  // 12 ms grains rang on some keys, 9 LU over the others
+        p.grain = {0.3f, 5.0f, 3.0f};  // 12 ms grains rang on some keys, 9 LU over the others
+        p.jitter = 0.15f;
     }
     {  // 16 Grain Kalimba: a tine's long ring.
         auto& p = v[16] = kPluck;
         p.grain = {0.3f, 3.0f, 4.0f};
         p.fx.reverb.damp = 1.0f;
-        p.formant_hz = {250.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // 250 Hz up, the top octave's keys rang apart
     }
     {  // 17 VOSIM Buzz Lead: a buzzing VOSIM lead with a touch of distortion.
         auto& p = v[17] = kLead;
@@ -414,8 +433,12 @@ constexpr void voice_vocals(Voicings& v) {
     }
     {  // 24 Soprano Ee
         auto& p = v[24] = kSolo;
-        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-        p.vibrato = {5.6f, 26.0f};
+        // F1 and F2 up, as a soprano tunes them to her high notes' harmonics, a wide vibrato, and
+        // formants as wide as a voice allows: the top keys no longer sink between the harmonics.
+        p.formant_hz = {250.0f, 300.0f, 0.0f, 0.0f, 0.0f};
+        p.grain.decay = 1.5f;
+        p.vibrato = {5.6f, 60.0f};
+        p.jitter = 0.2f;
     }
     {  // 25 Gregorian Kavri: near straight-toned chant in a cathedral.
         auto& p = v[25] = kChoir;
@@ -424,18 +447,22 @@ constexpr void voice_vocals(Voicings& v) {
     }
     {  // 26 Bulgarian Voices: a bright chest voice, its vibrato quick and narrow.
         auto& p = v[26] = kChoir;
-        p.grain = {2.5f, 0.9f, 20.0f};
+        // A sharp grain edge for the brightness; formants as wide as a voice allows even the keys.
+        p.grain = {2.0f, 1.5f, 20.0f};
         p.vibrato = {5.5f, 15.0f};
         p.breath = 0.0f;
     }
     {  // 27 Boys' Choir: pure and airy, a light vibrato.
         auto& p = v[27] = kChoir;
-        p.vibrato = {5.0f, 15.0f};
+        p.grain.decay = 1.5f;
+        p.vibrato = {5.0f, 12.0f};
         p.jitter = 0.08f;
     }
     {  // 28 Gospel Ooh-Aah
         auto& p = v[28] = kChoir;
         p.grain.length = 6.0f;
+        p.vibrato.depth = 35.0f;  // a gospel choir's wide vibrato: the middle keys sing as evenly as the rest
+        p.jitter = 0.3f;
     }
     {  // 29 Scat Voice: Env 2 shapes a "doo" on every note.
         auto& p = v[29] = kSolo;
@@ -446,13 +473,15 @@ constexpr void voice_vocals(Voicings& v) {
     {  // 30 Humming: closed and soft.
         auto& p = v[30] = kSolo;
         p.grain = {5.0f, 1.0f, 6.0f};
-        // F1 lifted a little, so that the top octave's fundamentals still reach it.
-        p.formant_hz = {60.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        // F1 lifted, so that the top octave's fundamentals still reach it.
+        p.formant_hz = {160.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 10.0f};
     }
     {  // 31 Opera Diva: the wide vibrato of the opera stage.
         auto& p = v[31] = kSolo;
-        p.vibrato = {6.0f, 45.0f};
+        p.grain.decay = 1.5f;
+        p.vibrato = {6.0f, 72.0f};
+        p.jitter = 0.22f;
         p.glide = 0.05f;
     }
 }
@@ -474,24 +503,32 @@ constexpr void voice_pads(Voicings& v) {
     {  // 34 Celestial Ee: a high, shimmering "ee".
         auto& p = v[34] = kPad;
         p.formant_hz = {100.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-        p.vibrato = {5.0f, 15.0f};
+        p.grain = {4.0f, 1.5f, 24.0f};
+        p.vibrato = {5.0f, 20.0f};
+        p.jitter = 0.3f;
         p.lfo1.rate = 0.2f;
     }
     {  // 35 Vowel Tide: the vowel ebbs and flows with two slow LFOs.
         auto& p = v[35] = kPad;
         // A soft rise and formants as wide as a vowel allows let the breath be heard.
         p.grain = {10.0f, 1.5f, 24.0f};
+        p.vibrato.depth = 17.6f;
+        p.jitter = 0.26f;
         p.lfo1.rate = 0.09f;
         p.lfo2 = {0.13f, LfoShape::Sine};
     }
     {  // 36 Dusk Choir: the air gone with the light.
         auto& p = v[36] = kPad;
         p.breath = 0.0f;
+        p.grain.decay = 1.5f;
         p.vibrato.depth = 20.0f;
+        p.jitter = 0.25f;
     }
     {  // 37 Glass Choir: ringing formants give the choir a glassy shine, too narrow to breathe through.
         auto& p = v[37] = kPad;
         p.grain = {3.0f, 0.5f, 40.0f};
+        // F1 high enough that the narrow formant meets a harmonic on the middle keys as well.
+        p.formant_hz = {260.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.breath = 0.0f;
     }
     {  // 38 Octave Pad: the voice an octave down, without air.
@@ -519,6 +556,8 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     {  // 41 Tibetan Kavri: an octave below, sharper formants, a throaty chant.
         auto& p = v[41] = kDrone;
         p.grain = {4.0f, 0.6f, 40.0f};
+        // F1 a little up: the sharp formant meets a harmonic on every key of the low register.
+        p.formant_hz = {60.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.jitter = 0.1f;
         p.fx.reverb.size = 0.95f;
     }
@@ -558,7 +597,7 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     {  // 46 Tubular Bell: a long, low ring.
         auto& p = v[46] = kBell;
         // Short grains of wide formants: the ring is the envelope's, even over the keys and rates.
-        p.grain = {0.5f, 2.0f, 5.0f};
+        p.grain = {0.5f, 3.0f, 5.0f};
     }
     {  // 47 Glass Bell: bright and glassy.
         auto& p = v[47] = kBell;
@@ -572,6 +611,7 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     {  // 48 Temple Bowl: the narrowest formants, and a slow waver as a bowl beats.
         auto& p = v[48] = kBell;
         p.grain = {0.8f, 0.12f, 6.0f};
+        p.formant_hz = {50.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // the top octave's fundamentals nearer F1
         p.vibrato = {0.8f, 5.0f};
         p.fx.reverb.size = 0.75f;
     }
@@ -607,11 +647,13 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     {  // 54 Harp Vowel
         auto& p = v[54] = kPluck;
         p.grain = {1.0f, 4.0f, 3.0f};
-        p.fx.reverb = {1.0f, 1.0f, 0.9f};  // the half-size Room lifted D#4 by 5 LU
+        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // F1 up: the top octave's keys stay up
+        p.fx.reverb = {1.0f, 1.0f, 0.9f};                 // the half-size Room lifted D#4 by 5 LU
     }
     {  // 55 Vocal Pluck: a sung syllable cut short.
         auto& p = v[55] = kPluck;
-        p.grain = {1.0f, 2.5f, 3.0f};  // 20 ms grains of natural width rang on some keys, 8 LU over the others
+        p.grain = {1.0f, 3.75f, 3.0f};  // 20 ms grains of natural width rang on some keys, 8 LU over the others
+        p.jitter = 0.1f;
         // A short tail: the Room's and the echoes' lowered the cut syllable's loudness, not its peak.
         p.fx.reverb.size = 0.0f;
         p.fx.delay.feedback = 0.1f;
@@ -630,12 +672,17 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
 
 // Presets 58..72.
 constexpr void voice_leads_and_basses(Voicings& v) {
-    v[58] = kLead;  // 58 Sung Lead
-    {               // 59 Theremin Voice: a slow glide and a wide, quick vibrato; no roughness.
+    {  // 58 Sung Lead: a lead singer's wide vibrato keeps the line even.
+        auto& p = v[58] = kLead;
+        p.grain.decay = 1.0f;
+        p.vibrato.depth = 50.0f;
+    }
+    {  // 59 Theremin Voice: a slow glide and a wide, quick vibrato; no roughness.
         auto& p = v[59] = kLead;
-        p.grain.length = 11.0f;
-        p.formant_hz = {225.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-        p.vibrato = {6.5f, 35.0f};
+        p.grain = {2.0f, 1.5f, 11.0f};
+        // F1 high, where the top octave's fundamentals reach it: lower, the keys sank one by one.
+        p.formant_hz = {450.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.vibrato = {6.5f, 45.0f};
         p.jitter = 0.0f;
         p.breath = 0.0f;
         p.glide = 0.2f;
@@ -661,10 +708,15 @@ constexpr void voice_leads_and_basses(Voicings& v) {
         p.mod_env = {0.02f, 0.35f, 0.3f, 0.3f};
         p.glide = 0.0f;  // with a glide a chord's notes start in unison and come in as one click
     }
-    v[64] = kLead;  // 64 Octave Lead
-    {               // 65 Silk Lead: soft-edged and smooth.
+    {  // 64 Octave Lead: a wider vibrato and formants keep the top octave even.
+        auto& p = v[64] = kLead;
+        p.grain.decay = 1.5f;
+        p.vibrato.depth = 35.0f;
+        p.jitter = 0.2f;
+    }
+    {  // 65 Silk Lead: soft-edged and smooth.
         auto& p = v[65] = kLead;
-        p.grain = {4.0f, 1.0f, 22.0f};
+        p.grain = {4.0f, 1.5f, 22.0f};
         p.vibrato = {5.2f, 18.0f};
     }
     {  // 66 Choir Bass
@@ -811,6 +863,7 @@ constexpr void voice_strings_and_brass(Voicings& v) {
     {  // 88 Pizzicato Grain: plucked; no bow, no vibrato.
         auto& p = v[88] = kStrings;
         p.grain = {1.0f, 4.0f, 3.0f};
+        p.formant_hz = {-100.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // F1 down: the notes of a line pluck alike
         p.vibrato = {5.0f, 0.0f};
         p.breath = 0.0f;
         // The smallest Room: in the strings' large one the plucked note's tail lowered its
@@ -862,6 +915,8 @@ constexpr void voice_fx(Voicings& v) {
         auto& p = v[95] = kFx;
         p.lfo1 = {7.0f, LfoShape::SampleAndHold};
         p.lfo2 = {5.3f, LfoShape::SampleAndHold};
+        p.vibrato.depth = 22.0f;
+        p.jitter = 0.25f;
     }
     {  // 96 Alien Choir: each note lands on its own formant shift (Random) and floats (LFO 1).
         auto& p = v[96] = kFx;
