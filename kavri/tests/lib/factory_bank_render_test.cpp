@@ -101,16 +101,10 @@ double bank_loudness_at(std::uint8_t key) {
 constexpr double kMedianBoundLu = 4.0;
 constexpr double kRegisterSpanLu = 11.0;
 
-// The sounds whose narrow formants leave their register uneven, kept so for their character (the
-// single harmonics an overtone singer picks, a hum's and a theremin's one formant on few
-// harmonics): held to a couple of LU over what they measure at the bottom, middle and top.
+// The overtone singer's narrow formants pick single harmonics, so its register stays uneven for its
+// character: held to a couple of LU over what it measures at the bottom, middle and top.
 double register_span_bound(FactoryPreset p) {
-    switch (static_cast<std::size_t>(p)) {
-    case 9: return 23.0;   // Overtone Singer
-    case 30: return 16.0;  // Humming
-    case 59: return 19.0;  // Theremin Voice
-    default: return kRegisterSpanLu;
-    }
+    return p == static_cast<FactoryPreset>(9) ? 23.0 : kRegisterSpanLu;  // Overtone Singer
 }
 constexpr double kTruePeakBoundDbtp = -1.0;
 constexpr double kBreathHeard = 0.05;  // the share of the energy that goes without it
