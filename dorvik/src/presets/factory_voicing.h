@@ -8,9 +8,12 @@
 // register, two or three octaves chosen by its kind and voice, and in legato phrases there. The
 // voices keep the singers' bandwidths, the tables' few tens of hertz: a narrow formant is what
 // makes a vowel stand out of its harmonics, and it makes a voice vary a little from key to key,
-// as a singer's does. Sounds that are not voices may trade that for evenness: short grains widen
-// their formants so that every key has harmonics inside them. Breath is either heard (a twentieth
-// of the energy or more) or off.
+// as a singer's does. What evens a voice without washing it out: a vibrato wide enough to sweep
+// the harmonics across the formants, F1 offsets that let the top keys' fundamentals reach it (as a
+// soprano tunes F1 to her high notes), and bandwidths up to one and a half the singers'. Sounds
+// that are not voices may trade the narrow formants for evenness: short grains widen their
+// formants so that every key has harmonics inside them. Breath is either heard (a twentieth of the
+// energy or more) or off.
 #pragma once
 
 #include <array>
@@ -266,7 +269,7 @@ constexpr decltype(FxVoicing::reverb) kBowedRoom = {0.3f, 0.8f, 0.9f};
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
     0.0f,   -8.8f,  -2.9f,  -6.0f, -10.8f, -7.8f,  6.2f,   -7.7f,  -13.0f, -11.0f,  // 0..9
     -3.1f,  -8.1f,  -1.2f,  -7.8f, -2.1f,  -5.4f,  -7.7f,  -12.7f, -12.5f, -9.8f,   // 10..19
-    -5.2f,  -3.4f,  -13.2f, -8.8f, -14.9f, -4.5f,  -9.8f,  -2.8f,  -5.7f,  -4.3f,   // 20..29
+    -5.2f,  -3.4f,  -13.2f, -8.8f, -14.9f, -4.5f,  -9.8f,  -2.8f,  -5.7f,  -10.7f,  // 20..29
     -8.7f,  -10.9f, -8.1f,  1.6f,  -7.1f,  -6.1f,  -6.2f,  -4.2f,  -4.2f,  -5.0f,   // 30..39
     -3.4f,  -9.4f,  -7.3f,  -0.8f, -10.5f, -6.5f,  -9.1f,  -5.8f,  -3.2f,  -4.2f,   // 40..49
     -0.1f,  -2.8f,  -12.2f, -8.0f, -3.9f,  -3.5f,  -4.8f,  -9.2f,  -9.9f,  -9.5f,   // 50..59
@@ -376,6 +379,7 @@ constexpr void voice_bells_plucks_and_vosim(Voicings& v) {
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.fx.delay.time = 0.25f;  // at 0.3 s the echoed note came out 0.6 LU apart across the rates
         p.fx.reverb.size = 0.0f;  // the smallest Room: a short tail leaves the chords room under the gain
+        p.fx.reverb.damp = 1.0f;  // and dry, its combs lifting fewer keys of a line
     }
     {  // 15 Wood Grain: wide formants on short grains: dry and woody.
         auto& p = v[15] = kPluck;
@@ -466,7 +470,9 @@ constexpr void voice_vocals(Voicings& v) {
     }
     {  // 29 Scat Voice: Env 2 shapes a "doo" on every note.
         auto& p = v[29] = kSolo;
-        p.vibrato = {5.5f, 10.0f};
+        // F1 a little down and a wider vibrato: no key of a line stands out of it.
+        p.formant_hz = {-40.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.vibrato = {5.5f, 20.0f};
         p.mod_env = {0.005f, 0.15f, 0.0f, 0.15f};
         p.glide = 0.0f;
     }
@@ -490,6 +496,7 @@ constexpr void voice_vocals(Voicings& v) {
 constexpr void voice_pads(Voicings& v) {
     {  // 32 Choir Pad
         auto& p = v[32] = kPad;
+        p.vibrato.depth = 30.0f;  // many voices' vibrato: the keys of a line sing alike
         p.fx.reverb.size = 0.9f;
     }
     {  // 33 Frozen Breath: breath through the drifting vowel, the voice faint below it.
@@ -619,6 +626,9 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
         auto& p = v[49] = kBell;
         p.grain = {0.4f, 0.3f, 70.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        // The quick waver of a gamelan's paired tuning: its harmonics sweep across the ringing
+        // formants, and a line's notes ring more alike.
+        p.vibrato = {6.0f, 20.0f};
     }
     {  // 50 Music Box: a tiny, bright tine.
         auto& p = v[50] = kBell;
@@ -643,11 +653,12 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
         p.grain.rise = 0.3f;  // the first grain under Env 1's attack: a chord's notes add less at the pluck
         p.mod_env = {0.001f, 0.4f, 0.0f, 0.4f};
         p.fx.reverb.size = 0.0f;  // the smallest Room: a short tail leaves the chords room under the gain
+        p.fx.reverb.damp = 1.0f;  // and dry, its combs lifting fewer keys of a line
     }
     {  // 54 Harp Vowel
         auto& p = v[54] = kPluck;
         p.grain = {1.0f, 4.0f, 3.0f};
-        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // F1 up: the top octave's keys stay up
+        p.formant_hz = {180.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // F1 up: the top octave's keys stay up
         p.fx.reverb = {1.0f, 1.0f, 0.9f};                 // the half-size Room lifted D#4 by 5 LU
     }
     {  // 55 Vocal Pluck: a sung syllable cut short.
@@ -863,7 +874,7 @@ constexpr void voice_strings_and_brass(Voicings& v) {
     {  // 88 Pizzicato Grain: plucked; no bow, no vibrato.
         auto& p = v[88] = kStrings;
         p.grain = {1.0f, 4.0f, 3.0f};
-        p.formant_hz = {-100.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // F1 down: the notes of a line pluck alike
+        p.formant_hz = {-200.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // F1 down: the notes of a line pluck alike
         p.vibrato = {5.0f, 0.0f};
         p.breath = 0.0f;
         // The smallest Room: in the strings' large one the plucked note's tail lowered its
