@@ -267,16 +267,16 @@ constexpr decltype(FxVoicing::reverb) kBowedRoom = {0.3f, 0.8f, 0.9f};
 // velocity below -1 dBTP and, as far as the keys' loudness allows, the spread chords and clusters
 // below 0 dBTP.
 constexpr std::array<float, params::factory_preset_count> kGainDb = {
-    0.0f,   -8.8f,  -2.9f,  -6.0f, -10.8f, -7.8f,  6.2f,   -7.7f,  -13.0f, -11.0f,  // 0..9
-    -3.1f,  -8.1f,  -1.2f,  -7.8f, -2.1f,  -5.4f,  -7.7f,  -12.7f, -12.5f, -9.8f,   // 10..19
-    -5.2f,  -3.4f,  -13.2f, -8.8f, -14.9f, -4.5f,  -9.8f,  -2.8f,  -5.7f,  -10.7f,  // 20..29
-    -8.7f,  -10.9f, -8.1f,  1.6f,  -7.1f,  -6.1f,  -6.2f,  -4.2f,  -4.2f,  -5.0f,   // 30..39
-    -3.4f,  -9.4f,  -7.3f,  -0.8f, -10.5f, -6.5f,  -9.1f,  -5.8f,  -3.2f,  -4.2f,   // 40..49
-    -0.1f,  -2.8f,  -12.2f, -8.0f, -3.9f,  -3.5f,  -4.8f,  -9.2f,  -9.9f,  -9.5f,   // 50..59
-    -11.3f, -13.1f, -16.3f, -9.7f, -9.1f,  -4.6f,  -4.1f,  -10.5f, -7.6f,  -3.6f,   // 60..69
-    -13.2f, -8.2f,  -7.6f,  -8.0f, -11.8f, -5.8f,  -8.8f,  -5.6f,  -7.8f,  -3.0f,   // 70..79
-    1.1f,   -9.1f,  0.6f,   -3.3f, -5.7f,  -6.1f,  -13.0f, -7.0f,  -6.0f,  -7.0f,   // 80..89
-    -10.5f, -9.8f,  -6.4f,  -7.2f, -9.5f,  -13.4f, -6.3f,  -6.5f,  -16.9f, 10.3f,   // 90..99
+    0.0f,   -8.8f,  -2.9f,  -6.0f,  -10.8f, -7.8f,  6.2f,   -7.7f,  -13.0f, -11.0f,  // 0..9
+    -3.1f,  -8.1f,  -1.2f,  -7.8f,  -2.1f,  -5.4f,  -7.7f,  -12.7f, -12.5f, -9.8f,   // 10..19
+    -5.2f,  -3.4f,  -13.2f, -8.8f,  -14.9f, -4.5f,  -9.8f,  -2.8f,  -5.7f,  -10.7f,  // 20..29
+    -8.7f,  -10.9f, -8.1f,  1.6f,   -7.1f,  -6.1f,  -6.2f,  -4.2f,  -4.2f,  -5.0f,   // 30..39
+    -3.4f,  -9.4f,  -7.3f,  -0.8f,  -10.5f, -6.5f,  -9.1f,  -5.8f,  -3.2f,  -4.2f,   // 40..49
+    -0.1f,  -2.8f,  -12.2f, -11.2f, -3.9f,  -3.5f,  -4.8f,  -9.2f,  -9.9f,  -9.5f,   // 50..59
+    -11.3f, -13.1f, -16.3f, -9.7f,  -9.1f,  -4.6f,  -4.1f,  -10.5f, -7.6f,  -3.6f,   // 60..69
+    -13.2f, -8.2f,  -7.6f,  -8.0f,  -11.8f, -5.8f,  -8.8f,  -5.6f,  -7.8f,  -3.0f,   // 70..79
+    1.1f,   -9.1f,  0.6f,   -3.3f,  -5.7f,  -6.1f,  -13.0f, -7.0f,  -6.0f,  -7.0f,   // 80..89
+    -10.5f, -9.8f,  -6.4f,  -7.2f,  -9.5f,  -13.4f, -6.3f,  -6.5f,  -16.9f, 10.3f,   // 90..99
 };
 
 using Voicings = std::array<Voicing, params::factory_preset_count>;
@@ -509,7 +509,7 @@ constexpr void voice_pads(Voicings& v) {
     }
     {  // 34 Celestial Ee: a high, shimmering "ee".
         auto& p = v[34] = kPad;
-        p.formant_hz = {100.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.formant_hz = {70.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.grain = {4.0f, 1.5f, 24.0f};
         p.vibrato = {5.0f, 20.0f};
         p.jitter = 0.3f;
@@ -651,6 +651,7 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
     {  // 53 Koto Grain: Env 2 bends the formants down after the pluck.
         auto& p = v[53] = kPluck;
         p.grain.rise = 0.3f;  // the first grain under Env 1's attack: a chord's notes add less at the pluck
+        p.formant_hz = {40.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // F1 a little up: the top octave plucks alike
         p.mod_env = {0.001f, 0.4f, 0.0f, 0.4f};
         p.fx.reverb.size = 0.0f;  // the smallest Room: a short tail leaves the chords room under the gain
         p.fx.reverb.damp = 1.0f;  // and dry, its combs lifting fewer keys of a line
