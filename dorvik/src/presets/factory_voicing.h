@@ -296,8 +296,13 @@ constexpr void voice_voices_and_drones(Voicings& v) {
         p.vibrato.depth = 22.4f;
         p.jitter = 0.3f;
     }
-    v[3] = kChoir;  // 3 Alto Choir
-    {               // 4 Soprano Aah: an open solo soprano with a singer's vibrato.
+    {  // 3 Alto Choir: formants as wide as a voice allows and many voices' vibrato even its keys.
+        auto& p = v[3] = kChoir;
+        p.grain.decay = 1.5f;
+        p.vibrato.depth = 30.8f;
+        p.jitter = 0.3f;
+    }
+    {  // 4 Soprano Aah: an open solo soprano with a singer's vibrato.
         auto& p = v[4] = kSolo;
         // F1 where the table puts it (200 Hz up, it left the keys between its harmonics faint), and
         // a soprano's wide vibrato that sweeps the high keys' sparse harmonics across the formants.
