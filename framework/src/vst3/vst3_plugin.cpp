@@ -78,6 +78,13 @@ std::uint32_t clamp_time(std::int32_t offset, std::int32_t frames) noexcept {
     return static_cast<std::uint32_t>(std::min(offset, frames - 1));
 }
 
+// The run loop a host object offers, with a reference of its own; none when it offers none.
+Linux::IRunLoop* run_loop_of(FUnknown* object) {
+    void* loop = nullptr;
+    if (object == nullptr || object->queryInterface(Linux::IRunLoop::iid, &loop) != kResultOk) return nullptr;
+    return static_cast<Linux::IRunLoop*>(loop);
+}
+
 }  // namespace
 
 Vst3Plugin::Vst3Plugin(std::unique_ptr<framework::Plugin> plugin)
@@ -138,12 +145,7 @@ tresult PLUGIN_API Vst3Plugin::initialize(FUnknown* context) {
     return com_call("IPluginBase::initialize", [&] {
         // The host's main thread is whichever calls initialize, not the one that built us.
         main_thread_.store(std::this_thread::get_id(), std::memory_order_release);
-        if (context != nullptr && context_run_loop_ == nullptr) {
-            void* loop = nullptr;
-            if (context->queryInterface(Linux::IRunLoop::iid, &loop) == kResultOk && loop != nullptr) {
-                context_run_loop_ = static_cast<Linux::IRunLoop*>(loop);
-            }
-        }
+        if (context_run_loop_ == nullptr) context_run_loop_ = run_loop_of(context);
         choose_run_loop();
         return kResultOk;
     });
@@ -162,12 +164,7 @@ tresult PLUGIN_API Vst3Plugin::terminate() {
 }
 
 void Vst3Plugin::frame_changed(IPlugFrame* frame) {
-    Linux::IRunLoop* loop = nullptr;
-    if (frame != nullptr) {
-        void* found = nullptr;
-        if (frame->queryInterface(Linux::IRunLoop::iid, &found) == kResultOk)
-            loop = static_cast<Linux::IRunLoop*>(found);
-    }
+    Linux::IRunLoop* loop = run_loop_of(frame);
     if (loop == frame_run_loop_) {
         if (loop != nullptr) loop->release();
         return;
@@ -181,12 +178,7 @@ void Vst3Plugin::frame_changed(IPlugFrame* frame) {
 void Vst3Plugin::choose_run_loop() {
     // Some hosts offer their run loop on the handler, and only from the first time a view was
     // attached (Ardour): asked again each time, it carries the notices once the view has gone.
-    if (handler_run_loop_ == nullptr && handler_ != nullptr) {
-        void* loop = nullptr;
-        if (handler_->queryInterface(Linux::IRunLoop::iid, &loop) == kResultOk && loop != nullptr) {
-            handler_run_loop_ = static_cast<Linux::IRunLoop*>(loop);
-        }
-    }
+    if (handler_run_loop_ == nullptr) handler_run_loop_ = run_loop_of(handler_);
     Linux::IRunLoop* wanted = frame_run_loop_ != nullptr     ? frame_run_loop_
                               : handler_run_loop_ != nullptr ? handler_run_loop_
                                                              : context_run_loop_;
@@ -610,9 +602,11 @@ tresult PLUGIN_API Vst3Plugin::setComponentHandler(IComponentHandler* handler) {
         if (handler != nullptr) handler->addRef();
         if (handler_ != nullptr) handler_->release();
         handler_ = handler;
-        if (handler_run_loop_ != nullptr) handler_run_loop_->release();
+        // The old handler's loop is let go only once the timer has left it.
+        Linux::IRunLoop* old_loop = handler_run_loop_;
         handler_run_loop_ = nullptr;
         choose_run_loop();
+        if (old_loop != nullptr) old_loop->release();
         return kResultOk;
     });
 }
