@@ -4,6 +4,7 @@
 #include "framework/src/plugin/denormals.h"
 #include "framework/src/plugin/exception_barrier.h"
 #include "framework/src/state/state_stream.h"
+#include "framework/src/vst3/host_run_loop.h"
 #include "framework/src/vst3/midi_params.h"
 #include "framework/src/vst3/string16.h"
 #include "framework/src/vst3/vst3_view.h"
@@ -76,13 +77,6 @@ bool remaining_bytes(IBStream& stream, std::optional<std::uint64_t>& remaining) 
 std::uint32_t clamp_time(std::int32_t offset, std::int32_t frames) noexcept {
     if (frames <= 0 || offset <= 0) return 0;
     return static_cast<std::uint32_t>(std::min(offset, frames - 1));
-}
-
-// The run loop a host object offers, with a reference of its own; none when it offers none.
-Linux::IRunLoop* run_loop_of(FUnknown* object) {
-    void* loop = nullptr;
-    if (object == nullptr || object->queryInterface(Linux::IRunLoop::iid, &loop) != kResultOk) return nullptr;
-    return static_cast<Linux::IRunLoop*>(loop);
 }
 
 }  // namespace

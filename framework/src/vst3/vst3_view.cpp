@@ -6,6 +6,7 @@
 
 #include "framework/src/log/log.h"
 #include "framework/src/plugin/exception_barrier.h"
+#include "framework/src/vst3/host_run_loop.h"
 #include "framework/src/vst3/view_keys.h"
 #include "framework/src/vst3/vst3_plugin.h"
 
@@ -78,12 +79,11 @@ tresult PLUGIN_API Vst3View::attached(void* parent, FIDString type) {
         if (!is_x11_embed(type) || parent == nullptr) return kResultFalse;
         detach();
         // Without the host's run loop nothing would ever pump the window.
-        void* found = nullptr;
-        if (frame_ == nullptr || frame_->queryInterface(Linux::IRunLoop::iid, &found) != kResultOk || !found) {
+        loop_ = run_loop_of(frame_);
+        if (loop_ == nullptr) {
             log::warn(log_target, "IPlugView::attached refused: the frame offers no Linux::IRunLoop");
             return kResultFalse;
         }
-        loop_ = static_cast<Linux::IRunLoop*>(found);
         if (auto error = session_.open(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent)))) {
             log::warn(log_target, "IPlugView::attached: {}", *error);
             detach();
