@@ -1,14 +1,21 @@
 // The host side of the VST3 interfaces that a test host hands a plug-in, shaped as the SDK's hosts
 // shape them: a memory stream, parameter queues, an event list, a component handler (with the
 // dirty mark of IComponentHandler2), a run loop, the frame a view gets (which offers the run loop)
-// and the host application given to initialize (which offers it only when asked to). Stack objects:
-// reference counts are ignored.
+// and the host application given to initialize (which offers it only when asked to). Stack objects
+// that count the references a plug-in takes on them: a release of one it does not hold, a run loop
+// let go while something is still registered with it and an object that goes while the plug-in
+// still holds it are faults, told to `reference_faults()`.
 #pragma once
 
 #include "framework/src/vst3/sdk.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,20 +25,65 @@ namespace kavri_host::vst3 {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
-template <class Interface>
-class Unknown : public Interface {
+// Where the doubles tell a plug-in's reference faults; tests make each a failure.
+inline std::function<void(const std::string& fault)>& reference_faults() {
+    static std::function<void(const std::string&)> sink = [](const std::string& fault) {
+        std::fprintf(stderr, "kavri-host: %s\n", fault.c_str());
+    };
+    return sink;
+}
+
+// The references a plug-in holds on a host object that the host owns itself (its own reference is
+// not counted): none at first, and none again once the plug-in has let it go. A copy starts with
+// none.
+class Counted {
 public:
+    explicit Counted(const char* name) : name_(name) {}
+    Counted(const Counted& other) : name_(other.name_) {}
+    Counted& operator=(const Counted&) { return *this; }
+    ~Counted() {
+        if (const int left = refs_.load(); left != 0) {
+            reference_faults()(std::string(name_) + " destroyed while the plug-in holds " + std::to_string(left) +
+                               " reference(s) on it");
+        }
+    }
+    [[nodiscard]] int held() const { return refs_.load(); }
+
+protected:
+    Steinberg::uint32 take() { return static_cast<Steinberg::uint32>(refs_.fetch_add(1) + 2); }
+    // The count left to the plug-in.
+    int give_back() {
+        int now = refs_.load();
+        do {
+            if (now == 0) {
+                reference_faults()(std::string(name_) + " released by the plug-in more often than it took it");
+                return 0;
+            }
+        } while (!refs_.compare_exchange_weak(now, now - 1));
+        return now - 1;
+    }
+
+private:
+    const char* name_;
+    std::atomic<int> refs_{0};
+};
+
+template <class Interface>
+class Unknown : public Interface, public Counted {
+public:
+    explicit Unknown(const char* name = "a host object") : Counted(name) {}
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interface_id, void** obj) override {
         if (std::memcmp(interface_id, Interface::iid, sizeof(Steinberg::TUID)) == 0 ||
             std::memcmp(interface_id, Steinberg::FUnknown::iid, sizeof(Steinberg::TUID)) == 0) {
             *obj = this;
+            addRef();
             return Steinberg::kResultOk;
         }
         *obj = nullptr;
         return Steinberg::kNoInterface;
     }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return take(); }
+    Steinberg::uint32 PLUGIN_API release() override { return static_cast<Steinberg::uint32>(give_back() + 1); }
 };
 
 class MemoryStream final : public Unknown<Steinberg::IBStream> {
@@ -150,70 +202,103 @@ public:
     }
 };
 
-class Handler final : public Steinberg::Vst::IComponentHandler, public Steinberg::Vst::IComponentHandler2 {
+// The component handler. A plug-in may call it from a thread of its own, so what it records is
+// written under a lock; `wait_until` waits for such a call.
+class Handler final : public Steinberg::Vst::IComponentHandler,
+                      public Steinberg::Vst::IComponentHandler2,
+                      public Counted {
 public:
     struct Call {
         char kind;  // 'b', 'p', 'e'
         Steinberg::Vst::ParamID id;
         double value;
     };
+    Handler() : Counted("the component handler") {}
     std::vector<Call> calls;
     std::vector<std::thread::id> restart_threads;
     std::vector<Steinberg::int32> restart_flags;
     int dirty_marks = 0;
     // The host's call into the plug-in that is running, if any. A call back before it returns is
     // a breach: a host may hold a lock of its own around its call that the handler takes too.
-    const char* inside_call = nullptr;
+    std::atomic<const char*> inside_call{nullptr};
     // Each breach as "restartComponent inside setState", in order.
     std::vector<std::string> breaches;
     std::function<void(const std::string& breach)> on_breach;
     // Some hosts offer their run loop on the handler too; then this is set.
     Steinberg::Linux::IRunLoop* offered_loop = nullptr;
 
+    // Forgets every call recorded, as a fresh handler would have none.
+    void forget_calls() {
+        const std::lock_guard lock(mutex_);
+        calls.clear();
+        restart_threads.clear();
+        restart_flags.clear();
+        dirty_marks = 0;
+        breaches.clear();
+    }
+    // Waits until what was told, from whichever thread, makes `told` true (it runs under the
+    // lock); false if that took so long that no plug-in could mean it.
+    template <typename Told>
+    bool wait_until(Told&& told) {
+        std::unique_lock lock(mutex_);
+        return told_.wait_for(lock, std::chrono::seconds(30), told);
+    }
+
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interface_id, void** obj) override {
         if (offered_loop != nullptr &&
             std::memcmp(interface_id, Steinberg::Linux::IRunLoop::iid, sizeof(Steinberg::TUID)) == 0) {
+            offered_loop->addRef();
             *obj = offered_loop;
             return Steinberg::kResultOk;
         }
         if (std::memcmp(interface_id, Steinberg::Vst::IComponentHandler::iid, sizeof(Steinberg::TUID)) == 0 ||
             std::memcmp(interface_id, Steinberg::FUnknown::iid, sizeof(Steinberg::TUID)) == 0) {
             *obj = static_cast<Steinberg::Vst::IComponentHandler*>(this);
+            addRef();
             return Steinberg::kResultOk;
         }
         if (std::memcmp(interface_id, Steinberg::Vst::IComponentHandler2::iid, sizeof(Steinberg::TUID)) == 0) {
             *obj = static_cast<Steinberg::Vst::IComponentHandler2*>(this);
+            addRef();
             return Steinberg::kResultOk;
         }
         *obj = nullptr;
         return Steinberg::kNoInterface;
     }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return take(); }
+    Steinberg::uint32 PLUGIN_API release() override { return static_cast<Steinberg::uint32>(give_back() + 1); }
 
     Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override {
+        const std::lock_guard lock(mutex_);
         check_outside("beginEdit");
         calls.push_back({'b', id, 0});
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue v) override {
+        const std::lock_guard lock(mutex_);
         check_outside("performEdit");
         calls.push_back({'p', id, v});
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override {
+        const std::lock_guard lock(mutex_);
         check_outside("endEdit");
         calls.push_back({'e', id, 0});
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override {
-        check_outside("restartComponent");
-        restart_flags.push_back(flags);
-        restart_threads.push_back(std::this_thread::get_id());
+        {
+            const std::lock_guard lock(mutex_);
+            check_outside("restartComponent");
+            restart_flags.push_back(flags);
+            restart_threads.push_back(std::this_thread::get_id());
+        }
+        told_.notify_all();
         return Steinberg::kResultOk;
     }
 
     Steinberg::tresult PLUGIN_API setDirty(Steinberg::TBool state) override {
+        const std::lock_guard lock(mutex_);
         check_outside("setDirty");
         if (state != 0) ++dirty_marks;
         return Steinberg::kResultOk;
@@ -224,20 +309,23 @@ public:
 
 private:
     void check_outside(const char* callback) {
-        if (inside_call == nullptr) return;
-        breaches.push_back(std::string(callback) + " inside " + inside_call);
+        const char* inside = inside_call.load();
+        if (inside == nullptr) return;
+        breaches.push_back(std::string(callback) + " inside " + inside);
         if (on_breach) on_breach(breaches.back());
     }
+    std::mutex mutex_;
+    std::condition_variable told_;
 };
 
 // Marks one of the host's calls into the plug-in as running, so that a call back inside it is
 // caught.
 class InsideHostCall {
 public:
-    InsideHostCall(Handler& handler, const char* name) : handler_(handler), previous_(handler.inside_call) {
-        handler_.inside_call = name;
+    InsideHostCall(Handler& handler, const char* name) : handler_(handler), previous_(handler.inside_call.load()) {
+        handler_.inside_call.store(name);
     }
-    ~InsideHostCall() { handler_.inside_call = previous_; }
+    ~InsideHostCall() { handler_.inside_call.store(previous_); }
     InsideHostCall(const InsideHostCall&) = delete;
     InsideHostCall& operator=(const InsideHostCall&) = delete;
 
@@ -258,9 +346,20 @@ public:
         Steinberg::Linux::IEventHandler* handler;
         Steinberg::Linux::FileDescriptor fd;
     };
+    RunLoop() : Unknown("the run loop") {}
     std::vector<Timer> timers;
     std::vector<Watch> watches;
     int off_thread_calls = 0;
+
+    // The plug-in's last reference may go only once nothing of its is registered: the host would
+    // fire a timer or watch of an object that no longer holds it.
+    Steinberg::uint32 PLUGIN_API release() override {
+        const int left = give_back();
+        if (left == 0 && (!timers.empty() || !watches.empty())) {
+            reference_faults()("the run loop was let go while a timer or event handler was still registered with it");
+        }
+        return static_cast<Steinberg::uint32>(left + 1);
+    }
 
     // The first timer registered and still there, if any.
     [[nodiscard]] Steinberg::Linux::ITimerHandler* timer() const {
@@ -306,26 +405,28 @@ private:
 
 // What a view's IPlugView::setFrame receives: the frame, which offers the host's run loop and
 // hands a view's resize request to `on_resize` (refused without one).
-class Frame final : public Steinberg::IPlugFrame {
+class Frame final : public Steinberg::IPlugFrame, public Counted {
 public:
-    explicit Frame(RunLoop& loop) : loop_(loop) {}
+    explicit Frame(RunLoop& loop) : Counted("the view's frame"), loop_(loop) {}
     std::function<Steinberg::tresult(Steinberg::IPlugView*, Steinberg::ViewRect*)> on_resize;
 
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interface_id, void** obj) override {
         if (std::memcmp(interface_id, Steinberg::Linux::IRunLoop::iid, sizeof(Steinberg::TUID)) == 0) {
+            loop_.addRef();
             *obj = &loop_;
             return Steinberg::kResultOk;
         }
         if (std::memcmp(interface_id, Steinberg::IPlugFrame::iid, sizeof(Steinberg::TUID)) == 0 ||
             std::memcmp(interface_id, Steinberg::FUnknown::iid, sizeof(Steinberg::TUID)) == 0) {
+            addRef();
             *obj = this;
             return Steinberg::kResultOk;
         }
         *obj = nullptr;
         return Steinberg::kNoInterface;
     }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return take(); }
+    Steinberg::uint32 PLUGIN_API release() override { return static_cast<Steinberg::uint32>(give_back() + 1); }
     Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* size) override {
         return on_resize ? on_resize(view, size) : Steinberg::kResultFalse;
     }
@@ -336,26 +437,29 @@ private:
 
 // The context initialize receives. Like the SDK's hosts it is an IHostApplication; some hosts also
 // offer their run loop here (then `offered_loop` is set), most only on a view's frame.
-class HostApplication final : public Steinberg::Vst::IHostApplication {
+class HostApplication final : public Steinberg::Vst::IHostApplication, public Counted {
 public:
+    HostApplication() : Counted("the host application") {}
     Steinberg::Linux::IRunLoop* offered_loop = nullptr;
 
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interface_id, void** obj) override {
         if (std::memcmp(interface_id, Steinberg::Vst::IHostApplication::iid, sizeof(Steinberg::TUID)) == 0 ||
             std::memcmp(interface_id, Steinberg::FUnknown::iid, sizeof(Steinberg::TUID)) == 0) {
+            addRef();
             *obj = this;
             return Steinberg::kResultOk;
         }
         if (offered_loop != nullptr &&
             std::memcmp(interface_id, Steinberg::Linux::IRunLoop::iid, sizeof(Steinberg::TUID)) == 0) {
+            offered_loop->addRef();
             *obj = offered_loop;
             return Steinberg::kResultOk;
         }
         *obj = nullptr;
         return Steinberg::kNoInterface;
     }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return take(); }
+    Steinberg::uint32 PLUGIN_API release() override { return static_cast<Steinberg::uint32>(give_back() + 1); }
     Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override {
         static constexpr char text[] = "kavri-host";
         for (std::size_t i = 0; i < sizeof text; ++i) name[i] = static_cast<Steinberg::Vst::TChar>(text[i]);

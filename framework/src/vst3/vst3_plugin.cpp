@@ -96,7 +96,11 @@ Vst3Plugin::Vst3Plugin(std::unique_ptr<framework::Plugin> plugin)
     items_.resize(max_items);
 }
 
-Vst3Plugin::~Vst3Plugin() = default;
+// A host that releases the instance without terminate (on shutdown or crash recovery) would
+// otherwise fire a timer of freed memory on its next turn.
+Vst3Plugin::~Vst3Plugin() {
+    guarded_void("FUnknown::release", [this] { let_go_of_host(); });
+}
 
 // ---- FUnknown ------------------------------------------------------------------------------
 
@@ -147,14 +151,18 @@ tresult PLUGIN_API Vst3Plugin::initialize(FUnknown* context) {
 
 tresult PLUGIN_API Vst3Plugin::terminate() {
     return com_call("IPluginBase::terminate", [&] {
-        frame_changed(nullptr);
-        if (timer_loop_ != nullptr) timer_loop_->unregisterTimer(this);
-        timer_loop_ = nullptr;
-        if (context_run_loop_ != nullptr) context_run_loop_->release();
-        context_run_loop_ = nullptr;
-        setComponentHandler(nullptr);
+        let_go_of_host();
         return kResultOk;
     });
+}
+
+void Vst3Plugin::let_go_of_host() {
+    frame_changed(nullptr);
+    if (timer_loop_ != nullptr) timer_loop_->unregisterTimer(this);
+    timer_loop_ = nullptr;
+    if (context_run_loop_ != nullptr) context_run_loop_->release();
+    context_run_loop_ = nullptr;
+    (void)setComponentHandler(nullptr);
 }
 
 void Vst3Plugin::frame_changed(IPlugFrame* frame) {

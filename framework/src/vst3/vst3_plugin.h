@@ -152,6 +152,9 @@ private:
     // Main thread: moves the timer to the frame's run loop, or else the handler's, or else the
     // host context's.
     void choose_run_loop();
+    // Main thread: lets go of every run loop and the handler; what terminate does, and what
+    // release does when the host never called it.
+    void let_go_of_host();
     // Main thread, on the notice timer alone: the notices queued so far. Never inside one of the
     // host's calls into the plug-in, where a host may hold a lock that its handler takes too.
     void deliver_notices();

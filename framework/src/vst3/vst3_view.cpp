@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "framework/src/log/log.h"
 #include "framework/src/plugin/exception_barrier.h"
@@ -110,15 +111,22 @@ tresult PLUGIN_API Vst3View::removed() {
 }
 
 void Vst3View::detach() {
-    if (loop_ != nullptr) {
-        if (handler_registered_) loop_->unregisterEventHandler(this);
-        if (timer_registered_) loop_->unregisterTimer(this);
-        loop_->release();
-        plugin_->frame_changed(nullptr);
+    Linux::IRunLoop* loop = std::exchange(loop_, nullptr);
+    const bool handler_registered = std::exchange(handler_registered_, false);
+    const bool timer_registered = std::exchange(timer_registered_, false);
+    if (loop != nullptr) {
+        // Whatever the host's loop throws, the view lets go of it, and the plug-in of the frame.
+        struct LetGo {
+            Vst3Plugin& plugin;
+            Linux::IRunLoop* loop;
+            ~LetGo() {
+                loop->release();
+                guarded_void("IPlugView::removed", [this] { plugin.frame_changed(nullptr); });
+            }
+        } let_go{*plugin_, loop};
+        if (handler_registered) loop->unregisterEventHandler(this);
+        if (timer_registered) loop->unregisterTimer(this);
     }
-    loop_ = nullptr;
-    handler_registered_ = false;
-    timer_registered_ = false;
     session_.close();
 }
 

@@ -30,6 +30,13 @@ using testing::TestPlugin;
 TestPlugin* last_created = nullptr;
 bool creation_throws = false;
 
+// A reference the plug-in takes on a host object and never gives back, or gives back once too
+// often, fails the test it happens in.
+const bool reference_faults_fail = [] {
+    reference_faults() = [](const std::string& fault) { ADD_FAILURE() << fault; };
+    return true;
+}();
+
 const char* const features[] = {"instrument", nullptr};
 const PluginInfo info{"Test",
                       "Vendor",
@@ -70,9 +77,13 @@ protected:
     }
     void TearDown() override {
         if (component_ != nullptr) component_->terminate();
+        EXPECT_EQ(handler_.held(), 0) << "the handler is still held after terminate";
         for (FUnknown* p : std::initializer_list<FUnknown*>{processor_, controller_, component_}) {
             if (p != nullptr) p->release();
         }
+        component_ = nullptr;
+        processor_ = nullptr;
+        controller_ = nullptr;
     }
 
     void start(FUnknown* context = nullptr) {
@@ -510,7 +521,8 @@ TEST_F(Vst3WrapperTest, NothingCallsTheHandlerBackInsideTheHostsCalls) {
         SCOPED_TRACE(c.offered_by);
         TearDown();
         SetUp();
-        handler_ = Handler();
+        handler_.forget_calls();
+        handler_.offered_loop = nullptr;
         RunLoop loop;
         HostApplication application;
         if (c.context) application.offered_loop = &loop;
@@ -549,12 +561,47 @@ TEST_F(Vst3WrapperTest, NothingCallsTheHandlerBackInsideTheHostsCalls) {
         if (c.frame) static_cast<Vst3Plugin*>(component_)->frame_changed(nullptr);
         component_->terminate();
         EXPECT_EQ(loop.timer(), nullptr);
-        component_->release();
+        for (const Counted* held : std::initializer_list<const Counted*>{&loop, &application, &frame, &handler_}) {
+            EXPECT_EQ(held->held(), 0) << "still held after terminate";
+        }
+    }
+}
+
+// Hosts release an instance without terminate on shutdown and crash-recovery paths: nothing of
+// the host's stays held or registered, and the plug-in's own thread has stopped.
+TEST_F(Vst3WrapperTest, AnInstanceReleasedWithoutTerminateLeavesNothingWithTheHost) {
+    enum class Offer { context, handler, frame, none };
+    struct Case {
+        const char* offered_by;
+        Offer offer;
+    };
+    for (const Case c : {Case{"the context", Offer::context}, Case{"the handler", Offer::handler},
+                         Case{"a view's frame", Offer::frame}, Case{"nothing", Offer::none}}) {
+        SCOPED_TRACE(c.offered_by);
+        TearDown();
+        SetUp();
+        RunLoop loop;
+        HostApplication application;
+        Frame frame(loop);
+        handler_.offered_loop = c.offer == Offer::handler ? &loop : nullptr;
+        if (c.offer == Offer::context) application.offered_loop = &loop;
+        start(&application);
+        if (c.offer == Offer::frame) static_cast<Vst3Plugin*>(component_)->frame_changed(&frame);
+        if (c.offer != Offer::none) {
+            ASSERT_NE(loop.timer(), nullptr);
+        }
+        MemoryStream saved;
+        ASSERT_EQ(component_->getState(&saved), kResultOk);
+        ASSERT_EQ(component_->setState(&saved), kResultOk);  // a notice on its way
+        for (FUnknown* p : std::initializer_list<FUnknown*>{processor_, controller_, component_}) p->release();
         component_ = nullptr;
-        processor_->release();
         processor_ = nullptr;
-        controller_->release();
         controller_ = nullptr;
+        EXPECT_TRUE(loop.timers.empty());
+        for (const Counted* held : std::initializer_list<const Counted*>{&loop, &application, &frame, &handler_}) {
+            EXPECT_EQ(held->held(), 0) << "still held after the last release";
+        }
+        handler_.offered_loop = nullptr;
     }
 }
 

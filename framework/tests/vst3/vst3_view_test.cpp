@@ -40,6 +40,13 @@ std::array<int32, 4> edges(const ViewRect& r) { return {r.left, r.top, r.right, 
 
 const PluginDefinition definition{info, [] { return std::unique_ptr<Plugin>(std::make_unique<TestPlugin>()); }};
 
+// A reference the plug-in or its view takes on a host object and never gives back, or gives back
+// once too often, fails the test it happens in.
+const bool reference_faults_fail = [] {
+    reference_faults() = [](const std::string& fault) { ADD_FAILURE() << fault; };
+    return true;
+}();
+
 class Vst3ViewTest : public ::testing::Test {
 protected:
     void SetUp() override { make(std::make_shared<FakeEditorFactory>()); }
@@ -65,6 +72,9 @@ protected:
         }
         if (component_ != nullptr) {
             component_->terminate();
+            for (const Counted* held : std::initializer_list<const Counted*>{&loop_, &frame_, &handler_, &application_}) {
+                EXPECT_EQ(held->held(), 0) << "still held after terminate";
+            }
             controller_->release();
             component_->release();
         }
@@ -282,6 +292,7 @@ class ThrowingFrame final : public Unknown<IPlugFrame> {
 public:
     tresult PLUGIN_API queryInterface(const TUID interface_id, void** obj) override {
         if (std::memcmp(interface_id, Linux::IRunLoop::iid, sizeof(TUID)) == 0) {
+            loop.addRef();
             *obj = &loop;
             return kResultOk;
         }

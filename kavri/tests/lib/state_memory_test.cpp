@@ -17,6 +17,13 @@ namespace kavri::lib {
 namespace {
 
 namespace clap = framework::clap;
+
+// A reference the plug-in takes on a host object and never gives back, or gives back once too
+// often, fails the test it happens in.
+const bool reference_faults_fail = [] {
+    kavri_host::vst3::reference_faults() = [](const std::string& fault) { ADD_FAILURE() << fault; };
+    return true;
+}();
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
