@@ -26,6 +26,13 @@ namespace {
 
 using nlohmann::json;
 
+// A reference the plug-in takes on a host object and never gives back, or gives back once too
+// often, fails the test it happens in.
+const bool reference_faults_fail = [] {
+    kavri_host::vst3::reference_faults() = [](const std::string& fault) { ADD_FAILURE() << fault; };
+    return true;
+}();
+
 constexpr std::uint32_t first_midi_param = 0x7FFFF7E0u;
 
 json info_json(const std::string& plugin) {
@@ -550,9 +557,9 @@ TEST(ProbeVst3, PlaysANoteAtItsSampleAndPitchAndAllNotesOffEndsItAtItsSample) {
 
 // In process: kavri-host offers its run loop on its host application too, so only a host shaped as
 // the SDK's (an IHostApplication without a loop, the loop on a view's frame) and with no view open
-// shows the latency change waiting for a run loop: never told from process, nor from inside any
-// call of the host's; the host reads it once it activated.
-TEST(ProbeVst3, WithoutARunLoopLatencyIsNeverToldFromInsideAHostsCall) {
+// shows how a latency change is told without a run loop: by the plug-in's own thread, never from
+// process nor from inside any other call of the host's.
+TEST(ProbeVst3, WithoutARunLoopLatencyIsToldOnceTheHostsCallsHaveReturned) {
     using namespace Steinberg;
     using namespace Steinberg::Vst;
     std::string error;
@@ -595,24 +602,32 @@ TEST(ProbeVst3, WithoutARunLoopLatencyIsNeverToldFromInsideAHostsCall) {
     data.outputs = &out;
     data.inputParameterChanges = &changes;
     tresult result = kResultFalse;
+    std::thread::id audio_id;
     std::thread audio([&] {
+        audio_id = std::this_thread::get_id();
+        const kavri_host::vst3::InsideHostCall inside(handler, "process");
         processor->setProcessing(true);
         result = processor->process(data);
     });
     audio.join();
     ASSERT_EQ(result, kResultOk);
-    EXPECT_TRUE(handler.restart_flags.empty());  // never from the audio thread
+    {
+        const kavri_host::vst3::InsideHostCall inside(handler, "setActive");
+        ASSERT_EQ(component->setActive(false), kResultOk);
+        ASSERT_EQ(component->setActive(true), kResultOk);
+    }
+    ASSERT_TRUE(handler.wait_until([&] { return !handler.restart_flags.empty(); }));
+    EXPECT_EQ(handler.restart_flags, std::vector<int32>{kLatencyChanged});
+    EXPECT_NE(handler.restart_threads[0], audio_id);
+    EXPECT_NE(handler.restart_threads[0], std::this_thread::get_id());
+    EXPECT_EQ(handler.breaches, std::vector<std::string>{});
     EXPECT_EQ(processor->getLatencySamples(), 31u);
-    (void)controller->getParamNormalized(delay.id);
-    EXPECT_TRUE(handler.restart_flags.empty());  // nor from inside a getter
-    ASSERT_EQ(component->setActive(false), kResultOk);
-    ASSERT_EQ(component->setActive(true), kResultOk);
-    EXPECT_TRUE(handler.restart_flags.empty());  // nor from inside any other call of the host's
-    EXPECT_EQ(processor->getLatencySamples(), 31u);  // what a host reads once it activated
     ASSERT_EQ(component->setActive(false), kResultOk);
 
     controller->setComponentHandler(nullptr);
     component->terminate();
+    EXPECT_EQ(handler.held(), 0);
+    EXPECT_EQ(application.held(), 0);
     for (FUnknown* p : std::initializer_list<FUnknown*>{controller, processor, component}) p->release();
 }
 

@@ -28,6 +28,8 @@ constexpr std::string_view log_target = "framework::vst3";
 constexpr std::size_t max_items = 16384;
 constexpr std::size_t max_notes = 8192;
 constexpr Linux::TimerInterval notice_timer_ms = 50;
+// The courier looks as often as the timer would fire.
+constexpr std::chrono::milliseconds courier_interval{notice_timer_ms};
 constexpr std::int32_t max_stream_chunk = std::numeric_limits<std::int32_t>::max();
 
 bool same_iid(const TUID a, const TUID b) { return std::memcmp(a, b, sizeof(TUID)) == 0; }
@@ -92,7 +94,8 @@ Vst3Plugin::Vst3Plugin(std::unique_ptr<framework::Plugin> plugin)
           [this] { hidden_param_changed(); }),
       editor_factory_(plugin_->editor()),
       splitter_(*plugin_, latency_, max_notes),
-      midi_values_(*plugin_) {
+      midi_values_(*plugin_),
+      courier_([this] { courier_delivers(); }, courier_interval) {
     items_.resize(max_items);
 }
 
@@ -140,6 +143,7 @@ uint32 PLUGIN_API Vst3Plugin::release() {
 // ---- IPluginBase ---------------------------------------------------------------------------
 
 tresult PLUGIN_API Vst3Plugin::initialize(FUnknown* context) {
+    const auto call = courier_.host_call();
     return com_call("IPluginBase::initialize", [&] {
         // The host's main thread is whichever calls initialize, not the one that built us.
         main_thread_.store(std::this_thread::get_id(), std::memory_order_release);
@@ -157,12 +161,14 @@ tresult PLUGIN_API Vst3Plugin::terminate() {
 }
 
 void Vst3Plugin::let_go_of_host() {
+    // The handler first: once it has gone, nothing starts the courier again.
+    (void)setComponentHandler(nullptr);
+    courier_.stop();
     frame_changed(nullptr);
     if (timer_loop_ != nullptr) timer_loop_->unregisterTimer(this);
     timer_loop_ = nullptr;
     if (context_run_loop_ != nullptr) context_run_loop_->release();
     context_run_loop_ = nullptr;
-    (void)setComponentHandler(nullptr);
 }
 
 void Vst3Plugin::frame_changed(IPlugFrame* frame) {
@@ -184,23 +190,40 @@ void Vst3Plugin::choose_run_loop() {
     Linux::IRunLoop* wanted = frame_run_loop_ != nullptr     ? frame_run_loop_
                               : handler_run_loop_ != nullptr ? handler_run_loop_
                                                              : context_run_loop_;
-    if (wanted == timer_loop_) return;
-    if (timer_loop_ != nullptr) timer_loop_->unregisterTimer(this);
-    timer_loop_ = nullptr;
-    if (wanted != nullptr && wanted->registerTimer(this, notice_timer_ms) == kResultOk) timer_loop_ = wanted;
+    if (wanted != timer_loop_) {
+        if (timer_loop_ != nullptr) timer_loop_->unregisterTimer(this);
+        timer_loop_ = nullptr;
+        if (wanted != nullptr && wanted->registerTimer(this, notice_timer_ms) == kResultOk) timer_loop_ = wanted;
+    }
+    // No loop to carry the timer: a host that never opens an editor is still told.
+    const bool courier_needed = timer_loop_ == nullptr && handler_ != nullptr;
+    courier_.carry(courier_needed);
+    // Never throws: a view's removal lands here from its destructor.
+    if (courier_needed) guarded_void("starting the notice courier", [&] { courier_.start(); });
 }
 
 // ---- main-thread deliveries ------------------------------------------------------------------
 
 void Vst3Plugin::deliver_notices() {
     if (!on_main_thread() || handler_ == nullptr) return;  // notices wait until a handler can hear them
+    tell(*handler_);
+}
+
+void Vst3Plugin::courier_delivers() {
+    // The handler is changed only between deliveries.
+    guarded_void("the notice courier", [&] {
+        if (handler_ != nullptr) tell(*handler_);
+    });
+}
+
+void Vst3Plugin::tell(IComponentHandler& handler) {
     if (latency_.take_changed()) pending_restart_.fetch_or(kLatencyChanged, std::memory_order_acq_rel);
     if (const int32 flags = pending_restart_.exchange(0, std::memory_order_acq_rel); flags != 0) {
-        handler_->restartComponent(flags);
+        handler.restartComponent(flags);
     }
     if (pending_dirty_.exchange(false, std::memory_order_acq_rel)) {
         void* found = nullptr;
-        if (handler_->queryInterface(IComponentHandler2::iid, &found) == kResultOk && found != nullptr) {
+        if (handler.queryInterface(IComponentHandler2::iid, &found) == kResultOk && found != nullptr) {
             auto* handler2 = static_cast<IComponentHandler2*>(found);
             handler2->setDirty(true);
             handler2->release();
@@ -275,6 +298,7 @@ tresult PLUGIN_API Vst3Plugin::activateBus(MediaType type, BusDirection dir, int
 }
 
 tresult PLUGIN_API Vst3Plugin::setActive(TBool state) {
+    const auto call = courier_.host_call();
     return com_call("IComponent::setActive", [&] {
         if (state == 0) {
             active_ = false;
@@ -287,6 +311,7 @@ tresult PLUGIN_API Vst3Plugin::setActive(TBool state) {
 }
 
 tresult PLUGIN_API Vst3Plugin::getState(IBStream* stream) {
+    const auto call = courier_.host_call();
     return com_call("IComponent::getState", [&] {
         if (stream == nullptr) return kInvalidArgument;
         const std::string json = plugin_->save_state();
@@ -301,6 +326,7 @@ tresult PLUGIN_API Vst3Plugin::getState(IBStream* stream) {
 }
 
 tresult PLUGIN_API Vst3Plugin::setState(IBStream* stream) {
+    const auto call = courier_.host_call();
     return com_call("IComponent::setState", [&] {
         if (stream == nullptr) return kInvalidArgument;
         // A stream that can tell its size is refused past the cap before any byte is read, and
@@ -349,9 +375,13 @@ tresult PLUGIN_API Vst3Plugin::getBusArrangement(BusDirection dir, int32 index, 
 
 tresult PLUGIN_API Vst3Plugin::canProcessSampleSize(int32 size) { return size == kSample32 ? kResultOk : kResultFalse; }
 
-uint32 PLUGIN_API Vst3Plugin::getLatencySamples() { return latency_.current(); }
+uint32 PLUGIN_API Vst3Plugin::getLatencySamples() {
+    const auto call = courier_.host_call();  // Ardour asks from its process thread
+    return latency_.current();
+}
 
 tresult PLUGIN_API Vst3Plugin::setupProcessing(ProcessSetup& setup) {
+    const auto call = courier_.host_call();
     if (setup.symbolicSampleSize != kSample32) return kResultFalse;
     if (!std::isfinite(setup.sampleRate) || setup.sampleRate <= 0.0) return kResultFalse;
     sample_rate_ = setup.sampleRate;
@@ -359,6 +389,7 @@ tresult PLUGIN_API Vst3Plugin::setupProcessing(ProcessSetup& setup) {
 }
 
 tresult PLUGIN_API Vst3Plugin::setProcessing(TBool state) {
+    const auto call = courier_.host_call();
     return guarded_realtime(tresult{kResultFalse}, [&] {
         if (state != 0) {
             const ScopedFlushDenormals flush_denormals;
@@ -436,6 +467,7 @@ std::size_t Vst3Plugin::gather(const ProcessData& data, std::int32_t frames) noe
 }
 
 tresult PLUGIN_API Vst3Plugin::process(ProcessData& data) {
+    const auto call = courier_.host_call();
     return guarded_realtime(tresult{kResultFalse}, [&] { return process_block(data); });
 }
 
@@ -476,6 +508,7 @@ tresult Vst3Plugin::process_block(ProcessData& data) {
 // ---- IEditController -----------------------------------------------------------------------
 
 tresult PLUGIN_API Vst3Plugin::setComponentState(IBStream*) {
+    const auto call = courier_.host_call();  // a host may hold its lock of a state load around it
     return kResultOk;  // the component is this object: its setState already restored everything
 }
 
@@ -588,6 +621,7 @@ ParamValue PLUGIN_API Vst3Plugin::getParamNormalized(ParamID id) {
 }
 
 tresult PLUGIN_API Vst3Plugin::setParamNormalized(ParamID id, ParamValue value) {
+    const auto call = courier_.host_call();
     return com_call("IEditController::setParamNormalized", [&] {
         // Controllers reach the plug-in only through process, and report only what reached it.
         if (is_midi_param(id)) return kResultOk;
@@ -599,11 +633,13 @@ tresult PLUGIN_API Vst3Plugin::setParamNormalized(ParamID id, ParamValue value) 
 }
 
 tresult PLUGIN_API Vst3Plugin::setComponentHandler(IComponentHandler* handler) {
+    const auto call = courier_.host_call();
     return com_call("IEditController::setComponentHandler", [&] {
         if (handler == handler_) return kResultOk;
         if (handler != nullptr) handler->addRef();
-        if (handler_ != nullptr) handler_->release();
-        handler_ = handler;
+        IComponentHandler* old_handler = handler_;
+        courier_.between_deliveries([&] { handler_ = handler; });
+        if (old_handler != nullptr) old_handler->release();
         // The old handler's loop is let go only once the timer has left it.
         Linux::IRunLoop* old_loop = handler_run_loop_;
         handler_run_loop_ = nullptr;

@@ -3,7 +3,8 @@
 // at their sample, the hidden MIDI parameters turned back into controller events (each reporting
 // the value it last carried), the editor's gestures reported through the component handler, and
 // latency changes, restored values and editor-only changes told to the host on a timer of its run
-// loop, never from inside one of its calls into the plug-in.
+// loop, or by a thread of our own while it offers none, never from inside one of its calls into
+// the plug-in.
 // No exception leaves a host's call: each returns its failure value instead.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include "framework/src/plugin/gui_context.h"
 #include "framework/src/plugin/plugin.h"
 #include "framework/src/vst3/midi_params.h"
+#include "framework/src/vst3/notice_courier.h"
 #include "framework/src/vst3/sdk.h"
 
 #include <atomic>
@@ -150,14 +152,19 @@ private:
         return std::this_thread::get_id() == main_thread_.load(std::memory_order_acquire);
     }
     // Main thread: moves the timer to the frame's run loop, or else the handler's, or else the
-    // host context's.
+    // host context's; with none of them, the courier carries the notices.
     void choose_run_loop();
-    // Main thread: lets go of every run loop and the handler; what terminate does, and what
-    // release does when the host never called it.
+    // Main thread: lets go of every run loop, the handler and the courier; what terminate does,
+    // and what release does when the host never called it.
     void let_go_of_host();
-    // Main thread, on the notice timer alone: the notices queued so far. Never inside one of the
-    // host's calls into the plug-in, where a host may hold a lock that its handler takes too.
+    // Main thread, on the notice timer: the notices queued so far. Never inside one of the host's
+    // calls into the plug-in, where a host may hold a lock that its handler takes too.
     void deliver_notices();
+    // The courier's thread, while no run loop carries the timer and none of the host's calls that
+    // give rise to notices (or that a host may hold a lock around) is running.
+    void courier_delivers();
+    // Either of the two: tells `handler` what is waiting.
+    void tell(Steinberg::Vst::IComponentHandler& handler);
     // Main thread: the editor's gestures, told to the host.
     void send_gestures();
     // GUI (main) thread: an editor-only parameter changed.
@@ -193,6 +200,9 @@ private:
 
     // Audio-thread scratch, sized at construction so process never allocates.
     std::vector<Item> items_;
+
+    // Declared last, so that it stops before anything it reads goes.
+    NoticeCourier courier_;
 };
 
 #pragma GCC diagnostic pop

@@ -476,89 +476,82 @@ TEST_F(Vst3WrapperTest, MidiMappingTurnsEveryQueuePointIntoAControllerEvent) {
     EXPECT_EQ(e[5].timing, 6u);
 }
 
-// Without a run loop, a latency change waits for one: never process, never one of the host's
-// getters, nor any other of its calls.
-TEST_F(Vst3WrapperTest, LatencyIsReportedOnTheMainThreadAndNeverFromAGetter) {
-    start();
-    EXPECT_EQ(processor_->getLatencySamples(), 0u);
-    ASSERT_EQ(controller_->setParamNormalized(number_of(controller_, 1), 1.0), kResultOk);
-    std::thread audio([this] { EXPECT_EQ(process(16), kResultOk); });
-    audio.join();
-    EXPECT_TRUE(handler_.restart_flags.empty());  // process never restarts
-
-    EXPECT_EQ(processor_->getLatencySamples(), 31u);
-    (void)controller_->getParamNormalized(number_of(controller_, 0));
-    MemoryStream saved;
-    ASSERT_EQ(component_->getState(&saved), kResultOk);
-    ASSERT_EQ(component_->setActive(false), kResultOk);
-    ASSERT_EQ(component_->setActive(true), kResultOk);
-    EXPECT_TRUE(handler_.restart_flags.empty());
-
-    // A view's frame brings a run loop: told on its timer, on the main thread, once per change.
-    RunLoop frame_loop;
-    Frame frame(frame_loop);
-    static_cast<Vst3Plugin*>(component_)->frame_changed(&frame);
-    frame_loop.fire_timers();
-    ASSERT_EQ(handler_.restart_flags.size(), 1u);
-    EXPECT_EQ(handler_.restart_flags[0], kLatencyChanged);
-    EXPECT_EQ(handler_.restart_threads[0], std::this_thread::get_id());
-    frame_loop.fire_timers();
-    EXPECT_EQ(handler_.restart_flags.size(), 1u);
-    static_cast<Vst3Plugin*>(component_)->frame_changed(nullptr);
-}
-
-// A host may hold a lock of its own around any of its calls that its handler takes too (Ardour's
-// preset load holds one around setState that its restartComponent waits for): nothing calls the
-// handler back before the host's call returns. What the calls give rise to (restored values, a new
-// latency) is told afterwards, on the timer of whichever run loop the host offers.
-TEST_F(Vst3WrapperTest, NothingCallsTheHandlerBackInsideTheHostsCalls) {
+// What a host hears, and when, for each way it may offer its run loop. A host may hold a lock of
+// its own around any of its calls that its handler takes too (Ardour's preset load holds one
+// around setState that its restartComponent waits for): nothing calls the handler back before the
+// host's call returns. With a run loop, what the calls gave rise to (restored values, a new
+// latency) is told once on its timer, on the main thread; with none (Ardour before an editor was
+// ever opened), by the plug-in's own thread once the calls have returned.
+TEST_F(Vst3WrapperTest, EachRunLoopShapeIsToldWhatTheCallsGaveRiseToOnceTheyReturned) {
+    enum class Offer { context, handler, frame, none };
     struct Case {
         const char* offered_by;
-        bool context, handler, frame;
+        Offer offer;
     };
-    for (const Case c : {Case{"the context", true, false, false}, Case{"the handler", false, true, false},
-                         Case{"a view's frame", false, false, true}}) {
+    for (const Case c : {Case{"the context", Offer::context}, Case{"the handler", Offer::handler},
+                         Case{"a view's frame", Offer::frame}, Case{"nothing", Offer::none}}) {
         SCOPED_TRACE(c.offered_by);
         TearDown();
         SetUp();
         handler_.forget_calls();
-        handler_.offered_loop = nullptr;
         RunLoop loop;
         HostApplication application;
-        if (c.context) application.offered_loop = &loop;
-        if (c.handler) handler_.offered_loop = &loop;
+        Frame frame(loop);
+        handler_.offered_loop = c.offer == Offer::handler ? &loop : nullptr;
+        if (c.offer == Offer::context) application.offered_loop = &loop;
         const auto inside = [&](const char* call, auto&& body) {
             const InsideHostCall marked(handler_, call);
             body();
         };
+        auto* wrapper = static_cast<Vst3Plugin*>(component_);
         inside("initialize", [&] { ASSERT_EQ(component_->initialize(&application), kResultOk); });
         inside("setComponentHandler", [&] { ASSERT_EQ(controller_->setComponentHandler(&handler_), kResultOk); });
-        Frame frame(loop);
-        if (c.frame) static_cast<Vst3Plugin*>(component_)->frame_changed(&frame);
+        if (c.offer == Offer::frame) wrapper->frame_changed(&frame);
         ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
         inside("setupProcessing", [&] { ASSERT_EQ(processor_->setupProcessing(setup), kResultOk); });
         inside("setActive", [&] { ASSERT_EQ(component_->setActive(true), kResultOk); });
         inside("setProcessing", [&] { ASSERT_EQ(processor_->setProcessing(true), kResultOk); });
-
-        ASSERT_EQ(controller_->setParamNormalized(number_of(controller_, 1), 1.0), kResultOk);
-        ASSERT_EQ(process(16), kResultOk);  // the latency moves
+        inside("setParamNormalized",
+               [&] { ASSERT_EQ(controller_->setParamNormalized(number_of(controller_, 1), 1.0), kResultOk); });
+        std::thread audio([&] { inside("process", [&] { EXPECT_EQ(process(16), kResultOk); }); });  // the latency moves
+        audio.join();
         MemoryStream saved;
         inside("getState", [&] { ASSERT_EQ(component_->getState(&saved), kResultOk); });
         inside("setState", [&] { ASSERT_EQ(component_->setState(&saved), kResultOk); });
-        inside("setComponentState", [&] { saved.position = 0; (void)controller_->setComponentState(&saved); });
+        inside("setComponentState", [&] {
+            saved.position = 0;
+            (void)controller_->setComponentState(&saved);
+        });
         inside("setActive", [&] { ASSERT_EQ(component_->setActive(false), kResultOk); });
         inside("setActive", [&] { ASSERT_EQ(component_->setActive(true), kResultOk); });
         inside("setComponentHandler", [&] { ASSERT_EQ(controller_->setComponentHandler(&handler_), kResultOk); });
         inside("getLatencySamples", [&] { EXPECT_EQ(processor_->getLatencySamples(), 31u); });
-        EXPECT_EQ(handler_.breaches, std::vector<std::string>{});
-        EXPECT_TRUE(handler_.restart_flags.empty());
 
-        ASSERT_NE(loop.timer(), nullptr);
-        loop.fire_timers();
+        const int32 both = kLatencyChanged | kParamValuesChanged;
+        if (c.offer == Offer::none) {
+            // Each told once, whichever rounds of the courier's they fell into.
+            ASSERT_TRUE(handler_.wait_until([&] {
+                int32 told = 0;
+                for (const int32 flags : handler_.restart_flags) told |= flags;
+                return told == both;
+            }));
+            int32 told = 0;
+            for (std::size_t i = 0; i < handler_.restart_flags.size(); ++i) {
+                EXPECT_EQ(told & handler_.restart_flags[i], 0) << "told twice";
+                told |= handler_.restart_flags[i];
+                EXPECT_NE(handler_.restart_threads[i], std::this_thread::get_id());
+            }
+        } else {
+            EXPECT_TRUE(handler_.restart_flags.empty());
+            ASSERT_NE(loop.timer(), nullptr);
+            loop.fire_timers();
+            ASSERT_EQ(handler_.restart_flags, std::vector<int32>{both});
+            EXPECT_EQ(handler_.restart_threads[0], std::this_thread::get_id());
+            loop.fire_timers();
+            EXPECT_EQ(handler_.restart_flags.size(), 1u);
+        }
         EXPECT_EQ(handler_.breaches, std::vector<std::string>{});
-        ASSERT_EQ(handler_.restart_flags, std::vector<int32>{kLatencyChanged | kParamValuesChanged});
-        EXPECT_EQ(handler_.restart_threads[0], std::this_thread::get_id());
-        if (c.frame) static_cast<Vst3Plugin*>(component_)->frame_changed(nullptr);
+        if (c.offer == Offer::frame) wrapper->frame_changed(nullptr);
         component_->terminate();
         EXPECT_EQ(loop.timer(), nullptr);
         for (const Counted* held : std::initializer_list<const Counted*>{&loop, &application, &frame, &handler_}) {
@@ -603,6 +596,29 @@ TEST_F(Vst3WrapperTest, AnInstanceReleasedWithoutTerminateLeavesNothingWithTheHo
         }
         handler_.offered_loop = nullptr;
     }
+}
+
+// A host that hands over another handler: the timer leaves the old handler's run loop before the
+// loop is let go, and the notices reach the new handler.
+TEST_F(Vst3WrapperTest, AnotherHandlerTakesTheNoticesOnceTheTimerHasLeftTheOldOnesLoop) {
+    RunLoop loop;
+    handler_.offered_loop = &loop;
+    start();
+    ASSERT_NE(loop.timer(), nullptr);
+    Handler second;
+    ASSERT_EQ(controller_->setComponentHandler(&second), kResultOk);
+    EXPECT_EQ(loop.timer(), nullptr);
+    EXPECT_EQ(loop.held(), 0);
+    EXPECT_EQ(handler_.held(), 0);
+    MemoryStream saved;
+    ASSERT_EQ(component_->getState(&saved), kResultOk);
+    ASSERT_EQ(component_->setState(&saved), kResultOk);
+    ASSERT_TRUE(second.wait_until([&] { return !second.restart_flags.empty(); }));
+    EXPECT_EQ(second.restart_flags, std::vector<int32>{kParamValuesChanged});
+    EXPECT_TRUE(handler_.restart_flags.empty());
+    component_->terminate();
+    EXPECT_EQ(second.held(), 0);
+    handler_.offered_loop = nullptr;
 }
 
 TEST_F(Vst3WrapperTest, LatencyGoesThroughTheRunLoopTimerWhenOffered) {
@@ -674,7 +690,8 @@ TEST_F(Vst3WrapperTest, TheMainThreadIsTheOneThatInitialises) {
     TearDown();
     std::thread builder([this] { SetUp(); });
     builder.join();
-    start();
+    Context context;
+    start(&context.application);
     auto* wrapper = static_cast<Vst3Plugin*>(component_);
     wrapper->gui_context().begin_set_parameter(plugin_->level_);
     ASSERT_EQ(handler_.calls.size(), 1u);  // delivered at once on this, the main, thread
@@ -686,6 +703,7 @@ TEST_F(Vst3WrapperTest, TheMainThreadIsTheOneThatInitialises) {
     frame_loop.fire_timers();
     EXPECT_EQ(handler_.restart_flags, std::vector<int32>{kLatencyChanged});
     wrapper->frame_changed(nullptr);
+    component_->terminate();  // before the context's loop goes
 }
 
 // Told on the timer of the run loop the open editor's frame brings.
