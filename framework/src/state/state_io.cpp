@@ -68,14 +68,19 @@ bool restore_state_json(std::string json, const param_map::ParamMap& map, const 
     const KeepParam held = [&by_id](std::string_view id) { return by_id.contains(id); };
     const auto state = read_state_json(json, held, error);
     if (!state) return false;
-    if (options.values_moving) options.values_moving();
-    for (const auto& [id, value] : state->params) {
-        const params::ParamRef param = by_id.at(id);
-        apply_value(param, value);
-        if (options.snap_smoothers) param->snap_smoother();
+    const auto apply = [&] {
+        for (const auto& [id, value] : state->params) {
+            const params::ParamRef param = by_id.at(id);
+            apply_value(param, value);
+            if (options.snap_smoothers) param->snap_smoother();
+        }
+        if (restore_fields) restore_fields(state->fields);
+    };
+    if (options.hand_over) {
+        options.hand_over(apply);
+    } else {
+        apply();
     }
-    if (restore_fields) restore_fields(state->fields);
-    if (options.values_landed) options.values_landed();
     return true;
 }
 

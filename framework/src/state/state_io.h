@@ -20,10 +20,10 @@ using FieldsRestore = std::function<void(const FieldView&)>;
 struct RestoreOptions {
     // Set once the plug-in is activated: restored values then jump instead of gliding.
     bool snap_smoothers = true;
-    // Called once a state has parsed, before its first value moves, and after its last value and
-    // its fields have landed: the plug-in's audio thread may be reading the values meanwhile.
-    std::function<void()> values_moving;
-    std::function<void()> values_landed;
+    // Once a state has parsed, its values and then its fields move inside this call, which runs
+    // `apply` once: the plug-in's audio thread may be reading the values meanwhile, and the hand-
+    // over closes however `apply` ends. None: they move directly.
+    std::function<void(const std::function<void()>& apply)> hand_over;
 };
 
 // Main thread. The state of every parameter in the map (unmodulated plain values).

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <new>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -90,17 +92,29 @@ TEST_F(StateIo, ParseFailureAppliesNothing) {
     EXPECT_EQ(field_calls, 0);
 }
 
-// The plug-in is told around the moment its values move: after the text parsed, before the first
-// value, and after the fields; a state that does not parse moves nothing and tells nothing.
-TEST_F(StateIo, ValuesMoveOnlyBetweenTheTwoCalls) {
+// The values and the fields move inside the plug-in's hand-over and only there, once the text
+// parsed; the hand-over closes when applying them throws, and the exception goes on to the caller.
+TEST_F(StateIo, ValuesMoveOnlyInsideTheHandOver) {
     std::string seen;
     RestoreOptions options;
-    options.values_moving = [&] { seen += "moving " + std::to_string(f.value()) + " "; };
-    options.values_landed = [&] { seen += "landed " + std::to_string(f.value()) + " " + std::to_string(field_calls); };
-    EXPECT_FALSE(restore_state_json(R"({"params":{"f":{"f32":1.5}},"fields":)", map, restore_fields, options));
-    EXPECT_EQ(seen, "");
+    options.hand_over = [&](const std::function<void()>& apply) {
+        struct Close {
+            std::string& seen;
+            const FloatParam& f;
+            ~Close() { seen += "landed " + std::to_string(f.value()); }
+        } close{seen, f};
+        seen += "moving " + std::to_string(f.value()) + " ";
+        apply();
+    };
     ASSERT_TRUE(restore_state_json(R"({"params":{"f":{"f32":1.5}},"fields":{}})", map, restore_fields, options));
-    EXPECT_EQ(seen, "moving 0.500000 landed 1.500000 1");
+    EXPECT_EQ(seen, "moving 0.500000 landed 1.500000");
+    EXPECT_EQ(field_calls, 1);
+
+    seen.clear();
+    const FieldsRestore throwing = [](const FieldView&) { throw std::bad_alloc(); };
+    EXPECT_THROW((void)restore_state_json(R"({"params":{"f":{"f32":1.0}},"fields":{}})", map, throwing, options),
+                 std::bad_alloc);
+    EXPECT_EQ(seen, "moving 1.500000 landed 1.000000");
 }
 
 RestoreOptions snapping(bool snap) {

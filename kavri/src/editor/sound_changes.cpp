@@ -15,7 +15,7 @@ void apply_param_values(framework::ParamGestures& gestures,
 
 void apply_sound(framework::ParamGestures& gestures, params::KavriParams& params,
                  const std::vector<framework::param_map::ParamChange>& changes) {
-    params.sound_arrival.begin();
+    const params::SoundArrival::Arrival arrival(params.sound_arrival);
     apply_param_values(gestures, changes);
     for (const framework::param_map::ParamChange& c : changes) c.param->snap_smoother();
     mark_sound_changed(params);
@@ -29,9 +29,6 @@ bool any_param_changed(const std::vector<framework::param_map::ParamChange>& cha
     return false;
 }
 
-void mark_sound_changed(params::KavriParams& params) {
-    params.sound_changed.store(true);
-    params.sound_arrival.end();
-}
+void mark_sound_changed(params::KavriParams& params) { params.sound_changed.store(true); }
 
 }  // namespace kavri::editor

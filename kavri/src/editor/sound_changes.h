@@ -21,7 +21,8 @@ void apply_param_values(framework::ParamGestures& gestures,
 
 // A preset load or a paste: the audio thread holds from before the first entry moves; the entries
 // go as apply_param_values sends them; every smoother then jumps to its new value, so that the
-// new sound does not start as a glide from the old one; and mark_sound_changed ends the hold.
+// new sound does not start as a glide from the old one; mark_sound_changed raises the flag; and
+// only then does the hold end, whichever way the call is left.
 void apply_sound(framework::ParamGestures& gestures, params::KavriParams& params,
                  const std::vector<framework::param_map::ParamChange>& changes);
 
@@ -30,7 +31,7 @@ void apply_sound(framework::ParamGestures& gestures, params::KavriParams& params
 [[nodiscard]] bool any_param_changed(const std::vector<framework::param_map::ParamChange>& changes);
 
 // Raised after a whole sound was sent: the audio thread silences the voices and clears the effects
-// at its next block, and stops holding.
+// at its next block that reads the parameters.
 void mark_sound_changed(params::KavriParams& params);
 
 }  // namespace kavri::editor

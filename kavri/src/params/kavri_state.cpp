@@ -1,5 +1,6 @@
 #include "kavri/src/params/kavri_state.h"
 
+#include <functional>
 #include <utility>
 
 #include "framework/src/state/state_io.h"
@@ -15,8 +16,10 @@ bool restore_state_json(KavriParams& params, const framework::param_map::ParamMa
                         bool activated, std::string* error) {
     framework::state::RestoreOptions options;
     options.snap_smoothers = activated;
-    options.values_moving = [&params] { params.sound_arrival.begin(); };
-    options.values_landed = [&params] { params.sound_arrival.end(); };
+    options.hand_over = [&params](const std::function<void()>& apply) {
+        const SoundArrival::Arrival arrival(params.sound_arrival);
+        apply();
+    };
     return framework::state::restore_state_json(
         std::move(json), map,
         [&params](const framework::state::FieldView& fields) { params.deserialize_fields(fields); }, options,

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dorvik/src/presets/default_routes.h"
@@ -132,6 +134,106 @@ struct TwoStates {
         return host.plugin().save_state();
     }
 };
+
+// The editor's gestures, with a hook run once, as the first value of a whole sound has moved.
+class FirstValueHook final : public framework::ParamGestures {
+public:
+    FirstValueHook(framework::ParamGestures& gestures, std::function<void()> hook)
+        : gestures_(gestures), hook_(std::move(hook)) {}
+    void begin_set_parameter(const framework::params::Param& param) override { gestures_.begin_set_parameter(param); }
+    void set_parameter_normalized(framework::params::Param& param, float normalized) override {
+        gestures_.set_parameter_normalized(param, normalized);
+        if (hook_) std::exchange(hook_, {})();
+    }
+    void set_parameter_plain(framework::params::Param& param, double plain) override {
+        gestures_.set_parameter_plain(param, plain);
+        if (hook_) std::exchange(hook_, {})();
+    }
+    void end_set_parameter(const framework::params::Param& param) override { gestures_.end_set_parameter(param); }
+
+private:
+    framework::ParamGestures& gestures_;
+    std::function<void()> hook_;
+};
+
+std::vector<framework::param_map::ParamChange> paste_of(params::KavriParams& p, float gain, float level) {
+    using framework::param_map::ParamChange;
+    return {ParamChange::of(p.gain, gain), ParamChange::of(p.formants[0].db, level)};
+}
+
+// Some hosts load a state off the main thread while the editor pastes. The load waits for its
+// turn: the paste lands whole, blocks read neither meanwhile, and what stays is the load, whole.
+TEST(Concurrency, AHostsLoadOffTheMainThreadWaitsUntilTheEditorsPasteHasLanded) {
+    TestHost host;
+    params::KavriParams& p = host.params();
+    const TwoStates states(host);
+    framework::GuiContext gui(host.plugin().params(), {});
+    std::atomic<bool> loaded{false};
+    std::thread host_thread;
+    bool loaded_during_paste = true;
+    bool read_during_paste = true;
+    FirstValueHook gestures(gui, [&] {
+        host_thread = std::thread([&] {
+            EXPECT_TRUE(host.plugin().restore_state(states.b));
+            loaded = true;
+        });
+        // Until the load is waiting for its turn, or (were there no turns) has run.
+        while (p.sound_arrival.writers() < 2 && !loaded.load()) std::this_thread::yield();
+        loaded_during_paste = loaded.load();
+        const params::SoundArrival::Reading reading(p.sound_arrival);
+        read_during_paste = reading.whole();
+    });
+    kavri::editor::apply_sound(gestures, p, paste_of(p, states.gain_a, states.level_a));
+    ASSERT_TRUE(host_thread.joinable());
+    host_thread.join();
+    EXPECT_FALSE(loaded_during_paste);
+    EXPECT_FALSE(read_during_paste);
+    EXPECT_FALSE(p.sound_arrival.on_its_way());
+    EXPECT_EQ(p.gain.unmodulated_value(), states.gain_b);
+    EXPECT_EQ(p.formants[0].db.unmodulated_value(), states.level_b);
+    EXPECT_TRUE(p.sound_changed.load()) << "the paste still silences the voices";
+}
+
+// The editor pastes one sound on its thread while the host loads another on a thread of its own
+// and the audio thread reads: every whole reading is one sound or the other.
+TEST(Concurrency, ThePastesAndTheLoadsOfTwoThreadsReachTheAudioThreadWhole) {
+    TestHost host;
+    params::KavriParams& p = host.params();
+    const TwoStates states(host);
+    framework::GuiContext gui(host.plugin().params(), {});
+    std::atomic<bool> done{false};
+    std::atomic<std::uint32_t> pastes{0}, loads{0};
+    std::thread editor([&] {
+        const auto paste = paste_of(p, states.gain_a, states.level_a);
+        for (std::uint32_t i = 1; !done.load(); ++i) {
+            kavri::editor::apply_sound(gui, p, paste);
+            while (gui.next_event()) {
+            }
+            pastes.store(i);
+        }
+    });
+    std::thread host_thread([&] {
+        for (std::uint32_t i = 1; !done.load(); ++i) {
+            EXPECT_TRUE(host.plugin().restore_state(states.b));
+            loads.store(i);
+        }
+    });
+    std::uint64_t reads = 0, mixed = 0;
+    while (reads < 20000 || pastes.load() < 100 || loads.load() < 100) {
+        const params::SoundArrival::Reading reading(p.sound_arrival);
+        ++reads;
+        if (!reading.whole()) continue;
+        const float gain = p.gain.unmodulated_value();
+        const float level = p.formants[0].db.unmodulated_value();
+        if (!((gain == states.gain_a && level == states.level_a) || (gain == states.gain_b && level == states.level_b))) {
+            ++mixed;
+        }
+    }
+    done = true;
+    editor.join();
+    host_thread.join();
+    EXPECT_EQ(mixed, 0U) << "of " << reads << " reads";
+}
 
 // The host loads states on its main thread while the audio thread runs, as CLAP and VST3 allow.
 // A block reads the values inside a whole reading, as the plug-in does: what it reads is one

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 
 #include "framework/tests/support/allocation_counter.h"
 #include "kavri/tests/lib/test_host.h"
@@ -27,6 +28,7 @@ TEST(PluginNoAllocation, ThousandsOfBlocksWithNotesControllersAndParameterChange
     auto& queue = host.plugin().note_queue();
 
     std::size_t allocations = 0;
+    std::optional<params::SoundArrival::Arrival> arrival;
     for (int block = 0; block < 3000; ++block) {
         const auto n = static_cast<std::uint8_t>(36 + (block * 7) % 60);
         events = {note_on(n, 0.9f, 3),
@@ -47,8 +49,8 @@ TEST(PluginNoAllocation, ThousandsOfBlocksWithNotesControllersAndParameterChange
             p.mod.slots[7].amt.set_normalized_value(static_cast<float>(block % 10) / 10.0f);
             if (block == 1500) p.sound_changed.store(true);
             // A whole sound on its way from the editor: a few blocks hold, then it arrives.
-            if (block == 2000) p.sound_arrival.begin();
-            if (block == 2004) p.sound_arrival.end();
+            if (block == 2000) arrival.emplace(p.sound_arrival);
+            if (block == 2004) arrival.reset();
             host.run_into(std::span<float* const>(channels, 2), frames, events);
             allocations += framework::testing::counted_allocations();
         }

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
+#include <optional>
 #include <string>
 
+#include "framework/src/log/log.h"
 #include "kavri/src/dsp/velocity_gain.h"
 #include "kavri/tests/lib/test_host.h"
 
@@ -58,15 +62,18 @@ TEST(SoundArrival, ABlockThatMeetsAHostsLoadPlaysOnAsTheLastWholeReadingWould) {
         }
         const float chords_own_step = largest_step(reference.left);
 
-        // Half of the new sound has arrived when the block starts.
+        // Half of the new sound has arrived when the block starts; the restore, inside the same
+        // hand-over, brings the rest.
         auto& p = loading.params();
-        p.sound_arrival.begin();
+        std::optional<params::SoundArrival::Arrival> arrival(std::in_place, p.sound_arrival);
         p.gain.set_value(0.9f);
         p.vx.set_value(0.9f);
         const std::size_t held_from = heard.left.size();
         plain.record(reference, frames);
         loading.record(heard, frames);
         ASSERT_TRUE(loading.plugin().restore_state(loaded));
+        EXPECT_TRUE(p.sound_arrival.on_its_way());
+        arrival.reset();
         EXPECT_FALSE(p.sound_arrival.on_its_way());
 
         for (std::size_t i = held_from; i < heard.left.size(); ++i) {
@@ -90,13 +97,13 @@ TEST(SoundArrival, TheEditorsSoundPlaysOnUntilItHasArrivedAndThenSilencesTheVoic
     TestHost host;
     (void)host.run(256, chord);
     auto& p = host.params();
-    p.sound_arrival.begin();
+    std::optional<params::SoundArrival::Arrival> arrival(std::in_place, p.sound_arrival);
     p.gain.set_value(0.2f);
     p.sound_changed.store(true);
     EXPECT_GT(peak(host.run(256).left), 1e-3f);
     EXPECT_TRUE(std::any_of(host.plugin().voices().begin(), host.plugin().voices().end(),
                             [](const dsp::Voice& v) { return v.active; }));
-    p.sound_arrival.end();
+    arrival.reset();
     (void)host.run(256);
     EXPECT_TRUE(std::none_of(host.plugin().voices().begin(), host.plugin().voices().end(),
                              [](const dsp::Voice& v) { return v.active; }));
@@ -121,14 +128,61 @@ TEST(SoundArrival, ANoteStartedWhileASoundIsOnItsWayTakesTheLastWholeValues) {
     const float after = dsp::velocity_gain(1.0f, 1.0f, velocity);
     ASSERT_NE(before, after);
 
-    p.sound_arrival.begin();
+    std::optional<params::SoundArrival::Arrival> arrival(std::in_place, p.sound_arrival);
     p.vel.sens.set_value(1.0f);
     p.vel.curve.set_value(1.0f);
     (void)host.run(64, {note_on(60, velocity)});
     EXPECT_EQ(newest_voice(host.plugin()).velocity_gain, before);
-    p.sound_arrival.end();
+    arrival.reset();
     (void)host.run(64, {note_on(64, velocity)});
     EXPECT_EQ(newest_voice(host.plugin()).velocity_gain, after);
+}
+
+// A log that fails as it takes a record, as formatting one can when memory runs out.
+class FailingLog final : public framework::log::Sink {
+public:
+    void write(const framework::log::Record&) override { throw std::bad_alloc(); }
+};
+
+class FailingLogInstalled {
+public:
+    FailingLogInstalled() : sink_(framework::log::sink()), level_(framework::log::max_level()) {
+        framework::log::set_sink(std::make_shared<FailingLog>());
+        framework::log::set_max_level(framework::log::Level::Trace);
+    }
+    ~FailingLogInstalled() {
+        framework::log::set_sink(sink_);
+        framework::log::set_max_level(level_);
+    }
+    FailingLogInstalled(const FailingLogInstalled&) = delete;
+    FailingLogInstalled& operator=(const FailingLogInstalled&) = delete;
+
+private:
+    std::shared_ptr<framework::log::Sink> sink_;
+    framework::log::Level level_;
+};
+
+// A host's load that throws between its first value and its last (the fields' trace fails) leaves
+// no sound on its way: the next block reads the parameters again, the flag of a sound change
+// included, and so do the loads and pastes after it.
+TEST(SoundArrival, ALoadThatThrowsHalfWayLeavesNoSoundOnItsWay) {
+    TestHost host;
+    auto& p = host.params();
+    (void)host.run(256, chord);
+    std::string with_field = other_sound();
+    with_field.replace(with_field.rfind(R"("fields":{})"), 11, R"("fields":{"from_a_later_build":"1"})");
+    {
+        const FailingLogInstalled failing;
+        EXPECT_THROW((void)host.plugin().restore_state(with_field), std::bad_alloc);
+    }
+    EXPECT_FALSE(p.sound_arrival.on_its_way());
+    p.sound_changed.store(true);
+    (void)host.run(64);
+    EXPECT_FALSE(p.sound_changed.load()) << "the block read the parameters";
+    EXPECT_TRUE(std::none_of(host.plugin().voices().begin(), host.plugin().voices().end(),
+                             [](const dsp::Voice& v) { return v.active; }));
+    EXPECT_TRUE(host.plugin().restore_state(with_field));
+    EXPECT_FALSE(p.sound_arrival.on_its_way());
 }
 
 }  // namespace
