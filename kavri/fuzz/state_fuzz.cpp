@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/src/log/log.h"
 #include "framework/src/state/state_io.h"
 #include "kavri/src/params/kavri_state.h"
 
@@ -28,7 +29,11 @@ void take_fingerprint(const framework::param_map::ParamMap& map, Fingerprint& in
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static auto params = kavri::params::KavriParams::make_shared_default();
+    static auto params = [] {
+        // Refused states are logged; the run needs none of it.
+        framework::log::set_sink(nullptr);
+        return kavri::params::KavriParams::make_shared_default();
+    }();
     static const auto map = params->param_map();
     static const Fingerprint fresh = [] {
         Fingerprint f;

@@ -311,7 +311,10 @@ bool ClapPlugin::load(const IStream& stream) {
         log::warn(log_target, "state not loaded: {}", text.error);
         return false;
     }
-    if (!plugin_->restore_state(std::move(*text.json))) return false;
+    if (!plugin_->restore_state(std::move(*text.json))) {
+        log::warn(log_target, "state not loaded: the plug-in refused it");
+        return false;
+    }
     // Every value may have changed; a failed restore changed none and says nothing. Told once the
     // load has returned, as every notice that a host's call gives rise to.
     if (host_params_ext_ != nullptr && host_params_ext_->rescan != nullptr && host_.request_callback != nullptr) {

@@ -48,11 +48,13 @@ struct SavedState {
 // that is not finite is written as null.
 [[nodiscard]] std::string write_state_json(const SavedState& state);
 
-// Parses the whole text or nothing. "version" may be missing (taken as empty); "params" and
-// "fields" must be present; other members are skipped; a later member of "params" or "fields"
-// replaces an earlier one of the same name. A params member whose kind name or value does not
-// fit fails the whole parse. On failure `error` (when given) says why. (A restore reads the text
-// in place instead: read_state_json.)
+// Parses the whole text or nothing: a text is a state when it is a JSON object with a "params"
+// object. "version" may be missing or of another type (taken as empty), and so may "fields"
+// (taken as empty); other members are skipped; a later member of "params" or "fields" replaces an
+// earlier one of the same name. What this version does not understand is skipped and the rest
+// read: a params member of another shape or kind name, or whose value does not fit its kind, and
+// a field whose value is no string. On failure `error` (when given) says why. (A restore reads
+// the text in place instead: read_state_json.)
 [[nodiscard]] std::optional<SavedState> parse_state_json(std::string_view text, std::string* error = nullptr);
 
 }  // namespace framework::state

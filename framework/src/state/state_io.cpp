@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "framework/src/log/log.h"
 #include "framework/src/state/state_reader.h"
 
 namespace framework::state {
@@ -34,26 +35,53 @@ SavedState collect_state(const param_map::ParamMap& map, std::string_view versio
 
 namespace {
 
-void apply_value(params::ParamRef param, const ReadValue& v) {
+constexpr std::string_view log_target = "framework::state";
+
+// Hosts show their users no reason for a refused state; the log keeps it.
+bool refuse(std::string_view reason, std::string* error) {
+    log::warn(log_target, "state not loaded: {}", reason);
+    if (error) *error = std::string(reason);
+    return false;
+}
+
+// Whether the value was taken: a kind that does not suit the parameter, a float with no value
+// and an id that no choice has are not.
+bool apply_value(params::ParamRef param, const ReadValue& v) {
     switch (v.kind) {
     case SavedValue::Kind::F32:
-        if (auto* p = param.as_float(); p && v.f32) p->set_value(*v.f32);
-        break;
+        if (auto* p = param.as_float(); p && v.f32) {
+            p->set_value(*v.f32);
+            return true;
+        }
+        return false;
     case SavedValue::Kind::I32:
         if (auto* p = param.as_int()) {
             p->set_value(v.i32);
-        } else if (auto* e = param.as_enum()) {
-            e->set_index(v.i32);
+            return true;
         }
-        break;
+        if (auto* e = param.as_enum()) {
+            e->set_index(v.i32);
+            return true;
+        }
+        return false;
     case SavedValue::Kind::Bool:
-        if (auto* p = param.as_bool()) p->set_value(v.boolean);
-        break;
+        if (auto* p = param.as_bool()) {
+            p->set_value(v.boolean);
+            return true;
+        }
+        return false;
     case SavedValue::Kind::String:
-        // An id that no choice has leaves the parameter as it was.
-        if (auto* e = param.as_enum()) (void)e->set_by_id(v.string);
-        break;
+        if (auto* e = param.as_enum()) return e->set_by_id(v.string);
+        return false;
     }
+    return false;
+}
+
+void set_default(params::ParamRef param) {
+    if (auto* p = param.as_float()) p->set_value(p->default_value());
+    if (auto* p = param.as_int()) p->set_value(p->default_value());
+    if (auto* p = param.as_bool()) p->set_value(p->default_value());
+    if (auto* p = param.as_enum()) p->set_index(p->default_index());
 }
 
 }  // namespace
@@ -66,13 +94,16 @@ bool restore_state_json(std::string json, const param_map::ParamMap& map, const 
 
     // Members for ids the map does not hold are dropped as they are read.
     const KeepParam held = [&by_id](std::string_view id) { return by_id.contains(id); };
-    const auto state = read_state_json(json, held, error);
-    if (!state) return false;
+    std::string reason;
+    const auto state = read_state_json(json, held, &reason);
+    if (!state) return refuse(reason, error);
     const auto apply = [&] {
-        for (const auto& [id, value] : state->params) {
-            const params::ParamRef param = by_id.at(id);
-            apply_value(param, value);
-            if (options.snap_smoothers) param->snap_smoother();
+        // The state is a whole sound: what it does not give a value for takes its default, not
+        // what the sound before had.
+        for (const auto& e : map) {
+            const auto found = state->params.find(e.id);
+            if (found == state->params.end() || !apply_value(e.param, found->second)) set_default(e.param);
+            if (options.snap_smoothers) e.param->snap_smoother();
         }
         if (restore_fields) restore_fields(state->fields);
     };
@@ -98,10 +129,7 @@ namespace {
 
 bool restore_text(StateText text, const param_map::ParamMap& map, const FieldsRestore& restore_fields,
                   const RestoreOptions& options, std::string* error) {
-    if (!text.json) {
-        if (error) *error = text.error;
-        return false;
-    }
+    if (!text.json) return refuse(text.error, error);
     return restore_state_json(std::move(*text.json), map, restore_fields, options, error);
 }
 

@@ -29,10 +29,11 @@ struct RestoreOptions {
 // Main thread. The state of every parameter in the map (unmodulated plain values).
 [[nodiscard]] SavedState collect_state(const param_map::ParamMap& map, std::string_view version, FieldMap fields);
 
-// Main thread. Reads the text (taking it apart), then applies it: unknown ids and mismatched
-// kinds are skipped, as are floats that were null or past the float range; parameters the state
-// does not name keep their values; then `restore_fields` gets the fields. False (with the reason
-// in `error`) leaves everything as it was.
+// Main thread. Reads the text (taking it apart), then applies it as a whole sound: every
+// parameter in the map takes the state's value, or its default where the state names it not or
+// gives it nothing it can take (an unknown id or kind, a mismatched kind, a null float, an id no
+// choice has); then `restore_fields` gets the fields. False (with the reason in `error`, and in
+// the log) leaves everything as it was.
 [[nodiscard]] bool restore_state_json(std::string json, const param_map::ParamMap& map,
                                       const FieldsRestore& restore_fields, const RestoreOptions& options = {},
                                       std::string* error = nullptr);

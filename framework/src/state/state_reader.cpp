@@ -15,6 +15,9 @@ enum class Seen : std::uint8_t { Nothing, String, Number, Boolean, Null, Contain
 
 // The state's members as the events pass: where in the object they are, and the first fault of
 // meaning. Faults of syntax still win, since the whole text is read whatever the first fault.
+// A text is a state when it is an object with a "params" object; inside, whatever this version
+// does not understand (a later kind of value, a value that does not fit its kind, a member of
+// another shape) is skipped, and the rest is read.
 class StateEvents final : public JsonEvents {
 public:
     StateEvents(StateReading& out, const KeepParam& keep) : out_(out), keep_(keep) {}
@@ -59,7 +62,6 @@ public:
 
     [[nodiscard]] bool finish(std::string* error) {
         if (fault_.empty() && !seen_params_) fault_ = "the state has no \"params\" object";
-        if (fault_.empty() && !seen_fields_) fault_ = "the state has no \"fields\" object";
         if (fault_.empty()) return true;
         if (error) *error = fault_;
         return false;
@@ -83,11 +85,7 @@ private:
         case 1:
             section_ = Section::None;
             if (top_key_ == "version") {
-                if (seen == Seen::String) {
-                    out_.version = text_;
-                } else {
-                    fail("\"version\" must be a string");
-                }
+                if (seen == Seen::String) out_.version = text_;
             } else if (top_key_ == "params") {
                 if (!object) {
                     fail("the state has no \"params\" object");
@@ -95,25 +93,15 @@ private:
                     section_ = Section::Params;
                     seen_params_ = true;
                 }
-            } else if (top_key_ == "fields") {
-                if (!object) {
-                    fail("the state has no \"fields\" object");
-                } else {
-                    section_ = Section::Fields;
-                    seen_fields_ = true;
-                }
+            } else if (top_key_ == "fields" && object) {
+                section_ = Section::Fields;
             }
             break;
         case 2:
             if (section_ == Section::Params) {
                 members_ = 0;
-                if (!object) fail("a parameter value must be an object with one member");
-            } else if (section_ == Section::Fields) {
-                if (seen == Seen::String) {
-                    out_.fields.insert_or_assign(member_key_, text_);
-                } else {
-                    fail("a persisted field must be a string");
-                }
+            } else if (section_ == Section::Fields && seen == Seen::String) {
+                out_.fields.insert_or_assign(member_key_, text_);
             }
             break;
         case 3:
@@ -129,59 +117,52 @@ private:
         }
     }
 
-    // The object of one params member is complete.
+    // The object of one params member is complete; one of another shape is skipped.
     void end_param() {
         if (!fault_.empty()) return;
         ReadValue v;
-        if (members_ != 1) {
-            fail("a parameter value must be an object with one member");
-        } else if (typed_value(v) && (!keep_ || keep_(member_key_))) {
+        if (members_ == 1 && typed_value(v) && (!keep_ || keep_(member_key_))) {
             out_.params.insert_or_assign(member_key_, v);
         }
     }
 
-    bool typed_value(ReadValue& v) {
+    // False: a value this version does not understand.
+    bool typed_value(ReadValue& v) const {
         if (kind_name_ == "f32") {
             v.kind = SavedValue::Kind::F32;
             if (seen_ == Seen::Null) return true;
-            if (seen_ != Seen::Number) return fail("an \"f32\" value must be a number");
+            if (seen_ != Seen::Number) return false;
             // Past the float range a double cannot become a float; such a value is never held.
             const double d = json_number_value(value_text_);
             if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(FLT_MAX)) v.f32 = static_cast<float>(d);
             return true;
         }
         if (kind_name_ == "i32") {
-            if (seen_ != Seen::Number || !value_integral_) return fail("an \"i32\" value must be an integer");
+            if (seen_ != Seen::Number || !value_integral_) return false;
             std::int64_t n = 0;
             const char* first = value_text_.data();
             const char* last = first + value_text_.size();
-            if (std::from_chars(first, last, n).ec != std::errc()) {
-                // An integer past 64 bits reads as a float, as JSON readers take it.
-                std::uint64_t u = 0;
-                const bool unsigned_fits =
-                    value_text_.front() != '-' && std::from_chars(first, last, u).ec == std::errc();
-                return fail(unsigned_fits ? "an \"i32\" value is out of range" : "an \"i32\" value must be an integer");
-            }
+            if (std::from_chars(first, last, n).ec != std::errc()) return false;
             if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) {
-                return fail("an \"i32\" value is out of range");
+                return false;
             }
             v.kind = SavedValue::Kind::I32;
             v.i32 = static_cast<std::int32_t>(n);
             return true;
         }
         if (kind_name_ == "bool") {
-            if (seen_ != Seen::Boolean) return fail("a \"bool\" value must be true or false");
+            if (seen_ != Seen::Boolean) return false;
             v.kind = SavedValue::Kind::Bool;
             v.boolean = value_boolean_;
             return true;
         }
         if (kind_name_ == "string") {
-            if (seen_ != Seen::String) return fail("a \"string\" value must be a string");
+            if (seen_ != Seen::String) return false;
             v.kind = SavedValue::Kind::String;
             v.string = value_text_;
             return true;
         }
-        return fail("unknown parameter value kind");
+        return false;
     }
 
     StateReading& out_;
@@ -190,7 +171,6 @@ private:
     int depth_ = 0;
     Section section_ = Section::None;
     bool seen_params_ = false;
-    bool seen_fields_ = false;
     std::string_view top_key_;
     std::string_view member_key_;
     std::string_view kind_name_;

@@ -34,8 +34,7 @@ struct StateReading {
 // Whether the caller applies the parameter of this id; an empty one keeps every member.
 using KeepParam = std::function<bool(std::string_view id)>;
 
-// Reads the whole text or nothing, by the rules of parse_state_json; every member of "params",
-// kept or not, must fit its kind. The views stay valid while the text does; the text is left
+// Reads the whole text or nothing, by the rules of parse_state_json. The views stay valid while the text does; the text is left
 // decoded in part, so it serves nothing else afterwards.
 [[nodiscard]] std::optional<StateReading> read_state_json(std::span<char> text, const KeepParam& keep,
                                                           std::string* error = nullptr);

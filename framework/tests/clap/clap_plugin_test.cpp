@@ -1,6 +1,7 @@
 // Drives the CLAP wrapper through its entry point with a small plug-in of its own, as a host would.
 #include "framework/src/clap/clap_entry.h"
 #include "framework/src/clap/clap_plugin.h"
+#include "framework/src/log/capture_sink.h"
 #include "framework/src/plugin/plugin.h"
 #include "framework/tests/support/allocation_counter.h"
 #include "framework/tests/support/collected_events.h"
@@ -355,14 +356,20 @@ TEST_F(ClapWrapperTest, StateRoundTripsThroughPartialStreams) {
 }
 
 // The rescan comes from the main-thread callback the load asked for, never from inside the load:
-// a host may hold a lock around its load that its rescan takes too.
+// a host may hold a lock around its load that its rescan takes too. A refused load tells the host
+// nothing, but the log says so, since the host shows no reason.
 TEST_F(ClapWrapperTest, ARestoreTellsTheHostToRescanValuesOnceItReturnedAndAFailedOneTellsNothing) {
     const auto* state = static_cast<const clap::PluginState*>(plugin_->get_extension(plugin_, clap::ext_state));
     const auto load = [&](std::string_view text) {
         StateSource source(text);
         return state->load(plugin_, &source.stream);
     };
-    EXPECT_FALSE(load("junk"));
+    {
+        const log::ScopedCapture capture;
+        EXPECT_FALSE(load("junk"));
+        EXPECT_EQ(capture.records(), (std::vector<log::CapturedRecord>{
+                                         {log::Level::Warn, "framework::clap", "state not loaded: the plug-in refused it"}}));
+    }
     plugin_->on_main_thread(plugin_);
     EXPECT_TRUE(host_.rescans.empty());
     EXPECT_EQ(host_.callbacks, 0);

@@ -87,44 +87,61 @@ TEST(SavedStateJson, WritesCompactMembersInOrderAndReadsBack) {
     EXPECT_FALSE(back->params.at("odd").f32.has_value());
 }
 
+// A text is a state when it is an object with a "params" object; inside it, what this version
+// does not understand is skipped and the rest is read.
 TEST(SavedStateJson, ParseRules) {
     struct Case {
         const char* text;
-        bool ok;
+        const char* kept;  // the params members read, in order; nullptr: refused
     };
     const Case cases[] = {
-        {R"({"params":{},"fields":{}})", true},  // version may be missing
-        {R"({"version":"9","params":{},"fields":{},"extra":[1]})", true},
-        {R"({"version":"0.1.0","fields":{}})", false},  // no params
-        {R"({"version":"0.1.0","params":{}})", false},  // no fields
-        {R"({"version":1,"params":{},"fields":{}})", false},
-        {R"({"params":[],"fields":{}})", false},
-        {R"({"params":{"a":{"f64":1.0}},"fields":{}})", false},  // unknown kind
-        {R"({"params":{"a":{"f32":1.0,"i32":1}},"fields":{}})", false},
-        {R"({"params":{"a":{}},"fields":{}})", false},
-        {R"({"params":{"a":1.0},"fields":{}})", false},
-        {R"({"params":{"a":{"f32":"1"}},"fields":{}})", false},
-        {R"({"params":{"a":{"f32":3}},"fields":{}})", true},  // an integer fits a float
-        {R"({"params":{"a":{"f32":null}},"fields":{}})", true},
-        {R"({"params":{"a":{"f32":1e300}},"fields":{}})", true},  // kept as no value
-        {R"({"params":{"a":{"i32":2.0}},"fields":{}})", false},
-        {R"({"params":{"a":{"i32":2147483648}},"fields":{}})", false},
-        {R"({"params":{"a":{"i32":-2147483648}},"fields":{}})", true},
-        {R"({"params":{"a":{"bool":1}},"fields":{}})", false},
-        {R"({"params":{"a":{"string":3}},"fields":{}})", false},
-        {R"({"params":{},"fields":{"k":1}})", false},
-        {R"({"params":{},"fields":{}} trailing)", false},
-        {R"([])", false},
-        {"", false},
+        {R"({"params":{},"fields":{}})", ""},  // version may be missing
+        {R"({"version":"9","params":{},"fields":{},"extra":[1]})", ""},
+        {R"({"version":"0.1.0","params":{"a":{"i32":1}}})", "a"},  // so may fields
+        {R"({"version":1,"params":{"a":{"i32":1}},"fields":{}})", "a"},
+        {R"({"params":{"a":{"i32":1}},"fields":[]})", "a"},
+        {R"({"params":{"a":{"f64":1.0},"b":{"i32":2}},"fields":{}})", "b"},  // a later kind
+        {R"({"params":{"a":{"f32":1.0,"i32":1},"b":{"i32":2}},"fields":{}})", "b"},
+        {R"({"params":{"a":{},"b":{"i32":2}},"fields":{}})", "b"},
+        {R"({"params":{"a":1.0,"b":{"i32":2}},"fields":{}})", "b"},
+        {R"({"params":{"a":[{"i32":1}],"b":{"i32":2}},"fields":{}})", "b"},
+        {R"({"params":{"a":{"f32":"1"},"b":{"i32":2}},"fields":{}})", "b"},
+        {R"({"params":{"a":{"f32":{"x":1}},"b":{"i32":2}},"fields":{}})", "b"},
+        {R"({"params":{"a":{"f32":3}},"fields":{}})", "a"},  // an integer fits a float
+        {R"({"params":{"a":{"f32":null}},"fields":{}})", "a"},
+        {R"({"params":{"a":{"f32":1e300}},"fields":{}})", "a"},  // kept as no value
+        {R"({"params":{"a":{"i32":2.0},"b":{"i32":2}},"fields":{}})", "b"},
+        {R"({"params":{"a":{"i32":2147483648},"b":{"i32":2}},"fields":{}})", "b"},
+        {R"({"params":{"a":{"i32":99999999999999999999}},"fields":{}})", ""},
+        {R"({"params":{"a":{"i32":-2147483648}},"fields":{}})", "a"},
+        {R"({"params":{"a":{"bool":1},"b":{"i32":2}},"fields":{}})", "b"},
+        {R"({"params":{"a":{"string":3},"b":{"i32":2}},"fields":{}})", "b"},
+        {R"({"params":{"a":{"i32":1}},"fields":{"k":1}})", "a"},
+        // No state at all.
+        {R"({"version":"0.1.0","fields":{}})", nullptr},
+        {R"({"params":[],"fields":{}})", nullptr},
+        {R"({"params":"","fields":{}})", nullptr},
+        {R"({"params":{},"fields":{}} trailing)", nullptr},
+        {R"({"params":{"a":{"i32":1}},"fields":{})", nullptr},
+        {R"([])", nullptr},
+        {R"("params")", nullptr},
+        {"", nullptr},
     };
     for (const auto& c : cases) {
         std::string error;
         const auto s = parse_state_json(c.text, &error);
-        EXPECT_EQ(s.has_value(), c.ok) << c.text;
-        if (!c.ok) {
+        ASSERT_EQ(s.has_value(), c.kept != nullptr) << c.text;
+        if (!s) {
             EXPECT_FALSE(error.empty()) << c.text;
+            continue;
         }
+        std::string kept;
+        for (const auto& [id, value] : s->params) kept += (kept.empty() ? "" : ",") + id;
+        EXPECT_EQ(kept, c.kept) << c.text;
     }
+    const auto skipped_field = parse_state_json(R"({"params":{},"fields":{"k":1,"l":"v"}})");
+    ASSERT_TRUE(skipped_field);
+    EXPECT_EQ(skipped_field->fields, (FieldMap{{"l", "v"}}));
     const auto huge = parse_state_json(R"({"params":{"a":{"f32":1e300}},"fields":{}})");
     ASSERT_TRUE(huge);
     EXPECT_FALSE(huge->params.at("a").f32.has_value());

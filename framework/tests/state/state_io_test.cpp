@@ -6,7 +6,9 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "framework/src/log/capture_sink.h"
 #include "framework/src/state/state_io.h"
 
 namespace framework::state {
@@ -62,34 +64,91 @@ TEST_F(StateIo, RestoreAppliesByKindAndHandsOverTheFields) {
     EXPECT_EQ(field_calls, 1);
     EXPECT_EQ(seen_fields, (FieldMap{{"k", "v"}}));
 
-    // Enumerations by index, ids exactly; a float with no value and an unknown id are skipped.
-    ASSERT_TRUE(restore_state_json(R"({"params":{"e":{"string":"One"},"f":{"f32":null},"zz":{"i32":1}},"fields":{}})",
-                                   map, restore_fields));
-    EXPECT_EQ(e.index(), 2);
-    EXPECT_EQ(f.value(), 2.0f);
     ASSERT_TRUE(
-        restore_state_json(R"({"params":{"e":{"i32":0},"f":{"f32":-1e300}},"fields":{}})", map, restore_fields));
-    EXPECT_EQ(e.index(), 0);
-    EXPECT_EQ(f.value(), 2.0f);
+        restore_state_json(R"({"params":{"e":{"i32":0},"f":{"f32":1.25}},"fields":{}})", map, restore_fields));
+    EXPECT_EQ(e.index(), 0);  // enumerations by index too
+    EXPECT_EQ(f.value(), 1.25f);
 }
 
-TEST_F(StateIo, KindMismatchesAreSkipped) {
-    ASSERT_TRUE(restore_state_json(R"({"params":{"f":{"i32":1},"i":{"f32":2.0},"b":{"string":"on"},)"
-                                   R"("e":{"bool":true}},"fields":{}})",
-                                   map, restore_fields));
+void move_off_the_defaults(FloatParam& f, IntParam& i, BoolParam& b, EnumParam& e, EnumParam& bare) {
+    f.set_value(1.5f);
+    i.set_value(5);
+    b.set_value(true);
+    e.set_index(0);
+    bare.set_index(0);
+}
+
+// A state is a whole sound: every parameter it gives no value for, whatever the reason, takes its
+// default and keeps nothing of the sound before, and the ids it names that the map does not hold
+// change nothing.
+TEST_F(StateIo, WhatAStateGivesNoValueForTakesItsDefault) {
+    const char* const states[] = {
+        R"({"params":{},"fields":{}})",
+        R"({"params":{"zz":{"i32":1}}})",
+        R"({"params":{"f":{"i32":1},"i":{"f32":2.0},"b":{"string":"on"},"e":{"bool":true},"bare":{"f32":1}}})",
+        R"({"params":{"f":{"f32":null},"e":{"string":"One"},"i":{"i64":2},"b":{"bool":1},"bare":{"i32":[1]}}})",
+        R"({"params":{"f":{"f32":-1e300},"i":{"i32":4294967296},"e":{"string":"seven"}}})",
+    };
+    for (const char* text : states) {
+        move_off_the_defaults(f, i, b, e, bare);
+        ASSERT_TRUE(restore_state_json(text, map, restore_fields)) << text;
+        EXPECT_EQ(f.value(), 0.5f) << text;
+        EXPECT_EQ(i.value(), 3) << text;
+        EXPECT_FALSE(b.value()) << text;
+        EXPECT_EQ(e.index(), 1) << text;
+        EXPECT_EQ(bare.index(), 2) << text;
+    }
+    // What it does give lands beside the defaults.
+    move_off_the_defaults(f, i, b, e, bare);
+    ASSERT_TRUE(restore_state_json(R"({"params":{"i":{"i32":4},"f":{"f64":1.0}}})", map, restore_fields));
+    EXPECT_EQ(i.value(), 4);
     EXPECT_EQ(f.value(), 0.5f);
-    EXPECT_EQ(i.value(), 3);
-    EXPECT_FALSE(b.value());
     EXPECT_EQ(e.index(), 1);
 }
 
-TEST_F(StateIo, ParseFailureAppliesNothing) {
-    std::string error;
-    EXPECT_FALSE(restore_state_json(R"({"params":{"f":{"f32":1.5},"i":{"bad":1}},"fields":{}})", map, restore_fields,
-                                    {}, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(f.value(), 0.5f);
+// A text that is no state is refused, changes nothing, hands nothing over, and says why: in
+// `error` and in the log, since hosts show their users no reason.
+TEST_F(StateIo, ATextThatIsNoStateChangesNothingAndIsLogged) {
+    const char* const texts[] = {
+        "",
+        "not json",
+        R"({"params":{"f":{"f32":1.5}},"fields":)",
+        R"([{"params":{"f":{"f32":1.5}}}])",
+        R"({"version":"0.1.0","fields":{}})",
+        R"({"params":[{"f":{"f32":1.5}}]})",
+        R"({"params":{"f":{"f32":1.5}}} trailing)",
+    };
+    RestoreOptions options;
+    int handed_over = 0;
+    options.hand_over = [&](const std::function<void()>&) { ++handed_over; };
+    for (const char* text : texts) {
+        move_off_the_defaults(f, i, b, e, bare);
+        framework::log::ScopedCapture capture;
+        std::string error;
+        EXPECT_FALSE(restore_state_json(text, map, restore_fields, options, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+        EXPECT_EQ(capture.records(),
+                  (std::vector<framework::log::CapturedRecord>{
+                      {framework::log::Level::Warn, "framework::state", "state not loaded: " + error}}))
+            << text;
+        EXPECT_EQ(f.value(), 1.5f) << text;
+        EXPECT_EQ(i.value(), 5) << text;
+    }
+    EXPECT_EQ(handed_over, 0);
     EXPECT_EQ(field_calls, 0);
+
+    // A stream that holds no whole state is logged alike.
+    framework::log::ScopedCapture capture;
+    // One byte of the eight the count needs.
+    const StreamRead read = [done = false](void* buf, std::uint64_t) mutable -> std::int64_t {
+        if (done) return 0;
+        done = true;
+        *static_cast<unsigned char*>(buf) = 5;
+        return 1;
+    };
+    EXPECT_FALSE(restore_clap_state(read, map, restore_fields));
+    ASSERT_EQ(capture.records().size(), 1u);
+    EXPECT_EQ(capture.records()[0].target, "framework::state");
 }
 
 // The values and the fields move inside the plug-in's hand-over and only there, once the text

@@ -127,15 +127,14 @@ TEST(StateReader, KeepsOnlyWhatTheCallerTakesButChecksEverything) {
     EXPECT_EQ(state->params.at("model").string, "vosim");
     EXPECT_EQ(state->fields, (FieldView{{"a", "2"}}));
 
-    // A member that nothing keeps must still fit its kind.
-    for (const char* bad :
-         {R"({"params":{"other":{"f64":1}},"fields":{}})", R"({"params":{"other":{"i32":1.5}},"fields":{}})",
-          R"({"params":{"other":{"f32":1,"f32":2}},"fields":{}})",
-          R"({"params":{"other":{"string":["x"]}},"fields":{}})"}) {
-        std::string t = bad;
-        std::string error;
-        EXPECT_FALSE(read(t, keep, &error)) << bad;
-        EXPECT_FALSE(error.empty()) << bad;
+    // What is not understood is skipped, whether kept or not, and the members after it are read.
+    for (const char* odd : {R"("model":{"f64":1})", R"("model":{"i32":1.5})", R"("other":{"f32":1,"f32":2})",
+                            R"("model":{"string":["x"]})", R"("other":[{"i32":1}])", R"("model":null)"}) {
+        std::string t = std::string(R"({"params":{)") + odd + R"(,"gain":{"f32":0.5}}})";
+        const auto read_odd = read(t, keep);
+        ASSERT_TRUE(read_odd) << odd;
+        EXPECT_EQ(read_odd->params.size(), 1u) << odd;
+        EXPECT_EQ(read_odd->params.at("gain").f32, 0.5f) << odd;
     }
     // A fault of syntax anywhere wins over a fault of meaning before it.
     std::string both = R"({"params":{"gain":{"f64":1}},"fields":{}} trailing)";

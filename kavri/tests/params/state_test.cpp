@@ -63,18 +63,18 @@ TEST(SavedState, WriteReadWriteIsByteIdentical) {
 
 TEST(SavedState, RestoreSkipsWhatDoesNotFitAndClampsTheRest) {
     Tree t;
-    ASSERT_TRUE(t.restore(state_with(R"("bend":{"f32":5.0},)"             // wrong kind: ignored
+    ASSERT_TRUE(t.restore(state_with(R"("bend":{"f32":5.0},)"             // wrong kind: the default
                                      R"("fx_chorus_voices":{"i32":9},)"   // clamped to 4
                                      R"("gain":{"f32":100.0},)"           // clamped to +12 dB
                                      R"("lfo1_shape":{"string":"Tri"},)"  // display name, not an id
                                      R"("lfo2_shape":{"i32":4},)"         // an index selects
-                                     R"("mod_amt_1":{"f32":null},)"       // no value: kept
+                                     R"("mod_amt_1":{"f32":null},)"       // no value: the default
                                      R"("mod_flip_2":{"bool":true},)"
                                      R"("model":{"string":"Fof"},)"  // ids are case-sensitive
                                      R"("table":{"string":"soprano"},)"
                                      R"("unknown_id":{"f32":1.0},)"
                                      R"("vx":{"f32":0.25},)"
-                                     R"("width":{"string":"wide"})")));  // wrong kind: ignored
+                                     R"("width":{"string":"wide"})")));  // wrong kind: the default
     const auto& p = *t.params;
     EXPECT_EQ(p.bend.value(), 2);
     EXPECT_EQ(p.fx.chorus.voices.value(), 4);
@@ -87,29 +87,86 @@ TEST(SavedState, RestoreSkipsWhatDoesNotFitAndClampsTheRest) {
     EXPECT_EQ(p.table.index(), 3);
     EXPECT_EQ(p.vx.value(), 0.25f);
     EXPECT_EQ(p.width.value(), 1.0f);
-    EXPECT_EQ(p.rise.value(), 3.0f);  // not named: unchanged
+    EXPECT_EQ(p.rise.value(), 3.0f);  // not named: the default
 
     ASSERT_TRUE(t.restore(state_with(R"("model":{"i32":1})")));
     EXPECT_EQ(p.model.index(), 1);
 }
 
-TEST(SavedState, FailedRestoreChangesNothing) {
+// Another sound, far from the defaults.
+void move_far_from_the_defaults(KavriParams& p) {
+    p.gain.set_value(-20.0f);
+    p.rise.set_value(9.5f);
+    p.model.set_index(1);
+    p.table.set_index(2);
+    p.formants[2].db.set_value(-30.0f);
+    p.mod.slots[4].dst.set_index(21);
+    p.mod.slots[4].amt.set_value(-0.75f);
+    p.fx.delay.on.set_value(true);
+    p.fx.order[1].kind.set_value(6);
+    p.env2.atk.set_value(2.5f);
+}
+
+// A state from another version, which names only some of the parameters, or names some in a shape
+// this version does not read, is a whole sound all the same: the values it loads are the same
+// whatever sound was there before, the parameters it gives nothing for at their defaults.
+TEST(SavedState, AStateFromAnotherVersionLoadsAloneWhateverSoundWasThere) {
+    Tree source;
+    source.params->vx.set_value(0.8f);
+    source.params->formants[0].hz.set_value(700.0f);
+    source.params->fx.chorus.on.set_value(true);
+    std::string full = source.save();
+    const auto drop = [](std::string text, std::string_view member) {
+        const auto at = text.find("\"" + std::string(member) + "\":");
+        const auto end = text.find("},", at);
+        text.erase(at, end + 2 - at);
+        return text;
+    };
+    std::string later = full;
+    later.replace(later.find(R"("vy":{"f32":)"), 12, R"("vy":{"f64":)");
+    later.replace(later.find(R"("fields":{})"), 11, R"("fields":{},"layers":[{"gain":1}])");
+    const std::string older = drop(drop(drop(full, "rise"), "env2_atk"), "mod_dst_5");
+    const std::string no_fields = full.substr(0, full.rfind(R"(,"fields":{})")) + "}";
+    for (const std::string& text : {later, older, no_fields}) {
+        Tree fresh, moved;
+        move_far_from_the_defaults(*moved.params);
+        ASSERT_TRUE(fresh.restore(text)) << text;
+        ASSERT_TRUE(moved.restore(text)) << text;
+        EXPECT_EQ(moved.save(), fresh.save()) << text;
+        EXPECT_EQ(moved.params->vx.value(), 0.8f) << text;
+        EXPECT_TRUE(moved.params->fx.chorus.on.value()) << text;
+    }
+    Tree moved;
+    move_far_from_the_defaults(*moved.params);
+    ASSERT_TRUE(moved.restore(older));
+    EXPECT_EQ(moved.params->rise.value(), 3.0f);
+    EXPECT_EQ(moved.params->mod.slots[4].dst.index(), Tree().params->mod.slots[4].dst.index());
+    EXPECT_EQ(moved.params->env2.atk.value(), Tree().params->env2.atk.value());
+    EXPECT_EQ(moved.params->formants[0].hz.value(), 700.0f);
+}
+
+TEST(SavedState, ATextThatIsNoStateChangesNothingAndIsLoggedWithItsReason) {
     Tree t;
     t.params->vx.set_value(0.5f);
     const std::string before = t.save();
     const std::string failing[] = {
         R"({"version":"0.1.0","fields":{}})",
-        R"({"version":"0.1.0","params":{"vx":{"f32":0.1}}})",
-        R"({"params":{"vx":{"f32":0.1},"vy":{"f64":0.1}},"fields":{}})",
-        R"({"params":{"vx":{"f32":0.1},"bend":{"i32":1.5}},"fields":{}})",
-        R"({"params":{"vx":{"f32":0.1}},"fields":{"k":2}})",
+        R"({"version":"0.1.0","params":[{"vx":{"f32":0.1}}],"fields":{}})",
         R"({"params":{"vx":{"f32":0.1}},"fields":{})",
+        R"([{"params":{"vx":{"f32":0.1}}}])",
+        "Kavri preset text",
+        "",
     };
     for (const auto& text : failing) {
+        framework::log::ScopedCapture capture;
         EXPECT_FALSE(t.restore(text)) << text;
         EXPECT_EQ(t.save(), before) << text;
+        const auto records = capture.records();
+        ASSERT_EQ(records.size(), 1u) << text;
+        EXPECT_EQ(records[0].level, Level::Warn);
+        EXPECT_TRUE(records[0].message.starts_with("state not loaded: the state ")) << records[0].message;
     }
-    EXPECT_TRUE(t.restore(R"({"params":{"vx":{"f32":0.1}},"fields":{}})"));  // no version is fine
+    EXPECT_TRUE(t.restore(R"({"params":{"vx":{"f32":0.1}}})"));  // neither version nor fields is needed
     EXPECT_EQ(t.params->vx.value(), 0.1f);
 }
 
@@ -172,7 +229,7 @@ TEST(SavedState, AFieldNamedLikeAParameterIsOnlyTraced) {
 }
 
 // Arbitrary bytes and damaged copies of a real state go through the CLAP reader: the restore
-// either applies or leaves every value as it was, and never crashes.
+// either applies or leaves every value as it was and logs why, and never crashes.
 TEST(SavedState, RandomInputNeverCrashesOrHalfApplies) {
     std::mt19937 rng(1234);
     Tree t;
@@ -219,6 +276,7 @@ TEST(SavedState, RandomInputNeverCrashesOrHalfApplies) {
         framed += json;
 
         const std::string before = t.save();
+        framework::log::ScopedCapture capture;
         std::size_t pos = 0;
         const framework::state::StreamRead read = [&](void* buf, std::uint64_t size) -> std::int64_t {
             const auto n = std::min<std::uint64_t>({size, 1 + rng() % 512, framed.size() - pos});
@@ -230,6 +288,10 @@ TEST(SavedState, RandomInputNeverCrashesOrHalfApplies) {
             read, t.map, [&](const framework::state::FieldView& f) { t.params->deserialize_fields(f); });
         if (!ok) {
             ASSERT_EQ(t.save(), before) << json;
+            // And says why, once.
+            const auto records = capture.records();
+            ASSERT_EQ(records.size(), 1u) << json;
+            EXPECT_EQ(records[0].level, Level::Warn) << json;
         }
         // Whatever was applied, every value stays in range and finite.
         for (const auto& e : t.map) {
