@@ -367,8 +367,8 @@ TEST_F(ClapWrapperTest, ARestoreTellsTheHostToRescanValuesOnceItReturnedAndAFail
     {
         const log::ScopedCapture capture;
         EXPECT_FALSE(load("junk"));
-        EXPECT_EQ(capture.records(), (std::vector<log::CapturedRecord>{
-                                         {log::Level::Warn, "framework::clap", "state not loaded: the plug-in refused it"}}));
+        EXPECT_EQ(capture.records(), (std::vector<log::CapturedRecord>{{log::Level::Warn, "framework::clap",
+                                                                        "state not loaded: the plug-in refused it"}}));
     }
     plugin_->on_main_thread(plugin_);
     EXPECT_TRUE(host_.rescans.empty());

@@ -64,8 +64,7 @@ TEST_F(StateIo, RestoreAppliesByKindAndHandsOverTheFields) {
     EXPECT_EQ(field_calls, 1);
     EXPECT_EQ(seen_fields, (FieldMap{{"k", "v"}}));
 
-    ASSERT_TRUE(
-        restore_state_json(R"({"params":{"e":{"i32":0},"f":{"f32":1.25}},"fields":{}})", map, restore_fields));
+    ASSERT_TRUE(restore_state_json(R"({"params":{"e":{"i32":0},"f":{"f32":1.25}},"fields":{}})", map, restore_fields));
     EXPECT_EQ(e.index(), 0);  // enumerations by index too
     EXPECT_EQ(f.value(), 1.25f);
 }

@@ -225,7 +225,8 @@ TEST(Concurrency, ThePastesAndTheLoadsOfTwoThreadsReachTheAudioThreadWhole) {
         if (!reading.whole()) continue;
         const float gain = p.gain.unmodulated_value();
         const float level = p.formants[0].db.unmodulated_value();
-        if (!((gain == states.gain_a && level == states.level_a) || (gain == states.gain_b && level == states.level_b))) {
+        if (!((gain == states.gain_a && level == states.level_a) ||
+              (gain == states.gain_b && level == states.level_b))) {
             ++mixed;
         }
     }
