@@ -92,7 +92,9 @@ KavriPlugin::KavriPlugin(EditorMaker make_editor)
       redraw_flag_(std::make_shared<std::atomic<bool>>(true)),
       pool_(*handles_.params, *handles_.note_queue),
       publisher_(handles_, redraw_flag_),
-      host_params_(host_table(*handles_.params)) {}
+      host_params_(host_table(*handles_.params)) {
+    fade_.set_rate(sample_rate_);
+}
 
 bool KavriPlugin::initialize(float sample_rate) {
     sample_rate_ = sample_rate;
@@ -101,6 +103,7 @@ bool KavriPlugin::initialize(float sample_rate) {
     smooth_coeff_ = smoothing_coeff_5ms(sample_rate_);
     steal_step_ = steal_fade_step(sample_rate_);
     choke_step_ = choke_fade_step(sample_rate_);
+    fade_.set_rate(sample_rate_);
     initialized_ = true;
     return true;
 }
@@ -135,16 +138,38 @@ void KavriPlugin::silence() noexcept {
         v.steal_fade = 1.0f;
         v.pending_released = false;
     }
-    fx_chain_->reset();
+    chain().reset();
 }
 
-void KavriPlugin::apply_note_action(NoteAction action) noexcept {
+bool KavriPlugin::audible() const noexcept {
+    // A tail that left the last sample within a 24-bit step of silence ends in no audible step.
+    constexpr float quiet = 0x1p-24f;
+    const bool tail = !chain().idle() && (std::fabs(last_output_[0]) > quiet || std::fabs(last_output_[1]) > quiet);
+    return tail ||
+           std::any_of(pool_.voices().begin(), pool_.voices().end(), [](const dsp::Voice& v) { return v.active; });
+}
+
+void KavriPlugin::apply_note_item(const NoteItem& item) noexcept {
+    switch (item.kind) {
+    case NoteItem::Kind::note_on: pool_.start_note(item.note, item.velocity); break;
+    case NoteItem::Kind::release: pool_.release_note(item.note); break;
+    case NoteItem::Kind::choke: pool_.choke_note(item.note); break;
+    }
+}
+
+void KavriPlugin::apply_note_action(NoteAction action, Block& block) noexcept {
     while (const auto item = action.next()) {
-        switch (item->kind) {
-        case NoteItem::Kind::note_on: pool_.start_note(item->note, item->velocity); break;
-        case NoteItem::Kind::release: pool_.release_note(item->note); break;
-        case NoteItem::Kind::choke: pool_.choke_note(item->note); break;
+        // While the old sound fades, the notes wait for the new one.
+        if (fade_.active()) [[unlikely]] {
+            if (fade_.defer(*item)) continue;
+            // More than the fade keeps: the new sound now, or, while it is still on its way, the
+            // end of a note without its start.
+            if (!take_new_sound(block)) {
+                if (item->kind == NoteItem::Kind::note_on) continue;
+                fade_.drop_note_ons(item->note);
+            }
         }
+        apply_note_item(*item);
     }
 }
 
@@ -158,7 +183,9 @@ void KavriPlugin::process(const framework::AudioOutput& output, const framework:
 
     std::size_t next_event = 0;
     const auto dispatch = [&](std::size_t count) {
-        for (; next_event < count; ++next_event) apply_note_action(note_event_dispatch(midi_, events[next_event]));
+        for (; next_event < count; ++next_event) {
+            apply_note_action(note_event_dispatch(midi_, events[next_event]), block);
+        }
     };
     if (!can_sound(events)) {
         block.silent = true;
@@ -193,13 +220,26 @@ KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& con
     // until all of it has arrived: such a block plays on with the last whole reading, so the sound
     // never drops out and no note takes values from both.
     Block block;
-    bool new_sound = false;
-    {
+    block.tempo = tempo;
+    block.latency = context.latency;
+    // While the old sound fades nothing is read: it fades with its own settings, and the fade's
+    // end reads whatever sound has arrived by then.
+    if (!fade_.active()) {
         const params::SoundArrival::Reading reading(p.sound_arrival);
-        if (reading.whole()) new_sound = read_parameters(tempo);
+        if (reading.whole()) {
+            // A new sound silences the voices: the editor's load or paste, and a host's state load
+            // that brings another factory sound; a host's load of the same one keeps them. What
+            // sounds fades out first, and the new sound's notes start once it is in.
+            if (!take_sound_change()) {
+                read_parameters(tempo);
+            } else if (fade_.can_fade() && audible()) {
+                fade_.start();
+            } else {
+                silence();
+                read_parameters(tempo);
+            }
+        }
     }
-    // The editor's whole sound silences the voices; a host's state load keeps them.
-    if (new_sound) silence();
     if (context.latency != nullptr) context.latency->record(chain().latency());
 
     block.watched = handles_.display_feed->watched();
@@ -210,7 +250,8 @@ KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& con
         }
     }
     block.published_sources = controller_sources();
-    pool_.drain_gui_notes();
+    // The editor's notes wait in their queue while a fade runs.
+    if (!fade_.active()) pool_.drain_gui_notes();
 
     // The controllers the voices' sums were made from may have moved between blocks (a reset
     // drops the pedals), and so may the bend.
@@ -218,17 +259,46 @@ KavriPlugin::Block KavriPlugin::start_block(const framework::ProcessContext& con
     return block;
 }
 
-bool KavriPlugin::read_parameters(float tempo) noexcept {
+bool KavriPlugin::take_sound_change() noexcept {
     params::KavriParams& p = *handles_.params;
-    p.fx.apply_to_chain(chain());
     const std::int32_t preset_index = p.preset.index();
     const std::uint8_t preset = preset_index >= 1 && preset_index <= 99 ? static_cast<std::uint8_t>(preset_index) : 0;
     const bool changed = p.sound_changed.exchange(false, std::memory_order_acq_rel);
     const bool new_sound = changed || (current_preset_ != no_preset_seen && current_preset_ != preset);
     current_preset_ = preset;
+    return new_sound;
+}
+
+void KavriPlugin::read_parameters(float tempo) noexcept {
+    params::KavriParams& p = *handles_.params;
+    p.fx.apply_to_chain(chain());
     if (road_.follow(tempo, sample_rate_)) publisher_.params_moved();
     pool_.follow_start_values();
-    return new_sound;
+}
+
+bool KavriPlugin::take_new_sound(Block& block) noexcept {
+    if (fade_.phase() == SoundFade::Phase::fading) {
+        silence();
+        fade_.mark_silent();
+    }
+    {
+        const params::SoundArrival::Reading reading(handles_.params->sound_arrival);
+        if (!reading.whole()) return false;
+        // A second sound that came during the fade is the one read: its change is this one.
+        (void)take_sound_change();
+        read_parameters(block.tempo);
+    }
+    if (block.latency != nullptr) block.latency->record(chain().latency());
+    pool_.drain_gui_notes();
+    for (const NoteItem& item : fade_.finish()) apply_note_item(item);
+    take_events(block);
+    return true;
+}
+
+float KavriPlugin::step_fade(Block& block) noexcept {
+    const float gain = fade_.step();
+    if (gain > 0.0f) return gain;
+    return take_new_sound(block) ? 1.0f : 0.0f;
 }
 
 dsp::ModSourceValues KavriPlugin::controller_sources() const noexcept {
@@ -259,7 +329,7 @@ void KavriPlugin::step_road() noexcept {
 bool KavriPlugin::can_sound(std::span<const framework::NoteEvent> events) const noexcept {
     // Silent for sure: no voice and no event to start one, every effect off and stopped, the
     // controllers' smoothing settled.
-    return !events.empty() || !fx_chain_->idle() ||
+    return !events.empty() || !fx_chain_->idle() || fade_.active() ||
            std::any_of(pool_.voices().begin(), pool_.voices().end(), [](const dsp::Voice& v) { return v.active; }) ||
            pedal_smoothed_ != (midi_.pedal_down ? 1.0f : 0.0f) ||
            pedal_latch_smoothed_ != (midi_.pedal_latch ? 1.0f : 0.0f) || expression_smoothed_ != midi_.expression;
@@ -269,6 +339,7 @@ void KavriPlugin::render_silence(float* left, float* right, std::uint32_t frames
     // Only the ramps move, sample by sample as ever.
     for (std::uint32_t s = 0; s < frames; ++s) step_road();
     handles_.osc_buffer->push_zeros(frames);
+    if (frames > 0) last_output_ = {0.0f, 0.0f};
     if (left != nullptr) std::fill_n(left, frames, 0.0f);
     if (right != nullptr) std::fill_n(right, frames, 0.0f);
 }
@@ -359,12 +430,21 @@ void KavriPlugin::render_span(float* left, float* right, std::uint32_t from, std
         fx_chain_->process_span(gathered_left_.data(), gathered_right_.data(), gathered, road_.fx());
         const std::uint32_t first = next - gathered;
         for (std::uint32_t i = 0; i < gathered; ++i) {
-            write_output(gathered_left_[i], gathered_right_[i], gathered_gain_[i], first + i, left, right);
+            write_output(gathered_left_[i], gathered_right_[i], gathered_gain_[i], 1.0f, first + i, left, right);
         }
         gathered = 0;
     };
 
     for (std::uint32_t s = from; s < to; ++s) {
+        // A new sound's fade, taken sample by sample: its end silences and reads the new sound
+        // before this sample's snapshots.
+        float fade = 1.0f;
+        const bool fading = fade_.active();
+        if (fading) [[unlikely]] {
+            pass_gathered(s);
+            fade = step_fade(block);
+        }
+
         // 2.-5. The per-sample snapshots: only what ramps moves.
         step_road();
         const dsp::ModRoutes& routes = road_.routes();
@@ -398,7 +478,7 @@ void KavriPlugin::render_span(float* left, float* right, std::uint32_t from, std
         const float side = road_.width() * (l - r) * 0.5f;
         l = mid + side;
         r = mid - side;
-        if (!routes.moves_effects && !road_.fx_ramping()) [[likely]] {
+        if (!routes.moves_effects && !road_.fx_ramping() && !fading) [[likely]] {
             gathered_left_[gathered] = l;
             gathered_right_[gathered] = r;
             gathered_gain_[gathered] = output_gain();
@@ -424,7 +504,7 @@ void KavriPlugin::render_span(float* left, float* right, std::uint32_t from, std
         } else {
             std::tie(l, r) = fx_chain_->process(l, r, road_.fx());
         }
-        write_output(l, r, output_gain(), s, left, right);
+        write_output(l, r, output_gain(), fade, s, left, right);
     }
     pass_gathered(to);
 }
@@ -437,9 +517,12 @@ float KavriPlugin::output_gain() noexcept {
     return road_.gain() * expression_smoothed_ * output_scale;
 }
 
-void KavriPlugin::write_output(float l, float r, float gain, std::uint32_t s, float* left, float* right) noexcept {
-    l = guard_output_sample(l * gain);
-    r = guard_output_sample(r * gain);
+void KavriPlugin::write_output(float l, float r, float gain, float fade, std::uint32_t s, float* left,
+                               float* right) noexcept {
+    // The fade comes after the guard, so that an output held at the bound fades as smoothly.
+    l = guard_output_sample(l * gain) * fade;
+    r = guard_output_sample(r * gain) * fade;
+    last_output_ = {l, r};
     handles_.osc_buffer->push((l + r) * 0.5f);
     if (left != nullptr) left[s] = l;
     if (right != nullptr) right[s] = r;

@@ -24,6 +24,7 @@
 #include "kavri/src/lib/midi_state.h"
 #include "kavri/src/lib/note_queue.h"
 #include "kavri/src/lib/road_params.h"
+#include "kavri/src/lib/sound_fade.h"
 #include "kavri/src/lib/voice_pool.h"
 #include "kavri/src/params/kavri_params.h"
 
@@ -93,6 +94,10 @@ public:
     [[nodiscard]] float smooth_coeff() const noexcept { return smooth_coeff_; }
     [[nodiscard]] float pedal_smoothed() const noexcept { return pedal_smoothed_; }
     [[nodiscard]] float expression_smoothed() const noexcept { return expression_smoothed_; }
+    // The old sound's fade after a new one arrived: whether it runs, and the frames it still
+    // plays before the silence (the benchmark of the block that clears the chain times that one).
+    [[nodiscard]] bool sound_fading() const noexcept { return fade_.active(); }
+    [[nodiscard]] std::uint32_t sound_fade_frames_left() const noexcept { return fade_.frames_left(); }
 
 private:
     // What a block carries from its start through its samples to the editor: whether an editor
@@ -101,6 +106,8 @@ private:
     // it), which the effect destinations and the displays take, the bend ratio, the controllers
     // that moved since the voices last saw them, and whether nothing could sound.
     struct Block {
+        float tempo = 0.0f;
+        framework::LatencyChannel* latency = nullptr;
         bool watched = false;
         std::uint32_t frames = 0;
         bool newest_valid = false;
@@ -125,14 +132,26 @@ private:
     // The chain, built for 44100 Hz if no activation built it yet.
     dorvik::effects::FxChain& chain() const;
     void silence() noexcept;
-    void apply_note_action(NoteAction action) noexcept;
+    void apply_note_action(NoteAction action, Block& block) noexcept;
+    void apply_note_item(const NoteItem& item) noexcept;
+    // Whether anything could be heard that a new sound would cut off.
+    [[nodiscard]] bool audible() const noexcept;
 
     // The block's set-up: effect order and switches, latency, a new sound's silence, the newest
     // voice, the parameters and the editor's notes.
     [[nodiscard]] Block start_block(const framework::ProcessContext& context);
-    // Inside the block's whole reading: every parameter the block and its note starts take, all
-    // from one sound. True when a new sound was loaded, which silences the voices.
-    [[nodiscard]] bool read_parameters(float tempo) noexcept;
+    // Inside a whole reading: whether a new sound arrived (the editor's flag, or another Preset
+    // value), taking the flag.
+    [[nodiscard]] bool take_sound_change() noexcept;
+    // Inside a whole reading: every parameter the block and its note starts take, all from one
+    // sound.
+    void read_parameters(float tempo) noexcept;
+    // A new sound is in: the voices silenced and the chain cleared, unless the fade did that
+    // already, then the sound read and the notes that waited for it started, the editor's first.
+    // False while a sound is on its way again: the silence holds until it has arrived.
+    [[nodiscard]] bool take_new_sound(Block& block) noexcept;
+    // One frame of the old sound's fade: the gain of its output; at its end the new sound.
+    [[nodiscard]] float step_fade(Block& block) noexcept;
     [[nodiscard]] dsp::ModSourceValues controller_sources() const noexcept;
     // After events: the bend ratio and the controllers that moved.
     void take_events(Block& block) noexcept;
@@ -148,8 +167,8 @@ private:
     void render_voice(dsp::Voice& v, Block& block, VoiceSample& sample) noexcept;
     // One sample's step of the expression pedal's smoothing, and the output gain it gives.
     [[nodiscard]] float output_gain() noexcept;
-    // The chain's output of sample `s`, scaled, guarded, shown to the scope and written.
-    void write_output(float l, float r, float gain, std::uint32_t s, float* left, float* right) noexcept;
+    // The chain's output of sample `s`, scaled, guarded, faded, shown to the scope and written.
+    void write_output(float l, float r, float gain, float fade, std::uint32_t s, float* left, float* right) noexcept;
     // After the block, while an editor watches: the displays' values, and the redraw flag when
     // they changed.
     void publish(const Block& block);
@@ -175,6 +194,9 @@ private:
     std::shared_ptr<std::atomic<bool>> redraw_flag_;
     // The voices and the notes on them; what the displays are sent after each block.
     VoicePool pool_;
+    SoundFade fade_;
+    // The last sample written, which tells whether an effect's tail still sounds.
+    std::array<float, 2> last_output_{};
     DisplayPublisher publisher_;
     float sample_rate_ = 44100.0f;
     float dc_coeff_ = 0.99786514f;

@@ -234,7 +234,8 @@ TEST(WholeSound, EveryBlockRenderedWhileASoundArrivesPlaysTheOldSoundWhole) {
     EXPECT_EQ(audio.apart_from_twin, 0.0f);
     EXPECT_GT(*std::min_element(audio.peaks.begin(), audio.peaks.end()), 0.0f) << "no block drops out";
     EXPECT_GT(lib::test::active_voices(host.plugin()), 0u);
-    (void)host.run(32);
+    // Past the old sound's 3 ms fade.
+    (void)host.run(256);
     EXPECT_EQ(lib::test::active_voices(host.plugin()), 0u);
 
     // A paste, while a note of the loaded sound sounds: it plays on until the paste has arrived.
@@ -245,7 +246,7 @@ TEST(WholeSound, EveryBlockRenderedWhileASoundArrivesPlaysTheOldSoundWhole) {
         dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(12))));
     ASSERT_GT(audio.peaks.size(), 3 * 160u);
     EXPECT_GT(*std::min_element(audio.peaks.begin(), audio.peaks.end()), 0.0f);
-    (void)host.run(32);
+    (void)host.run(256);
     EXPECT_EQ(lib::test::active_voices(host.plugin()), 0u);
 
     // Once it has arrived, the next note sounds.

@@ -72,13 +72,14 @@ TEST(Lifecycle, EverySmoothedGlobalStaysFiniteWhateverTheRate) {
     EXPECT_FLOAT_EQ(smoothing_coeff_5ms(0.0f), smoothing_coeff_5ms(48000.0f));
 }
 
-TEST(SoundChange, APresetChangeSilencesBeforeTheBlocksEditorNotesStart) {
+TEST(SoundChange, APresetChangeSilencesBeforeTheEditorsNotesStart) {
     TestHost host;
     (void)host.run(64, {note_on(60), note_on(64)});
     ASSERT_EQ(active_voices(host.plugin()), 2U);
     host.set_now(host.params().preset, 7);
     host.plugin().note_queue().push(GuiNoteEvent::on(70, editor_note_velocity));
-    (void)host.run(64);
+    // Past the old sound's 3 ms fade.
+    (void)host.run(256);
     ASSERT_EQ(active_voices(host.plugin()), 1U);
     EXPECT_EQ(host.plugin().voices()[0].note, 70);
     // The held bits of the silenced notes stay lit until their note-offs.
@@ -95,7 +96,7 @@ TEST(SoundChange, TheFirstBlockSilencesOnlyOnTheFlagAndTheFlagIsTakenOnce) {
     EXPECT_EQ(active_voices(host.plugin()), 1U);
 
     host.params().sound_changed.store(true);
-    (void)host.run(64);
+    (void)host.run(256);
     EXPECT_EQ(active_voices(host.plugin()), 0U);
     EXPECT_FALSE(host.params().sound_changed.load());
     (void)host.run(64, {note_on(62)});

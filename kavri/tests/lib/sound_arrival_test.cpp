@@ -177,7 +177,8 @@ TEST(SoundArrival, ALoadThatThrowsHalfWayLeavesNoSoundOnItsWay) {
     }
     EXPECT_FALSE(p.sound_arrival.on_its_way());
     p.sound_changed.store(true);
-    (void)host.run(64);
+    // Past the old sound's fade, after which the new one silences the voices.
+    (void)host.run(256);
     EXPECT_FALSE(p.sound_changed.load()) << "the block read the parameters";
     EXPECT_TRUE(std::none_of(host.plugin().voices().begin(), host.plugin().voices().end(),
                              [](const dsp::Voice& v) { return v.active; }));
