@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 #include "kavri/src/editor/kavri_gui.h"
 #include "kavri/src/params/sound_param_changes.h"
 #include "kavri/tests/lib/factory_sound.h"
+#include "kavri/tests/lib/into_silence.h"
 #include "kavri/tests/lib/test_host.h"
 #include "velmar/tests/support/fake_editor_context.h"
 
@@ -252,6 +254,39 @@ TEST(WholeSound, EveryBlockRenderedWhileASoundArrivesPlaysTheOldSoundWhole) {
     // Once it has arrived, the next note sounds.
     (void)host.run(8192, {lib::test::note_on(67)});
     EXPECT_GT(lib::test::peak(host.run(256).left), 1e-3f);
+}
+
+// A pick in the browser and a paste under a held chord fade into the silence: the held notes are
+// not resumed, and nothing steps to zero.
+TEST(WholeSound, APickAndAPasteUnderAHeldChordFadeIntoTheSilence) {
+    TestHost host;
+    Editor e(host);
+    const std::vector<lib::test::NoteEvent> chord{lib::test::note_on(48), lib::test::note_on(55),
+                                                  lib::test::note_on(60), lib::test::note_on(64)};
+    const std::string pasted = dorvik::presets::preset_text(
+        dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(12)));
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a browser pick", [&] { e.load(40); }},
+        {"a paste", [&] { e.paste(pasted); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        lib::test::Stereo heard;
+        host.record(heard, 256, chord);
+        for (int block = 0; block < 32; ++block) host.record(heard, 256);
+        ASSERT_GT(lib::test::peak(heard.left), 1e-2f);
+        const std::size_t at = heard.left.size();
+        change();
+        for (int block = 0; block < 8; ++block) host.record(heard, 256);
+        for (const auto* channel : {&heard.left, &heard.right}) {
+            const auto m = lib::test::into_silence(*channel, at, 44100.0f);
+            ASSERT_TRUE(m.has_value());
+            EXPECT_GT(m->at, at + 100) << "a fade of 3 ms";
+            EXPECT_LE(m->last, 0.1f);
+            EXPECT_LE(m->step, 0.1f);
+        }
+        EXPECT_EQ(lib::test::active_voices(host.plugin()), 0u);
+    }
 }
 
 // The first note after a load is the new sound as a fresh instance plays it, not a glide from
