@@ -4,13 +4,15 @@
 // 196 ... 392 Hz) and the same with the most grains a held note keeps (100 ms grains an octave
 // higher, each lasting its 30 periods: 29 or 30 of every bank's 32 slots busy); and the road with
 // no voice sounding and every effect off. Arguments: block size, sample rate.
-// preset_change: the blocks around a sound change (the block that silences the voices and clears
-// the effects, and the 15 after it), each time after 2.6 s of playing has filled the longest
-// delay lines; its time is the worst of those blocks, and first_block_pct is the median over the
-// iterations of the first block (the one that silences and clears), which a machine's passing
-// interruptions move less than the worst of all.
-// change_block_cost: for bench/frame-cost, the instructions of the first of those blocks (changed)
-// and of a block just before the change (steady), at 192 kHz / 64 frames with every effect on.
+// preset_change: the 16 blocks after a sound change (the old sound's 3 ms fade, the block at its end
+// that silences the voices and clears the effects, and those after), each time after 2.6 s of
+// playing has filled the longest delay lines; its time is the worst of those blocks, and
+// clear_block_pct is the median over the iterations of the block that clears, which a machine's
+// passing interruptions move less than the worst of all.
+// change_block_cost: for bench/frame-cost, the instructions of a block just before the change
+// (steady), of the first block after it (changed: the old sound's fade begins) and of the block in
+// which that fade ends (cleared: the voices are silenced, the effects cleared and the new sound
+// read), at 192 kHz / 64 frames with every effect on.
 // Counters: pct_realtime (per cent of one core the road takes in real time), ns_per_voice_sample
 // (its time per sample and sounding voice, or per sample with none), worst_block_pct (the
 // slowest block by the wall clock, in per cent of that block's deadline) and worst_block_cpu_pct
@@ -140,6 +142,7 @@ public:
 
     [[nodiscard]] KavriPlugin& plugin() noexcept { return *plugin_; }
     [[nodiscard]] float rate() const noexcept { return rate_; }
+    [[nodiscard]] std::uint32_t block() const noexcept { return block_; }
     [[nodiscard]] double block_seconds() const noexcept {
         return static_cast<double>(block_) / static_cast<double>(rate_);
     }
@@ -214,24 +217,25 @@ void preset_change(benchmark::State& state, Sound sound) {
     const RealtimeScheduling realtime;
     double worst = 0.0;
     double worst_cpu = 0.0;
-    std::vector<double> first_blocks;
+    std::vector<double> clear_blocks;
     for (auto _ : state) {
         rig.play_notes();
         rig.run_for(2.6);
         rig.plugin().kavri_params().sound_changed.store(true);
         double iteration_worst = 0.0;
         for (int b = 0; b < 16; ++b) {
+            const bool clears = rig.plugin().sound_fading() && rig.plugin().sound_fade_frames_left() <= rig.block();
             const Timed t = time_call([&] { rig.process(); });
-            if (b == 0) first_blocks.push_back(t.seconds);
+            if (clears) clear_blocks.push_back(t.seconds);
             iteration_worst = std::max(iteration_worst, t.seconds);
             worst_cpu = std::max(worst_cpu, t.cpu_seconds);
         }
         worst = std::max(worst, iteration_worst);
         state.SetIterationTime(iteration_worst);
     }
-    std::sort(first_blocks.begin(), first_blocks.end());
-    const double first_median = first_blocks.empty() ? 0.0 : first_blocks[first_blocks.size() / 2];
-    state.counters["first_block_pct"] = 100.0 * first_median / rig.block_seconds();
+    std::sort(clear_blocks.begin(), clear_blocks.end());
+    const double clear_median = clear_blocks.empty() ? 0.0 : clear_blocks[clear_blocks.size() / 2];
+    state.counters["clear_block_pct"] = 100.0 * clear_median / rig.block_seconds();
     state.counters["worst_block_pct"] = 100.0 * worst / rig.block_seconds();
     state.counters["worst_block_cpu_pct"] = 100.0 * worst_cpu / rig.block_seconds();
 }
@@ -239,16 +243,22 @@ void preset_change(benchmark::State& state, Sound sound) {
 // One block out of line, so that callgrind counts it alone (bench/frame-cost).
 [[gnu::noinline]] void timed_frame(Rig& rig) { rig.process(); }
 
-// The instructions of the block after a sound change (`changed`: it silences the voices and
-// clears the effects) or of a block of the same sound before it (`steady`), after the playing
-// that preset_change does first.
-void change_block_cost(benchmark::State& state, Sound sound, bool change) {
+enum class ChangeBlock { steady, changed, cleared };
+
+// The instructions of one block around a sound change (ChangeBlock), after the playing that
+// preset_change does first.
+void change_block_cost(benchmark::State& state, Sound sound, ChangeBlock which) {
     Rig rig(state, sound);
     const framework::ScopedFlushDenormals flush;
     rig.play_notes();
     rig.run_for(2.6);
     for (auto _ : state) {
-        if (change) rig.plugin().kavri_params().sound_changed.store(true);
+        if (which != ChangeBlock::steady) rig.plugin().kavri_params().sound_changed.store(true);
+        if (which == ChangeBlock::cleared) {
+            // Up to the block in which the fade ends.
+            rig.process();
+            while (rig.plugin().sound_fade_frames_left() > rig.block()) rig.process();
+        }
         timed_frame(rig);
     }
 }
@@ -275,5 +285,12 @@ void preset_change_arguments(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK_CAPTURE(preset_change, init, Sound::init)->Apply(preset_change_arguments);
 BENCHMARK_CAPTURE(preset_change, all_effects, Sound::all_effects)->Apply(preset_change_arguments);
-BENCHMARK_CAPTURE(change_block_cost, steady, Sound::all_effects, false)->Args({64, 192000})->ArgNames({"block", "rate"});
-BENCHMARK_CAPTURE(change_block_cost, changed, Sound::all_effects, true)->Args({64, 192000})->ArgNames({"block", "rate"});
+BENCHMARK_CAPTURE(change_block_cost, steady, Sound::all_effects, ChangeBlock::steady)
+    ->Args({64, 192000})
+    ->ArgNames({"block", "rate"});
+BENCHMARK_CAPTURE(change_block_cost, changed, Sound::all_effects, ChangeBlock::changed)
+    ->Args({64, 192000})
+    ->ArgNames({"block", "rate"});
+BENCHMARK_CAPTURE(change_block_cost, cleared, Sound::all_effects, ChangeBlock::cleared)
+    ->Args({64, 192000})
+    ->ArgNames({"block", "rate"});
