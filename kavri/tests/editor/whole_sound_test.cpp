@@ -263,8 +263,8 @@ TEST(WholeSound, APickAndAPasteUnderAHeldChordFadeIntoTheSilence) {
     Editor e(host);
     const std::vector<lib::test::NoteEvent> chord{lib::test::note_on(48), lib::test::note_on(55),
                                                   lib::test::note_on(60), lib::test::note_on(64)};
-    const std::string pasted = dorvik::presets::preset_text(
-        dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(12)));
+    const std::string pasted =
+        dorvik::presets::preset_text(dorvik::presets::factory_preset_with_default_mods(static_cast<FactoryPreset>(12)));
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"a browser pick", [&] { e.load(40); }},
         {"a paste", [&] { e.paste(pasted); }},

@@ -12,9 +12,9 @@
 namespace kavri::lib::test {
 
 struct IntoSilence {
-    std::size_t at = 0;     // the first sample of the silence
-    float last = 0.0f;      // the last sample before it, as a share of the RMS of the 10 ms before
-    float step = 0.0f;      // the step into zero, as a share of the largest step before it
+    std::size_t at = 0;  // the first sample of the silence
+    float last = 0.0f;   // the last sample before it, as a share of the RMS of the 10 ms before
+    float step = 0.0f;   // the step into zero, as a share of the largest step before it
 };
 
 // The first run of `run` exact zeros at or after `from`, measured; none when the recording never

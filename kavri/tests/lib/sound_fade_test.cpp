@@ -38,7 +38,8 @@ struct Rig {
     }
     // From the chord up to `change_at`, in blocks of `frames`.
     void play_chord(std::uint32_t frames) {
-        for (std::uint32_t done = 0; done < change_at; done += frames) host.record(heard, frames, done == 0 ? chord : std::vector<NoteEvent>{});
+        for (std::uint32_t done = 0; done < change_at; done += frames)
+            host.record(heard, frames, done == 0 ? chord : std::vector<NoteEvent>{});
     }
     void play(std::uint32_t total, std::uint32_t frames) {
         for (std::uint32_t done = 0; done < total; done += frames) host.record(heard, std::min(frames, total - done));
@@ -141,7 +142,8 @@ TEST(SoundFade, NotesOfTheFadeStartWithTheNewSoundOnceItIsIn) {
 
     const auto& voices = rig.host.plugin().voices();
     const auto sounding = [&](std::uint8_t note) {
-        return std::find_if(voices.begin(), voices.end(), [&](const dsp::Voice& v) { return v.active && v.note == note; });
+        return std::find_if(voices.begin(), voices.end(),
+                            [&](const dsp::Voice& v) { return v.active && v.note == note; });
     };
     EXPECT_EQ(sounding(72), voices.end()) << "no note starts with the old sound";
     EXPECT_EQ(sounding(74), voices.end());
@@ -173,8 +175,8 @@ TEST(SoundFade, ASecondChangeDuringTheFadeIsReadAtItsEnd) {
         editor_load(rig.host, sound_b);
         rig.play(second_at, second_at);
         editor_load(rig.host, sound_c);
-        const float c_gain = dsp::velocity_gain(rig.host.params().vel.sens.value(),
-                                                rig.host.params().vel.curve.value(), 0.3f);
+        const float c_gain =
+            dsp::velocity_gain(rig.host.params().vel.sens.value(), rig.host.params().vel.curve.value(), 0.3f);
         rig.play(1024, 64);
         const auto m = into_silence(rig.heard.left, change_at, rate);
         ASSERT_TRUE(m.has_value());
