@@ -55,7 +55,7 @@ bool parse_options(const std::vector<std::string>& args, std::size_t first, Opti
     static const char* const valued[] = {"--out",    "--rate",   "--block",      "--seconds",  "--tempo",
                                          "--note",   "--midi",   "--set",        "--automate", "--state",
                                          "--chunk",  "--resave", "--id",         "--event",    "--raw-set",
-                                         "--preset", "--size",   "--screenshot", "--after"};
+                                         "--preset", "--size",   "--screenshot", "--after",    "--load"};
     static const char* const boolean[] = {"--json", "--audio-thread"};
     for (std::size_t i = first; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -287,10 +287,18 @@ struct RenderSettings {
 };
 
 // Everything the blocks send, in time order; the raw events in the order given.
+// A host's load of a saved state between two blocks, before the block that starts at `frame` or
+// after it.
+struct TimedState {
+    std::int64_t frame = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
 struct RenderScore {
     std::vector<ScoreEvent> notes;
     std::vector<TimedParam> automation;
     std::vector<RawNote> raw_notes;
+    std::vector<TimedState> loads;
 };
 
 // How far the blocks have got through the notes and the automation.
@@ -411,6 +419,27 @@ bool read_automation(PluginInstance& instance, const Options& options, double ra
     return true;
 }
 
+// --load FILE@SECONDS, in time order.
+bool read_loads(const Options& options, double rate, std::vector<TimedState>& loads) {
+    for (const std::string& text : options.all("--load")) {
+        const auto at = text.rfind('@');
+        const auto seconds = at == std::string::npos ? std::nullopt : number(text.substr(at + 1));
+        if (!seconds || *seconds < 0) {
+            std::fprintf(stderr, "bad --load \"%s\": FILE@SECONDS\n", text.c_str());
+            return false;
+        }
+        auto bytes = read_file(text.substr(0, at));
+        if (!bytes) {
+            std::fprintf(stderr, "cannot read %s\n", text.substr(0, at).c_str());
+            return false;
+        }
+        loads.push_back({std::llround(*seconds * rate), std::move(*bytes)});
+    }
+    std::stable_sort(loads.begin(), loads.end(),
+                     [](const TimedState& a, const TimedState& b) { return a.frame < b.frame; });
+    return true;
+}
+
 bool read_raw_notes(const PluginInstance& instance, const Options& options, double rate,
                     std::vector<RawNote>& raw_notes) {
     for (const std::string& text : options.all("--event")) {
@@ -520,7 +549,14 @@ bool render_blocks(PluginInstance& instance, const RenderSettings& settings, con
     std::vector<float> right;
     ScoreCursor cursor;
     std::vector<HostEvent> events;
+    std::size_t next_load = 0;
     for (std::int64_t start = 0; start < total; start += settings.block) {
+        for (; next_load < score.loads.size() && score.loads[next_load].frame <= start; ++next_load) {
+            std::string why;
+            const bool taken = instance.load_state(score.loads[next_load].bytes, 0, why);
+            std::printf("load at %.6f s: %s\n", static_cast<double>(start) / settings.rate,
+                        taken ? "taken" : ("refused: " + why).c_str());
+        }
         const auto frames = static_cast<std::uint32_t>(std::min<std::int64_t>(settings.block, total - start));
         const std::int64_t end = start + frames;
         block_events(score, cursor, settings.rate, start, end, events);
@@ -579,7 +615,8 @@ int command_render(const std::string& path, const Options& options) {
     int status = exit_ok;
     if (!prepare_instance(instance, options, status) ||
         !read_automation(instance, options, settings.rate, score.automation) ||
-        !read_raw_notes(instance, options, settings.rate, score.raw_notes)) {
+        !read_raw_notes(instance, options, settings.rate, score.raw_notes) ||
+        !read_loads(options, settings.rate, score.loads)) {
         return report(instance, exit_usage);
     }
     const auto total = render_length(options, score, settings.rate);
@@ -693,7 +730,7 @@ void usage(std::FILE* to = stderr) {
         "                    [--note START:KEY:VEL:LEN]... [--midi FILE] [--set PARAM=VALUE]...\n"
         "                    [--automate PARAM@SECONDS=VALUE]... [--state FILE] [--preset NAME]\n"
         "                    [--event on|off|choke@SECONDS:KEY:VELOCITY]... [--raw-set PARAM@SECONDS=NUMBER]...\n"
-        "                    [--audio-thread]\n"
+        "                    [--load FILE@SECONDS]... [--audio-thread]\n"
         "  kavri-host state save PLUGIN FILE [--preset NAME] [--set PARAM=VALUE]... [--chunk N]\n"
         "  kavri-host state load PLUGIN FILE [--chunk N] [--resave FILE]\n"
         "  kavri-host gui PLUGIN [--size WxH] [--screenshot FILE [--after MS]] [--preset NAME] [--set PARAM=VALUE]...\n"
@@ -702,7 +739,8 @@ void usage(std::FILE* to = stderr) {
         "\n"
         "--preset NAME (a factory sound's name, id or index) applies the sound as the editor does, taken from\n"
         "the factory bank compiled into this kavri-host, not from the plug-in's: a plug-in of another build\n"
-        "renders this build's voicing of it. --set values go on top.\n");
+        "renders this build's voicing of it. --set values go on top. --load FILE@SECONDS loads a saved state\n"
+        "as a host does while it plays, between the blocks, before the first block at or after SECONDS.\n");
 }
 
 }  // namespace
