@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -187,6 +189,76 @@ TEST(SoundFade, ASecondChangeDuringTheFadeIsReadAtItsEnd) {
         rig.host.record(rig.heard, 64, {note_on(60, 0.3f)});
         EXPECT_EQ(active_voices(rig.host.plugin()), 1u) << "a note after the fade starts at once";
         EXPECT_EQ(rig.host.plugin().voices()[0].velocity_gain, c_gain);
+    }
+}
+
+// A sound that is on its way again when the fade ends keeps the silence, and the notes wait, until
+// all of it has arrived; then they start with it.
+TEST(SoundFade, ASoundStillOnItsWayAtTheFadesEndHoldsTheSilence) {
+    Rig rig;
+    rig.play_chord(64);
+    auto& p = rig.host.params();
+    editor_load(rig.host, sound_b);
+    rig.host.record(rig.heard, 64);
+    std::optional<params::SoundArrival::Arrival> arrival(std::in_place, p.sound_arrival);
+    load_factory_sound(rig.host, sound_c);
+    p.sound_changed.store(true);
+    rig.host.record(rig.heard, 256, {note_on(72, 0.3f, 100)});
+    EXPECT_TRUE(rig.host.plugin().sound_fading());
+    EXPECT_EQ(active_voices(rig.host.plugin()), 0u);
+    const auto m = into_silence(rig.heard.left, change_at, rate);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->at, change_at + fade_frames - 1);
+    EXPECT_LE(m->last, 0.1f);
+    EXPECT_EQ(peak(std::span(rig.heard.left).subspan(m->at)), 0.0f);
+
+    arrival.reset();
+    const float c_gain = dsp::velocity_gain(p.vel.sens.value(), p.vel.curve.value(), 0.3f);
+    rig.host.record(rig.heard, 64);
+    EXPECT_FALSE(rig.host.plugin().sound_fading());
+    ASSERT_EQ(active_voices(rig.host.plugin()), 1u);
+    EXPECT_EQ(rig.host.plugin().voices()[0].note, 72);
+    EXPECT_EQ(rig.host.plugin().voices()[0].velocity_gain, c_gain);
+}
+
+// More notes within the fade than it keeps bring the new sound in at once, or, while a sound is
+// on its way, drop note-ons: no note is left sounding or held after its end came.
+TEST(SoundFade, AFloodOfNotesDuringTheFadeLeavesNoNoteWithoutItsEnd) {
+    for (const bool arriving : {false, true}) {
+        SCOPED_TRACE(arriving);
+        Rig rig;
+        rig.play_chord(64);
+        auto& p = rig.host.params();
+        editor_load(rig.host, sound_b);
+        rig.host.record(rig.heard, 64);
+        std::optional<params::SoundArrival::Arrival> arrival;
+        if (arriving) arrival.emplace(p.sound_arrival);
+        std::vector<NoteEvent> flood;
+        std::array<bool, 128> last_is_on{};
+        for (std::uint32_t i = 0; i < 3 * SoundFade::capacity; ++i) {
+            const auto key = static_cast<std::uint8_t>(20 + (i * 7) % 80);
+            const bool on = i % 3 != 2;
+            flood.push_back(on ? note_on(key, 0.5f, 10) : note_off(key, 10));
+            last_is_on[key] = on;
+        }
+        rig.host.record(rig.heard, 64, flood);
+        EXPECT_EQ(rig.host.plugin().sound_fading(), arriving);
+        arrival.reset();
+        rig.host.record(rig.heard, 64);
+        EXPECT_FALSE(rig.host.plugin().sound_fading());
+
+        const auto& q = rig.host.plugin().note_queue();
+        std::size_t held = 0;
+        for (std::uint8_t key = 20; key < 100; ++key) {
+            if (q.is_held(key)) {
+                ++held;
+                EXPECT_TRUE(last_is_on[key]) << "held after its end: " << +key;
+            }
+        }
+        EXPECT_GT(held, 0u);
+        for (const dsp::Voice& v : rig.host.plugin().voices()) {
+            if (v.active && !v.gate_off) EXPECT_TRUE(last_is_on[v.note]) << "sounds after its end: " << +v.note;
+        }
     }
 }
 
