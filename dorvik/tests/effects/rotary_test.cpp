@@ -212,11 +212,13 @@ TEST(RotaryDoppler, StoppedRotorsHearEachPathAtItsTimeOfFlight) {
     }
 }
 
-// A horn turning at the Fast speed over a sine, its lobes wide open so that only the path's
-// changing length moves the phase: between each pair of zero crossings the frequency is
+// A horn turning at the Fast speed over a sine, its lobes wide open so that only the paths'
+// changing lengths move the phase: between each pair of zero crossings a path's frequency is
 // f (1 - v_r / c), v_r the radial speed (positive receding) the geometry gives at the midpoint.
-// The Doppler swings the 1 kHz tone by about +-18 Hz; the crossings, found by straight lines
-// between samples, measure it to 0.025 Hz, and the tolerance is 0.1 Hz.
+// The horn's front path and its rear image sound together; as the lobes are open, a weight
+// scales the rear path alone, so two runs at two weights part them exactly. The Doppler swings
+// the 1 kHz tone by about +-18 Hz on either path; the crossings, found by straight lines between
+// samples, measure it to 0.025 Hz, and the tolerance is 0.1 Hz.
 TEST(RotaryDoppler, TurningHornShiftsASineByItsRadialSpeed) {
     constexpr double sr = 48000.0;
     constexpr double f = 1000.0;
@@ -231,45 +233,65 @@ TEST(RotaryDoppler, TurningHornShiftsASineByItsRadialSpeed) {
     const auto tone = [](std::int64_t n) {
         return static_cast<float>(std::sin(kTurn * f * static_cast<double>(n) / sr));
     };
-    DelayLine line(1024);
-    for (std::int64_t n = -1024; n < 0; ++n) line.write(tone(n));
-    std::array<float, 4> lobes{};
     constexpr int kSamples = 14400;  // two turns
-    std::array<std::vector<float>, 2> heard;
-    for (int n = 0; n < kSamples; ++n) {
-        line.write(tone(n));
-        const double phase = std::fmod(speed * n / sr, 1.0);
-        const auto [l, r] = rotary_doppler(RotorSource{line, phase, static_cast<float>(radius), 0.0f, true},
-                                           static_cast<float>(sr), open, lobes, mics, d);
-        heard[0].push_back(l);
-        heard[1].push_back(r);
-    }
-    for (std::size_t m = 0; m < 2; ++m) {
-        const RotaryMic& mic = mics[m];
-        const auto radial_speed = [&](double t) {
-            const double theta = kTurn * speed * t / sr;
-            const double sx = radius * std::cos(theta);
-            const double sy = radius * std::sin(theta);
-            const double vx = -radius * kTurn * speed * std::sin(theta);
-            const double vy = radius * kTurn * speed * std::cos(theta);
-            return ((sx - mic.x) * vx + (sy - mic.y) * vy) / std::hypot(sx - mic.x, sy - mic.y);
-        };
-        const std::vector<float>& y = heard[m];
-        double last = -1.0;
-        double widest = 0.0;
-        // The first crossings ride on the four-point read's settling after the line was filled.
-        for (std::size_t n = 64; n < y.size(); ++n) {
-            if ((y[n - 1] < 0.0f) == (y[n] < 0.0f)) continue;
-            const double t = static_cast<double>(n - 1) + y[n - 1] / (static_cast<double>(y[n - 1]) - y[n]);
-            if (last >= 0.0) {
-                const double measured = sr / (2.0 * (t - last));
-                const double want = f * (1.0 - radial_speed((t + last) / 2.0) / 343.0);
-                widest = std::max(widest, std::fabs(want - f));
-                ASSERT_NEAR(measured, want, 0.1) << "mic " << m << " at sample " << t;
-            }
-            last = t;
+    // What each microphone hears with the rear image at `weight`: the horn's own weight, or 1.
+    const auto hear = [&](float weight) {
+        DelayLine line(1024);
+        for (std::int64_t n = -1024; n < 0; ++n) line.write(tone(n));
+        std::array<float, 4> lobes{};
+        std::array<std::vector<double>, 2> heard;
+        for (int n = 0; n < kSamples; ++n) {
+            line.write(tone(n));
+            const double phase = std::fmod(speed * n / sr, 1.0);
+            const auto [l, r] = rotary_doppler(RotorSource{line, phase, static_cast<float>(radius), weight, true},
+                                               static_cast<float>(sr), open, lobes, mics, d);
+            heard[0].push_back(l);
+            heard[1].push_back(r);
         }
-        EXPECT_GT(widest, 15.0) << "mic " << m;  // the turn swept the shift it should
+        return heard;
+    };
+    constexpr double horn_weight = 0.5;
+    const auto at_horn = hear(static_cast<float>(horn_weight));
+    const auto at_one = hear(1.0f);
+
+    struct Path {
+        const char* name;
+        double centre_x;  // the circle the source runs on, m
+        double sign_x;    // the rear image runs mirrored
+    };
+    for (const Path& path : {Path{"front", 0.0, 1.0}, Path{"rear", -0.52, -1.0}}) {
+        for (std::size_t m = 0; m < 2; ++m) {
+            const RotaryMic& mic = mics[m];
+            const auto radial_speed = [&](double t) {
+                const double theta = kTurn * speed * t / sr;
+                const double sx = path.centre_x + path.sign_x * radius * std::cos(theta);
+                const double sy = radius * std::sin(theta);
+                const double vx = -path.sign_x * radius * kTurn * speed * std::sin(theta);
+                const double vy = radius * kTurn * speed * std::cos(theta);
+                return ((sx - mic.x) * vx + (sy - mic.y) * vy) / std::hypot(sx - mic.x, sy - mic.y);
+            };
+            // front + w rear at two weights: rear = (a - b) / (w_a - w_b), front = a - w_a rear.
+            std::vector<double> y(kSamples);
+            for (int n = 0; n < kSamples; ++n) {
+                const double rear = (at_horn[m][n] - at_one[m][n]) / (horn_weight - 1.0);
+                y[n] = path.sign_x > 0.0 ? at_horn[m][n] - horn_weight * rear : rear;
+            }
+            double last = -1.0;
+            double widest = 0.0;
+            // The first crossings ride on the four-point read's settling after the line was filled.
+            for (std::size_t n = 64; n < y.size(); ++n) {
+                if ((y[n - 1] < 0.0) == (y[n] < 0.0)) continue;
+                const double t = static_cast<double>(n - 1) + y[n - 1] / (y[n - 1] - y[n]);
+                if (last >= 0.0) {
+                    const double measured = sr / (2.0 * (t - last));
+                    const double want = f * (1.0 - radial_speed((t + last) / 2.0) / 343.0);
+                    widest = std::max(widest, std::fabs(want - f));
+                    ASSERT_NEAR(measured, want, 0.1) << path.name << " path, mic " << m << " at sample " << t;
+                }
+                last = t;
+            }
+            EXPECT_GT(widest, 15.0) << path.name << " path, mic " << m;  // the turn swept the shift it should
+        }
     }
 }
 
