@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <vector>
 
 namespace velmar::modulation {
 namespace {
@@ -126,7 +127,8 @@ ModulationAction ModulationUi::add_route(ModMatrixParams& slots) const {
     std::optional<std::pair<SourceIndex, DestinationIndex>> pair;
     for (std::size_t i = 0; i < sources.size() && !pair; ++i) {
         if (!is_source(sources[i])) continue;
-        for (DestinationIndex d = 1; d <= last_destination && !pair; ++d) pair = pair_is_free(records, sources[i], d);
+        const std::vector<DestinationIndex> free = unrouted_destinations(records, sources[i]);
+        if (!free.empty()) pair = std::pair{sources[i], free.front()};
     }
     const std::optional<std::size_t> slot = first_free_slot(records);
     if (!pair || !slot) return {};

@@ -129,6 +129,26 @@ TEST(ModulationUi, AddFromTheDefaultSoundMakesEnv1ToPitchInSlot7) {
     EXPECT_EQ(describe(send(ui, slots, AddRoute{})), new_route(7, 9, 1, "0"));
 }
 
+// Add takes the lowest destination the source does not reach yet, into the first free slot.
+TEST(ModulationUi, AddSkipsTheDestinationsTheSourceReaches) {
+    struct Case {
+        const char* what;
+        std::vector<testing::Route> routes;
+        std::vector<std::string> added;
+    };
+    const std::vector<Case> cases{
+        {"Env 1 reaches 1 and 2", {{0, 1, 1}, {0, 2, 1}}, new_route(3, 0, 3, "0")},
+        {"another source's route leaves 3 free", {{0, 1, 1}, {0, 2, 1}, {5, 3, 1}}, new_route(4, 0, 3, "0")},
+        {"a bypassed route still reaches 2", {{0, 1, 1}, {0, 2, 1, 0, false, true}}, new_route(3, 0, 3, "0")},
+        {"a free slot between used ones", {{0, 1, 1}, {}, {0, 2, 1}}, new_route(2, 0, 3, "0")},
+    };
+    for (const Case& c : cases) {
+        auto slots = make_slots(c.routes);
+        ModulationUi ui;
+        EXPECT_EQ(describe(send(ui, slots, AddRoute{})), c.added) << c.what;
+    }
+}
+
 TEST(ModulationUi, ArmedClicksOnADestinationCreateAndRemoveAndKeepTheArm) {
     // LFO 1 reaches Grain Decay from slots 2 and 4.
     auto slots = make_slots({{0, 3, 1}, {2, 7, 0.5f}, {4, 8, 0.2f}, {2, 7, -0.3f}});
