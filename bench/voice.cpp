@@ -9,10 +9,7 @@
 #include <cmath>
 #include <string>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
+#include "framework/src/plugin/denormals.h"
 #include "kavri/src/dsp/voice.h"
 
 namespace {
@@ -59,12 +56,6 @@ Case make_case(Sound sound) {
     return c;
 }
 
-void flush_denormals() {
-#if defined(__SSE__)
-    _mm_setcsr(_mm_getcsr() | 0x8040);  // FTZ and DAZ
-#endif
-}
-
 // CPU time of this thread: the machine running the benchmarks is shared, so wall time overstates.
 double thread_seconds() {
     timespec t{};
@@ -73,7 +64,7 @@ double thread_seconds() {
 }
 
 void run(benchmark::State& state, Sound sound, float rate, std::size_t voice_count) {
-    flush_denormals();
+    const framework::ScopedFlushDenormals flush;
     const Case c = make_case(sound);
     std::array<Voice, 8> voices{};
     for (std::size_t i = 0; i < voice_count; ++i) {
