@@ -35,9 +35,12 @@ as_root() {
 
 ensure_packages() {
   local missing=()
-  local p
+  local p status
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    # Taken whole, then matched: under pipefail a grep -q that stops reading early can make
+    # dpkg-query's SIGPIPE read as a missing package.
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [[ $status == *'install ok installed'* ]] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}"
