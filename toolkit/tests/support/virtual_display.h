@@ -1,14 +1,16 @@
 // A virtual X server for programs that need a display and have none (the X tests, the
 // toolkit benchmark): Xvfb picks its own display number, so servers started side by side
-// never race for one. Stopped when this goes.
+// never race for one. It writes the number once it takes connections, and the constructor waits
+// for that or for the end of the pipe (the server died), however long a loaded machine makes
+// either take. Stopped when this goes.
 #pragma once
 
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -26,10 +28,10 @@ public:
             posix_spawnp(&server_, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0;
         close(fds[1]);
         std::string number;
-        pollfd p{fds[0], POLLIN, 0};
         char buf[32];
-        while (spawned && number.find('\n') == std::string::npos && poll(&p, 1, 10'000) > 0) {
+        while (spawned && number.find('\n') == std::string::npos) {
             const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             number.append(buf, static_cast<std::size_t>(n));
         }

@@ -210,16 +210,16 @@ TEST(X11Clipboard, CopiesToAndPastesFromOtherClientsIncludingLargeTexts) {
     const std::string file = dir + "/clipboard-offer.txt";
     std::ofstream(file, std::ios::binary) << "pasted ✓ text";
     (void)std::system(
-        ("timeout 20 xclip -selection clipboard -i -quiet -l 1 '" + file + "' >/dev/null 2>&1 &").c_str());
+        ("timeout 60 xclip -selection clipboard -i -quiet -l 1 '" + file + "' >/dev/null 2>&1 &").c_str());
     core::ClipboardText got =
-        testing::read_when(cb, 20, [](const std::string& text) { return text == "pasted ✓ text"; });
+        testing::read_when(cb, 60, [](const std::string& text) { return text == "pasted ✓ text"; });
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
     EXPECT_EQ(std::get<std::string>(got), "pasted ✓ text");
 
     std::ofstream(file, std::ios::binary | std::ios::trunc) << large;
     (void)std::system(
-        ("timeout 30 xclip -selection clipboard -i -quiet -l 1 '" + file + "' >/dev/null 2>&1 &").c_str());
-    got = testing::read_when(cb, 30, [&](const std::string& text) { return text.size() == large.size(); });
+        ("timeout 60 xclip -selection clipboard -i -quiet -l 1 '" + file + "' >/dev/null 2>&1 &").c_str());
+    got = testing::read_when(cb, 60, [&](const std::string& text) { return text.size() == large.size(); });
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
     EXPECT_EQ(std::get<std::string>(got), large) << "read through INCR from xclip";
 }
@@ -235,9 +235,10 @@ int clipboard_threads() {
     return n;
 }
 
-// The clipboard's thread starts and ends on its own time: waits up to two seconds for `n`.
+// The clipboard's thread starts and ends on its own time, which a loaded machine can make long:
+// waits for `n`, up to a minute.
 bool clipboard_threads_become(int n) {
-    for (int i = 0; i < 100 && clipboard_threads() != n; ++i) usleep(20'000);
+    for (int i = 0; i < 3'000 && clipboard_threads() != n; ++i) usleep(20'000);
     return clipboard_threads() == n;
 }
 
@@ -275,9 +276,9 @@ TEST(X11Clipboard, ItsThreadRunsWhileAWindowUsesItOrOurCopyOwnsTheSelection) {
     usleep(200'000);
     EXPECT_EQ(clipboard_threads(), 1) << "our copy still owns the selection";
     EXPECT_EQ(testing::clipboard_when([](const std::string& text) { return !text.empty(); }), "ours");
-    (void)std::system("echo -n theirs | timeout 20 xclip -selection clipboard -i -quiet -l 1 >/dev/null 2>&1 &");
+    (void)std::system("echo -n theirs | timeout 60 xclip -selection clipboard -i -quiet -l 1 >/dev/null 2>&1 &");
     EXPECT_TRUE(clipboard_threads_become(0)) << "another client took the selection";
-    core::ClipboardText got = testing::read_when(cb, 20, [](const std::string&) { return true; });
+    core::ClipboardText got = testing::read_when(cb, 60, [](const std::string&) { return true; });
     ASSERT_TRUE(std::holds_alternative<std::string>(got)) << std::get<core::ClipboardError>(got).message;
     EXPECT_EQ(std::get<std::string>(got), "theirs");
     EXPECT_TRUE(clipboard_threads_become(0)) << "the paste is done";

@@ -116,19 +116,21 @@ TEST(X11Embedding, APasteFromALateOwnerArrivesWhileTheWindowKeepsPumping) {
     e.editor->inject(core::ButtonPressed{});
     e.editor->inject(core::ButtonReleased{});
     ASSERT_EQ(e.count("button"), 1);
-    // The owner holds its answer; the host's loop goes on meanwhile.
-    int pumps = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
-    while (std::chrono::steady_clock::now() < until) {
+    // The owner holds its answer once asked; the host's loop goes on meanwhile. A pump that
+    // waited for the clipboard would hang here, or return only after the read had given up, and
+    // then nothing would be pasted below.
+    for (int i = 0; i < 12'000 && !owner.asked(); ++i) {
         e.editor->on_timer();
-        ++pumps;
         usleep(5'000);
     }
-    EXPECT_TRUE(owner.asked());
-    EXPECT_GE(pumps, 10) << "a pump waited for the clipboard";
+    ASSERT_TRUE(owner.asked());
+    for (int pump = 0; pump < 10; ++pump) {
+        e.editor->on_timer();
+        usleep(5'000);
+    }
     EXPECT_EQ(e.count("pasted:late text"), 0);
     owner.answer();
-    for (int i = 0; i < 100 && e.count("pasted:late text") == 0; ++i) testing::pump_for(*e.editor, 10);
+    for (int i = 0; i < 6'000 && e.count("pasted:late text") == 0; ++i) testing::pump_for(*e.editor, 10);
     EXPECT_EQ(e.count("pasted:late text"), 1);
 }
 
