@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "toolkit/src/widgets/button.h"
@@ -92,22 +93,25 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<EditorWindow<Msg>>>(made)) << std::get<std::string>(made);
     auto& editor = *std::get<std::unique_ptr<EditorWindow<Msg>>>(made);
     editor.show();
-    testing::pump_for(editor, 150);
     auto count = [&](const std::string& m) { return std::count(program.received.begin(), program.received.end(), m); };
+    testing::pump_for(editor, 150);
+    (void)testing::pump_until(editor, [&] { return count("tick") >= 1; });
     EXPECT_GE(count("tick"), 1) << "the redraw flag set at creation gives a first tick";
     EXPECT_TRUE(editor.window().uses_shm());
 
     const std::string win = std::to_string(host.parent());
-    auto xdo = [&](const std::string& args) {
+    // Each step pumps as a host would, then on until its effect is there, however late it comes.
+    auto xdo = [&](const std::string& args, const std::function<bool()>& effect = {}) {
         testing::run("xdotool " + args);
         testing::pump_for(editor, 120);
+        if (effect) (void)testing::pump_until(editor, effect);
     };
 
     // A click on the button, and the pointing hand over it.
     program.received.clear();
-    xdo("mousemove --window " + win + " 50 20");
+    xdo("mousemove --window " + win + " 50 20", [&] { return host.cursor_name() == "hand2"; });
     EXPECT_EQ(host.cursor_name(), "hand2");
-    xdo("click 1");
+    xdo("click 1", [&] { return count("button") >= 1; });
     EXPECT_EQ(count("button"), 1);
     // The frame is on the screen: the hovered button's blue at its centre, the background beside it.
     EXPECT_EQ(testing::settled_pixel(host, editor, host.parent(), 50, 20, 0x7aa2ffUL), 0x7aa2ffUL);
@@ -116,40 +120,50 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
     testing::run("import -window " + win + " " + std::string(TOOLKIT_OUTPUT_DIR) + "/x11-screenshot.png");
 
     // A locked drag over the crosshair area: hidden, pinned, shown again.
-    xdo("mousemove --window " + win + " 100 80");
+    xdo("mousemove --window " + win + " 100 80", [&] { return host.cursor_name() == "crosshair"; });
     EXPECT_EQ(host.cursor_name(), "crosshair");
-    xdo("mousedown 1");
+    xdo("mousedown 1", [&] { return count("down") >= 1 && editor.window().hidden_count() >= 1; });
     EXPECT_EQ(count("down"), 1);
     EXPECT_EQ(editor.window().hidden_count(), 1);
     core::ScreenPoint before = host.pointer();
-    xdo("mousemove --window " + win + " 130 110");
+    xdo("mousemove --window " + win + " 130 110", [&] {
+        const core::ScreenPoint now = host.pointer();
+        return count("move") >= 1 && now.x == before.x && now.y == before.y;
+    });
     EXPECT_GE(count("move"), 1);
     core::ScreenPoint after = host.pointer();
     EXPECT_EQ(after.x, before.x) << "warped back to where the drag began";
     EXPECT_EQ(after.y, before.y);
     // The hand's own motion adds up; the warps back are not part of it.
-    xdo("mousemove_relative -- 10 -5");
-    xdo("mousemove_relative -- 7 4");
+    // Each relative move starts from where the warp put the pointer back.
+    const auto back_at = [&](float x, float y) {
+        return [&, x, y] {
+            const core::ScreenPoint now = host.pointer();
+            return app.moved.x == x && app.moved.y == y && now.x == before.x && now.y == before.y;
+        };
+    };
+    xdo("mousemove_relative -- 10 -5", back_at(30 + 10, 30 - 5));
+    xdo("mousemove_relative -- 7 4", back_at(30 + 10 + 7, 30 - 5 + 4));
     EXPECT_FLOAT_EQ(app.moved.x, 30 + 10 + 7);
     EXPECT_FLOAT_EQ(app.moved.y, 30 - 5 + 4);
-    xdo("mouseup 1");
+    xdo("mouseup 1", [&] { return count("up") >= 1 && editor.window().hidden_count() == 0; });
     EXPECT_EQ(count("up"), 1);
     EXPECT_EQ(editor.window().hidden_count(), 0);
 
     // Wheel turns are buttons 4 and 5.
-    xdo("click 4");
-    xdo("click 5");
+    xdo("click 4", [&] { return count("wheel 1") >= 1; });
+    xdo("click 5", [&] { return count("wheel -1") >= 1; });
     EXPECT_EQ(count("wheel 1"), 1);
     EXPECT_EQ(count("wheel -1"), 1);
 
     // Keys reach the text input after a click gives the window the keyboard.
-    xdo("mousemove --window " + win + " 50 155");
+    xdo("mousemove --window " + win + " 50 155", [&] { return host.cursor_name() == "xterm"; });
     EXPECT_EQ(host.cursor_name(), "xterm");
     xdo("click 1");
-    xdo("type --delay 20 abc");
-    xdo("key BackSpace");
+    xdo("type --delay 20 abc", [&] { return app.value == "abc"; });
+    xdo("key BackSpace", [&] { return app.value == "ab"; });
     EXPECT_EQ(app.value, "ab");
-    xdo("key Return");
+    xdo("key Return", [&] { return count("submit") >= 1; });
     EXPECT_EQ(count("submit"), 1);
 
     // The audio thread's flag turns into one tick at the next timer event. Timers run late on a

@@ -2,6 +2,8 @@
 // that keeps its keyboard shortcuts, a clipboard owner that answers late.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "toolkit/src/widgets/button.h"
 #include "toolkit/src/widgets/column.h"
 #include "toolkit/src/widgets/space.h"
@@ -64,6 +66,7 @@ TEST(X11Embedding, AThirtyTwoBitArgbParentTakesTheWindowAndItsFramesWithoutAnErr
     ASSERT_TRUE(e.editor);
     e.editor->show();
     testing::pump_for(*e.editor, 200);
+    (void)testing::pump_until(*e.editor, [&] { return e.editor->window().frames_presented() >= 1; });
     EXPECT_EQ(e.editor->window().frames_presented(), 1u) << "the first frame, and nothing since";
     // The frame reached the screen: the button's blue, the theme's background beside it.
     const unsigned long window = e.editor->window().id();
@@ -84,23 +87,26 @@ TEST(X11Embedding, OnlyAFocusedTextFieldTakesTheKeyboardAndGivesItBack) {
     testing::pump_for(*e.editor, 100);
     host.focus_parent();
     const std::string win = std::to_string(host.parent());
-    auto xdo = [&](const std::string& args) {
+    // Each step pumps as a host would, then on until its effect is there, however late it comes.
+    auto xdo = [&](const std::string& args, const std::function<bool()>& effect = {}) {
         testing::run("xdotool " + args);
         testing::pump_for(*e.editor, 120);
+        if (effect) (void)testing::pump_until(*e.editor, effect);
     };
-    xdo("mousemove --window " + win + " 50 20 click 1");
+    const auto focused_on = [&](unsigned long window) { return [&, window] { return host.focused() == window; }; };
+    xdo("mousemove --window " + win + " 50 20 click 1", [&] { return e.count("button") >= 1; });
     EXPECT_EQ(e.count("button"), 1);
     EXPECT_EQ(host.focused(), host.parent()) << "a click on a button leaves the host's keyboard alone";
     EXPECT_FALSE(e.editor->window().has_keyboard());
 
-    xdo("mousemove --window " + win + " 50 55 click 1");
+    xdo("mousemove --window " + win + " 50 55 click 1", focused_on(e.editor->window().id()));
     EXPECT_EQ(host.focused(), e.editor->window().id()) << "the focused text field has the keyboard";
-    xdo("type --delay 20 ok");
+    xdo("type --delay 20 ok", [&] { return e.value == "ok"; });
     EXPECT_EQ(e.value, "ok");
-    xdo("key Escape");
+    xdo("key Escape", focused_on(host.parent()));
     EXPECT_EQ(host.focused(), host.parent()) << "handed back when the field lets go";
-    xdo("mousemove --window " + win + " 50 55 click 1");
-    xdo("mousemove --window " + win + " 300 200 click 1");
+    xdo("mousemove --window " + win + " 50 55 click 1", focused_on(e.editor->window().id()));
+    xdo("mousemove --window " + win + " 300 200 click 1", focused_on(host.parent()));
     EXPECT_EQ(host.focused(), host.parent()) << "and when a press elsewhere unfocuses it";
 }
 

@@ -102,6 +102,19 @@ void pump_for(Editor& editor, int ms) {
     }
 }
 
+// Pumps until `done()` holds or `ms` milliseconds have passed (a minute by default); whether it
+// held. What another client sends, and what the window does about it, arrive when the server
+// and this process get to them, which on a loaded machine can be long after the request: a test
+// waits for the effect it looks for, and a fault shows as the limit passing.
+template <class Editor, class Done>
+bool pump_until(Editor& editor, Done done, int ms = 60'000) {
+    for (int waited = 0; !done(); waited += 10) {
+        if (waited >= ms) return false;
+        pump_for(editor, 10);
+    }
+    return true;
+}
+
 // A presented frame reaches the screen when the server gets to it, which under load can be after
 // the pump: reads `window`'s pixel until it is `expected` or `ms` milliseconds have passed, and
 // returns the last one read.
