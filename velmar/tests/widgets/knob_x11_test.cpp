@@ -2,6 +2,8 @@
 // shown again, and the hand's travel counts in full even past the screen's edge.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/src/params/float_range.h"
 #include "toolkit/src/widgets/column.h"
 #include "toolkit/src/widgets/space.h"
@@ -48,17 +50,25 @@ TEST(KnobX11, LockedDragIsHeldInPlaceAndCountsTravelBeyondTheScreenEdge) {
     auto& editor = *std::get<std::unique_ptr<x11::EditorWindow<ParamMessage>>>(made);
     editor.show();
     x11::testing::pump_for(editor, 150);
-    auto xdo = [&](const std::string& args) {
+    // Each step pumps as a host would, then on until its effect is there, however late it comes.
+    auto xdo = [&](const std::string& args, const std::function<bool()>& effect = {}) {
         x11::testing::run("xdotool " + args);
         x11::testing::pump_for(editor, 60);
+        if (effect) (void)x11::testing::pump_until(editor, effect);
     };
 
-    xdo("mousemove --window " + std::to_string(host.parent()) + " 24 218");
+    xdo("mousemove --window " + std::to_string(host.parent()) + " 24 218",
+        [&] { return host.cursor_name() == "hand2"; });
     EXPECT_EQ(host.cursor_name(), "hand2");
     const toolkit::core::ScreenPoint before = host.pointer();
-    xdo("mousedown 1");
+    xdo("mousedown 1", [&] { return editor.window().hidden_count() == 1; });
     EXPECT_EQ(editor.window().hidden_count(), 1);
-    for (int i = 0; i < 10; ++i) xdo("mousemove_relative -- 0 -30");
+    // Each move starts from where the warp put the pointer back.
+    const auto warped_back = [&] {
+        const toolkit::core::ScreenPoint now = host.pointer();
+        return now.x == before.x && now.y == before.y;
+    };
+    for (int i = 0; i < 10; ++i) xdo("mousemove_relative -- 0 -30", warped_back);
     EXPECT_NEAR(rise.unmodulated_normalized_value(), 1.0f, 1e-4)
         << "300 px of travel from 218 px below the edge: the warps keep the pointer off it";
     const toolkit::core::ScreenPoint after = host.pointer();
@@ -66,7 +76,7 @@ TEST(KnobX11, LockedDragIsHeldInPlaceAndCountsTravelBeyondTheScreenEdge) {
     EXPECT_EQ(after.y, before.y) << "held where it was pressed";
     xdo("mousemove_relative -- 0 45");
     EXPECT_NEAR(rise.unmodulated_normalized_value(), 0.85f, 1e-4);
-    xdo("mouseup 1");
+    xdo("mouseup 1", [&] { return editor.window().hidden_count() == 0; });
     EXPECT_EQ(editor.window().hidden_count(), 0) << "shown again";
     EXPECT_EQ(host.cursor_name(), "hand2");
     EXPECT_EQ(gui.begins(rise), 1);
