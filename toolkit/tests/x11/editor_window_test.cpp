@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/src/widgets/button.h"
 #include "toolkit/src/widgets/column.h"
@@ -38,6 +40,7 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
     if (!testing::tool_or_skip("xdotool")) return;
     toolkit::testing::load_fonts();
     App app;
+    std::vector<core::Tick::Clock::time_point> tick_times;
     toolkit::testing::LambdaProgram<Msg> program;
     program.view_fn = [&] {
         widgets::Column<Msg> col;
@@ -69,9 +72,12 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
         }
         return app::Task<Msg>::none();
     };
-    program.subscription_fn = [] {
+    program.subscription_fn = [&] {
         return app::Subscription<Msg>::batch(
-            {app::on_tick<Msg>([](core::Tick::Clock::time_point) -> std::optional<Msg> { return "tick"; }),
+            {app::on_tick<Msg>([&](core::Tick::Clock::time_point at) -> std::optional<Msg> {
+                 tick_times.push_back(at);
+                 return "tick";
+             }),
              app::Subscription<Msg>::listen_with(
                  [](const core::Event& e, core::Status, core::WindowId) -> std::optional<Msg> {
                      if (auto* w = std::get_if<core::WheelScrolled>(&e)) return "wheel " + std::to_string(int(w->y));
@@ -166,17 +172,31 @@ TEST(X11EditorWindow, EmbeddedTreeTakesClicksDragsWheelKeysAndShowsCursors) {
     xdo("key Return", [&] { return count("submit") >= 1; });
     EXPECT_EQ(count("submit"), 1);
 
-    // The audio thread's flag turns into one tick at the next timer event. Timers run late on a
-    // loaded machine, so the counts start right after a tick, well inside the idle interval.
-    program.received.clear();
-    for (int i = 0; i < 20 && count("tick") == 0; ++i) testing::pump_for(editor, 10);
-    ASSERT_EQ(count("tick"), 1) << "the idle tick";
-    program.received.clear();
-    testing::pump_for(editor, 15);
-    EXPECT_EQ(count("tick"), 0) << "without audio, nothing before the idle interval";
-    redraw->store(true);
-    testing::pump_for(editor, 20);
-    EXPECT_EQ(count("tick"), 1);
+    // The ticks' own times judge the timer, as a loaded machine makes the pumps late: without
+    // audio the ticks keep the idle interval, and the audio thread's flag turns into a tick at
+    // the next timer event, sooner than the idle one would come.
+    using std::chrono::microseconds;
+    const auto apart = [](core::Tick::Clock::duration d) {
+        return std::chrono::duration_cast<microseconds>(d).count();
+    };
+    const long long idle = microseconds(EditorWindow<Msg>::idle_tick).count();
+    tick_times.clear();
+    ASSERT_TRUE(testing::pump_until(editor, [&] { return tick_times.size() >= 3; })) << "the idle ticks";
+    for (std::size_t i = 1; i < tick_times.size(); ++i)
+        EXPECT_GE(apart(tick_times[i] - tick_times[i - 1]), idle) << "without audio, nothing before the idle interval";
+    // A timer event that comes late meets the idle interval too, so only a tick sooner than it
+    // shows that the flag made it; a loaded machine may need a few rounds for one.
+    bool flagged_tick = false;
+    for (int round = 0; round < 1'000 && !flagged_tick; ++round) {
+        const std::size_t seen = tick_times.size();
+        const auto last = tick_times.back();
+        redraw->store(true);
+        editor.on_timer();
+        EXPECT_FALSE(redraw->load()) << "the timer event takes the flag";
+        ASSERT_EQ(tick_times.size(), seen + 1) << "and turns it into one tick";
+        flagged_tick = apart(tick_times.back() - last) < idle;
+    }
+    EXPECT_TRUE(flagged_tick) << "the flag's tick came before the idle interval";
 
     // The host resizes the editor: the program sees the new logical size.
     editor.set_scale(1.5f);
