@@ -98,7 +98,7 @@ private:
     };
     OverlayAt overlay_at(core::Cursor cursor) {
         OverlayAt top;
-        top.overlay = root_.widget().overlay(tree_, layout::Layout(base_), {});
+        top.overlay = root_.widget().overlay(tree_, layout::Layout(base_), {}, core::Rectangle::with_size(bounds_));
         if (!top.overlay) return top;
         top.node = (*top.overlay)->layout(bounds_);
         top.under_cursor = cursor.position && (*top.overlay)->is_over(layout::Layout(*top.node), *cursor.position);

@@ -68,8 +68,9 @@ public:
                                              const core::Rectangle& v) const override {
         return inner_.widget().mouse_interaction(tree, l, c, v);
     }
-    std::optional<OverlayElement<B>> overlay(Tree& tree, layout::Layout l, core::Vector t) override {
-        auto o = inner_.widget().overlay(tree, l, t);
+    std::optional<OverlayElement<B>> overlay(Tree& tree, layout::Layout l, core::Vector t,
+                                             const core::Rectangle& room) override {
+        auto o = inner_.widget().overlay(tree, l, t, room);
         if (!o) return std::nullopt;
         return std::make_unique<MapOverlay<A, B>>(std::move(*o), f_);
     }

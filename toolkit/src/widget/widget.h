@@ -46,7 +46,12 @@ public:
                                                                    const core::Rectangle&) const {
         return core::MouseInteraction::None;
     }
-    [[nodiscard]] virtual std::optional<OverlayElement<Message>> overlay(Tree&, layout::Layout, core::Vector) {
+    // `translation` takes the layout into window coordinates; `room` is the part of the window, in
+    // window coordinates, that a menu opened from here may cover (the whole window unless an
+    // ancestor narrows it for its content).
+    [[nodiscard]] virtual std::optional<OverlayElement<Message>> overlay(Tree&, layout::Layout,
+                                                                         core::Vector /*translation*/,
+                                                                         const core::Rectangle& /*room*/) {
         return std::nullopt;
     }
 };

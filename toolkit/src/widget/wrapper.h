@@ -40,8 +40,9 @@ public:
                                              const core::Rectangle& v) const override {
         return content().mouse_interaction(tree.children[0], content_layout(tree, l), c, v);
     }
-    std::optional<OverlayElement<Message>> overlay(Tree& tree, layout::Layout l, core::Vector t) override {
-        return content().overlay(tree.children[0], content_layout(tree, l), t);
+    std::optional<OverlayElement<Message>> overlay(Tree& tree, layout::Layout l, core::Vector t,
+                                                   const core::Rectangle& room) override {
+        return content().overlay(tree.children[0], content_layout(tree, l), t, room);
     }
 
 protected:

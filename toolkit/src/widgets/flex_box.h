@@ -107,10 +107,11 @@ public:
     }
 
     std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
-                                                           core::Vector translation) override {
+                                                           core::Vector translation,
+                                                           const core::Rectangle& room) override {
         std::vector<widget::OverlayElement<Message>> list;
         for (std::size_t i = 0; i < children_.size(); ++i)
-            if (auto o = children_[i].widget().overlay(tree.children[i], l.child(i), translation))
+            if (auto o = children_[i].widget().overlay(tree.children[i], l.child(i), translation, room))
                 list.push_back(std::move(*o));
         return widget::group_overlays(std::move(list));
     }

@@ -1,7 +1,7 @@
 // Choose one of several options: a field showing the selection and an arrow handle;
 // pressing it opens a menu as an overlay below (or above) it, as wide as its widest option and
-// kept inside the window, scrolling with the wheel (with a thin indicator) when the list is long;
-// a choice, an outside press or Escape closes it.
+// kept inside the room its ancestors leave it, scrolling with the wheel (with a thin indicator)
+// when the list is long; a choice, an outside press or Escape closes it.
 #pragma once
 
 #include <algorithm>
@@ -131,23 +131,25 @@ public:
         return c.is_over(l.bounds()) ? core::MouseInteraction::Pointer : core::MouseInteraction::None;
     }
 
-    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
-                                                           core::Vector t) override {
+    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l, core::Vector t,
+                                                           const core::Rectangle& room) override {
         auto& state = tree.state_as<State>();
         if (!state.open) return std::nullopt;
-        return std::make_unique<Menu>(*this, state, l.bounds().translate(t));
+        return std::make_unique<Menu>(*this, state, l.bounds().translate(t), room);
     }
 
 private:
     class Menu final : public widget::Overlay<Message> {
     public:
-        Menu(PickList& owner, State& state, core::Rectangle field) : owner_(owner), state_(state), field_(field) {}
+        Menu(PickList& owner, State& state, core::Rectangle field, core::Rectangle room)
+            : owner_(owner), state_(state), field_(field), room_(room) {}
 
         layout::Node layout(core::Size bounds) override {
+            const core::Rectangle area = room_.intersection(core::Rectangle::with_size(bounds));
             const float row = owner_.row_height();
             const float full = row * static_cast<float>(owner_.options_.size());
-            const float below = std::max(bounds.height - field_.bottom(), 0.0f);
-            const float above = std::max(field_.y, 0.0f);
+            const float below = std::max(area.bottom() - field_.bottom(), 0.0f);
+            const float above = std::max(field_.y - area.y, 0.0f);
             const bool down = below >= std::min(full, 1e9f) || below >= above;
             // A list that scrolls shows whole rows only, so its last visible option is never cut.
             const float room = down ? below : above;
@@ -156,9 +158,9 @@ private:
             // As wide as the widest option, so that none is cut; never narrower than the field.
             float widest = 0;
             for (const auto& o : owner_.options_) widest = std::max(widest, owner_.measure(owner_.label_(o)));
-            const float width = std::min(std::max(field_.width, std::ceil(widest + owner_.padding_.horizontal())),
-                                         bounds.width);
-            const float x = std::clamp(field_.x, 0.0f, std::max(bounds.width - width, 0.0f));
+            const float width =
+                std::min(std::max(field_.width, std::ceil(widest + owner_.padding_.horizontal())), area.width);
+            const float x = std::clamp(field_.x, area.x, std::max(area.right() - width, area.x));
             const float y = down ? field_.bottom() : field_.y - height;
             state_.menu_offset = std::clamp(state_.menu_offset, 0.0f, std::max(full - height, 0.0f));
             layout::Node node(core::Size{width, height});
@@ -248,6 +250,7 @@ private:
         PickList& owner_;
         State& state_;
         core::Rectangle field_;
+        core::Rectangle room_;
     };
 
     // Room for the chevron (its advance) and a small gap before it.

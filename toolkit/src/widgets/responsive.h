@@ -46,10 +46,10 @@ public:
         return content_ ? content_->widget().mouse_interaction(tree.children[0], l.child(0), c, v)
                         : core::MouseInteraction::None;
     }
-    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
-                                                           core::Vector t) override {
+    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l, core::Vector t,
+                                                           const core::Rectangle& room) override {
         if (!content_) return std::nullopt;
-        return content_->widget().overlay(tree.children[0], l.child(0), t);
+        return content_->widget().overlay(tree.children[0], l.child(0), t, room);
     }
 
 private:

@@ -81,11 +81,12 @@ public:
         return core::MouseInteraction::None;
     }
 
-    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
-                                                           core::Vector t) override {
+    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l, core::Vector t,
+                                                           const core::Rectangle& room) override {
         std::vector<widget::OverlayElement<Message>> list;
         for (std::size_t i = 0; i < layers_.size(); ++i)
-            if (auto o = layers_[i].widget().overlay(tree.children[i], l.child(i), t)) list.push_back(std::move(*o));
+            if (auto o = layers_[i].widget().overlay(tree.children[i], l.child(i), t, room))
+                list.push_back(std::move(*o));
         return widget::group_overlays(std::move(list));
     }
 

@@ -73,10 +73,12 @@ public:
         }
     }
 
-    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l,
-                                                           core::Vector t) override {
+    // The bubble takes the whole window whatever the room: a hint may pass an edge that a menu keeps
+    // to rather than cover what it names.
+    std::optional<widget::OverlayElement<Message>> overlay(widget::Tree& tree, layout::Layout l, core::Vector t,
+                                                           const core::Rectangle& room) override {
         std::vector<widget::OverlayElement<Message>> list;
-        if (auto o = Base::overlay(tree, l, t)) list.push_back(std::move(*o));
+        if (auto o = Base::overlay(tree, l, t, room)) list.push_back(std::move(*o));
         if (tree.state_as<State>().shown)
             list.push_back(std::make_unique<Bubble>(*this, tree.children[1], l.bounds().translate(t)));
         return widget::group_overlays(std::move(list));

@@ -17,6 +17,7 @@
 #include "toolkit/src/widgets/text.h"
 #include "toolkit/src/widgets/text_input.h"
 #include "toolkit/src/widgets/tooltip.h"
+#include "toolkit/src/widget/wrapper.h"
 #include "toolkit/tests/support/harness.h"
 
 namespace toolkit::widgets {
@@ -206,6 +207,44 @@ TEST(PickListEvents, OpensChoosesClosesAndScrollsALongMenu) {
     (void)f.run({move(60, 10), press(), release()});
     EXPECT_EQ(f.run({move(200, 26.2f + 26.2f * 1.5f), press(), release()}),
               Strings{"pick an option far wider than the field"});
+}
+
+// Narrows the room its content's menus may take to the window below `top`.
+class RoomFrom final : public widget::Wrapper<Msg> {
+public:
+    RoomFrom(El content, float top) : widget::Wrapper<Msg>(std::move(content)), top_(top) {}
+    std::optional<widget::OverlayElement<Msg>> overlay(widget::Tree& tree, layout::Layout l, core::Vector t,
+                                                       const core::Rectangle& room) override {
+        return widget::Wrapper<Msg>::overlay(tree, l, t, {room.x, top_, room.width, room.bottom() - top_});
+    }
+
+private:
+    float top_;
+};
+
+// A menu keeps to the room its ancestors leave it: opened upwards from a field at y 120 with the
+// room starting at 60, it takes two rows (67.6 to 120), not the four the window has above it.
+TEST(PickListEvents, AMenuKeepsToItsRoom) {
+    std::vector<std::string> options;
+    for (int i = 0; i < 40; ++i) options.push_back("o" + std::to_string(i));
+    Fixture f([&] {
+        Column<Msg> col;
+        col.push(box(120, 120));
+        col.push(RoomFrom(PickList<std::string, Msg>(
+                              options, std::string("o0"), [](std::string s) { return "pick " + s; },
+                              [](const std::string& s) { return s; })
+                              .width(px(120))
+                              .text_size(14)
+                              .padding(core::Padding(4, 8)),
+                          60));
+        return El(std::move(col));
+    });
+    (void)f.run({move(60, 130), press(), release()});
+    EXPECT_EQ(f.run({move(60, 64), press(), release()}), Strings{}) << "above the room: no option there";
+    (void)f.run({move(60, 130), press(), release()});
+    EXPECT_EQ(f.run({move(60, 70), press(), release()}), Strings{"pick o0"});
+    (void)f.run({move(60, 130), press(), release()});
+    EXPECT_EQ(f.run({move(60, 118), press(), release()}), Strings{"pick o1"});
 }
 
 TEST(TextInputEvents, EditingSelectionClipboardAndSubmit) {

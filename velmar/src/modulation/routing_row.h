@@ -14,7 +14,6 @@
 #include "framework/src/params/enum_param.h"
 #include "toolkit/src/widgets/pick_list.h"
 #include "velmar/src/modulation/modulation_ui.h"
-#include "velmar/src/widgets/menu_floor.h"
 
 namespace velmar::modulation {
 
@@ -53,15 +52,14 @@ struct ViaOption {
                                                               toolkit::widgets::PickListStatus status);
 [[nodiscard]] toolkit::widgets::MenuStyle pick_list_menu_style();
 
-// A small pick list of one slot parameter, 11 px text, `width` wide; its menu keeps below the
-// page's floor (the tab strip).
+// A small pick list of one slot parameter, 11 px text, `width` wide.
 template <class Option>
 [[nodiscard]] Element<widgets::ParamMessage> compact_pick_list(std::vector<Option> options, Option selected,
                                                                float width, widgets::Color accent,
                                                                framework::params::EnumParam& param,
                                                                float extra_left_padding = 0.0f) {
     using toolkit::widgets::PickList;
-    return widgets::FlooredMenu<widgets::ParamMessage>(PickList<Option, widgets::ParamMessage>(
+    return PickList<Option, widgets::ParamMessage>(
                std::move(options), selected, [&param](Option o) { return enum_param_select(param, o.index); },
                [](const Option& o) { return option_label(o); })
         .text_size(11)
@@ -71,7 +69,7 @@ template <class Option>
         .style([accent](const toolkit::theme::Theme&, toolkit::widgets::PickListStatus s) {
             return pick_list_style(accent, s);
         })
-        .menu_style([](const toolkit::theme::Theme&) { return pick_list_menu_style(); }));
+        .menu_style([](const toolkit::theme::Theme&) { return pick_list_menu_style(); });
 }
 
 inline constexpr std::size_t rows_per_group = 4;

@@ -85,10 +85,11 @@ public:
         return m;
     }
     std::optional<toolkit::widget::OverlayElement<Message>> overlay(Tree& tree, toolkit::layout::Layout layout,
-                                                                    toolkit::core::Vector translation) override {
+                                                                    toolkit::core::Vector translation,
+                                                                    const toolkit::core::Rectangle& room) override {
         std::vector<toolkit::widget::OverlayElement<Message>> list;
         for (std::size_t i = 0; i < reach(tree, layout); ++i)
-            if (auto o = slots_[i].widget().overlay(tree.children[i], layout.child(i), translation))
+            if (auto o = slots_[i].widget().overlay(tree.children[i], layout.child(i), translation, room))
                 list.push_back(std::move(*o));
         return toolkit::widget::group_overlays(std::move(list));
     }
