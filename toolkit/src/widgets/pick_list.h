@@ -1,7 +1,8 @@
 // Choose one of several options: a field showing the selection and an arrow handle;
 // pressing it opens a menu as an overlay below (or above) it, as wide as its widest option and
 // kept inside the room its ancestors leave it, scrolling with the wheel (with a thin indicator)
-// when the list is long; a choice, an outside press or Escape closes it.
+// when the list is long; it opens with the selection in view, marked; a choice, an outside press
+// or Escape closes it.
 #pragma once
 
 #include <algorithm>
@@ -69,6 +70,9 @@ public:
     struct State {
         bool open = false;
         float menu_offset = 0.0f;
+        // Set on opening: the first layout of the menu scrolls the selection into view, once, so
+        // that the wheel moves freely after.
+        bool reveal_selected = false;
     };
 
     layout::Sizing size() const override { return {width_, layout::Length::shrink()}; }
@@ -120,6 +124,7 @@ public:
             if (cursor.is_over(l.bounds()) && !state.open) {
                 state.open = true;
                 state.menu_offset = 0;
+                state.reveal_selected = true;
                 shell.capture_event();
                 shell.request_redraw(l.bounds());
             }
@@ -162,6 +167,10 @@ private:
                 std::min(std::max(field_.width, std::ceil(widest + owner_.padding_.horizontal())), area.width);
             const float x = std::clamp(field_.x, area.x, std::max(area.right() - width, area.x));
             const float y = down ? field_.bottom() : field_.y - height;
+            if (state_.reveal_selected) {
+                state_.reveal_selected = false;
+                state_.menu_offset = owner_.offset_showing_selected(height);
+            }
             state_.menu_offset = std::clamp(state_.menu_offset, 0.0f, std::max(full - height, 0.0f));
             layout::Node node(core::Size{width, height});
             node.move_to({x, y});
@@ -252,6 +261,19 @@ private:
         core::Rectangle field_;
         core::Rectangle room_;
     };
+
+    // Where a menu `height` high opens: at the top when the selection shows there, else with the
+    // selection in the middle (whole rows, so none is cut), clamped to the list by the caller.
+    [[nodiscard]] float offset_showing_selected(float height) const {
+        if (!selected_) return 0.0f;
+        const auto at = std::find(options_.begin(), options_.end(), *selected_);
+        if (at == options_.end()) return 0.0f;
+        const float row = row_height();
+        const float index = static_cast<float>(at - options_.begin());
+        if ((index + 1) * row <= height + 0.5f) return 0.0f;
+        const float visible = std::max(std::floor((height + 0.5f) / row), 1.0f);
+        return std::max(index - std::floor((visible - 1) / 2), 0.0f) * row;
+    }
 
     // Room for the chevron (its advance) and a small gap before it.
     [[nodiscard]] float handle_width() const {

@@ -209,6 +209,64 @@ TEST(PickListEvents, OpensChoosesClosesAndScrollsALongMenu) {
               Strings{"pick an option far wider than the field"});
 }
 
+// The texts the open menus draw, with their colours.
+std::vector<std::pair<std::string, core::Color>> overlay_texts(app::Runtime<Msg>& runtime) {
+    render::Renderer r;
+    runtime.draw(r);
+    std::vector<std::pair<std::string, core::Color>> out;
+    for (const auto& c : r.scene().overlay)
+        if (const auto* t = std::get_if<render::TextCommand>(&c)) out.emplace_back(t->text.content, t->color);
+    return out;
+}
+
+// A long menu opens with the selection in view and marked: at the top when it shows there, else
+// in the middle (whole rows), and at the end for the last options. It scrolls once, on opening.
+TEST(PickListEvents, ALongMenuOpensAtTheSelectionMarked) {
+    std::vector<std::string> options;
+    for (int i = 0; i < 40; ++i) options.push_back("o" + std::to_string(i));
+    std::optional<std::string> selected;
+    const core::Color marked = core::Color::rgb8(255, 0, 0);
+    Fixture f([&] {
+        return El(
+            PickList<std::string, Msg>(
+                options, selected, [](std::string s) { return "pick " + s; }, [](const std::string& s) { return s; })
+                .width(px(120))
+                .text_size(14)
+                .padding(core::Padding(4, 8))
+                .menu_style([&](const theme::Theme&) {
+                    MenuStyle m;
+                    m.selected_text_color = marked;
+                    return m;
+                }));
+    });
+    // The field is 26.2 px high; six rows of 26.2 fit below it in the 200-px window.
+    const auto row_y = [](int k) { return 26.2f + 26.2f * static_cast<float>(k) + 5; };
+    struct Case {
+        std::optional<std::string> selected;
+        int first_row;  // the option the menu's top row shows
+    };
+    for (const Case& c : {Case{"o2", 0}, Case{"o5", 0}, Case{"o6", 4}, Case{"o20", 18}, Case{"o39", 34},
+                          Case{"not listed", 0}, Case{std::nullopt, 0}}) {
+        selected = c.selected;
+        const std::string what = c.selected.value_or("none");
+        (void)f.run({move(60, 10), press(), release()});
+        const auto texts = overlay_texts(*f.runtime);
+        ASSERT_FALSE(texts.empty()) << what << ": open";
+        const auto in_red = std::count_if(texts.begin(), texts.end(), [&](const auto& t) {
+            return t.second == marked && c.selected && t.first == *c.selected;
+        });
+        const bool listed = c.selected && *c.selected != "not listed";
+        EXPECT_EQ(in_red, listed ? 1 : 0) << what << ": the selection is marked";
+        EXPECT_EQ(f.run({move(60, row_y(0)), press(), release()}), Strings{"pick o" + std::to_string(c.first_row)})
+            << what << ": the rows answer where they are drawn";
+    }
+    // Opened at o20, the wheel moves on from there: one line down shows o19 at the top.
+    selected = "o20";
+    (void)f.run({move(60, 10), press(), release(), move(60, row_y(2))});
+    (void)f.run({testing::wheel(-1)});
+    EXPECT_EQ(f.run({move(60, row_y(0)), press(), release()}), Strings{"pick o19"});
+}
+
 // Narrows the room its content's menus may take to the window below `top`.
 class RoomFrom final : public widget::Wrapper<Msg> {
 public:

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "kavri/tests/support/editor_window.h"
 #include "velmar/src/modulation/mod_page.h"
+#include "velmar/src/modulation/routing_row.h"
 
 namespace kavri::editor::pages {
 namespace {
@@ -124,6 +126,52 @@ TEST(ModPage, AViaMenuOpenedUpwardsKeepsBelowTheTabStrip) {
         editor.click(l1->at + Vector{2, 0});
         EXPECT_EQ(editor.params().mod.slots[2].via.unmodulated_index(), 3u) << size.width;
         EXPECT_TRUE(editor.scenes().second.quads.empty()) << size.width;
+    }
+}
+
+// A destination far down the list: its menu opens scrolled to it, marked, within the page, and the
+// rows around it answer where they are drawn.
+TEST(ModPage, ADestinationMenuOpensAtTheCurrentDestinationMarked) {
+    constexpr std::uint8_t drive = 18;  // "FX Distortion Drive"
+    const toolkit::widgets::MenuStyle style = velmar::modulation::pick_list_menu_style();
+    for (const toolkit::core::Size size : {toolkit::core::Size{900, 580}, toolkit::core::Size{1575, 1015}}) {
+        testing::EditorWindow editor(size);
+        const std::size_t free = first_free_slot(editor);
+        ASSERT_LT(free, 8u);
+        auto& slot = editor.params().mod.slots[free];
+        slot.src.set_plain_value_from_double(1);
+        slot.dst.set_plain_value_from_double(drive);
+        slot.amt.set_plain_value_from_double(0.5);
+        editor.send(editor_message::SelectTab{EditorTab::Mod});
+        // The field's text is cut short with "…".
+        std::optional<toolkit::core::Point> field;
+        for (const auto& t : editor.scenes().first.placed_texts)
+            if (t.text.rfind("FX Dist", 0) == 0) field = t.at;
+        ASSERT_TRUE(field) << size.width << ": the row shows its destination";
+        editor.click(*field + Vector{2, 0});
+        const auto overlay = editor.scenes().second;
+        ASSERT_FALSE(overlay.quads.empty()) << size.width << ": the menu is open";
+        const auto menu = overlay.quads.front().bounds;
+        std::vector<velmar::testing::DrawnText> marked;
+        for (const auto& t : overlay.placed_texts)
+            if (t.color == style.selected_text_color) marked.push_back(t);
+        ASSERT_EQ(marked.size(), 1u) << size.width << ": one option marked";
+        EXPECT_EQ(marked[0].text, "FX Distortion Drive") << size.width;
+        EXPECT_GT(marked[0].at.y, menu.y) << size.width << ": in view";
+        EXPECT_LT(marked[0].at.y, menu.bottom()) << size.width << ": in view";
+        // At 900 × 580 the list is longer than the room; at the largest size it fits whole.
+        if (size.width == 900) {
+            EXPECT_TRUE(std::none_of(overlay.placed_texts.begin(), overlay.placed_texts.end(), [](const auto& t) {
+                return t.text == "Pitch";
+            })) << "scrolled from the top";
+            editor.expect_golden("editor_mod_destination_menu_900");
+        }
+        const auto tone = std::find_if(overlay.placed_texts.begin(), overlay.placed_texts.end(),
+                                       [](const auto& t) { return t.text == "FX Distortion Tone"; });
+        ASSERT_NE(tone, overlay.placed_texts.end()) << size.width;
+        editor.click(tone->at + Vector{2, 0});
+        EXPECT_EQ(slot.dst.unmodulated_index(), drive + 1u) << size.width;
+        EXPECT_TRUE(editor.scenes().second.quads.empty()) << size.width << ": a choice closes it";
     }
 }
 
