@@ -175,7 +175,11 @@ std::optional<toolkit::core::Point> spectrum_badge(const SpectrumBand& band, con
     const float f = formants[j].frequency;
     if (!(f <= spectrum_top_hz)) return std::nullopt;
     const float y = band.y_of_depth(spectrum_depth(formants, peak, f));
-    return toolkit::core::Point{band.x + f / spectrum_top_hz * band.width, std::max(y - 14.0f, band.y + 9)};
+    const float at = band.x + f / spectrum_top_hz * band.width;
+    const float lo = band.x + spectrum_badge_inset, hi = band.x + band.width - spectrum_badge_inset;
+    // A plot too narrow for a whole badge centres it.
+    const float x = lo <= hi ? std::clamp(at, lo, hi) : band.x + 0.5f * band.width;
+    return toolkit::core::Point{x, std::max(y - 14.0f, band.y + 9)};
 }
 
 float formant_plot_peak(const dsp::Formant& f) noexcept {

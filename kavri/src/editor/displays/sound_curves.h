@@ -85,7 +85,14 @@ struct SpectrumBand {
                                                   float peak) noexcept;
 // The harmonics drawn as bars: n · pitch up to 5 kHz, none for a pitch above it.
 [[nodiscard]] std::vector<float> spectrum_harmonics(float pitch);
-// The badge of formant j: its centre, or none above 5 kHz.
+// A formant badge's outer ring and the disc inside it.
+inline constexpr float spectrum_badge_radius = 8.6f;
+inline constexpr float spectrum_badge_inner_radius = 7.4f;
+// The nearest a badge's centre comes to the plot's sides: its ring stays inside the panel's 1-px border.
+inline constexpr float spectrum_badge_inset = spectrum_badge_radius + 1.0f;
+// The badge of formant j: its centre, or none above 5 kHz. It sits over its formant, moved in from
+// a side only as far as keeps the whole ring inside the border, so that it still spans the
+// formant's column.
 [[nodiscard]] std::optional<toolkit::core::Point> spectrum_badge(const SpectrumBand& band, const Formants& formants,
                                                                  float peak, std::size_t j) noexcept;
 

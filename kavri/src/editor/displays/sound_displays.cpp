@@ -273,8 +273,8 @@ void SpectrumView::paint_texts(Renderer& r, const Rectangle& b, float peak) cons
     for (std::size_t j = 0; j < dsp::formant_count; ++j) {
         const auto at = spectrum_badge(band, formants, peak, j);
         if (!at) continue;
-        draw::fill_dot(r, at->x, at->y, 8.6f, j == focused_ ? Palette::accent : Palette::line);
-        draw::fill_dot(r, at->x, at->y, 7.4f, Palette::surface_2);
+        draw::fill_dot(r, at->x, at->y, spectrum_badge_radius, j == focused_ ? Palette::accent : Palette::line);
+        draw::fill_dot(r, at->x, at->y, spectrum_badge_inner_radius, Palette::surface_2);
         draw::draw_text(r, numbers[j], fonts::mono, 10, at->x, at->y, Horizontal::Center, Palette::text, b);
     }
 

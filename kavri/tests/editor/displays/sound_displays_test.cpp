@@ -136,6 +136,37 @@ TEST(Spectrum, BarsBadgesAndDepths) {
     EXPECT_FLOAT_EQ(f1->y, 29) << "at the peak the badge keeps 9 px below the top";
 }
 
+// A badge keeps its whole ring inside the panel's border at every width while it still spans its
+// formant's column; away from the sides it stands right over the formant.
+TEST(Spectrum, BadgesStayInsideThePlotOverTheirFormants) {
+    const DisplaySnapshot s = tenor_a();
+    const float peak = spectrum_peak(s.formants);
+    for (const float width : {180.0f, 230.0f, 500.0f}) {
+        const SpectrumBand band = SpectrumBand::of({10, 20, width, 150});
+        for (const float hz : {0.0f, 20.0f, 300.0f, 2500.0f, 4800.0f, 4950.0f, 4990.0f, 5000.0f}) {
+            Formants f = s.formants;
+            f[4].frequency = hz;
+            const auto at = spectrum_badge(band, f, peak, 4);
+            ASSERT_TRUE(at) << width << " " << hz;
+            const float column = band.x + hz / 5000 * width;
+            EXPECT_GE(at->x - spectrum_badge_radius, band.x + 1) << width << " " << hz;
+            EXPECT_LE(at->x + spectrum_badge_radius, band.x + width - 1) << width << " " << hz;
+            if (column >= band.x + 1 && column <= band.x + width - 1) {
+                EXPECT_LE(std::fabs(at->x - column), spectrum_badge_radius + 1e-3f)
+                    << width << " " << hz << ": over it";
+            }
+            if (column >= band.x + spectrum_badge_inset && column <= band.x + width - spectrum_badge_inset) {
+                EXPECT_FLOAT_EQ(at->x, column) << width << " " << hz << ": not moved";
+            }
+        }
+    }
+    // Narrower than a badge: in the middle, not outside it.
+    const SpectrumBand narrow = SpectrumBand::of({10, 20, 12, 150});
+    const auto at = spectrum_badge(narrow, s.formants, peak, 4);
+    ASSERT_TRUE(at);
+    EXPECT_FLOAT_EQ(at->x, 16);
+}
+
 TEST(FormantPlot, ReadoutFallsBackToShorterFormsAndThenToNone) {
     toolkit::testing::load_fonts();
     const dsp::Formant f{1080, 90, -6};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +70,40 @@ TEST(MainPage, TheTableMenuHasTheSharedMenuStyle) {
     for (const auto& t : menu.placed_texts) {
         if (t.text == "Bass") {
             EXPECT_EQ(t.color, shared.text_color);
+        }
+    }
+}
+
+// The sounds whose fifth formant lies near 5 kHz: at every window size each badge of the spectrum
+// stays inside the spectrum's panel. A badge is a ring 17.2 px across under its number.
+TEST(MainPage, TheSpectrumsBadgesStayInsideItsPanel) {
+    for (const std::uint8_t preset : {std::uint8_t{24}, std::uint8_t{34}}) {
+        for (const toolkit::core::Size size :
+             {toolkit::core::Size{900, 580}, toolkit::core::Size{1234, 795}, toolkit::core::Size{1575, 1015}}) {
+            testing::EditorWindow editor(size);
+            editor.send(editor_shell_message(
+                velmar::shell::shell_message::Browser{dorvik::presets::browser_message::Select{preset}}));
+            editor.tick();
+            const auto scene = editor.scenes().first;
+            const std::string where = std::to_string(preset) + " at " + std::to_string(int(size.width));
+            int badges = 0;
+            for (const auto& ring : scene.quads) {
+                if (std::fabs(ring.bounds.width - 17.2f) > 0.01f || std::fabs(ring.bounds.height - 17.2f) > 0.01f ||
+                    !(ring.color == Palette::line || ring.color == Palette::accent))
+                    continue;
+                ++badges;
+                // The panel it is drawn on: the smallest dark panel holding its centre.
+                std::optional<toolkit::core::Rectangle> panel;
+                for (const auto& q : scene.quads)
+                    if (q.color == Palette::bg_1 && q.bounds.contains(ring.bounds.center()) &&
+                        (!panel || q.bounds.width * q.bounds.height < panel->width * panel->height))
+                        panel = q.bounds;
+                ASSERT_TRUE(panel) << where;
+                EXPECT_GE(ring.bounds.x, panel->x) << where;
+                EXPECT_LE(ring.bounds.right(), panel->right()) << where;
+            }
+            EXPECT_EQ(badges, 5) << where << ": all five formants lie below 5 kHz";
+            if (size.width == 900 && preset == 24) editor.expect_golden("editor_main_soprano_ee_900");
         }
     }
 }
