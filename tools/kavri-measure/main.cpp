@@ -3,6 +3,8 @@
 //   kavri-measure FILE.wav [--reference OTHER.wav] [--cutoff HZ] [--attack SECONDS]
 //                 [--fundamental HZ] [--envelope] [--from SECONDS] [--to SECONDS]
 //                 [--harmonics HZ [--formants F1,F2]] [--momentary END,END...] [--tail SECONDS]
+//                 [--pitch HZ]
+//   kavri-measure --vowel TABLE,X,Y,F1OFFSET,F2OFFSET
 //
 // Prints one JSON object: "lufs" (ITU-R BS.1770 integrated loudness), "peak_dbfs" (sample peak),
 // "true_peak_dbtp", "upper_db" (the energy above the cutoff, 5000 Hz unless given, relative to
@@ -11,15 +13,23 @@
 // lacks; with an attack, "onset_db": how far the sound is up after a quarter of that attack; with
 // a fundamental, "fundamental_hz" and "fundamental_db": the level of the note's fundamental (held
 // from 0.5 s to 1.5 s unless given) relative to its loudest partial; with --envelope, "peak_s"
-// (when the loudest 5 ms lie), "ring_db" (the level 0.2 to 0.3 s in against them) and "events_per_s"
-// (the separate events that rise 6 dB out of the sound in 10 ms frames, counted over the same span);
-// with --harmonics, "harmonics_db" (the level of each harmonic of a note of HZ up to 4 kHz over the same span) and
-// "contrast_db" (how far they stand off their straight-line fit), and with --formants
-// "valley_db" (the loudest harmonic at F1 or F2 against the quietest of the valley after them);
+// (when the loudest 5 ms lie), "rise_s" (how long the level takes from 20 dB under them to them),
+// "ring_db" (the level 0.2 to 0.3 s in against them) and "events_per_s" (the separate events that
+// rise 6 dB out of the sound in 10 ms frames, counted over the same span); with --harmonics,
+// "harmonics_db" (the level of each harmonic of a note of HZ up to 4 kHz over the same span, on its
+// peak), "contrast_db" (how far they stand off their straight-line fit), "harmonic_share" (the
+// share of the energy that repeats with the note's period) and "band_contrast_db" (the contrast of
+// each harmonic's whole band, ±HZ/2, noise between the harmonics included), and with --formants
+// "valley_db" (the loudest harmonic at F1 or F2 against the quietest of the valley after them, on
+// peaks) and "band_valley_db" (the same on the bands); with --pitch, "vibrato_cents" and
+// "vibrato_hz" (the sinusoid of the pitch track of a note of about HZ over the same span) and
+// "pitch_rms_cents" (all of its deviation, jitter included);
 // with --momentary, "momentary_lufs": the 400 ms loudness of the window ending at each time; with
 // --tail, "tail_20_s" and "tail_30_s": how long after a note-off at that time the level takes to
 // stay 20 and 30 dB under the held note's. A value that is minus infinity (silence) prints as
-// null. Exit status: 0 success, 1 bad usage or input.
+// null. --vowel prints "f1_hz" and "f2_hz": where the voice puts F1 and F2 at rest for a vowel table
+// (0 bass ... 3 soprano), a place on the pad and the two offsets, Hz. Exit status: 0 success, 1 bad
+// usage or input.
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -31,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "kavri/src/dsp/interpolate_formants.h"
 #include "tools/kavri-measure/measures.h"
 #include "tools/kavri-measure/wav_reader.h"
 
@@ -62,18 +73,54 @@ std::optional<std::vector<double>> number_list(const std::string& text) {
     return out;
 }
 
+// Comma-separated numbers of any sign; nothing when one is not a number.
+std::optional<std::vector<double>> signed_list(const std::string& text) {
+    std::vector<double> out;
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) {
+        char* end = nullptr;
+        const double value = std::strtod(item.c_str(), &end);
+        if (end == item.c_str() || *end != '\0' || !std::isfinite(value)) return std::nullopt;
+        out.push_back(value);
+    }
+    return out;
+}
+
+// F1 and F2 as the voice computes them with no modulation.
+int print_vowel(const std::string& text) {
+    const auto v = signed_list(text);
+    if (!v || v->size() != 5 || !((*v)[0] >= 0.0 && (*v)[0] <= 3.0)) {
+        std::fprintf(stderr, "--vowel takes TABLE (0-3),X,Y,F1OFFSET,F2OFFSET\n");
+        return 1;
+    }
+    kavri::dsp::VoiceSettings settings;
+    settings.table = static_cast<std::uint8_t>((*v)[0]);
+    settings.pad_x = static_cast<float>((*v)[1]);
+    settings.pad_y = static_cast<float>((*v)[2]);
+    settings.formant_hz[0] = static_cast<float>((*v)[3]);
+    settings.formant_hz[1] = static_cast<float>((*v)[4]);
+    const auto set = kavri::dsp::interpolate_formants(settings, kavri::dsp::VoiceModulation{});
+    nlohmann::ordered_json out;
+    out["f1_hz"] = set.formants[0].frequency;
+    out["f2_hz"] = set.formants[1].frequency;
+    std::cout << out.dump() << '\n';
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: kavri-measure FILE.wav [--reference OTHER.wav] [--cutoff HZ] [--attack SECONDS]\n"
                  "                     [--fundamental HZ] [--envelope] [--from SECONDS] [--to SECONDS]\n"
                  "                     [--harmonics HZ [--formants F1,F2]] [--momentary END,END...]\n"
-                 "                     [--tail SECONDS]\n");
+                 "                     [--tail SECONDS] [--pitch HZ]\n"
+                 "       kavri-measure --vowel TABLE,X,Y,F1OFFSET,F2OFFSET\n");
     return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--vowel") return print_vowel(argv[2]);
     std::string path;
     std::string reference_path;
     std::map<std::string, double> numbers{{"--cutoff", 5000.0}, {"--from", 0.5}, {"--to", 1.5}};
@@ -96,7 +143,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const bool numeric = arg == "--cutoff" || arg == "--attack" || arg == "--fundamental" || arg == "--from" ||
-                             arg == "--to" || arg == "--harmonics" || arg == "--tail";
+                             arg == "--to" || arg == "--harmonics" || arg == "--tail" || arg == "--pitch";
         if ((numeric || arg == "--reference") && i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--reference") {
@@ -104,7 +151,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             const auto number = positive_number(value);
-            const bool above_zero = arg == "--cutoff" || arg == "--fundamental" || arg == "--harmonics";
+            const bool above_zero = arg == "--cutoff" || arg == "--fundamental" || arg == "--harmonics" || arg == "--pitch";
             if (!number || (above_zero && !(*number > 0.0))) {
                 std::fprintf(stderr, "%s takes a number above 0\n", arg.c_str());
                 return 1;
@@ -149,20 +196,32 @@ int main(int argc, char** argv) {
     if (envelope) {
         const auto e = kavri_measure::envelope(view(*wav), rate, numbers["--from"], numbers["--to"]);
         out["peak_s"] = e.peak_s;
+        out["rise_s"] = e.rise_s;
         out["ring_db"] = finite_or_null(e.ring_db);
         out["events_per_s"] = e.events_per_s;
     }
     if (numbers.contains("--harmonics")) {
         const double hz = numbers["--harmonics"];
-        const auto levels = kavri_measure::harmonic_levels_db(view(*wav), rate, hz, numbers["--from"], numbers["--to"]);
+        const double from = numbers["--from"], to = numbers["--to"];
+        const auto peaks = kavri_measure::harmonic_peaks_db(view(*wav), rate, hz, from, to);
+        const auto bands = kavri_measure::harmonic_levels_db(view(*wav), rate, hz, from, to);
         nlohmann::json list = nlohmann::json::array();
-        for (const double db : levels) list.push_back(finite_or_null(db));
+        for (const double db : peaks) list.push_back(finite_or_null(db));
         out["harmonics_db"] = list;
-        out["contrast_db"] = kavri_measure::formant_contrast_db(levels, hz);
+        out["contrast_db"] = kavri_measure::formant_contrast_db(peaks, hz);
+        out["band_contrast_db"] = kavri_measure::formant_contrast_db(bands, hz);
+        out["harmonic_share"] = kavri_measure::harmonic_share(view(*wav), rate, hz, from, to);
         if (lists.contains("--formants")) {
             const auto& f = lists["--formants"];
-            out["valley_db"] = finite_or_null(kavri_measure::valley_depth_db(levels, hz, f[0], f[1]));
+            out["valley_db"] = finite_or_null(kavri_measure::valley_depth_db(peaks, hz, f[0], f[1]));
+            out["band_valley_db"] = finite_or_null(kavri_measure::valley_depth_db(bands, hz, f[0], f[1]));
         }
+    }
+    if (numbers.contains("--pitch")) {
+        const auto v = kavri_measure::vibrato(view(*wav), rate, numbers["--pitch"], numbers["--from"], numbers["--to"]);
+        out["vibrato_cents"] = v.extent_cents;
+        out["vibrato_hz"] = v.rate_hz;
+        out["pitch_rms_cents"] = v.rms_cents;
     }
     if (lists.contains("--momentary")) {
         nlohmann::json list = nlohmann::json::array();

@@ -245,9 +245,11 @@ Envelope envelope(StereoView signal, double sample_rate, double from_s, double t
         level.push_back(sum / static_cast<double>(hop));
     }
     Envelope e;
-    if (level.empty()) return {0.0, minus_infinity, 0.0};
+    if (level.empty()) return {0.0, minus_infinity, 0.0, 0.0};
     const auto loudest = std::max_element(level.begin(), level.end());
     e.peak_s = static_cast<double>(loudest - level.begin()) * static_cast<double>(hop) / sample_rate;
+    const auto risen = std::find_if(level.begin(), loudest + 1, [&](double x) { return x * 100.0 >= *loudest; });
+    e.rise_s = static_cast<double>(loudest - risen) * static_cast<double>(hop) / sample_rate;
     const auto frame_at = [&](double s) {
         return std::min(level.size(),
                         static_cast<std::size_t>(std::max(0.0, s * sample_rate / static_cast<double>(hop))));
@@ -290,13 +292,20 @@ Envelope envelope(StereoView signal, double sample_rate, double from_s, double t
     return e;
 }
 
-std::vector<double> harmonic_levels_db(StereoView signal, double sample_rate, double note_hz, double from_s,
-                                       double to_s, double top_hz) {
-    std::vector<double> out;
-    if (!(note_hz > 0.0) || !(sample_rate > 0.0)) return out;
-    // Bins of a sixth of the harmonic spacing or finer, at least 4096 samples long.
+namespace {
+
+// A window of at least 4096 samples whose bins part the harmonics of `note_hz` by six or more.
+std::size_t harmonic_window(double sample_rate, double note_hz) {
     std::size_t n = 4096;
     while (static_cast<double>(n) < 6.0 * sample_rate / note_hz && n < (std::size_t{1} << 20)) n <<= 1;
+    return n;
+}
+
+// The power spectrum of every Hann window of `n` over the span, each channel on its own, a
+// quarter window apart; a span shorter than a window gets one, zero-padded.
+template <class Use>
+void each_power_spectrum(StereoView signal, double sample_rate, std::size_t n, double from_s, double to_s,
+                         Use&& use) {
     const std::size_t frames = std::min(signal.left.size(), signal.right.size());
     const auto frame_at = [&](double s) {
         return std::min(frames, static_cast<std::size_t>(std::max(0.0, std::round(s * sample_rate))));
@@ -306,16 +315,27 @@ std::vector<double> harmonic_levels_db(StereoView signal, double sample_rate, do
     std::vector<double> power(n / 2 + 1, 0.0);
     std::vector<std::complex<double>> frame(n);
     for (const auto channel : {signal.left, signal.right}) {
-        // A span shorter than a window still gets one, zero-padded.
         for (std::size_t start = from; start == from || start + n <= to; start += n / 4) {
-            for (std::size_t i = 0; i < n; ++i) {
-                frame[i] = start + i < to ? channel[start + i] * hann(i, n) : 0.0;
-            }
+            for (std::size_t i = 0; i < n; ++i) frame[i] = start + i < to ? channel[start + i] * hann(i, n) : 0.0;
             fft(frame);
-            for (std::size_t k = 0; k < power.size(); ++k) power[k] += std::norm(frame[k]);
+            for (std::size_t k = 0; k < power.size(); ++k) power[k] = std::norm(frame[k]);
+            use(std::span<const double>(power));
         }
     }
+}
+
+}  // namespace
+
+std::vector<double> harmonic_levels_db(StereoView signal, double sample_rate, double note_hz, double from_s,
+                                       double to_s, double top_hz) {
+    if (!(note_hz > 0.0) || !(sample_rate > 0.0)) return {};
+    const std::size_t n = harmonic_window(sample_rate, note_hz);
+    std::vector<double> power(n / 2 + 1, 0.0);
+    each_power_spectrum(signal, sample_rate, n, from_s, to_s, [&](std::span<const double> window) {
+        for (std::size_t k = 0; k < power.size(); ++k) power[k] += window[k];
+    });
     const double bin_hz = sample_rate / static_cast<double>(n);
+    std::vector<double> out;
     for (double h = note_hz; h <= std::min(top_hz, 0.45 * sample_rate); h += note_hz) {
         const auto lo = static_cast<std::size_t>(std::ceil((h - note_hz / 2.0) / bin_hz));
         const auto hi = std::min(power.size() - 1, static_cast<std::size_t>(std::floor((h + note_hz / 2.0) / bin_hz)));
@@ -324,6 +344,175 @@ std::vector<double> harmonic_levels_db(StereoView signal, double sample_rate, do
         out.push_back(to_db(sum));
     }
     return out;
+}
+
+std::vector<double> harmonic_peaks_db(StereoView signal, double sample_rate, double note_hz, double from_s,
+                                      double to_s, double top_hz) {
+    if (!(note_hz > 0.0) || !(sample_rate > 0.0)) return {};
+    const std::size_t n = harmonic_window(sample_rate, note_hz);
+    const double bin_hz = sample_rate / static_cast<double>(n);
+    std::vector<std::pair<std::size_t, std::size_t>> bins;  // each harmonic's bins, first and last
+    for (double h = note_hz; h <= std::min(top_hz, 0.45 * sample_rate); h += note_hz) {
+        const double nearest = std::round(h / bin_hz);
+        const double lo = std::min(nearest, std::ceil(h * (1.0 - 0.015) / bin_hz));
+        const double hi = std::max(nearest, std::floor(h * (1.0 + 0.015) / bin_hz));
+        bins.emplace_back(static_cast<std::size_t>(lo), std::min(static_cast<std::size_t>(hi), n / 2));
+    }
+    std::vector<double> sum(bins.size(), 0.0);
+    each_power_spectrum(signal, sample_rate, n, from_s, to_s, [&](std::span<const double> power) {
+        for (std::size_t k = 0; k < bins.size(); ++k) {
+            sum[k] += *std::max_element(power.begin() + static_cast<std::ptrdiff_t>(bins[k].first),
+                                        power.begin() + static_cast<std::ptrdiff_t>(bins[k].second) + 1);
+        }
+    });
+    std::vector<double> out;
+    for (const double x : sum) out.push_back(to_db(x));
+    return out;
+}
+
+namespace {
+
+struct Span {
+    std::size_t from = 0;
+    std::size_t to = 0;
+};
+
+Span frames_between(StereoView signal, double sample_rate, double from_s, double to_s) {
+    const std::size_t frames = std::min(signal.left.size(), signal.right.size());
+    const auto frame_at = [&](double s) {
+        return std::min(frames, static_cast<std::size_t>(std::max(0.0, std::round(s * sample_rate))));
+    };
+    return {frame_at(from_s), frame_at(to_s)};
+}
+
+std::vector<double> mono(StereoView signal, Span span) {
+    std::vector<double> x;
+    for (std::size_t i = span.from; i < span.to; ++i) x.push_back(static_cast<double>(signal.left[i]) + signal.right[i]);
+    return x;
+}
+
+struct Repeat {
+    double lag = 0.0;          // samples, between whole lags where the best lies between them
+    double correlation = 0.0;  // the window against itself `lag` later
+    double energy = 0.0;       // the geometric mean of both windows' energies
+};
+
+double correlation_at(const std::vector<double>& x, std::size_t start, std::size_t width, std::size_t lag,
+                      double& energy) {
+    double xy = 0.0, xx = 0.0, yy = 0.0;
+    for (std::size_t i = start; i < start + width; ++i) {
+        xy += x[i] * x[i + lag];
+        xx += x[i] * x[i];
+        yy += x[i + lag] * x[i + lag];
+    }
+    energy = std::sqrt(xx * yy);
+    return energy > 0.0 ? xy / energy : 0.0;
+}
+
+// The lag between `shortest` and `longest` at which the window from `start` best repeats.
+Repeat best_repeat(const std::vector<double>& x, std::size_t start, std::size_t width, std::size_t shortest,
+                   std::size_t longest) {
+    std::vector<double> r;
+    Repeat best;
+    std::size_t at = shortest;
+    for (std::size_t lag = shortest; lag <= longest; ++lag) {
+        double energy = 0.0;
+        r.push_back(correlation_at(x, start, width, lag, energy));
+        if (lag == shortest || r.back() > best.correlation) {
+            best = {static_cast<double>(lag), r.back(), energy};
+            at = lag - shortest;
+        }
+    }
+    if (at > 0 && at + 1 < r.size()) {
+        const double a = r[at - 1], b = r[at], c = r[at + 1];
+        const double bend = a - 2.0 * b + c;
+        if (bend < 0.0) best.lag += std::clamp(0.5 * (a - c) / bend, -0.5, 0.5);
+    }
+    return best;
+}
+
+}  // namespace
+
+double harmonic_share(StereoView signal, double sample_rate, double note_hz, double from_s, double to_s) {
+    if (!(note_hz > 0.0) || !(sample_rate > 0.0)) return 0.0;
+    const auto x = mono(signal, frames_between(signal, sample_rate, from_s, to_s));
+    const double period = sample_rate / note_hz;
+    const auto width = static_cast<std::size_t>(std::max(0.03 * sample_rate, 4.0 * period));
+    const auto longest = static_cast<std::size_t>(std::ceil(2.0 * period * 1.06)) + 1;
+    double repeating = 0.0;
+    double total = 0.0;
+    for (std::size_t start = 0; start + width + longest < x.size(); start += width) {
+        Repeat best;
+        for (const double p : {period, 2.0 * period}) {
+            const auto lo = static_cast<std::size_t>(std::max(1.0, std::floor(p / 1.06)));
+            const auto hi = static_cast<std::size_t>(std::ceil(p * 1.06));
+            const Repeat r = best_repeat(x, start, width, lo, hi);
+            if (r.correlation > best.correlation) best = r;
+        }
+        double energy = 0.0;
+        correlation_at(x, start, width, 0, energy);
+        repeating += std::max(0.0, best.correlation) * energy;
+        total += energy;
+    }
+    return total > 0.0 ? repeating / total : 0.0;
+}
+
+namespace {
+
+// The sinusoid of the track (one value every `hop_s`) with the largest amplitude between 2 and
+// 12 Hz, in 0.02 Hz steps: its amplitude and rate.
+std::pair<double, double> strongest_sinusoid(const std::vector<double>& track, double hop_s) {
+    double best_amplitude = 0.0;
+    double best_hz = 0.0;
+    for (double hz = 2.0; hz <= 12.0; hz += 0.02) {
+        std::complex<double> sum = 0.0;
+        for (std::size_t i = 0; i < track.size(); ++i) {
+            sum += track[i] * std::polar(1.0, -2.0 * std::numbers::pi * hz * hop_s * static_cast<double>(i));
+        }
+        const double amplitude = 2.0 * std::abs(sum) / static_cast<double>(track.size());
+        if (amplitude > best_amplitude) {
+            best_amplitude = amplitude;
+            best_hz = hz;
+        }
+    }
+    return {best_amplitude, best_hz};
+}
+
+}  // namespace
+
+Vibrato vibrato(StereoView signal, double sample_rate, double note_hz, double from_s, double to_s) {
+    if (!(note_hz > 0.0) || !(sample_rate > 0.0)) return {};
+    const auto x = mono(signal, frames_between(signal, sample_rate, from_s, to_s));
+    const double period = sample_rate / note_hz;
+    const auto width = static_cast<std::size_t>(std::max(0.02 * sample_rate, 3.0 * period));
+    const auto shortest = static_cast<std::size_t>(std::max(1.0, std::floor(period / 1.06)));
+    const auto longest = static_cast<std::size_t>(std::ceil(period * 1.06)) + 1;
+    const auto hop = static_cast<std::size_t>(std::max(1.0, std::round(0.005 * sample_rate)));
+    std::vector<double> cents;
+    for (std::size_t start = 0; start + width + longest + 1 < x.size(); start += hop) {
+        const Repeat r = best_repeat(x, start, width, shortest, longest);
+        if (r.energy > 0.0) cents.push_back(1200.0 * std::log2(period / r.lag));
+    }
+    if (cents.size() < 8) return {};
+    // The straight line through the track, so that a slow drift reads as no vibrato.
+    const double count = static_cast<double>(cents.size());
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (std::size_t i = 0; i < cents.size(); ++i) {
+        const double t = static_cast<double>(i);
+        sx += t;
+        sy += cents[i];
+        sxx += t * t;
+        sxy += t * cents[i];
+    }
+    const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+    const double offset = (sy - slope * sx) / count;
+    double squares = 0.0;
+    for (std::size_t i = 0; i < cents.size(); ++i) {
+        cents[i] -= offset + slope * static_cast<double>(i);
+        squares += cents[i] * cents[i];
+    }
+    const auto [amplitude, hz] = strongest_sinusoid(cents, static_cast<double>(hop) / sample_rate);
+    return {amplitude, hz, std::sqrt(squares / count)};
 }
 
 double formant_contrast_db(std::span<const double> levels_db, double note_hz) {

@@ -66,6 +66,7 @@ struct Envelope {
     double peak_s = 0.0;        // the start of the loudest 5 ms frame, seconds
     double ring_db = 0.0;       // the level from 0.2 to 0.3 s relative to that frame, dB
     double events_per_s = 0.0;  // how many separate events rise out of the sound per second
+    double rise_s = 0.0;        // from the first frame within 20 dB of the loudest to the loudest
 };
 
 // The level of both channels in 5 ms frames. An event is a rise of 6 dB or more above the
@@ -80,6 +81,33 @@ struct Envelope {
 // Harmonic k + 1 at index k; minus infinity for a silent band.
 [[nodiscard]] std::vector<double> harmonic_levels_db(StereoView signal, double sample_rate, double note_hz,
                                                      double from_s, double to_s, double top_hz = 4000.0);
+
+// The level of each harmonic of `note_hz` up to `top_hz` from `from_s` to `to_s`, dB, on its peak:
+// per window (as fine as harmonic_levels_db's) and channel the loudest bin within 1.5 % of the
+// harmonic (at least the nearest bin), averaged over the windows. Noise between the harmonics
+// adds nothing to a harmonic, and a peak that a vibrato moves is followed window by window.
+// Harmonic k + 1 at index k; minus infinity for a silent peak.
+[[nodiscard]] std::vector<double> harmonic_peaks_db(StereoView signal, double sample_rate, double note_hz,
+                                                    double from_s, double to_s, double top_hz = 4000.0);
+
+// The share of the energy that repeats with the note's period from `from_s` to `to_s`, 0 ... 1:
+// in windows of a few periods of the sum of both channels, the correlation of each window with
+// itself one period later (the period searched within 6 % of 1 / note_hz, or of twice that for a
+// sound an octave down) against the window's energy, energy-weighted over the windows. A
+// harmonic tone reads near 1, noise near 0, whatever its vibrato.
+[[nodiscard]] double harmonic_share(StereoView signal, double sample_rate, double note_hz, double from_s,
+                                    double to_s);
+
+struct Vibrato {
+    double extent_cents = 0.0;  // the amplitude of the sinusoid fitted to the pitch track, ± cents
+    double rate_hz = 0.0;       // its rate, 2 ... 12 Hz; 0 when there is no track
+    double rms_cents = 0.0;     // the whole deviation about the track's straight line, jitter included
+};
+
+// The pitch of a note of about `note_hz` from `from_s` to `to_s`, tracked every 5 ms through the
+// period (within a semitone of the note's) that best repeats the sum of both channels, with its
+// straight-line drift taken out; the rate is where the track's spectrum peaks between 2 and 12 Hz.
+[[nodiscard]] Vibrato vibrato(StereoView signal, double sample_rate, double note_hz, double from_s, double to_s);
 
 // How far the formants stand out of a note's harmonics: the standard deviation, in dB, of the
 // harmonics' levels about their straight-line fit over frequency. A flat or evenly sloping
