@@ -13,7 +13,7 @@
 // lacks; with an attack, "onset_db": how far the sound is up after a quarter of that attack; with
 // a fundamental, "fundamental_hz" and "fundamental_db": the level of the note's fundamental (held
 // from 0.5 s to 1.5 s unless given) relative to its loudest partial; with --envelope, "peak_s"
-// (when the loudest 5 ms lie), "rise_s" (how long the level takes from 20 dB under them to them),
+// (when the loudest 5 ms lie), "rise_s" (how long the level takes from 40 dB under them to 3 dB under them),
 // "ring_db" (the level 0.2 to 0.3 s in against them) and "events_per_s" (the separate events that
 // rise 6 dB out of the sound in 10 ms frames, counted over the same span); with --harmonics,
 // "harmonics_db" (the level of each harmonic of a note of HZ up to 4 kHz over the same span, on its
@@ -28,7 +28,7 @@
 // --tail, "tail_20_s" and "tail_30_s": how long after a note-off at that time the level takes to
 // stay 20 and 30 dB under the held note's. A value that is minus infinity (silence) prints as
 // null. --vowel prints "f1_hz" and "f2_hz": where the voice puts F1 and F2 at rest for a vowel table
-// (0 bass ... 3 soprano), a place on the pad and the two offsets, Hz. Exit status: 0 success, 1 bad
+// (bass, tenor, alto, soprano, or 0 ... 3), a place on the pad and the two offsets, Hz. Exit status: 0 success, 1 bad
 // usage or input.
 #include <nlohmann/json.hpp>
 
@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "dorvik/src/params/enums/voice_model.h"
 #include "kavri/src/dsp/interpolate_formants.h"
 #include "tools/kavri-measure/measures.h"
 #include "tools/kavri-measure/wav_reader.h"
@@ -86,19 +87,27 @@ std::optional<std::vector<double>> signed_list(const std::string& text) {
     return out;
 }
 
-// F1 and F2 as the voice computes them with no modulation.
+// F1 and F2 as the voice computes them with no modulation, for "TABLE,X,Y,F1OFFSET,F2OFFSET" with
+// the table by its id ("alto") or index.
 int print_vowel(const std::string& text) {
-    const auto v = signed_list(text);
-    if (!v || v->size() != 5 || !((*v)[0] >= 0.0 && (*v)[0] <= 3.0)) {
-        std::fprintf(stderr, "--vowel takes TABLE (0-3),X,Y,F1OFFSET,F2OFFSET\n");
+    const auto comma = text.find(',');
+    const std::string table = text.substr(0, comma);
+    const auto& ids = dorvik::params::EnumTraits<dorvik::params::VowelTable>::ids;
+    std::optional<std::size_t> index;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (table == ids[i] || table == std::to_string(i)) index = i;
+    }
+    const auto v = comma == std::string::npos ? std::nullopt : signed_list(text.substr(comma + 1));
+    if (!index || !v || v->size() != 4) {
+        std::fprintf(stderr, "--vowel takes TABLE (bass, tenor, alto, soprano or 0-3),X,Y,F1OFFSET,F2OFFSET\n");
         return 1;
     }
     kavri::dsp::VoiceSettings settings;
-    settings.table = static_cast<std::uint8_t>((*v)[0]);
-    settings.pad_x = static_cast<float>((*v)[1]);
-    settings.pad_y = static_cast<float>((*v)[2]);
-    settings.formant_hz[0] = static_cast<float>((*v)[3]);
-    settings.formant_hz[1] = static_cast<float>((*v)[4]);
+    settings.table = static_cast<std::uint8_t>(*index);
+    settings.pad_x = static_cast<float>((*v)[0]);
+    settings.pad_y = static_cast<float>((*v)[1]);
+    settings.formant_hz[0] = static_cast<float>((*v)[2]);
+    settings.formant_hz[1] = static_cast<float>((*v)[3]);
     const auto set = kavri::dsp::interpolate_formants(settings, kavri::dsp::VoiceModulation{});
     nlohmann::ordered_json out;
     out["f1_hz"] = set.formants[0].frequency;

@@ -248,8 +248,12 @@ Envelope envelope(StereoView signal, double sample_rate, double from_s, double t
     if (level.empty()) return {0.0, minus_infinity, 0.0, 0.0};
     const auto loudest = std::max_element(level.begin(), level.end());
     e.peak_s = static_cast<double>(loudest - level.begin()) * static_cast<double>(hop) / sample_rate;
-    const auto risen = std::find_if(level.begin(), loudest + 1, [&](double x) { return x * 100.0 >= *loudest; });
-    e.rise_s = static_cast<double>(loudest - risen) * static_cast<double>(hop) / sample_rate;
+    // From 40 dB under the loudest frame to 3 dB under it: a strike's few milliseconds, a swell's
+    // whole climb.
+    const auto reaching = [&](double ratio) {
+        return std::find_if(level.begin(), loudest + 1, [&](double x) { return x >= ratio * *loudest; });
+    };
+    e.rise_s = static_cast<double>(reaching(0.5) - reaching(1.0e-4)) * static_cast<double>(hop) / sample_rate;
     const auto frame_at = [&](double s) {
         return std::min(level.size(),
                         static_cast<std::size_t>(std::max(0.0, s * sample_rate / static_cast<double>(hop))));

@@ -66,7 +66,7 @@ struct Envelope {
     double peak_s = 0.0;        // the start of the loudest 5 ms frame, seconds
     double ring_db = 0.0;       // the level from 0.2 to 0.3 s relative to that frame, dB
     double events_per_s = 0.0;  // how many separate events rise out of the sound per second
-    double rise_s = 0.0;        // from the first frame within 20 dB of the loudest to the loudest
+    double rise_s = 0.0;        // from the first frame within 40 dB of the loudest to the first within 3 dB
 };
 
 // The level of both channels in 5 ms frames. An event is a rise of 6 dB or more above the
