@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
                 continue;
             }
             const auto number = positive_number(value);
-            const bool above_zero = arg == "--cutoff" || arg == "--fundamental" || arg == "--harmonics" || arg == "--pitch";
+            const bool above_zero =
+                arg == "--cutoff" || arg == "--fundamental" || arg == "--harmonics" || arg == "--pitch";
             if (!number || (above_zero && !(*number > 0.0))) {
                 std::fprintf(stderr, "%s takes a number above 0\n", arg.c_str());
                 return 1;

@@ -308,8 +308,7 @@ std::size_t harmonic_window(double sample_rate, double note_hz) {
 // The power spectrum of every Hann window of `n` over the span, each channel on its own, a
 // quarter window apart; a span shorter than a window gets one, zero-padded.
 template <class Use>
-void each_power_spectrum(StereoView signal, double sample_rate, std::size_t n, double from_s, double to_s,
-                         Use&& use) {
+void each_power_spectrum(StereoView signal, double sample_rate, std::size_t n, double from_s, double to_s, Use&& use) {
     const std::size_t frames = std::min(signal.left.size(), signal.right.size());
     const auto frame_at = [&](double s) {
         return std::min(frames, static_cast<std::size_t>(std::max(0.0, std::round(s * sample_rate))));
@@ -350,8 +349,8 @@ std::vector<double> harmonic_levels_db(StereoView signal, double sample_rate, do
     return out;
 }
 
-std::vector<double> harmonic_peaks_db(StereoView signal, double sample_rate, double note_hz, double from_s,
-                                      double to_s, double top_hz) {
+std::vector<double> harmonic_peaks_db(StereoView signal, double sample_rate, double note_hz, double from_s, double to_s,
+                                      double top_hz) {
     if (!(note_hz > 0.0) || !(sample_rate > 0.0)) return {};
     const std::size_t n = harmonic_window(sample_rate, note_hz);
     const double bin_hz = sample_rate / static_cast<double>(n);
@@ -391,7 +390,8 @@ Span frames_between(StereoView signal, double sample_rate, double from_s, double
 
 std::vector<double> mono(StereoView signal, Span span) {
     std::vector<double> x;
-    for (std::size_t i = span.from; i < span.to; ++i) x.push_back(static_cast<double>(signal.left[i]) + signal.right[i]);
+    for (std::size_t i = span.from; i < span.to; ++i)
+        x.push_back(static_cast<double>(signal.left[i]) + signal.right[i]);
     return x;
 }
 
@@ -488,7 +488,7 @@ Vibrato vibrato(StereoView signal, double sample_rate, double note_hz, double fr
     if (!(note_hz > 0.0) || !(sample_rate > 0.0)) return {};
     const auto x = mono(signal, frames_between(signal, sample_rate, from_s, to_s));
     const double period = sample_rate / note_hz;
-    const auto width = static_cast<std::size_t>(std::max(0.02 * sample_rate, 3.0 * period));
+    const auto width = static_cast<std::size_t>(std::max(0.01 * sample_rate, 2.0 * period));
     const auto shortest = static_cast<std::size_t>(std::max(1.0, std::floor(period / 1.06)));
     const auto longest = static_cast<std::size_t>(std::ceil(period * 1.06)) + 1;
     const auto hop = static_cast<std::size_t>(std::max(1.0, std::round(0.005 * sample_rate)));
@@ -516,7 +516,11 @@ Vibrato vibrato(StereoView signal, double sample_rate, double note_hz, double fr
         squares += cents[i] * cents[i];
     }
     const auto [amplitude, hz] = strongest_sinusoid(cents, static_cast<double>(hop) / sample_rate);
-    return {amplitude, hz, std::sqrt(squares / count)};
+    // Each value is the mean pitch over a window and its lag, which takes the edge off a swing
+    // as a moving average does.
+    const double span = std::numbers::pi * hz * (static_cast<double>(width) + period) / sample_rate;
+    const double averaged = span > 0.0 ? std::sin(span) / span : 1.0;
+    return {amplitude / averaged, hz, std::sqrt(squares / count)};
 }
 
 double formant_contrast_db(std::span<const double> levels_db, double note_hz) {

@@ -95,8 +95,7 @@ struct Envelope {
 // itself one period later (the period searched within 6 % of 1 / note_hz, or of twice that for a
 // sound an octave down) against the window's energy, energy-weighted over the windows. A
 // harmonic tone reads near 1, noise near 0, whatever its vibrato.
-[[nodiscard]] double harmonic_share(StereoView signal, double sample_rate, double note_hz, double from_s,
-                                    double to_s);
+[[nodiscard]] double harmonic_share(StereoView signal, double sample_rate, double note_hz, double from_s, double to_s);
 
 struct Vibrato {
     double extent_cents = 0.0;  // the amplitude of the sinusoid fitted to the pitch track, ± cents
