@@ -298,6 +298,12 @@ Envelope envelope(StereoView signal, double sample_rate, double from_s, double t
 
 namespace {
 
+// A note from 1 Hz up at a rate of up to 10 MHz: its period and harmonic count stay in range of
+// the integers they are counted in.
+bool measurable(double note_hz, double sample_rate) {
+    return note_hz >= 1.0 && note_hz < 1.0e7 && sample_rate > 0.0 && sample_rate <= 1.0e7;
+}
+
 // A window of at least 4096 samples whose bins part the harmonics of `note_hz` by six or more.
 std::size_t harmonic_window(double sample_rate, double note_hz) {
     std::size_t n = 4096;
@@ -331,7 +337,7 @@ void each_power_spectrum(StereoView signal, double sample_rate, std::size_t n, d
 
 std::vector<double> harmonic_levels_db(StereoView signal, double sample_rate, double note_hz, double from_s,
                                        double to_s, double top_hz) {
-    if (!(note_hz > 0.0) || !(sample_rate > 0.0)) return {};
+    if (!measurable(note_hz, sample_rate)) return {};
     const std::size_t n = harmonic_window(sample_rate, note_hz);
     std::vector<double> power(n / 2 + 1, 0.0);
     each_power_spectrum(signal, sample_rate, n, from_s, to_s, [&](std::span<const double> window) {
@@ -351,7 +357,7 @@ std::vector<double> harmonic_levels_db(StereoView signal, double sample_rate, do
 
 std::vector<double> harmonic_peaks_db(StereoView signal, double sample_rate, double note_hz, double from_s, double to_s,
                                       double top_hz) {
-    if (!(note_hz > 0.0) || !(sample_rate > 0.0)) return {};
+    if (!measurable(note_hz, sample_rate)) return {};
     const std::size_t n = harmonic_window(sample_rate, note_hz);
     const double bin_hz = sample_rate / static_cast<double>(n);
     std::vector<std::pair<std::size_t, std::size_t>> bins;  // each harmonic's bins, first and last
@@ -438,7 +444,7 @@ Repeat best_repeat(const std::vector<double>& x, std::size_t start, std::size_t 
 }  // namespace
 
 double harmonic_share(StereoView signal, double sample_rate, double note_hz, double from_s, double to_s) {
-    if (!(note_hz > 0.0) || !(sample_rate > 0.0)) return 0.0;
+    if (!measurable(note_hz, sample_rate)) return 0.0;
     const auto x = mono(signal, frames_between(signal, sample_rate, from_s, to_s));
     const double period = sample_rate / note_hz;
     const auto width = static_cast<std::size_t>(std::max(0.03 * sample_rate, 4.0 * period));
@@ -485,7 +491,7 @@ std::pair<double, double> strongest_sinusoid(const std::vector<double>& track, d
 }  // namespace
 
 Vibrato vibrato(StereoView signal, double sample_rate, double note_hz, double from_s, double to_s) {
-    if (!(note_hz > 0.0) || !(sample_rate > 0.0)) return {};
+    if (!measurable(note_hz, sample_rate)) return {};
     const auto x = mono(signal, frames_between(signal, sample_rate, from_s, to_s));
     const double period = sample_rate / note_hz;
     const auto width = static_cast<std::size_t>(std::max(0.01 * sample_rate, 2.0 * period));

@@ -75,6 +75,9 @@ struct Envelope {
 // silent or the render shorter.
 [[nodiscard]] Envelope envelope(StereoView signal, double sample_rate, double from_s, double to_s);
 
+// The harmonic measures below take a note from 1 Hz and a rate up to 10 MHz; outside, they
+// measure nothing (an empty list, 0).
+
 // The level of each harmonic of `note_hz` up to `top_hz` from `from_s` to `to_s`, dB: the energy of
 // both channels' averaged spectra (Hann windows fine enough to part the harmonics) within half a
 // harmonic spacing either side, so that a vibrato's sweep stays within its harmonic's band.
