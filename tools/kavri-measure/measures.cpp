@@ -474,7 +474,8 @@ namespace {
 std::pair<double, double> strongest_sinusoid(const std::vector<double>& track, double hop_s) {
     double best_amplitude = 0.0;
     double best_hz = 0.0;
-    for (double hz = 2.0; hz <= 12.0; hz += 0.02) {
+    for (int step = 0; step <= 500; ++step) {
+        const double hz = 2.0 + 0.02 * step;
         std::complex<double> sum = 0.0;
         for (std::size_t i = 0; i < track.size(); ++i) {
             sum += track[i] * std::polar(1.0, -2.0 * std::numbers::pi * hz * hop_s * static_cast<double>(i));
