@@ -13,9 +13,10 @@
 // lacks; with an attack, "onset_db": how far the sound is up after a quarter of that attack; with
 // a fundamental, "fundamental_hz" and "fundamental_db": the level of the note's fundamental (held
 // from 0.5 s to 1.5 s unless given) relative to its loudest partial; with --envelope, "peak_s"
-// (when the loudest 5 ms lie), "rise_s" (how long the level takes from 40 dB under them to 3 dB under them),
-// "ring_db" (the level 0.2 to 0.3 s in against them) and "events_per_s" (the separate events that
-// rise 6 dB out of the sound in 10 ms frames, counted over the same span); with --harmonics,
+// (when the loudest 5 ms lie), "rise_s" (how long the level takes from 40 dB under them to 3 dB
+// under them), "head_db" (the loudest 5 ms starting in the first 20 ms against them), "ring_db"
+// (the level 0.2 to 0.3 s in against them) and "events_per_s" (the separate events that rise 6 dB
+// out of the sound in 10 ms frames, counted over the same span); with --harmonics,
 // "harmonics_db" (the level of each harmonic of a note of HZ up to 4 kHz over the same span, on its
 // peak), "contrast_db" (how far they stand off their straight-line fit), "harmonic_share" (the
 // share of the energy that repeats with the note's period) and "band_contrast_db" (the contrast of
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
         const auto e = kavri_measure::envelope(view(*wav), rate, numbers["--from"], numbers["--to"]);
         out["peak_s"] = e.peak_s;
         out["rise_s"] = e.rise_s;
+        out["head_db"] = finite_or_null(e.head_db);
         out["ring_db"] = finite_or_null(e.ring_db);
         out["events_per_s"] = e.events_per_s;
     }

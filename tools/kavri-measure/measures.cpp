@@ -232,7 +232,7 @@ Fundamental fundamental(StereoView signal, double sample_rate, double note_hz, d
     return {sub ? half : note_hz, to_db(first / loudest)};
 }
 
-Envelope envelope(StereoView signal, double sample_rate, double from_s, double to_s) {
+Envelope envelope(StereoView signal, double sample_rate, double from_s, double to_s, double head_s) {
     const std::size_t frames = std::min(signal.left.size(), signal.right.size());
     const auto hop = static_cast<std::size_t>(std::max(1.0, std::round(0.005 * sample_rate)));
     std::vector<double> level;  // mean power per frame
@@ -245,7 +245,7 @@ Envelope envelope(StereoView signal, double sample_rate, double from_s, double t
         level.push_back(sum / static_cast<double>(hop));
     }
     Envelope e;
-    if (level.empty()) return {0.0, minus_infinity, 0.0, 0.0};
+    if (level.empty()) return {0.0, minus_infinity, 0.0, 0.0, minus_infinity};
     const auto loudest = std::max_element(level.begin(), level.end());
     e.peak_s = static_cast<double>(loudest - level.begin()) * static_cast<double>(hop) / sample_rate;
     // From 40 dB under the loudest frame to 3 dB under it: a strike's few milliseconds, a swell's
@@ -254,6 +254,11 @@ Envelope envelope(StereoView signal, double sample_rate, double from_s, double t
         return std::find_if(level.begin(), loudest + 1, [&](double x) { return x >= ratio * *loudest; });
     };
     e.rise_s = static_cast<double>(reaching(0.5) - reaching(1.0e-4)) * static_cast<double>(hop) / sample_rate;
+    // A strike and a ring that swells back to within a hair of it are as loud; this tells them
+    // from a swell without hanging on which frame wins the tie.
+    const auto head = std::min(
+        level.size(), static_cast<std::size_t>(std::max(0.0, head_s * sample_rate) / static_cast<double>(hop)) + 1);
+    e.head_db = to_db(*std::max_element(level.begin(), level.begin() + static_cast<std::ptrdiff_t>(head)) / *loudest);
     const auto frame_at = [&](double s) {
         return std::min(level.size(),
                         static_cast<std::size_t>(std::max(0.0, s * sample_rate / static_cast<double>(hop))));

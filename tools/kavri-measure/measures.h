@@ -67,13 +67,15 @@ struct Envelope {
     double ring_db = 0.0;       // the level from 0.2 to 0.3 s relative to that frame, dB
     double events_per_s = 0.0;  // how many separate events rise out of the sound per second
     double rise_s = 0.0;        // from the first frame within 40 dB of the loudest to the first within 3 dB
+    double head_db = 0.0;       // the loudest frame starting within `head_s` against the loudest, dB
 };
 
 // The level of both channels in 5 ms frames. An event is a rise of 6 dB or more above the
 // lowest frame since the last event, counted once the level has fallen 6 dB below that event's
 // peak again; they are counted from `from_s` to `to_s`. Ring: minus infinity when that part is
 // silent or the render shorter.
-[[nodiscard]] Envelope envelope(StereoView signal, double sample_rate, double from_s, double to_s);
+[[nodiscard]] Envelope envelope(StereoView signal, double sample_rate, double from_s, double to_s,
+                                double head_s = 0.02);
 
 // The harmonic measures below take a note from 1 Hz and a rate up to 10 MHz; outside, they
 // measure nothing (an empty list, 0).

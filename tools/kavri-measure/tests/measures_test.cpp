@@ -156,7 +156,17 @@ TEST(Envelope, TellsAStrikeFromASwell) {
     const Envelope swelled = envelope(swell.view(), kRate, 0.0, 1.0);
     EXPECT_LE(struck.peak_s, 0.005);
     EXPECT_LE(struck.rise_s, 0.005);
+    EXPECT_NEAR(struck.head_db, 0.0, 1e-9);
     EXPECT_NEAR(swelled.rise_s, 0.209, 0.01);
+    // The swell's first 20 ms reach (0.0225 / 0.3)² of its top: some 22 dB under it.
+    EXPECT_NEAR(swelled.head_db, 20.0 * std::log10(0.0225 / 0.3), 1.0);
+    // A strike whose ring swells back past it a second later: the loudest moment comes late, but
+    // the strike stands within a decibel of it.
+    const Stereo returning =
+        shaped([](double t) { return t < 0.5 ? std::exp(-t / 0.3) : 0.2 + 0.8 * (t - 0.5) * 2.2; });
+    const Envelope back = envelope(returning.view(), kRate, 0.0, 1.0);
+    EXPECT_GT(back.peak_s, 0.9);
+    EXPECT_GT(back.head_db, -1.0);
 }
 
 }  // namespace
