@@ -1269,7 +1269,7 @@ constexpr std::array<PresetRecord, params::factory_preset_count> make_bank() {
     for (std::size_t i = 0; i < bank.size(); ++i) {
         bank[i] = make_record(kRows[i]);
         // Init is the parameters' defaults and keeps its own values.
-        if (i != 0) apply_voicing(bank[i], kFactoryVoicings[i], voicing::kGainDb[i]);
+        if (i != 0) apply_voicing(bank[i], kFactoryVoicings.voicing[i], kFactoryVoicings.gain_db[i]);
     }
     return bank;
 }
