@@ -8,9 +8,13 @@
 // register, two or three octaves chosen by its kind and voice, and in legato phrases there. The
 // voices keep the singers' bandwidths, the tables' few tens of hertz: a narrow formant is what
 // makes a vowel stand out of its harmonics, and it makes a voice vary a little from key to key,
-// as a singer's does. What evens a voice without washing it out: a vibrato wide enough to sweep
-// the harmonics across the formants, F1 offsets that let the top keys' fundamentals reach it (as a
-// soprano tunes F1 to her high notes), and bandwidths up to one and a half the singers'. Sounds
+// as a singer's does. A note is one voice, whatever a sound's name promises, so its vibrato is one
+// singer's: a choir's or a pad's no wider than a crowd's spread of pitches (about ±15 cents), a
+// solo's a singer's at rest (±50 at most, the opera stage's wider). What evens a voice without
+// washing it out or making one note of a choir wobble as a soloist: the chorus's copies, slow and
+// deep, swaying the harmonics across the formants for the crowd, F1 offsets that let the top
+// keys' fundamentals reach it (as a soprano tunes F1 to her high notes), and bandwidths up to one
+// and a half the singers'. Sounds
 // that are not voices may trade the narrow formants for evenness: short grains widen their
 // formants so that every key has harmonics inside them. Breath is either heard (a twentieth of the
 // energy or more) or off.
@@ -299,33 +303,35 @@ constexpr void voice_voices_and_drones(Voicings& v) {
     {  // Bass Choir: low men's voices; LFO 1 moves the vowel slowly.
         auto& p = v.sound("bass_choir", kChoir, -2.9f);
         p.lfo1.rate = 0.15f;
-        // Formants as wide as a voice allows, a deeper vibrato and more roughness: the few harmonics
-        // of the low keys no longer fall in or out of them from key to key.
+        // Formants as wide as a voice allows and more roughness: the few harmonics of the low keys
+        // no longer fall in or out of them from key to key.
         p.grain.decay = 1.5f;
-        p.vibrato.depth = 22.4f;
+        p.vibrato.depth = 13.0f;
         p.jitter = 0.3f;
     }
-    {  // Alto Choir: formants as wide as a voice allows and many voices' vibrato even its keys.
+    {  // Alto Choir
         auto& p = v.sound("alto_choir", kChoir, -6.0f);
-        p.grain.decay = 1.5f;
-        p.vibrato.depth = 30.8f;
-        p.jitter = 0.3f;
+        // Formants a little wider than the singers' and a deep chorus even its keys; wider still,
+        // the valley between F2 and the upper cluster fills.
+        p.grain.decay = 1.2f;
+        p.vibrato.depth = 14.0f;
+        p.fx.chorus = {0.25f, 12.0f};
     }
     {  // Soprano Aah: an open solo soprano with a singer's vibrato.
         auto& p = v.sound("soprano_aah", kSolo, -10.8f);
         // F1 where the table puts it (200 Hz up, it left the keys between its harmonics faint), and
-        // a soprano's wide vibrato that sweeps the high keys' sparse harmonics across the formants.
+        // a soprano's vibrato; velocity widens it by as much again.
         p.grain.decay = 1.5f;
-        p.vibrato = {5.6f, 65.0f};
+        p.vibrato = {5.6f, 32.0f};
         p.jitter = 0.22f;
     }
     {  // Cathedral Ooh: a dark "oo" choir in a vast room.
         auto& p = v.sound("cathedral_ooh", kPad, -7.8f);
         p.lfo1.rate = 0.1f;
         p.fx.reverb.size = 1.0f;
-        // Many voices' vibrato and roughness: the keys whose harmonics miss the narrow "oo" no
-        // longer drop out of a line.
-        p.vibrato.depth = 30.0f;
+        // Roughness for the crowd: the keys whose harmonics miss the narrow "oo" drop out of a
+        // line least with it.
+        p.vibrato.depth = 14.0f;
         p.jitter = 0.3f;
     }
     {  // Whisper Choir: breath through the formants, the voices barely there.
@@ -365,7 +371,7 @@ constexpr void voice_voices_and_drones(Voicings& v) {
     {  // Monks: low chant, a slow and narrow vibrato.
         auto& p = v.sound("monks", kDrone, -3.1f);
         p.grain.length = 7.0f;
-        p.vibrato = {3.5f, 16.0f};  // the low chant's dense harmonics need a wider sway off the room's combs
+        p.vibrato = {3.5f, 13.0f};  // the low chant's dense harmonics need a sway off the room's combs
         p.jitter = 0.1f;
     }
     {  // Sub-octave Drone: LFO 1 slowly fades the lower octave in and out.
@@ -444,18 +450,18 @@ constexpr void voice_vocals(Voicings& v) {
     {  // Tenor Solo
         v.sound("tenor_solo", kSolo, -13.2f);
     }
-    {  // Bass Profundo: a deep, slow vibrato.
+    {  // Bass Profundo: a deep, narrow vibrato at the slowest a singer's goes.
         auto& p = v.sound("bass_profundo", kSolo, -8.8f);
         p.formant_hz = {-40.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // F1 off A4's fundamental
-        p.vibrato = {4.8f, 18.0f};
+        p.vibrato = {5.0f, 18.0f};
     }
     {  // Soprano Ee
         auto& p = v.sound("soprano_ee", kSolo, -14.9f);
-        // F1 and F2 up, as a soprano tunes them to her high notes' harmonics, a wide vibrato, and
-        // formants as wide as a voice allows: the top keys no longer sink between the harmonics.
+        // F1 and F2 up, as a soprano tunes them to her high notes' harmonics, a singer's vibrato,
+        // and formants as wide as a voice allows: the top keys sink least between the harmonics.
         p.formant_hz = {250.0f, 300.0f, 0.0f, 0.0f, 0.0f};
         p.grain.decay = 1.5f;
-        p.vibrato = {5.6f, 60.0f};
+        p.vibrato = {5.6f, 44.0f};
         p.jitter = 0.2f;
     }
     {  // Gregorian Kavri: near straight-toned chant in a cathedral.
@@ -467,7 +473,7 @@ constexpr void voice_vocals(Voicings& v) {
         auto& p = v.sound("bulgarian_voices", kChoir, -9.8f);
         // A sharp grain edge for the brightness; formants as wide as a voice allows even the keys.
         p.grain = {2.0f, 1.5f, 20.0f};
-        p.vibrato = {5.5f, 15.0f};
+        p.vibrato = {5.5f, 13.0f};
         p.breath = 0.0f;
     }
     {  // Boys' Choir: pure and airy, a light vibrato.
@@ -479,8 +485,10 @@ constexpr void voice_vocals(Voicings& v) {
     {  // Gospel Ooh-Aah
         auto& p = v.sound("gospel_ooh_aah", kChoir, -5.7f);
         p.grain.length = 6.0f;
-        p.vibrato.depth = 35.0f;  // a gospel choir's wide vibrato: the middle keys sing as evenly as the rest
-        p.jitter = 0.3f;
+        // Rough voices and a slow chorus: the middle keys sing as evenly as the rest.
+        p.vibrato.depth = 13.0f;
+        p.jitter = 0.35f;
+        p.fx.chorus = {0.4f, 10.0f};
     }
     {  // Scat Voice: Env 2 shapes a "doo" on every note.
         auto& p = v.sound("scat_voice", kSolo, -10.7f);
@@ -497,7 +505,7 @@ constexpr void voice_vocals(Voicings& v) {
         p.formant_hz = {160.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 10.0f};
     }
-    {  // Opera Diva: the wide vibrato of the opera stage.
+    {  // Opera Diva: the wide vibrato of the opera stage, past a singer's at rest.
         auto& p = v.sound("opera_diva", kSolo, -10.9f);
         p.grain.decay = 1.5f;
         p.vibrato = {6.0f, 72.0f};
@@ -509,7 +517,8 @@ constexpr void voice_vocals(Voicings& v) {
 constexpr void voice_pads(Voicings& v) {
     {  // Choir Pad
         auto& p = v.sound("choir_pad", kPad, -8.1f);
-        p.vibrato.depth = 30.0f;  // many voices' vibrato: the keys of a line sing alike
+        p.vibrato.depth = 12.0f;
+        p.fx.chorus = {0.4f, 12.0f};  // slow and deep: the keys of a line sing alike
         p.fx.reverb.size = 0.9f;
     }
     {  // Frozen Breath: breath through the drifting vowel, the voice faint below it.
@@ -524,7 +533,7 @@ constexpr void voice_pads(Voicings& v) {
         auto& p = v.sound("celestial_ee", kPad, -7.1f);
         p.formant_hz = {70.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.grain = {4.0f, 1.5f, 24.0f};
-        p.vibrato = {5.0f, 20.0f};
+        p.vibrato = {5.0f, 13.0f};
         p.jitter = 0.3f;
         p.lfo1.rate = 0.2f;
     }
@@ -532,8 +541,8 @@ constexpr void voice_pads(Voicings& v) {
         auto& p = v.sound("vowel_tide", kPad, -6.1f);
         // A soft rise and formants as wide as a vowel allows let the breath be heard.
         p.grain = {10.0f, 1.5f, 24.0f};
-        p.vibrato.depth = 17.6f;
-        p.jitter = 0.26f;
+        p.vibrato.depth = 13.0f;
+        p.jitter = 0.3f;
         p.lfo1.rate = 0.09f;
         p.lfo2 = {0.13f, LfoShape::Sine};
     }
@@ -541,7 +550,7 @@ constexpr void voice_pads(Voicings& v) {
         auto& p = v.sound("dusk_choir", kPad, -6.2f);
         p.breath = 0.0f;
         p.grain.decay = 1.5f;
-        p.vibrato.depth = 20.0f;
+        p.vibrato.depth = 13.0f;
         p.jitter = 0.25f;
     }
     {  // Glass Choir: ringing formants give the choir a glassy shine, too narrow to breathe through.
@@ -564,7 +573,7 @@ constexpr void voice_pads(Voicings& v) {
         auto& p = v.sound("aurora", kPad, -3.4f);
         p.grain = {5.0f, 1.5f, 7.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-        p.vibrato.depth = 20.0f;
+        p.vibrato.depth = 14.0f;
         p.lfo1.rate = 0.08f;
         p.lfo2 = {0.13f, LfoShape::Sine};
         p.fx.chorus.depth = 12.0f;
@@ -698,7 +707,7 @@ constexpr void voice_leads_and_basses(Voicings& v) {
     {  // Sung Lead: a lead singer's wide vibrato keeps the line even.
         auto& p = v.sound("sung_lead", kLead, -9.9f);
         p.grain.decay = 1.0f;
-        p.vibrato.depth = 50.0f;
+        p.vibrato.depth = 40.0f;
     }
     {  // Theremin Voice: a slow glide and a wide, quick vibrato; no roughness.
         auto& p = v.sound("theremin_voice", kLead, -9.5f);
