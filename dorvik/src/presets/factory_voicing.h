@@ -322,7 +322,7 @@ constexpr void voice_voices_and_drones(Voicings& v) {
         // F1 where the table puts it (200 Hz up, it left the keys between its harmonics faint), and
         // a soprano's vibrato; velocity widens it by as much again.
         p.grain.decay = 1.5f;
-        p.vibrato = {5.6f, 32.0f};
+        p.vibrato = {5.6f, 30.0f};
         p.jitter = 0.22f;
     }
     {  // Cathedral Ooh: a dark "oo" choir in a vast room.
@@ -364,7 +364,7 @@ constexpr void voice_voices_and_drones(Voicings& v) {
         auto& p = v.sound("overtone_singer", kSolo, -11.0f);
         // Long grains on formants narrower than the harmonics' spacing: F2 picks out one at a time.
         p.grain = {4.0f, 0.3f, 60.0f};
-        p.vibrato = {4.5f, 4.0f};
+        p.vibrato = {5.2f, 4.0f};  // a singer's rate, barely a waver
         p.glide = 0.0f;
         p.lfo1 = {0.1f, LfoShape::Triangle};
     }
@@ -450,10 +450,10 @@ constexpr void voice_vocals(Voicings& v) {
     {  // Tenor Solo
         v.sound("tenor_solo", kSolo, -13.2f);
     }
-    {  // Bass Profundo: a deep, narrow vibrato at the slowest a singer's goes.
+    {  // Bass Profundo: a deep, narrow vibrato, near the slowest a singer's goes.
         auto& p = v.sound("bass_profundo", kSolo, -8.8f);
         p.formant_hz = {-40.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // F1 off A4's fundamental
-        p.vibrato = {5.0f, 18.0f};
+        p.vibrato = {5.2f, 18.0f};
     }
     {  // Soprano Ee
         auto& p = v.sound("soprano_ee", kSolo, -14.9f);
