@@ -263,6 +263,12 @@ constexpr Voicing kFx{
 // whispers stays dark.
 constexpr std::array<float, kFormants> kDarkAir = {0.0f, -500.0f, -1000.0f, 0.0f, 0.0f};
 
+// F1 at its 50 Hz floor, under every key a bell is played on: its first grains ring out at the
+// strike, and from then on the periods' grains cancel there, so each note starts on its loudest
+// moment, a knock, and rings on the upper formants. F1 in the ring swelled the keys whose
+// harmonics met it, and the room's build-up outgrew a ring that starts level.
+constexpr std::array<float, kFormants> kStruckF1 = {-1000.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+
 // The Room of the bowed strings: small and damped, so that its combs colour the
 // keys they line up with (D#4 and F4 most) as little as the Room can.
 constexpr decltype(FxVoicing::reverb) kBowedRoom = {0.3f, 0.8f, 0.9f};
@@ -623,50 +629,60 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
         p.fx.reverb = {0.9f, 0.4f, 1.0f};
     }
     {  // Tubular Bell: a long, low ring.
-        auto& p = v.sound("tubular_bell", kBell, -9.1f);
-        // Short grains of wide formants: the ring is the envelope's, even over the keys and rates.
-        p.grain = {0.5f, 3.0f, 5.0f};
+        auto& p = v.sound("tubular_bell", kBell, -3.1f);
+        // Wide formants: the ring is the envelope's, even over the keys and rates. F1 at 100 Hz,
+        // under every key, rings only in the first grains: the mallet's knock.
+        p.grain = {0.5f, 3.0f, 20.0f};
+        p.formant_hz = {-270.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        // A damped Room a little under full size: the full one's combs sat C4 0.5 LU apart across
+        // the sample rates.
+        p.fx.reverb.size = 0.9f;
+        p.fx.reverb.damp = 1.0f;
     }
     {  // Glass Bell: bright and glassy.
-        auto& p = v.sound("glass_bell", kBell, -5.8f);
+        auto& p = v.sound("glass_bell", kBell, 2.8f);
         // The shortest rise puts each note's first grain under Env 1's 1 ms attack, so that a
         // chord's notes, whose first grains start together and alike, add less at the strike.
-        p.grain = {0.3f, 4.0f, 3.0f};
-        p.formant_hz = {300.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.grain = {0.3f, 4.0f, 20.0f};
+        p.formant_hz = kStruckF1;
         p.fx.reverb.damp = 1.0f;
         p.fx.delay.time = 0.9f;  // an echo into the ring at 0.4 s swelled some keys and sank others
     }
-    {  // Temple Bowl: the narrowest formants, and a slow waver as a bowl beats.
-        auto& p = v.sound("temple_bowl", kBell, -3.2f);
-        p.grain = {0.8f, 0.12f, 6.0f};
-        p.formant_hz = {50.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // the top octave's fundamentals nearer F1
-        p.vibrato = {0.8f, 5.0f};
-        p.fx.reverb.size = 0.75f;
+    {  // Temple Bowl: a struck bowl's dark ring.
+        auto& p = v.sound("temple_bowl", kBell, 3.2f);
+        p.grain = {0.8f, 3.0f, 20.0f};
+        // F2 lifted off the register's fundamentals, which it met one by one from 640 Hz.
+        p.formant_hz = {kStruckF1[0], 500.0f, 0.0f, 0.0f, 0.0f};
+        p.fx.reverb = {0.75f, 1.0f, 1.0f};  // damped: the bright tail swelled C4 and D#4 after the strike
     }
     {  // Gamelan: a metallic strike.
-        auto& p = v.sound("gamelan", kBell, -4.2f);
-        p.grain = {0.4f, 0.3f, 70.0f};
-        p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-        // The quick waver of a gamelan's paired tuning: its harmonics sweep across the ringing
-        // formants, and a line's notes ring more alike.
-        p.vibrato = {6.0f, 20.0f};
+        auto& p = v.sound("gamelan", kBell, 3.2f);
+        // Ringing formants on long grains met one key's harmonics (D#5, 18 LU over the others).
+        p.grain = {0.4f, 3.0f, 20.0f};
+        p.formant_hz = kStruckF1;
     }
     {  // Music Box: a tiny, bright tine.
-        auto& p = v.sound("music_box", kBell, -0.1f);
-        p.grain = {0.3f, 0.3f, 60.0f};
+        auto& p = v.sound("music_box", kBell, 3.2f);
+        // Ringing formants on long grains met one key's harmonics (D#5, 14 LU over the others).
+        p.grain = {0.3f, 4.0f, 20.0f};
         // The tine dies within a second: the smallest Room leaves it 2.5 dB louder beside the
         // same peak where the full one's tail drew its loudness down.
         p.fx.reverb = {0.0f, 1.0f, 1.0f};
-        p.formant_hz = {300.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.formant_hz = kStruckF1;
     }
     {  // Crystal Chime
-        auto& p = v.sound("crystal_chime", kBell, -2.8f);
-        p.grain = {0.3f, 2.5f, 3.0f};  // as Tubular Bell: short grains, the envelope's ring
+        auto& p = v.sound("crystal_chime", kBell, 5.5f);
+        p.grain = {0.3f, 3.0f, 20.0f};  // as Tubular Bell: wide formants, the envelope's ring
+        p.formant_hz = kStruckF1;
+        p.fx.reverb.size = 0.9f;  // as Tubular Bell: the full-size Room's combs moved C4 across the rates
     }
     {  // Bell Choir: half bell, half voice; Env 2 turns the struck vowel.
-        auto& p = v.sound("bell_choir", kBell, -12.2f);
-        p.grain = {1.0f, 0.5f, 50.0f};
-        p.mod_env = {0.001f, 1.5f, 0.0f, 1.5f};
+        auto& p = v.sound("bell_choir", kBell, -2.6f);
+        // Wide formants on every key; the vowel turns within the strike, where it swelled the ring
+        // as it turned onto the harmonics over a second and a half.
+        p.grain = {1.0f, 4.0f, 20.0f};
+        p.formant_hz = kStruckF1;
+        p.mod_env = {0.001f, 0.2f, 0.0f, 0.2f};
         p.fx.reverb.damp = 0.8f;
     }
     {  // Koto Grain: Env 2 bends the formants down after the pluck.

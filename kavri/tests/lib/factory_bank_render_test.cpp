@@ -606,5 +606,23 @@ TEST(FactoryBankRegisters, FofBassesKeepTheirFundamental) {
     }
 }
 
+// A struck bell starts on its loudest moment on every key it is played on: the room's build-up
+// and a formant that meets a key's harmonics make it swell in instead, or stand out of a line.
+TEST(FactoryBankCharacter, BellsAreStruckOnEveryKey) {
+    if (kThreadSanitizer) GTEST_SKIP() << kLeftToOtherBuilds;
+    constexpr double kStrikeS = 0.02;
+    // Tubular Bell, Glass Bell, Temple Bowl, Gamelan, Music Box, Crystal Chime, Bell Choir
+    for (const std::size_t i : {46, 47, 48, 49, 50, 51, 52}) {
+        const auto preset = static_cast<FactoryPreset>(i);
+        const Register reg = register_of(preset);
+        for (std::uint8_t key = reg.low; key <= reg.high; ++key) {
+            SCOPED_TRACE(std::string(dorvik::params::enum_id(preset)) + " at key " + std::to_string(key));
+            const Note held[] = {{0.0, key, 1.0}};
+            const Stereo s = render(preset, held, 1.0);
+            EXPECT_LE(kavri_measure::envelope(view(s), kRate, 0.3, 0.9).peak_s, kStrikeS);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kavri::lib::test
