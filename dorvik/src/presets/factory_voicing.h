@@ -341,10 +341,10 @@ constexpr void voice_voices_and_drones(Voicings& v) {
         p.jitter = 0.3f;
     }
     {  // Whisper Choir: breath through the formants, the voices barely there.
-        auto& p = v.sound("whisper_choir", kChoir, 6.2f);
-        // Formants a little wider than the table's: narrower, the few harmonics inside them made
-        // E4 jump.
-        p.grain = {5.0f, 1.5f, 20.0f};
+        auto& p = v.sound("whisper_choir", kChoir, 3.5f);
+        // Formants three times the table's width: the breath through them outweighs the voice,
+        // and no key's few harmonics inside them jump out.
+        p.grain = {5.0f, 3.0f, 20.0f};
         p.formant_hz = kDarkAir;
         p.fx.reverb.damp = 0.9f;
         p.jitter = 0.3f;
@@ -528,8 +528,8 @@ constexpr void voice_pads(Voicings& v) {
         p.fx.reverb.size = 0.9f;
     }
     {  // Frozen Breath: breath through the drifting vowel, the voice faint below it.
-        auto& p = v.sound("frozen_breath", kPad, 1.6f);
-        p.grain = {6.0f, 2.5f, 20.0f};  // wide enough for the breath to outweigh the voice
+        auto& p = v.sound("frozen_breath", kPad, 1.0f);
+        p.grain = {6.0f, 4.0f, 20.0f};  // the widest formants: the breath through them outweighs the voice
         p.formant_hz = kDarkAir;
         p.fx.reverb.damp = 0.9f;
         p.jitter = 0.2f;
@@ -741,7 +741,11 @@ constexpr void voice_leads_and_basses(Voicings& v) {
     }
     {  // Screaming VOSIM: driven hard, bright.
         auto& p = v.sound("screaming_vosim", kLead, -13.1f);
-        p.grain = {20.0f, 0.8f, 2.0f};  // one narrow pulse a period: the most for the shaper to bite
+        // F1 raised as a scream's open throat raises it, and trains of narrow pulses that fill the
+        // period: the shaper then brightens the scream a little, where with one narrow pulse a
+        // period it flattened the pulses' peaks and darkened it.
+        p.grain = {20.0f, 0.3f, 20.0f};
+        p.formant_hz = {1000.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {6.0f, 30.0f};
     }
     {  // Overtone Whistle: a whistling F2 on ringing grains.
@@ -854,9 +858,12 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
     }
     {  // Vocal Snare: mostly noise over a short pitch drop.
         auto& p = v.sound("vocal_snare", kPercussion, 1.1f);
-        p.grain = {0.3f, 2.5f, 20.0f};
+        // Wide formants for a wide rattle, and F1 at 180 Hz, under the fundamentals of the keys
+        // it is played on: the drum's body rings at the hit and then cancels, leaving the rattle.
+        p.grain = {0.3f, 4.0f, 20.0f};
+        p.formant_hz = {-250.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.breath = 1.0f;
-        p.jitter = 0.3f;
+        p.jitter = 0.3f;  // more drew the short hit's level 0.6 LU apart across the sample rates
     }
     {  // Tom Grain: a ringing drum head, its pitch falling with Env 2.
         auto& p = v.sound("tom_grain", kPercussion, -9.1f);
@@ -865,12 +872,14 @@ constexpr void voice_keys_and_percussion(Voicings& v) {
         p.mod_env = {0.001f, 0.15f, 0.0f, 0.15f};
     }
     {  // Beatbox Hat: noise through the high formants; Random moves them per hit.
-        auto& p = v.sound("beatbox_hat", kPercussion, 0.6f);
+        auto& p = v.sound("beatbox_hat", kPercussion, 2.0f);
         // Wide formants, wide noise bands: a hiss rather than a whistle, and a 60 ms hit whose
-        // level no longer hangs on which few hundred noise samples it happens to draw.
+        // level no longer hangs on which few hundred noise samples it happens to draw. F3 to F5
+        // as high as they go lift the hiss; full jitter keeps the voice under it from ringing.
         p.grain = {0.3f, 4.0f, 3.0f};
+        p.formant_hz = {0.0f, 0.0f, 1000.0f, 1000.0f, 1000.0f};
         p.breath = 1.0f;
-        p.jitter = 0.5f;
+        p.jitter = 1.0f;
     }
     {  // Wood Block: a short, hollow knock.
         auto& p = v.sound("wood_block", kPercussion, -3.3f);

@@ -624,5 +624,34 @@ TEST(FactoryBankCharacter, BellsAreStruckOnEveryKey) {
     }
 }
 
+// The noises keep the voice under them faint: at C3 and C4 at most this share of a note's energy
+// repeats with its period, as tools/bank-table bounds it (a snare's drum may ring under its rattle).
+// At the table's rate: at half of it the hat's hiss loses its top, and what repeats weighs more.
+TEST(FactoryBankCharacter, NoisesDoNotRingTheNotesHarmonics) {
+    if (kThreadSanitizer) GTEST_SKIP() << kLeftToOtherBuilds;
+    constexpr float kTableRate = 48000.0f;
+    struct Noise {
+        std::size_t preset;
+        double share;
+    };
+    // Beatbox Hat, Vocal Snare, Frozen Breath, Whisper Choir
+    constexpr Noise kNoises[] = {{82, 0.3}, {80, 0.5}, {33, 0.3}, {6, 0.3}};
+    for (const auto& [i, bound] : kNoises) {
+        const auto preset = static_cast<FactoryPreset>(i);
+        const auto& record = dorvik::presets::factory_preset_record(preset);
+        const bool struck = record.amp_env[2] <= 0.0f;
+        const double from = struck ? 0.03 : std::max(0.4, record.amp_env[0] + 0.25);
+        const double to = struck ? 0.5 : 1.95;
+        for (const std::uint8_t key : {std::uint8_t{48}, std::uint8_t{60}}) {  // C3, C4
+            SCOPED_TRACE(std::string(dorvik::params::enum_id(preset)) + " at key " + std::to_string(key));
+            const Note held[] = {{0.0, key, 2.0}};
+            const Stereo s = render(
+                preset, held, 2.0, [](TestHost&) {}, kTableRate);
+            const double hz = 440.0 * std::exp2((key - 69) / 12.0);
+            EXPECT_LE(kavri_measure::harmonic_share(view(s), kTableRate, hz, from, to), bound);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kavri::lib::test
