@@ -980,10 +980,12 @@ constexpr void voice_fx(Voicings& v) {
     }
     {  // Granular Rain: drops on a hiss. The fastest stepped LFO 2 scatters octaves and pan,
        // full jitter sets each drop's pitch and weight apart, and a short echo thickens the shower.
-        auto& p = v.sound("granular_rain", kFx, -6.5f);
-        // Each drop a short click of wide formants: the top octave's fundamentals do not ring F1
-        // alone, and the hiss stays a twentieth of the sound.
-        p.grain = {0.3f, 2.0f, 3.0f};
+        auto& p = v.sound("granular_rain", kFx, -4.7f);
+        // Each drop a grain that rings its narrow formants for 30 ms: the periods the stepped
+        // octave skips fall silent between them, and the drops stand 6 dB and more out of the hiss.
+        // The price is the register's evenness: the narrow formants ring some keys louder than
+        // others.
+        p.grain = {0.3f, 0.3f, 30.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 0.0f};
         p.jitter = 1.0f;

@@ -653,5 +653,14 @@ TEST(FactoryBankCharacter, NoisesDoNotRingTheNotesHarmonics) {
     }
 }
 
+// Granular Rain falls in drops: separate grains that rise 6 dB and more out of its hiss, several a
+// second, where wide formants on short grains made a steady buzz.
+TEST(FactoryBankCharacter, RainFallsInDrops) {
+    if (kThreadSanitizer) GTEST_SKIP() << kLeftToOtherBuilds;
+    constexpr double kDropsPerS = 4.0;
+    const Stereo s = render(static_cast<FactoryPreset>(97), kMiddle, 2.0);
+    EXPECT_GE(kavri_measure::envelope(view(s), kRate, 0.3, 1.9).events_per_s, kDropsPerS);
+}
+
 }  // namespace
 }  // namespace kavri::lib::test
