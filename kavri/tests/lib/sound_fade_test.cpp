@@ -257,7 +257,9 @@ TEST(SoundFade, AFloodOfNotesDuringTheFadeLeavesNoNoteWithoutItsEnd) {
         }
         EXPECT_GT(held, 0u);
         for (const dsp::Voice& v : rig.host.plugin().voices()) {
-            if (v.active && !v.gate_off) EXPECT_TRUE(last_is_on[v.note]) << "sounds after its end: " << +v.note;
+            if (v.active && !v.gate_off) {
+                EXPECT_TRUE(last_is_on[v.note]) << "sounds after its end: " << +v.note;
+            }
         }
     }
 }
