@@ -312,6 +312,9 @@ TEST(Concurrency, NotesStartedDuringHostLoadsTakeTheirStartValuesFromOneSound) {
     }
     const float gains[] = {dsp::velocity_gain(starts[0].sens, starts[0].curve, velocity),
                            dsp::velocity_gain(starts[1].sens, starts[1].curve, velocity)};
+    // One block reads the values set above, so that a note in a block that finds the first load
+    // on its way takes the second state's start values, not those of the sound before.
+    (void)host.run(64);
     std::atomic<bool> done{false};
     std::atomic<std::uint32_t> loads{0};
     std::thread host_main([&] {
