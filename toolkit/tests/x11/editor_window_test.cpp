@@ -276,6 +276,38 @@ bool clipboard_threads_become(int n) {
     return clipboard_threads() == n;
 }
 
+// The clipboard thread's id, or 0 when none runs.
+long clipboard_thread_id() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name == Clipboard::thread_name) return std::stol(task.path().filename().string());
+    }
+    return 0;
+}
+
+// Whether thread `id` is still there once it has gone back to its loop's wait or ended. Called
+// after something woke it: a woken thread runs until its next wait, and the clipboard's loop
+// waits (in a poll with a time limit) only with its wake-up read and its look at what still needs
+// it behind it; a thread on its way out waits at most for its display's last round trip (a poll
+// without one). So that wait is the event that it decided to stay, however long a loaded machine
+// takes to let it get there.
+bool clipboard_thread_stays(long id) {
+    const std::string task = "/proc/self/task/" + std::to_string(id);
+    for (int i = 0; i < 3'000; ++i) {
+        // "NUMBER ARG1 ARG2 ARG3 ..." while the thread blocks in a call, "running" otherwise.
+        std::ifstream syscall(task + "/syscall");
+        std::string number, fds, count, limit;
+        if (!(syscall >> number)) return false;  // the thread has ended
+        (void)(syscall >> fds >> count >> limit);
+        constexpr const char* poll_call = "7";  // poll on x86-64, the one target
+        const bool forever = limit == "0xffffffff" || limit == "0xffffffffffffffff";
+        if (number == poll_call && !limit.empty() && !forever) return true;
+        usleep(20'000);
+    }
+    return false;
+}
+
 TEST(X11Clipboard, ItsThreadRunsWhileAWindowUsesItOrOurCopyOwnsTheSelection) {
     if (!testing::own_display_or_rerun()) return;
     if (!testing::tool_or_skip("xclip")) return;
@@ -285,9 +317,10 @@ TEST(X11Clipboard, ItsThreadRunsWhileAWindowUsesItOrOurCopyOwnsTheSelection) {
         // Two editors open, one closes: the thread stays for the other.
         Clipboard::Use first(cb);
         ASSERT_TRUE(clipboard_threads_become(1));
+        const long thread = clipboard_thread_id();
         { Clipboard::Use second(cb); }
-        usleep(100'000);
-        EXPECT_EQ(clipboard_threads(), 1);
+        EXPECT_TRUE(clipboard_thread_stays(thread));
+        EXPECT_EQ(clipboard_thread_id(), thread) << "the same thread, not one started anew";
     }
     EXPECT_TRUE(clipboard_threads_become(0)) << "every editor closed";
     {
@@ -307,8 +340,8 @@ TEST(X11Clipboard, ItsThreadRunsWhileAWindowUsesItOrOurCopyOwnsTheSelection) {
     // A copy keeps its text on offer after the last editor closed, until another client takes
     // the selection over; a paste ends with its answer.
     ASSERT_EQ(cb.write("ours"), "");
-    usleep(200'000);
-    EXPECT_EQ(clipboard_threads(), 1) << "our copy still owns the selection";
+    EXPECT_TRUE(clipboard_thread_stays(clipboard_thread_id())) << "our copy still owns the selection";
+    EXPECT_EQ(clipboard_threads(), 1);
     EXPECT_EQ(testing::clipboard_when([](const std::string& text) { return !text.empty(); }), "ours");
     (void)std::system("echo -n theirs | timeout 60 xclip -selection clipboard -i -quiet -l 1 >/dev/null 2>&1 &");
     EXPECT_TRUE(clipboard_threads_become(0)) << "another client took the selection";
