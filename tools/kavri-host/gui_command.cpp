@@ -118,6 +118,7 @@ public:
                                         [timer = id](const auto& x) { return x.first == timer; });
             if (t == still.timers.end()) continue;
             instance_.fire_editor_timer(id);
+            ++timer_calls_;
             when = std::max(when + std::chrono::milliseconds(t->second), Clock::now());
         }
         if (reading_stdin_ && (fds.back().revents & (POLLIN | POLLHUP)) != 0) read_stdin();
@@ -143,6 +144,36 @@ public:
     void run_for(Clock::duration span) {
         const auto end = Clock::now() + span;
         while (!quit_ && Clock::now() < end) turn(end - Clock::now());
+    }
+
+    // Turns the loop until the editor has taken everything the server had for it when this was
+    // called and has drawn what that changed: after a round trip (input that xdotool made, or a
+    // resize, is then on the editor's connection) until its timers have fired twice and none of
+    // its descriptors is readable, even after another round trip (which brings the completions of
+    // what it drew). However loaded the machine, this waits for those events, not for a time; the
+    // bound only keeps an editor that never rests from holding the host. Without an editor, a
+    // short turn passes on what the plug-in sent meanwhile.
+    void settle() {
+        window_.sync();
+        if (!instance_.editor_open()) {
+            turn(std::chrono::milliseconds(20));
+            return;
+        }
+        const std::uint64_t from = timer_calls_;
+        const auto give_up = Clock::now() + std::chrono::seconds(20);
+        while (!quit_ && instance_.editor_open() && Clock::now() < give_up) {
+            turn(std::chrono::milliseconds(100));
+            const bool ticked = timer_calls_ >= from + 2 || instance_.editor_pumps().timers.empty();
+            if (!ticked || editor_readable()) continue;
+            window_.sync();
+            if (!editor_readable()) return;
+        }
+    }
+
+    [[nodiscard]] bool editor_readable() {
+        std::vector<pollfd> fds;
+        for (int fd : instance_.editor_pumps().fds) fds.push_back({fd, POLLIN, 0});
+        return !fds.empty() && poll(fds.data(), fds.size(), 0) > 0;
     }
 
     int run(const GuiOptions& options) {
@@ -177,8 +208,7 @@ private:
     }
 
     void picture(const std::string& path) {
-        // What the last resize or message changed reaches the screen within a few pumps.
-        run_for(std::chrono::milliseconds(150));
+        settle();
         const std::string error = window_.screenshot(path);
         if (!error.empty()) {
             instance_.problem("screenshot: " + error);
@@ -214,6 +244,8 @@ private:
         } else if (verb == "screenshot") {
             std::string path;
             if (in >> path) picture(path);
+        } else if (verb == "settle") {
+            settle();
         } else if (verb == "wait") {
             int ms = 0;
             if (in >> ms) run_for(std::chrono::milliseconds(ms));
@@ -244,7 +276,7 @@ private:
             if (instance_.editor_open()) close_editor();
             if (first < 0) first = open_descriptors();
             if (!open_editor()) return;
-            run_for(std::chrono::milliseconds(30));
+            settle();
         }
         close_editor();
         const int last = open_descriptors();
@@ -264,6 +296,7 @@ private:
     std::string pending_;
     std::vector<std::string> commands_;
     int errors_told_ = 0;
+    std::uint64_t timer_calls_ = 0;  // the editor's timers fired so far
 };
 
 }  // namespace

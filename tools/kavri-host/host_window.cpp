@@ -104,6 +104,8 @@ void HostWindow::resize(Size size) {
     XSync(impl_->display, False);
 }
 
+void HostWindow::sync() { XSync(impl_->display, False); }
+
 int HostWindow::child_count() {
     ::Window root = 0, parent = 0;
     ::Window* children = nullptr;

@@ -31,6 +31,9 @@ public:
     [[nodiscard]] std::optional<Size> poll();
     [[nodiscard]] bool close_requested() const;
     void resize(Size size);
+    // A round trip to the server: what it had to send (to us and, in practice, to the other
+    // clients, an embedded editor among them) for the requests and input before is on its way.
+    void sync();
     // How many windows live inside ours (an embedded editor and what it made).
     [[nodiscard]] int child_count();
     // Writes what the window shows, children included, as a PNG; an error text on failure.
