@@ -20,6 +20,11 @@ namespace xt = toolkit::x11::testing;
 // The editor paints its window column on #08090A; the host's own is black.
 constexpr std::uint32_t editor_background = 0x08090A;
 
+// Whether `p` is the editor's at `w` × `h`: every pixel its own, none of the host's black.
+bool editor_fills(const Picture& p, int w, int h) {
+    return p.width() == w && p.height() == h && p.count_near(editor_background) > 0 && p.count_near(0x000000) == 0;
+}
+
 class EditorInHost : public ::testing::TestWithParam<const char*> {
 protected:
     bool ready() {
@@ -34,29 +39,28 @@ TEST_P(EditorInHost, OpensEmbeddedAt900x580AndResizesTo1575x1015AndBack) {
     GuiSession host(GetParam(), {});
     ASSERT_FALSE(host.window().empty()) << host.printed() << host.errors();
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
-    host.send("screenshot " + dir_.file("small.png"));
-    ASSERT_TRUE(host.wait_for("done screenshot")) << host.printed();
+    const auto shot = [&](const char* file, int w, int h) {
+        return host.picture_when(dir_.file(file), [&](const Picture& p) { return editor_fills(p, w, h); });
+    };
+    const Picture small = shot("small.png", 900, 580);
 
     // The window manager makes the host's window larger; the host hands the size to the editor.
     (void)xt::run("xdotool windowsize " + host.window() + " 1575 1015");
     ASSERT_TRUE(host.wait_for("editor size 1575x1015")) << host.printed();
-    host.send("screenshot " + dir_.file("large.png"));
-    ASSERT_TRUE(host.wait_for("done screenshot")) << host.printed();
+    const Picture large = shot("large.png", 1575, 1015);
     // Beyond what the editor takes, the host is held to its largest size, and back.
     (void)xt::run("xdotool windowsize " + host.window() + " 2400 1400");
-    host.send("wait 300");
-    ASSERT_TRUE(host.wait_for("done wait")) << host.printed();
+    ASSERT_TRUE(host.settle()) << host.printed();
     (void)xt::run("xdotool windowsize " + host.window() + " 900 580");
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed();
     expect_clean_end(host);
 
-    for (const auto& [file, w, h] : {std::tuple{"small.png", 900, 580}, std::tuple{"large.png", 1575, 1015}}) {
-        const Picture p = Picture::read(dir_.file(file));
-        EXPECT_EQ(p.width(), w) << file;
-        EXPECT_EQ(p.height(), h) << file;
+    for (const auto& [file, p, w, h] : {std::tuple{"small.png", &small, 900, 580}, {"large.png", &large, 1575, 1015}}) {
+        EXPECT_EQ(p->width(), w) << file;
+        EXPECT_EQ(p->height(), h) << file;
         // Every pixel is the editor's: it fills the host's window at either size.
-        EXPECT_GT(p.count_near(editor_background), 0u) << file;
-        EXPECT_EQ(p.count_near(0x000000), 0u) << file;
+        EXPECT_GT(p->count_near(editor_background), 0u) << file;
+        EXPECT_EQ(p->count_near(0x000000), 0u) << file;
     }
 }
 
@@ -66,11 +70,14 @@ TEST_P(EditorInHost, PicturesOfEachPageAtBothSizes) {
         for (const char* size : {"900x580", "1575x1015"}) {
             SCOPED_TRACE(std::string("page ") + page + " at " + size);
             const std::string file = dir_.file(std::string("page") + page + "-" + size + ".png");
-            GuiSession host(GetParam(), {"--size", size, "--screenshot", file, "--after", "400"},
-                            {std::string("MORVA_PAGE=") + page});
-            ASSERT_TRUE(host.wait_for("screenshot ")) << host.printed() << host.errors();
+            GuiSession host(GetParam(), {"--size", size}, {std::string("MORVA_PAGE=") + page});
+            ASSERT_TRUE(host.wait_for(std::string("editor size ") + size)) << host.printed() << host.errors();
+            const auto shows = [&](const Picture& p) {
+                return std::to_string(p.width()) + "x" + std::to_string(p.height()) == size &&
+                       p.count_near(editor_background) > 0;
+            };
+            const Picture p = host.picture_when(file, shows);
             expect_clean_end(host);
-            const Picture p = Picture::read(file);
             EXPECT_EQ(std::to_string(p.width()) + "x" + std::to_string(p.height()), size);
             EXPECT_GT(p.count_near(editor_background), 0u);
         }
@@ -104,16 +111,18 @@ TEST_P(EditorInHost, AClickOnTheModAndFxTabsShowsAnotherPageAndMainBringsItBack)
     if (!ready()) return;
     GuiSession host(GetParam(), {});
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
-    ASSERT_TRUE(host.run("wait 300"));
-    const Picture main = host.picture(dir_.file("main.png"));
+    const Picture main = host.steady_picture(dir_.file("main.png"));
+    const auto differing = [&](const Picture& p) { return p.share_differing(main, layout::page_area); };
     for (const auto& [tab, name] : {std::pair{layout::mod_tab, "mod"}, {layout::fx_tab, "fx"}}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(host.click(tab));
-        EXPECT_GT(host.picture(dir_.file(std::string(name) + ".png")).share_differing(main, layout::page_area), 0.3)
-            << "the Main page's cards are gone";
+        const Picture page =
+            host.picture_when(dir_.file(std::string(name) + ".png"), [&](const Picture& p) { return differing(p) > 0.3; });
+        EXPECT_GT(differing(page), 0.3) << "the Main page's cards are gone";
     }
     ASSERT_TRUE(host.click(layout::main_tab));
-    EXPECT_LT(host.picture(dir_.file("back.png")).share_differing(main, layout::page_area), 0.001);
+    const Picture back = host.picture_when(dir_.file("back.png"), [&](const Picture& p) { return differing(p) < 0.001; });
+    EXPECT_LT(differing(back), 0.001);
     expect_clean_end(host);
 }
 
@@ -138,17 +147,24 @@ TEST_P(EditorInHost, AVerticalKnobDragReachesTheHostAsOneGestureAlsoWhenTheWindo
     if (!ready()) return;
     GuiSession host(GetParam(), {});
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
-    ASSERT_TRUE(host.run("wait 300"));
+    ASSERT_TRUE(host.settle());
     for (const auto& [dy, close_window] : {std::pair{-48, false}, {48, true}}) {
         SCOPED_TRACE(close_window ? "closed mid-drag" : "released");
         const std::size_t from = host.lines().size();
-        host.press(layout::gain_knob);
-        host.drag_by(dy, 6);
+        ASSERT_TRUE(host.press(layout::gain_knob));
+        ASSERT_TRUE(host.drag_by(dy, 6));
         if (close_window) {
             ASSERT_TRUE(host.run("close")) << host.printed();
         }
         (void)xt::run("xdotool mouseup 1");
-        ASSERT_TRUE(host.run("wait 300"));
+        // The gesture has ended once the host has read its value back.
+        const auto ended = [&] {
+            for (const std::string& line : lines_about(host, from, "\"Gain\""))
+                if (line.rfind("host value", 0) == 0) return true;
+            return false;
+        };
+        ASSERT_TRUE(host.settle_until(ended)) << host.printed();
+        ASSERT_TRUE(host.settle());
 
         const std::vector<std::string> gain = lines_about(host, from, "\"Gain\"");
         ASSERT_GE(gain.size(), 4u) << host.printed();

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,42 +71,92 @@ bool GuiSession::run(const std::string& command, std::chrono::milliseconds limit
     return wait_for("done " + command, limit).has_value();
 }
 
+bool GuiSession::settle() { return run("settle", std::chrono::seconds(60)); }
+
+bool GuiSession::settle_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end || !settle()) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// xdotool has handed its input to the server when it returns; the editor gets it on its own
+// connection, which the settle after it waits for.
+void pointer_at(const std::string& window, layout::Point at, const std::string& then) {
+    (void)toolkit::x11::testing::run("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " +
+                                     std::to_string(at.y) + then);
+}
+
+}  // namespace
+
 bool GuiSession::click(layout::Point at) {
-    (void)toolkit::x11::testing::run("xdotool mousemove --window " + window_ + " " + std::to_string(at.x) + " " +
-                                     std::to_string(at.y) + " click 1");
-    return run("wait 300");
+    pointer_at(window_, at, " click 1");
+    return settle();
 }
 
-void GuiSession::press(layout::Point at) {
-    (void)toolkit::x11::testing::run("xdotool mousemove --window " + window_ + " " + std::to_string(at.x) + " " +
-                                     std::to_string(at.y) + " mousedown 1");
+bool GuiSession::move_to(layout::Point at) {
+    pointer_at(window_, at, "");
+    return settle();
 }
 
-void GuiSession::drag_by(int dy, int steps) {
+bool GuiSession::press(layout::Point at) {
+    pointer_at(window_, at, " mousedown 1");
+    return settle();
+}
+
+bool GuiSession::drag_by(int dy, int steps) {
     for (int i = 0; i < steps; ++i) {
         (void)toolkit::x11::testing::run("xdotool mousemove_relative -- 0 " + std::to_string(dy / steps));
-        (void)run("wait 30");
+        if (!settle()) return false;
     }
+    return true;
 }
 
 Picture GuiSession::picture(const std::string& path) {
-    if (!run("screenshot " + path)) return {};
+    if (!run("screenshot " + path, std::chrono::seconds(60))) return {};
     return Picture::read(path);
+}
+
+Picture GuiSession::picture_when(const std::string& path, const std::function<bool(const Picture&)>& wanted) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    Picture p = picture(path);
+    while (!wanted(p) && std::chrono::steady_clock::now() < end && !out_eof_) p = picture(path);
+    return p;
+}
+
+Picture GuiSession::steady_picture(const std::string& path, const std::function<bool(const Picture&)>& wanted) {
+    Picture last = picture(path);
+    return picture_when(path, [&](const Picture& p) {
+        const bool same = p.width() > 0 && p.share_differing(last, {0, 0, p.width(), p.height()}, 0) == 0.0;
+        last = p;
+        return same && (!wanted || wanted(p));
+    });
 }
 
 std::optional<int> GuiSession::reap(std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
+    // Readable once the child has ended; without one (an old kernel) the loop looks in steps.
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    std::optional<int> result;
     for (;;) {
         int status = 0;
         const pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done == pid_ || done < 0) {
             const bool exited = done == pid_ && WIFEXITED(status);
             pid_ = -1;
-            return exited ? WEXITSTATUS(status) : -1;
+            result = exited ? WEXITSTATUS(status) : -1;
+            break;
         }
-        if (std::chrono::steady_clock::now() >= end) return std::nullopt;
-        usleep(20'000);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{ended, POLLIN, 0};
+        (void)poll(&p, ended >= 0 ? 1 : 0, ended >= 0 ? static_cast<int>(left.count()) : 20);
     }
+    if (ended >= 0) close(ended);
+    return result;
 }
 
 void GuiSession::stop() {

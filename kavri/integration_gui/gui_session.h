@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,15 +31,32 @@ public:
     // The first line from now on that starts with `prefix`, if one comes in time.
     [[nodiscard]] std::optional<std::string> wait_for(const std::string& prefix,
                                                       std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Until the editor has taken everything the X server had for it and drawn what that changed
+    // (kavri-host's "settle"). What xdotool did has then reached the editor, however loaded the
+    // machine; what other threads bring (a paste, the host's lines) is waited for by its effect.
+    [[nodiscard]] bool settle();
+    // Settles again and again until `done()` holds or `limit` has passed; whether it held. The
+    // limit is far beyond any machine's slowness: only a fault reaches it.
+    [[nodiscard]] bool settle_until(const std::function<bool()>& done,
+                                    std::chrono::milliseconds limit = std::chrono::seconds(60));
     // A left click at `at` in the host's window (as xdotool's pointer, which the X server treats
-    // as a person's), then 300 ms of the host's loop.
+    // as a person's), settled.
     [[nodiscard]] bool click(layout::Point at);
-    // Presses the left button at `at` and keeps it down.
-    void press(layout::Point at);
-    // Moves the pointer by `dy` in `steps` equal steps, letting the host's loop run after each.
-    void drag_by(int dy, int steps);
-    // A picture of the host's window, written to `path` and read back.
+    // The pointer to `at` without a click, settled.
+    [[nodiscard]] bool move_to(layout::Point at);
+    // Presses the left button at `at` and keeps it down, settled.
+    [[nodiscard]] bool press(layout::Point at);
+    // Moves the pointer by `dy` in `steps` equal steps, settling after each.
+    [[nodiscard]] bool drag_by(int dy, int steps);
+    // A picture of the host's window (kavri-host settles first), written to `path` and read back.
     [[nodiscard]] Picture picture(const std::string& path);
+    // Pictures until one passes `wanted` or a minute has passed; the last. A frame reaches the
+    // screen when the server gets to it, and what another thread brings when the editor does.
+    [[nodiscard]] Picture picture_when(const std::string& path, const std::function<bool(const Picture&)>& wanted);
+    // A picture of the editor at rest: pictures until two in a row are the same, pixel for pixel,
+    // and the second passes `wanted` (when given) too.
+    [[nodiscard]] Picture steady_picture(const std::string& path,
+                                         const std::function<bool(const Picture&)>& wanted = nullptr);
 
     // Sends "quit" (unless the host already ends by itself) and waits at most 30 s for the exit
     // status; -1 when the host did not end in time (it is then terminated) or not normally.

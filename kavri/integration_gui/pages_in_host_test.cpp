@@ -80,14 +80,13 @@ std::vector<std::string> lines_with(const GuiSession& host, std::size_t from,
 }
 
 // The same, once there is one: a paste reaches the sound when the editor has read the clipboard,
-// which on a loaded machine can be well after the click.
+// and a value the host when the audio thread passes it on, which on a loaded machine can be well
+// after the click. Settled once more, so that a second line that should not be there has come too.
 std::vector<std::string> lines_once_with(GuiSession& host, std::size_t from,
                                          std::initializer_list<std::string_view> parts) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto found = lines_with(host, from, parts);
-    while (found.empty() && std::chrono::steady_clock::now() < end && host.run("wait 100"))
-        found = lines_with(host, from, parts);
-    return found;
+    (void)host.settle_until([&] { return !lines_with(host, from, parts).empty(); });
+    (void)host.settle();
+    return lines_with(host, from, parts);
 }
 
 double level(GuiSession& host) {
@@ -105,7 +104,7 @@ protected:
     // A key typed as a person would: to the window that has the keyboard.
     void key(GuiSession& host, const char* name) {
         (void)xt::run(std::string("xdotool key ") + name);
-        ASSERT_TRUE(host.run("wait 300")) << host.printed();
+        ASSERT_TRUE(host.settle()) << host.printed();
     }
     TempDir dir_;
 };
@@ -114,7 +113,7 @@ TEST_F(PagesInHost, CopyPutsTheSoundsTextOnTheClipboardAndPasteAppliesOneOrFails
     if (!ready()) return;
     GuiSession host(KAVRI_CLAP_PATH, {});
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
-    ASSERT_TRUE(host.run("wait 300"));
+    ASSERT_TRUE(host.settle());
     ASSERT_TRUE(host.click(layout::copy_button));
     const std::string text = copied_text();
     const std::string init = dorvik::presets::preset_text(
@@ -141,15 +140,17 @@ TEST_F(PagesInHost, CopyPutsTheSoundsTextOnTheClipboardAndPasteAppliesOneOrFails
     // selector's tag, and the notice with the reader's error at the bottom strip's right end.
     ClipboardOwner owner(dir_, "not a preset\n");
     ASSERT_TRUE(owner.serving());
-    ASSERT_TRUE(host.run("wait 1600"));  // until "Pasted" has gone
-    const Picture before = host.picture(dir_.file("before.png"));
+    // Once "Pasted" has gone, and the status and notice are clear.
+    const Picture before = host.picture_when(dir_.file("before.png"), [](const Picture& p) {
+        return p.count_near(accent, 40, layout::selector_tag) == 0 && p.count_near(accent, 40, layout::notice_area) == 0;
+    });
     const std::size_t from = host.lines().size();
     ASSERT_TRUE(host.click(layout::paste_button));
     // The failure shows once the editor has read the clipboard.
-    Picture failed = host.picture(dir_.file("failed.png"));
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         failed.count_near(accent, 40, layout::selector_tag) <= 20u && std::chrono::steady_clock::now() < end;)
-        failed = host.picture(dir_.file("failed.png"));
+    const Picture failed = host.picture_when(dir_.file("failed.png"), [](const Picture& p) {
+        return p.count_near(accent, 40, layout::selector_tag) > 20u && p.leftmost_near(accent, 40, layout::notice_area) >= 0;
+    });
+    ASSERT_TRUE(host.settle());
     EXPECT_TRUE(lines_with(host, from, {"gesture"}).empty()) << host.printed();
     EXPECT_TRUE(lines_with(host, from, {"value"}).empty()) << host.printed();
     EXPECT_EQ(before.count_near(accent, 40, layout::selector_tag), 0u);
@@ -174,7 +175,7 @@ TEST_F(PagesInHost, CopyPasteAndCopyAgainGiveTheSameTextInBothStandards) {
             SCOPED_TRACE(preset);
             GuiSession host(plugin, {"--preset", preset});
             ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
-            ASSERT_TRUE(host.run("wait 300"));
+            ASSERT_TRUE(host.settle());
             ASSERT_TRUE(host.click(layout::copy_button));
             const std::string text = copied_text();
             ASSERT_EQ(text.rfind("kavri-preset v1\n", 0), 0u) << text;
@@ -199,17 +200,19 @@ TEST_F(PagesInHost, TheBrowserFiltersByATypedSearchAuditionsWithTheArrowsAndEsca
     if (!ready()) return;
     GuiSession host(KAVRI_CLAP_PATH, {});
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
-    ASSERT_TRUE(host.run("wait 300"));
-    const Picture main = host.picture(dir_.file("main.png"));
+    const Picture main = host.steady_picture(dir_.file("main.png"));
     ASSERT_TRUE(host.click(layout::selector_body));
-    const Picture open = host.picture(dir_.file("open.png"));
+    const Picture open = host.picture_when(
+        dir_.file("open.png"), [&](const Picture& p) { return p.share_differing(main, layout::page_area) > 0.3; });
     EXPECT_GT(open.share_differing(main, layout::page_area), 0.3) << "the browser took the page's place";
 
     // The search field has the keyboard as soon as the browser opens.
     (void)xt::run("xdotool type --delay 30 choir");
-    ASSERT_TRUE(host.run("wait 300"));
-    const Picture search = host.picture(dir_.file("search.png"));
     const Rect below = layout::browser_list_below_ten_rows;
+    const Picture search = host.picture_when(dir_.file("search.png"), [&](const Picture& p) {
+        return p.width() > 0 &&
+               p.count_near(p.at(below.x, below.y), 4, below) == static_cast<std::size_t>(below.area());
+    });
     EXPECT_GT(open.share_differing(search, below), 0.01) << "all 100 presets fill the list";
     EXPECT_EQ(search.count_near(search.at(below.x, below.y), 4, below), static_cast<std::size_t>(below.area()))
         << "the ten choirs leave the rest of the list empty";
@@ -220,15 +223,16 @@ TEST_F(PagesInHost, TheBrowserFiltersByATypedSearchAuditionsWithTheArrowsAndEsca
         SCOPED_TRACE(std::string(name) + " to " + preset);
         const std::size_t from = host.lines().size();
         key(host, name);
-        EXPECT_EQ(lines_with(host, from, {"host value", "\"Preset\"", preset}).size(), 1u) << host.printed();
+        EXPECT_EQ(lines_once_with(host, from, {"host value", "\"Preset\"", preset}).size(), 1u) << host.printed();
     }
 
     // Escape closes the browser and goes back to the sound it was opened on.
     const std::size_t from = host.lines().size();
     key(host, "Escape");
-    EXPECT_EQ(lines_with(host, from, {"host value", "\"Preset\"", "(Init)"}).size(), 1u) << host.printed();
-    EXPECT_LT(host.picture(dir_.file("closed.png")).share_differing(main, layout::page_area), 0.001)
-        << "the Main page of the Init sound again";
+    EXPECT_EQ(lines_once_with(host, from, {"host value", "\"Preset\"", "(Init)"}).size(), 1u) << host.printed();
+    const Picture closed = host.picture_when(
+        dir_.file("closed.png"), [&](const Picture& p) { return p.share_differing(main, layout::page_area) < 0.001; });
+    EXPECT_LT(closed.share_differing(main, layout::page_area), 0.001) << "the Main page of the Init sound again";
     expect_clean_end(host);
 }
 
@@ -240,41 +244,47 @@ TEST_F(PagesInHost, EscapeClosesAnOpenMenuAndDisarmingLeavesNoDestinationLit) {
     if (!ready()) return;
     GuiSession host(KAVRI_CLAP_PATH, {});
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
-    const auto rest_here = [&](const char* name) {
-        (void)xt::run("xdotool mousemove --window " + host.window() + " " + std::to_string(layout::quiet_spot.x) + " " +
-                      std::to_string(layout::quiet_spot.y));
-        EXPECT_TRUE(host.run("wait 300"));
-        return host.picture(dir_.file(name));
+    // The pointer where nothing reacts to it, and the picture once the editor is at rest there
+    // and shows what `wanted` looks for.
+    using Wanted = std::function<bool(const Picture&)>;
+    const auto rest_here = [&](const char* name, const Wanted& wanted) {
+        EXPECT_TRUE(host.move_to(layout::quiet_spot));
+        return host.steady_picture(dir_.file(name), wanted);
     };
-    const Picture rest = rest_here("rest.png");
+    const Picture rest = rest_here("rest.png", nullptr);
     const Rect whole{0, 46, rest.width(), rest.height() - 46};  // all below the header's scope
     // A lit chip or knob outline is some hundred pixels; a stray one or two are not.
     constexpr double same = 2e-5;
+    const auto like = [&](const Picture& other) {
+        return Wanted([&other, whole](const Picture& p) { return p.share_differing(other, whole) < same; });
+    };
+    const auto armed_strip = [&](const Picture& p) { return p.share_differing(rest, layout::bottom_strip) > 0.05; };
 
     for (const bool by_done : {false, true}) {
         SCOPED_TRACE(by_done ? "Done" : "Escape");
         ASSERT_TRUE(host.click(layout::env1_chip));
-        const Picture armed = rest_here("armed.png");
-        EXPECT_GT(armed.share_differing(rest, layout::bottom_strip), 0.05) << "the armed strip";
+        const Picture armed = rest_here("armed.png", armed_strip);
+        EXPECT_TRUE(armed_strip(armed)) << "the armed strip";
         if (by_done) {
             ASSERT_TRUE(host.click(layout::done_button));
         } else {
             key(host, "Escape");
         }
-        EXPECT_LT(rest_here("disarmed.png").share_differing(rest, whole), same) << "no destination stays lit";
+        EXPECT_LT(rest_here("disarmed.png", like(rest)).share_differing(rest, whole), same) << "no destination stays lit";
     }
 
     ASSERT_TRUE(host.click(layout::env1_chip));
-    const Picture armed = rest_here("armed.png");
+    const Picture armed = rest_here("armed.png", armed_strip);
     ASSERT_TRUE(host.click(layout::table_menu));
-    const Picture open = rest_here("open.png");
-    EXPECT_GT(open.share_differing(armed, layout::table_menu_below), 0.2) << "the Table menu is open";
+    const auto menu_open = [&](const Picture& p) { return p.share_differing(armed, layout::table_menu_below) > 0.2; };
+    EXPECT_TRUE(menu_open(rest_here("open.png", menu_open))) << "the Table menu is open";
     for (const char* step : {"menu closed, still armed", "disarmed"}) {
         SCOPED_TRACE(step);
         const std::size_t from = host.lines().size();
         key(host, "Escape");
-        const Picture after = rest_here("after.png");
-        EXPECT_LT(after.share_differing(step[0] == 'm' ? armed : rest, whole), same);
+        const Picture& expected = step[0] == 'm' ? armed : rest;
+        const Picture after = rest_here("after.png", like(expected));
+        EXPECT_LT(after.share_differing(expected, whole), same);
         EXPECT_TRUE(lines_with(host, from, {"value"}).empty()) << host.printed();
     }
     expect_clean_end(host);
@@ -287,19 +297,23 @@ TEST_F(PagesInHost, TheLiveDisplaysMoveWhileAKeyIsHeldAndStandStillWithout) {
     GuiSession host(KAVRI_CLAP_PATH, {});
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
     // The pointer where nothing reacts to it.
-    (void)xt::run("xdotool mousemove --window " + host.window() + " " + std::to_string(layout::quiet_spot.x) + " " +
-                  std::to_string(layout::quiet_spot.y));
-    ASSERT_TRUE(host.run("wait 300"));
-    const Picture rest = host.picture(dir_.file("rest.png"));
-    ASSERT_TRUE(host.run("wait 300"));
-    const Picture still = host.picture(dir_.file("still.png"));
-    EXPECT_EQ(still.share_differing(rest, {0, 0, rest.width(), rest.height()}, 0), 0.0);
+    ASSERT_TRUE(host.move_to(layout::quiet_spot));
+    const Picture rest = host.steady_picture(dir_.file("rest.png"));
+    // Over the editor's next ticks (each picture settles: two or more of them, idle ones among
+    // them before long) not a pixel changes.
+    for (int i = 0; i < 10; ++i) {
+        const Picture still = host.picture(dir_.file("still.png"));
+        ASSERT_EQ(still.share_differing(rest, {0, 0, rest.width(), rest.height()}, 0), 0.0) << "picture " << i;
+    }
 
-    host.press(layout::keyboard_key);
-    ASSERT_TRUE(host.run("wait 400"));
-    const Picture sounding = host.picture(dir_.file("sounding.png"));
-    ASSERT_TRUE(host.run("wait 150"));
-    const Picture later = host.picture(dir_.file("later.png"));
+    ASSERT_TRUE(host.press(layout::keyboard_key));
+    const Picture sounding = host.picture_when(dir_.file("sounding.png"), [&](const Picture& p) {
+        return p.share_differing(rest, layout::sound_displays_area) > 0.002;
+    });
+    const Picture later = host.picture_when(dir_.file("later.png"), [&](const Picture& p) {
+        return p.share_differing(sounding, layout::sound_displays_area) > 0.0005 &&
+               p.share_differing(sounding, layout::scope_area) > 0.0;
+    });
     (void)xt::run("xdotool mouseup 1");
     EXPECT_GT(sounding.share_differing(rest, layout::sound_displays_area), 0.002) << "the voice is shown";
     EXPECT_GT(later.share_differing(sounding, layout::sound_displays_area), 0.0005) << "and moves";
@@ -311,19 +325,18 @@ TEST_F(PagesInHost, AKeyOfTheOnScreenKeyboardSoundsUntilReleasedOrTheWindowClose
     if (!ready()) return;
     GuiSession host(KAVRI_CLAP_PATH, {});
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
-    ASSERT_TRUE(host.run("wait 300"));
+    ASSERT_TRUE(host.settle());
     EXPECT_LT(level(host), 1e-4) << "silence before any note";
     for (const bool close_window : {false, true}) {
         SCOPED_TRACE(close_window ? "closing the window" : "releasing the key");
-        host.press(layout::keyboard_key);
-        ASSERT_TRUE(host.run("wait 400"));
-        EXPECT_GT(level(host), 1e-3) << host.printed();
+        ASSERT_TRUE(host.press(layout::keyboard_key));
+        EXPECT_TRUE(host.settle_until([&] { return level(host) > 1e-3; })) << host.printed();
         if (close_window) {
             ASSERT_TRUE(host.run("close")) << host.printed();
         }
         (void)xt::run("xdotool mouseup 1");
-        ASSERT_TRUE(host.run("wait 2500"));
-        EXPECT_LT(level(host), 1e-4) << host.printed();
+        // The release (or the closing) ends the note; its tail dies away.
+        EXPECT_TRUE(host.settle_until([&] { return level(host) < 1e-4; })) << host.printed();
     }
     expect_clean_end(host);
 }
