@@ -148,10 +148,13 @@ TEST_P(EditorInHost, AVerticalKnobDragReachesTheHostAsOneGestureAlsoWhenTheWindo
     GuiSession host(GetParam(), {});
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
     ASSERT_TRUE(host.settle());
-    for (const auto& [dy, close_window] : {std::pair{-48, false}, {48, true}}) {
+    // The second press lands 8 px beside the first, beyond a double click's reach however soon it
+    // follows (a double click sets the default).
+    const layout::Point beside{layout::gain_knob.x + 8, layout::gain_knob.y};
+    for (const auto& [at, dy, close_window] : {std::tuple{layout::gain_knob, -48, false}, {beside, 48, true}}) {
         SCOPED_TRACE(close_window ? "closed mid-drag" : "released");
         const std::size_t from = host.lines().size();
-        ASSERT_TRUE(host.press(layout::gain_knob));
+        ASSERT_TRUE(host.press(at));
         ASSERT_TRUE(host.drag_by(dy, 6));
         if (close_window) {
             ASSERT_TRUE(host.run("close")) << host.printed();
