@@ -113,12 +113,18 @@ TEST_P(EditorInHost, AClickOnTheModAndFxTabsShowsAnotherPageAndMainBringsItBack)
     ASSERT_TRUE(host.wait_for("editor size 900x580")) << host.printed() << host.errors();
     const Picture main = host.steady_picture(dir_.file("main.png"));
     const auto differing = [&](const Picture& p) { return p.share_differing(main, layout::page_area); };
+    // Each tab shows a page of its own: neither Main's cards nor the page shown before.
+    Picture before = main;
     for (const auto& [tab, name] : {std::pair{layout::mod_tab, "mod"}, {layout::fx_tab, "fx"}}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(host.click(tab));
-        const Picture page =
-            host.picture_when(dir_.file(std::string(name) + ".png"), [&](const Picture& p) { return differing(p) > 0.3; });
+        const auto another = [&](const Picture& p) {
+            return differing(p) > 0.3 && p.share_differing(before, layout::page_area) > 0.3;
+        };
+        const Picture page = host.picture_when(dir_.file(std::string(name) + ".png"), another);
         EXPECT_GT(differing(page), 0.3) << "the Main page's cards are gone";
+        EXPECT_GT(page.share_differing(before, layout::page_area), 0.3) << "the page before is gone";
+        before = page;
     }
     ASSERT_TRUE(host.click(layout::main_tab));
     const Picture back = host.picture_when(dir_.file("back.png"), [&](const Picture& p) { return differing(p) < 0.001; });
