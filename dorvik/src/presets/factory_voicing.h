@@ -649,22 +649,32 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
         p.fx.delay.time = 0.9f;  // an echo into the ring at 0.4 s swelled some keys and sank others
     }
     {  // Temple Bowl: a struck bowl's dark ring.
-        auto& p = v.sound("temple_bowl", kBell, 3.2f);
-        p.grain = {0.8f, 3.0f, 20.0f};
+        // The narrowest formants, on grains so short that they ring in full within the strike. F2,
+        // far over the others, carries the ring: loud on the keys whose harmonics meet it, faint
+        // between (the register spans about 16 LU).
+        auto& p = v.sound("temple_bowl", kBell, 9.8f);
+        p.grain = {0.8f, 0.12f, 5.5f};
         // F2 lifted off the register's fundamentals, which it met one by one from 640 Hz.
         p.formant_hz = {kStruckF1[0], 500.0f, 0.0f, 0.0f, 0.0f};
         p.fx.reverb = {0.75f, 1.0f, 1.0f};  // damped: the bright tail swelled C4 and D#4 after the strike
     }
     {  // Gamelan: a metallic strike.
-        auto& p = v.sound("gamelan", kBell, 3.2f);
-        // Ringing formants on long grains met one key's harmonics (D#5, 18 LU over the others).
-        p.grain = {0.4f, 3.0f, 20.0f};
-        p.formant_hz = kStruckF1;
+        auto& p = v.sound("gamelan", kBell, 0.0f);
+        // Ringing formants on grains of 15 ms: they have rung in full before the strike's first
+        // 20 ms are over, where 70 ms ones swelled into the ring and met one key's harmonics (D#5,
+        // 18 LU over the others). The keys whose harmonics meet the narrow F2 ring louder (the
+        // register spans about 16 LU).
+        p.grain = {0.4f, 0.3f, 15.0f};
+        // F1 at 180 Hz, just under the register: it rings at the strike and stays out of the ring.
+        p.formant_hz = {-250.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        p.fx.reverb.damp = 1.0f;  // the bright room's build-up on the ringing keys outgrew their strike
     }
     {  // Music Box: a tiny, bright tine.
-        auto& p = v.sound("music_box", kBell, 3.2f);
-        // Ringing formants on long grains met one key's harmonics (D#5, 14 LU over the others).
-        p.grain = {0.3f, 4.0f, 20.0f};
+        // Ringing formants on short grains, which ring in full under the knock of F1: on 60 ms ones
+        // they swelled past it and met one key's harmonics (D#5, 14 LU over the others). The keys
+        // whose harmonics meet them still ring louder (the register spans about 13 LU).
+        auto& p = v.sound("music_box", kBell, 2.9f);
+        p.grain = {0.3f, 0.6f, 6.0f};
         // The tine dies within a second: the smallest Room leaves it 2.5 dB louder beside the
         // same peak where the full one's tail drew its loudness down.
         p.fx.reverb = {0.0f, 1.0f, 1.0f};
@@ -677,10 +687,11 @@ constexpr void voice_drones_bells_and_plucks(Voicings& v) {
         p.fx.reverb.size = 0.9f;  // as Tubular Bell: the full-size Room's combs moved C4 across the rates
     }
     {  // Bell Choir: half bell, half voice; Env 2 turns the struck vowel.
-        auto& p = v.sound("bell_choir", kBell, -2.6f);
-        // Wide formants on every key; the vowel turns within the strike, where it swelled the ring
-        // as it turned onto the harmonics over a second and a half.
-        p.grain = {1.0f, 4.0f, 20.0f};
+        auto& p = v.sound("bell_choir", kBell, -2.2f);
+        // Ringing formants on grains that ring in full within the strike; the vowel turns within
+        // it too, where it swelled the ring as it turned onto the harmonics over a second and a
+        // half.
+        p.grain = {1.0f, 0.5f, 20.0f};
         p.formant_hz = kStruckF1;
         p.mod_env = {0.001f, 0.2f, 0.0f, 0.2f};
         p.fx.reverb.damp = 0.8f;

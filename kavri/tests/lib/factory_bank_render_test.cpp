@@ -103,12 +103,13 @@ constexpr double kRegisterSpanLu = 11.0;
 
 // The overtone singer's narrow formants pick single harmonics, so its register stays uneven for its
 // character; a soprano's top keys sink between F1 and F2 once her vibrato is a singer's and no
-// longer sweeps them across. Each held to a LU or two over what it measures at the bottom, middle
-// and top.
+// longer sweeps them across; the gamelan's ringing F2 meets a harmonic of C4 and of C5 and none
+// of C6. Each held to a LU or two over what it measures at the bottom, middle and top.
 double register_span_bound(FactoryPreset p) {
     switch (static_cast<std::size_t>(p)) {
     case 9: return 23.0;   // Overtone Singer
     case 24: return 13.5;  // Soprano Ee
+    case 49: return 16.0;  // Gamelan
     default: return kRegisterSpanLu;
     }
 }
