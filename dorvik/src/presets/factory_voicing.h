@@ -760,7 +760,7 @@ constexpr void voice_leads_and_basses(Voicings& v) {
         p.vibrato = {6.0f, 30.0f};
     }
     {  // Overtone Whistle: a whistling F2 on ringing grains.
-        auto& p = v.sound("overtone_whistle", kLead, -16.3f);
+        auto& p = v.sound("overtone_whistle", kLead, -13.0f);
         p.grain = {3.0f, 0.5f, 21.0f};
         p.formant_hz = {150.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         p.vibrato = {5.0f, 10.0f};
