@@ -476,6 +476,18 @@ TEST_F(Vst3WrapperTest, MidiMappingTurnsEveryQueuePointIntoAControllerEvent) {
     EXPECT_EQ(e[5].timing, 6u);
 }
 
+// Who offers the host's run loop: its context, its component handler, only a view's frame, or
+// nothing at all.
+enum class Offer { context, handler, frame, none };
+struct RunLoopOffer {
+    const char* offered_by;
+    Offer offer;
+};
+constexpr RunLoopOffer run_loop_offers[] = {{"the context", Offer::context},
+                                            {"the handler", Offer::handler},
+                                            {"a view's frame", Offer::frame},
+                                            {"nothing", Offer::none}};
+
 // What a host hears, and when, for each way it may offer its run loop. A host may hold a lock of
 // its own around any of its calls that its handler takes too (Ardour's preset load holds one
 // around setState that its restartComponent waits for): nothing calls the handler back before the
@@ -483,13 +495,7 @@ TEST_F(Vst3WrapperTest, MidiMappingTurnsEveryQueuePointIntoAControllerEvent) {
 // latency) is told once on its timer, on the main thread; with none (Ardour before an editor was
 // ever opened), by the plug-in's own thread once the calls have returned.
 TEST_F(Vst3WrapperTest, EachRunLoopShapeIsToldWhatTheCallsGaveRiseToOnceTheyReturned) {
-    enum class Offer { context, handler, frame, none };
-    struct Case {
-        const char* offered_by;
-        Offer offer;
-    };
-    for (const Case c : {Case{"the context", Offer::context}, Case{"the handler", Offer::handler},
-                         Case{"a view's frame", Offer::frame}, Case{"nothing", Offer::none}}) {
+    for (const RunLoopOffer c : run_loop_offers) {
         SCOPED_TRACE(c.offered_by);
         TearDown();
         SetUp();
@@ -563,13 +569,7 @@ TEST_F(Vst3WrapperTest, EachRunLoopShapeIsToldWhatTheCallsGaveRiseToOnceTheyRetu
 // Hosts release an instance without terminate on shutdown and crash-recovery paths: nothing of
 // the host's stays held or registered, and the plug-in's own thread has stopped.
 TEST_F(Vst3WrapperTest, AnInstanceReleasedWithoutTerminateLeavesNothingWithTheHost) {
-    enum class Offer { context, handler, frame, none };
-    struct Case {
-        const char* offered_by;
-        Offer offer;
-    };
-    for (const Case c : {Case{"the context", Offer::context}, Case{"the handler", Offer::handler},
-                         Case{"a view's frame", Offer::frame}, Case{"nothing", Offer::none}}) {
+    for (const RunLoopOffer c : run_loop_offers) {
         SCOPED_TRACE(c.offered_by);
         TearDown();
         SetUp();
